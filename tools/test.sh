@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the debug build, then the sanitizer build.
+# Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1
+for preset in ${VORANT_TEST_PRESETS:-debug asan}; do
+  echo "== build: $preset"
+  tools/build.sh "$preset"
+  echo "== test: $preset"
+  ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)" --timeout 300
+done
