@@ -9,5 +9,5 @@ for preset in ${VORANT_TEST_PRESETS:-debug asan}; do
   echo "== build: $preset"
   tools/build.sh "$preset"
   echo "== test: $preset"
-  ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)" --timeout 300
+  ctest --test-dir "build/$preset" --output-on-failure -j "${VORANT_JOBS:-$(nproc)}" --timeout 300
 done
