@@ -1,0 +1,200 @@
+// Interned string table.
+#include "core/stringTable.h"
+
+#include "core/dataChunker.h"
+#include "platform/platformAssert.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Table
+{
+  StringTable::Node** buckets = nullptr;
+  U32 numBuckets = 0;
+  U32 itemCount = 0;
+  DataChunker* chunker = nullptr;
+};
+
+Table* gTable = nullptr;
+
+// fold[b] = l * l mod 256 where l is b with A-Z mapped to a-z. Built once, thread-safely, on first use.
+struct FoldTable
+{
+  U8 fold[256];
+  FoldTable()
+  {
+    for (U32 b = 0; b < 256; b++) {
+      U32 l = (b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b;
+      fold[b] = U8((l * l) & 0xFF);
+    }
+  }
+};
+
+const U8* foldTable()
+{
+  static const FoldTable table;
+  return table.fold;
+}
+
+inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+
+// Compares the n characters of a with b, and requires b to end right after them.
+bool equalN(const char* a, U32 n, const char* b, bool caseSensitive)
+{
+  if (caseSensitive) {
+    if (std::strncmp(a, b, n) != 0)
+      return false;
+  } else {
+    for (U32 i = 0; i < n; i++)
+      if (lowerAscii(a[i]) != lowerAscii(b[i]) || b[i] == 0)
+        return false;
+  }
+  return b[n] == 0;
+}
+
+U32 textLengthN(const char* text, U32 length)
+{
+  const void* end = std::memchr(text, 0, length);
+  return end ? U32(static_cast<const char*>(end) - text) : length;
+}
+
+StringTable::Node** findSlot(const char* text, U32 n, bool caseSensitive, U32 hash)
+{
+  StringTable::Node** walk = &gTable->buckets[hash % gTable->numBuckets];
+  while (*walk) {
+    if (equalN(text, n, (*walk)->val, caseSensitive))
+      return walk;
+    walk = &(*walk)->next;
+  }
+  return walk;
+}
+
+} // namespace
+
+void StringTable::initHashTable() { (void)foldTable(); }
+
+U32 StringTable::hashString(const char* text)
+{
+  if (!text)
+    return 0;
+  const U8* fold = foldTable();
+  U32 h = 0;
+  for (const U8* p = reinterpret_cast<const U8*>(text); *p; p++)
+    h = (h << 1) ^ fold[*p];
+  return h;
+}
+
+U32 StringTable::hashStringN(const char* text, U32 n)
+{
+  if (!text)
+    return 0;
+  const U8* fold = foldTable();
+  U32 h = 0;
+  for (const U8* p = reinterpret_cast<const U8*>(text); n && *p; p++, n--)
+    h = (h << 1) ^ fold[*p];
+  return h;
+}
+
+void StringTable::create()
+{
+  if (gTable)
+    return;
+  initHashTable();
+  gTable = new Table;
+  gTable->numBuckets = InitialBuckets;
+  gTable->buckets = static_cast<Node**>(std::calloc(gTable->numBuckets, sizeof(Node*)));
+  gTable->chunker = new DataChunker(ChunkSize);
+}
+
+void StringTable::destroy()
+{
+  if (!gTable)
+    return;
+  std::free(gTable->buckets);
+  delete gTable->chunker;
+  delete gTable;
+  gTable = nullptr;
+}
+
+bool StringTable::exists() { return gTable != nullptr; }
+
+U32 StringTable::getNodeCount() { return gTable ? gTable->itemCount : 0; }
+U32 StringTable::getBucketCount() { return gTable ? gTable->numBuckets : 0; }
+
+StringTableEntry StringTable::insertN(const char* text, U32 length, bool caseSensitive)
+{
+  if (!text)
+    text = "";
+  if (!gTable)
+    create();
+  // The stored string ends at the first terminator within length, like a copy cut off at length.
+  const U32 n = textLengthN(text, length);
+  Node** slot = findSlot(text, n, caseSensitive, hashStringN(text, n));
+  if (*slot)
+    return (*slot)->val;
+
+  Node* node = static_cast<Node*>(gTable->chunker->alloc(sizeof(Node), 16));
+  char* copy = static_cast<char*>(gTable->chunker->alloc(n + 1));
+  std::memcpy(copy, text, n);
+  copy[n] = 0;
+  node->val = copy;
+  node->next = nullptr;
+  *slot = node;
+
+  gTable->itemCount++;
+  if (gTable->itemCount > 2 * gTable->numBuckets)
+    resize(4 * gTable->numBuckets - 1);
+  return copy;
+}
+
+StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
+{
+  if (!text)
+    text = "";
+  return insertN(text, U32(std::strlen(text)), caseSensitive);
+}
+
+StringTableEntry StringTable::lookupN(const char* text, U32 length, bool caseSensitive)
+{
+  if (!gTable || !text)
+    return nullptr;
+  const U32 n = textLengthN(text, length);
+  Node** slot = findSlot(text, n, caseSensitive, hashStringN(text, n));
+  return *slot ? (*slot)->val : nullptr;
+}
+
+StringTableEntry StringTable::lookup(const char* text, bool caseSensitive)
+{
+  if (!text)
+    return nullptr;
+  return lookupN(text, U32(std::strlen(text)), caseSensitive);
+}
+
+void StringTable::resize(U32 newCount)
+{
+  // Gather every node into one list, then push each onto the front of its new bucket.
+  Node* head = nullptr;
+  for (U32 i = 0; i < gTable->numBuckets; i++) {
+    Node* walk = gTable->buckets[i];
+    while (walk) {
+      Node* next = walk->next;
+      walk->next = head;
+      head = walk;
+      walk = next;
+    }
+  }
+  Node** buckets = static_cast<Node**>(std::calloc(newCount, sizeof(Node*)));
+  AssertISV(buckets != nullptr, "StringTable: out of memory");
+  std::free(gTable->buckets);
+  gTable->buckets = buckets;
+  gTable->numBuckets = newCount;
+  while (head) {
+    Node* next = head->next;
+    const U32 bucket = hashString(head->val) % newCount;
+    head->next = buckets[bucket];
+    buckets[bucket] = head;
+    head = next;
+  }
+}
