@@ -1,6 +1,8 @@
 // Processor identification, clock rounding and the start-up report.
 #include "platform/platformCPU.h"
 
+#include "core/stringTable.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -191,7 +193,7 @@ void init()
 {
   printLine("Processor Init:");
   const Identity id = identify(Platform::probeProcessor());
-  gInfo.name = id.name;
+  gInfo.name = StringTable::insert(id.name, true);
   gInfo.properties = id.properties;
   gInfo.mhz = 0;
 
