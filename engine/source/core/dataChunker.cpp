@@ -3,7 +3,7 @@
 
 #include "platform/platformAssert.h"
 
-#include <cstdlib>
+#include "core/rawMemory.h"
 #include <new>
 
 // The block header is padded to 16 bytes so that the data area after it is 16-byte aligned.
@@ -25,7 +25,7 @@ DataChunker::~DataChunker() { freeBlocks(); }
 
 DataChunker::Block* DataChunker::newBlock(U32 dataSize)
 {
-  void* mem = std::aligned_alloc(16, (sizeof(Block) + std::size_t(dataSize) + 15) & ~std::size_t(15));
+  void* mem = CoreMemory::alloc(sizeof(Block) + std::size_t(dataSize));
   AssertISV(mem != nullptr, "DataChunker: out of memory");
   Block* block = new (mem) Block;
   block->next = nullptr;
@@ -74,7 +74,7 @@ void DataChunker::freeBlocks()
 {
   while (mCurBlock) {
     Block* next = mCurBlock->next;
-    std::free(mCurBlock);
+    CoreMemory::free(mCurBlock);
     mCurBlock = next;
   }
 }

@@ -4,7 +4,7 @@
 #include "core/tVector.h"
 #include "platform/platformAssert.h"
 
-#include <cstdlib>
+#include "core/rawMemory.h"
 
 U8* FrameAllocator::smBuffer = nullptr;
 U32 FrameAllocator::smSize = 0;
@@ -29,7 +29,7 @@ Vector<Overflow>& overflows()
 void FrameAllocator::init(U32 size)
 {
   destroy();
-  smBuffer = static_cast<U8*>(std::aligned_alloc(16, (std::size_t(size) + 15) & ~std::size_t(15)));
+  smBuffer = static_cast<U8*>(CoreMemory::alloc(size));
   AssertISV(smBuffer != nullptr, "FrameAllocator: out of memory");
   smSize = smBuffer ? size : 0;
   smWaterMark = 0;
@@ -40,7 +40,7 @@ void FrameAllocator::destroy()
 {
   setWaterMark(0);
   overflows().resize(0);
-  std::free(smBuffer);
+  CoreMemory::free(smBuffer);
   smBuffer = nullptr;
   smSize = 0;
   smWaterMark = 0;
@@ -63,9 +63,7 @@ void* FrameAllocator::alloc(U32 size, U32 align)
     result = smBuffer + start;
   } else {
     // Past the end of the block: serve it from the heap and remember it for setWaterMark.
-    result = std::aligned_alloc(16, (std::size_t(size) + 15) & ~std::size_t(15));
-    if (!result && size == 0)
-      result = std::aligned_alloc(16, 16);
+    result = CoreMemory::alloc(size);
     AssertISV(result != nullptr, "FrameAllocator: out of memory");
     overflows().push_back(Overflow{U32(start), result});
   }
@@ -80,7 +78,7 @@ void FrameAllocator::setWaterMark(U32 mark)
   AssertFatal(mark <= smWaterMark || mark <= smSize, "FrameAllocator::setWaterMark: mark beyond the block");
   Vector<Overflow>& list = overflows();
   while (!list.empty() && list.last().mark >= mark) {
-    std::free(list.last().memory);
+    CoreMemory::free(list.last().memory);
     list.pop_back();
   }
   smWaterMark = mark;

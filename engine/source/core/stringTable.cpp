@@ -4,7 +4,7 @@
 #include "core/dataChunker.h"
 #include "platform/platformAssert.h"
 
-#include <cstdlib>
+#include "core/rawMemory.h"
 #include <cstring>
 
 namespace {
@@ -104,7 +104,8 @@ void StringTable::create()
   initHashTable();
   gTable = new Table;
   gTable->numBuckets = InitialBuckets;
-  gTable->buckets = static_cast<Node**>(std::calloc(gTable->numBuckets, sizeof(Node*)));
+  gTable->buckets = static_cast<Node**>(CoreMemory::alloc(gTable->numBuckets * sizeof(Node*)));
+  std::memset(gTable->buckets, 0, gTable->numBuckets * sizeof(Node*));
   gTable->chunker = new DataChunker(ChunkSize);
 }
 
@@ -112,7 +113,7 @@ void StringTable::destroy()
 {
   if (!gTable)
     return;
-  std::free(gTable->buckets);
+  CoreMemory::free(gTable->buckets);
   delete gTable->chunker;
   delete gTable;
   gTable = nullptr;
@@ -185,9 +186,10 @@ void StringTable::resize(U32 newCount)
       walk = next;
     }
   }
-  Node** buckets = static_cast<Node**>(std::calloc(newCount, sizeof(Node*)));
+  Node** buckets = static_cast<Node**>(CoreMemory::alloc(std::size_t(newCount) * sizeof(Node*)));
   AssertISV(buckets != nullptr, "StringTable: out of memory");
-  std::free(gTable->buckets);
+  std::memset(buckets, 0, std::size_t(newCount) * sizeof(Node*));
+  CoreMemory::free(gTable->buckets);
   gTable->buckets = buckets;
   gTable->numBuckets = newCount;
   while (head) {

@@ -1,12 +1,12 @@
 // Storage routine shared by every Vector instance.
 #include "core/tVector.h"
 
-#include <cstdlib>
+#include "core/rawMemory.h"
 
 bool VectorResize(U32* capacity, U32* count, void** array, U32 newCount, U32 elementSize)
 {
   if (newCount == 0) {
-    std::free(*array);
+    CoreMemory::free(*array);
     *array = nullptr;
     *count = 0;
     *capacity = 0;
@@ -18,7 +18,7 @@ bool VectorResize(U32* capacity, U32* count, void** array, U32 newCount, U32 ele
   if (newCapacity > U32_MAX)
     newCapacity = U32_MAX;
   const U64 bytes = newCapacity * U64(elementSize ? elementSize : 1);
-  void* grown = std::realloc(*array, std::size_t(bytes));
+  void* grown = CoreMemory::realloc(*array, std::size_t(bytes));
   AssertISV(grown != nullptr, "VectorResize: out of memory");
   if (!grown)
     return false;
