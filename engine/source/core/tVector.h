@@ -175,10 +175,22 @@ public:
 
   // --- removing
   void pop_back() { decrement(); }
-  void pop_front() { erase(U32(0)); }
+  void pop_front() { eraseAt(0); }
 
-  /// Removes the element at index, keeping the order of the rest.
-  void erase(U32 index)
+  /// Removes the element at index, keeping the order of the rest. (Any integer type is taken as an index, so that
+  /// erase(0) does not collide with erase(iterator).)
+  template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0> void erase(I index) { eraseAt(U32(index)); }
+  void erase(iterator pos) { eraseAt(U32(pos - mArray)); }
+
+  /// Removes the element at index by moving the last one into its place (order not kept).
+  template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0> void erase_fast(I index)
+  {
+    eraseFastAt(U32(index));
+  }
+  void erase_fast(iterator pos) { eraseFastAt(U32(pos - mArray)); }
+
+private:
+  void eraseAt(U32 index)
   {
     AssertFatal(index < mElementCount, "Vector::erase: index out of range");
     if (index >= mElementCount)
@@ -187,10 +199,8 @@ public:
                  std::size_t(mElementCount - index - 1) * sizeof(T));
     mElementCount--;
   }
-  void erase(iterator pos) { erase(U32(pos - mArray)); }
 
-  /// Removes the element at index by moving the last one into its place (order not kept).
-  void erase_fast(U32 index)
+  void eraseFastAt(U32 index)
   {
     AssertFatal(index < mElementCount, "Vector::erase_fast: index out of range");
     if (index >= mElementCount)
@@ -199,8 +209,8 @@ public:
       std::memcpy(static_cast<void*>(mArray + index), mArray + mElementCount - 1, sizeof(T));
     mElementCount--;
   }
-  void erase_fast(iterator pos) { erase_fast(U32(pos - mArray)); }
 
+public:
   // --- searching and merging
   /// Index of the first element equal to value at or after start, or -1.
   S32 find_next(const T& value, U32 start = 0) const

@@ -77,6 +77,13 @@ TEST(Vector, EraseInsertAndPushFront)
   EXPECT_EQ(x.first(), 'a');
   EXPECT_EQ(x.last(), 'b');
 
+  // Plain integer literals and other integer types select the index forms.
+  Vector<char> idx = make("abcd");
+  idx.erase(0);
+  idx.erase_fast(std::size_t(0));
+  idx.erase(idx.begin());
+  EXPECT_EQ(chars(idx), "c");
+
   Vector<char> one = make("q");
   one.erase_fast(U32(0)); // the last element itself
   EXPECT_TRUE(one.empty());
