@@ -3,6 +3,8 @@
 // A Thread runs a function, or its overridden run(), on a new system thread. It is joined exactly once: by
 // join() or, at the latest, by the destructor (which first sets the should-stop flag for run operations that
 // poll it). A thread that destroys its own Thread object is detached instead of joining itself.
+// A class that overrides run() must set the flag and join in its own destructor: by the time the base destructor
+// runs, the derived part that run() uses is already gone.
 #pragma once
 
 #include "core/tVector.h"
@@ -36,8 +38,9 @@ public:
   /// The body of the thread: calls the function given at construction with its argument.
   virtual void run(void* argument);
 
-  /// Set by the destructor; long-running run operations poll it.
+  /// Set by the destructor (or requestStop); long-running run operations poll it.
   bool shouldStop() const { return mShouldStop.load(); }
+  void requestStop() { mShouldStop.store(true); }
 
   static U32 getCurrentThreadId();
   static bool compareThreadIds(U32 a, U32 b) { return a == b; }
