@@ -40,7 +40,29 @@ public:
   Vector() = default;
   explicit Vector(U32 initialReserve) { reserve(initialReserve); }
   Vector(const Vector& other) { *this = other; }
+  Vector(Vector&& other) noexcept { swap(other); }
   ~Vector() { resizeTo(0); }
+
+  Vector& operator=(Vector&& other) noexcept
+  {
+    if (this != &other) {
+      resizeTo(0);
+      swap(other);
+    }
+    return *this;
+  }
+
+  void swap(Vector& other) noexcept
+  {
+    const U32 count = mElementCount, capacity = mArraySize;
+    T* array = mArray;
+    mElementCount = other.mElementCount;
+    mArraySize = other.mArraySize;
+    mArray = other.mArray;
+    other.mElementCount = count;
+    other.mArraySize = capacity;
+    other.mArray = array;
+  }
 
   Vector& operator=(const Vector& other)
   {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 std::string chars(const Vector<char>& v) { return std::string(v.begin(), v.end()); }
@@ -119,6 +120,13 @@ TEST(Vector, CopyAssignMergeCompact)
   ASSERT_EQ(copy.size(), 33u);
   EXPECT_EQ(copy[32].a, 32u);
   EXPECT_NE(copy.address(), v.address());
+
+  Vector<Rec> moved(std::move(copy));
+  EXPECT_EQ(moved.size(), 33u);
+  EXPECT_EQ(copy.size(), 0u);
+  EXPECT_EQ(copy.address(), nullptr);
+  copy = std::move(moved);
+  EXPECT_EQ(copy[32].a, 32u);
 
   Vector<Rec> empty;
   copy = empty;
