@@ -1,0 +1,717 @@
+// Namespaces with packages and class links, variable dictionaries and call frames.
+#include "console/consoleInternal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+#include "console/consoleObject.h"
+#include "console/consoleTypes.h"
+#include "core/dataChunker.h"
+
+namespace {
+
+// Namespace records and entries: never freed while the program runs.
+DataChunker& recordAllocator()
+{
+  static DataChunker* chunker = new DataChunker(16376);
+  return *chunker;
+}
+
+// Lookup tables: all thrown away together whenever any namespace changes.
+DataChunker& tableAllocator()
+{
+  static DataChunker* chunker = new DataChunker(16376);
+  return *chunker;
+}
+
+inline U32 hashName(StringTableEntry name, U32 size) { return U32((uintptr_t(name) >> 2) % size); }
+
+// The usage texts of script functions are owned by their entries.
+char* copyText(const char* text)
+{
+  if (!text) return nullptr;
+  size_t len = std::strlen(text) + 1;
+  char* copy = new char[len];
+  std::memcpy(copy, text, len);
+  return copy;
+}
+
+} // namespace
+
+// ---- Namespace -------------------------------------------------------------------------------------------------
+
+Namespace* Namespace::mNamespaceList = nullptr;
+Namespace* Namespace::mGlobalNamespace = nullptr;
+U32 Namespace::mCacheSequence = 1;
+StringTableEntry Namespace::mActivePackages[Namespace::MaxActivePackages];
+U32 Namespace::mNumActivePackages = 0;
+U32 Namespace::mOldNumActivePackages = 0;
+U32 Namespace::mGroupMarkerCounter = 0;
+
+Namespace::Namespace() = default;
+
+void Namespace::init()
+{
+  if (!mGlobalNamespace) mGlobalNamespace = find(nullptr, nullptr);
+}
+
+void Namespace::shutdown()
+{
+  for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext) walk->clearEntries();
+}
+
+Namespace* Namespace::global()
+{
+  if (!mGlobalNamespace) init();
+  return mGlobalNamespace;
+}
+
+Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
+{
+  for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext)
+    if (walk->mName == name && walk->mPackage == package) return walk;
+
+  void* mem = recordAllocator().alloc(sizeof(Namespace), alignof(Namespace));
+  Namespace* ns = new (mem) Namespace;
+  ns->mName = name;
+  ns->mPackage = package;
+  ns->mNext = mNamespaceList;
+  mNamespaceList = ns;
+  return ns;
+}
+
+void Namespace::Entry::clear()
+{
+  if (mCode) {
+    if (Con::getScriptHooks().releaseCode) Con::getScriptHooks().releaseCode(mCode);
+    mCode = nullptr;
+  }
+  // Script functions own a copy of their usage text; native ones point at static text.
+  if (mType == ScriptFunctionType && mUsage) {
+    delete[] mUsage;
+    mUsage = nullptr;
+  }
+}
+
+Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
+{
+  for (Entry* walk = mEntryList; walk; walk = walk->mNext) {
+    if (walk->mFunctionName == name) {
+      walk->clear();
+      return walk;
+    }
+  }
+  void* mem = recordAllocator().alloc(sizeof(Entry), alignof(Entry));
+  Entry* ent = new (mem) Entry;
+  ent->mNamespace = this;
+  ent->mFunctionName = name;
+  ent->mPackage = mPackage;
+  ent->mToolOnly = false;
+  ent->mNext = mEntryList;
+  mEntryList = ent;
+  return ent;
+}
+
+void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage)
+{
+  Entry* ent = createLocalEntry(name);
+  trashCache();
+  ent->mUsage = copyText(usage);
+  ent->mCode = cb;
+  if (cb && Con::getScriptHooks().acquireCode) Con::getScriptHooks().acquireCode(cb);
+  ent->mFunctionOffset = functionOffset;
+  ent->mType = Entry::ScriptFunctionType;
+  ent->mMinArgs = 0;
+  ent->mMaxArgs = 0;
+}
+
+#define VORANT_NAMESPACE_ADD_COMMAND(CallbackType, field, kind)                                                   \
+  void Namespace::addCommand(StringTableEntry name, CallbackType cb, const char* usage, S32 minArgs, S32 maxArgs, \
+                             bool toolOnly)                                                                       \
+  {                                                                                                               \
+    Entry* ent = createLocalEntry(name);                                                                          \
+    trashCache();                                                                                                 \
+    ent->mUsage = usage;                                                                                          \
+    ent->mMinArgs = minArgs;                                                                                      \
+    ent->mMaxArgs = maxArgs;                                                                                      \
+    ent->mToolOnly = toolOnly;                                                                                    \
+    ent->mType = Entry::kind;                                                                                     \
+    ent->cb.field = cb;                                                                                           \
+  }
+
+VORANT_NAMESPACE_ADD_COMMAND(StringCallback, mStringCallbackFunc, StringCallbackType)
+VORANT_NAMESPACE_ADD_COMMAND(IntCallback, mIntCallbackFunc, IntCallbackType)
+VORANT_NAMESPACE_ADD_COMMAND(FloatCallback, mFloatCallbackFunc, FloatCallbackType)
+VORANT_NAMESPACE_ADD_COMMAND(VoidCallback, mVoidCallbackFunc, VoidCallbackType)
+VORANT_NAMESPACE_ADD_COMMAND(BoolCallback, mBoolCallbackFunc, BoolCallbackType)
+#undef VORANT_NAMESPACE_ADD_COMMAND
+
+void Namespace::markGroup(const char* groupName, const char* usage)
+{
+  char buffer[1024];
+  std::snprintf(buffer, sizeof(buffer), "%s_%u", groupName, mGroupMarkerCounter++);
+  StringTableEntry name = StringTable::insert(buffer);
+  Entry* ent = createLocalEntry(name);
+  trashCache();
+  if (usage) mLastGroupUsage = usage;
+  ent->mUsage = usage ? usage : mLastGroupUsage;
+  ent->mMinArgs = -1;
+  ent->mMaxArgs = -2;
+  ent->mType = Entry::GroupMarker;
+  ent->cb.mGroupName = StringTable::insert(groupName);
+}
+
+void Namespace::trashCache()
+{
+  mCacheSequence++;
+  tableAllocator().freeBlocks();
+}
+
+void Namespace::buildHashTable()
+{
+  if (mHashSequence == mCacheSequence) return;
+
+  if (!mEntryList && mParent) {
+    mParent->buildHashTable();
+    mHashTable = mParent->mHashTable;
+    mHashSize = mParent->mHashSize;
+    mHashSequence = mCacheSequence;
+    return;
+  }
+
+  // Size for every entry on the way up; names hidden by a nearer namespace take no slot, so this only over-counts.
+  U32 count = 0;
+  for (Namespace* ns = this; ns; ns = ns->mParent)
+    for (Entry* e = ns->mEntryList; e; e = e->mNext) count++;
+
+  U32 size = count + count / 2 + 1;
+  if (!(size & 1)) size++;
+  mHashTable = static_cast<Entry**>(tableAllocator().alloc(U32(size * sizeof(Entry*)), alignof(Entry*)));
+  std::memset(mHashTable, 0, size * sizeof(Entry*));
+  mHashSize = size;
+
+  for (Namespace* ns = this; ns; ns = ns->mParent) {
+    for (Entry* e = ns->mEntryList; e; e = e->mNext) {
+      U32 index = hashName(e->mFunctionName, size);
+      while (mHashTable[index] && mHashTable[index]->mFunctionName != e->mFunctionName)
+        index = (index + 1) % size;
+      if (!mHashTable[index]) mHashTable[index] = e;
+    }
+  }
+  mHashSequence = mCacheSequence;
+}
+
+Namespace::Entry* Namespace::lookup(StringTableEntry name)
+{
+  if (mHashSequence != mCacheSequence) buildHashTable();
+  U32 index = hashName(name, mHashSize);
+  while (mHashTable[index]) {
+    if (mHashTable[index]->mFunctionName == name) return mHashTable[index];
+    index = (index + 1) % mHashSize;
+  }
+  return nullptr;
+}
+
+Namespace::Entry* Namespace::lookupRecursive(StringTableEntry name)
+{
+  for (Namespace* ns = this; ns; ns = ns->mParent)
+    for (Entry* e = ns->mEntryList; e; e = e->mNext)
+      if (e->mFunctionName == name) return e;
+  return nullptr;
+}
+
+bool Namespace::classLinkTo(Namespace* parent)
+{
+  Namespace* walk = this;
+  while (walk->mParent && walk->mParent->mName == mName) walk = walk->mParent;
+
+  if (walk->mParent && walk->mParent != parent) {
+    Con::errorf(ConsoleLogEntry::General, "Error: cannot change namespace parent linkage of %s from %s to %s.",
+                walk->mName ? walk->mName : "", walk->mParent->mName ? walk->mParent->mName : "",
+                parent && parent->mName ? parent->mName : "");
+    return false;
+  }
+  mRefCountToParent++;
+  walk->mParent = parent;
+  trashCache();
+  return true;
+}
+
+bool Namespace::unlinkClass(Namespace* parent)
+{
+  Namespace* walk = this;
+  while (walk->mParent && walk->mParent->mName == mName) walk = walk->mParent;
+
+  if (walk->mParent && walk->mParent != parent) {
+    Con::errorf(ConsoleLogEntry::General,
+                "Namespace::unlinkClass - cannot unlink namespace parent linkage for %s for %s.",
+                walk->mName ? walk->mName : "", walk->mParent->mName ? walk->mParent->mName : "");
+    return false;
+  }
+  if (mRefCountToParent > 0) mRefCountToParent--;
+  if (mRefCountToParent == 0) walk->mParent = nullptr;
+  trashCache();
+  return true;
+}
+
+void Namespace::clearEntries()
+{
+  for (Entry* walk = mEntryList; walk; walk = walk->mNext) walk->clear();
+}
+
+void Namespace::getEntryList(Vector<Entry*>* vec)
+{
+  if (mHashSequence != mCacheSequence) buildHashTable();
+  for (U32 i = 0; i < mHashSize; i++)
+    if (mHashTable[i]) vec->push_back(mHashTable[i]);
+  std::sort(vec->begin(), vec->end(),
+            [](const Entry* a, const Entry* b) { return strcasecmp(a->mFunctionName, b->mFunctionName) < 0; });
+}
+
+const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+  if (mHashSequence != mCacheSequence) buildHashTable();
+  const char* bestMatch = nullptr;
+  for (U32 i = 0; i < mHashSize; i++)
+    if (mHashTable[i] && canTabComplete(prevText, bestMatch, mHashTable[i]->mFunctionName, baseLen, forward))
+      bestMatch = mHashTable[i]->mFunctionName;
+  return bestMatch;
+}
+
+void Namespace::swapEntryLists(Namespace* other)
+{
+  std::swap(mEntryList, other->mEntryList);
+  for (Entry* e = mEntryList; e; e = e->mNext) e->mNamespace = this;
+  for (Entry* e = other->mEntryList; e; e = e->mNext) e->mNamespace = other;
+}
+
+void Namespace::activatePackage(StringTableEntry name)
+{
+  if (mNumActivePackages == MaxActivePackages) {
+    Con::printf("ActivatePackage(%s) failed - Max package limit reached: %d", name ? name : "",
+                S32(MaxActivePackages));
+    return;
+  }
+  if (!name) return;
+  for (U32 i = 0; i < mNumActivePackages; i++)
+    if (mActivePackages[i] == name) return;
+
+  trashCache();
+  for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext) {
+    if (walk->mPackage != name) continue;
+    Namespace* parent = find(walk->mName, nullptr);
+    walk->mParent = parent->mParent;
+    parent->mParent = walk;
+    walk->swapEntryLists(parent);
+  }
+  mActivePackages[mNumActivePackages++] = name;
+}
+
+void Namespace::deactivatePackage(StringTableEntry name)
+{
+  S32 index = -1;
+  for (U32 i = 0; i < mNumActivePackages; i++) {
+    if (mActivePackages[i] == name) {
+      index = S32(i);
+      break;
+    }
+  }
+  if (index == -1) return;
+
+  trashCache();
+  for (S32 i = S32(mNumActivePackages) - 1; i >= index; i--) {
+    for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext) {
+      if (walk->mPackage != mActivePackages[i]) continue;
+      Namespace* parent = find(walk->mName, nullptr);
+      parent->mParent = walk->mParent;
+      walk->mParent = nullptr;
+      walk->swapEntryLists(parent);
+    }
+  }
+  mNumActivePackages = U32(index);
+}
+
+void Namespace::unlinkPackages()
+{
+  mOldNumActivePackages = mNumActivePackages;
+  if (!mNumActivePackages) return;
+  deactivatePackage(mActivePackages[0]);
+}
+
+void Namespace::relinkPackages()
+{
+  if (!mOldNumActivePackages) return;
+  for (U32 i = 0; i < mOldNumActivePackages; i++) activatePackage(mActivePackages[i]);
+}
+
+bool Namespace::isPackage(StringTableEntry name)
+{
+  for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext)
+    if (walk->mPackage == name) return true;
+  return false;
+}
+
+// ---- Entry execution -------------------------------------------------------------------------------------------
+
+const char* Namespace::Entry::execute(S32 argc, const char** argv, EvalState* state)
+{
+  if (mType == ScriptFunctionType) {
+    if (!mFunctionOffset || !mCode) return "";
+    const Con::ScriptHooks& hooks = Con::getScriptHooks();
+    if (!hooks.execFunction) return "";
+    return hooks.execFunction(mCode, mFunctionOffset, argv[0], mNamespace, argc, argv, mPackage);
+  }
+
+  const char* nsName = mNamespace && mNamespace->mName ? mNamespace->mName : "";
+  if (mToolOnly) {
+    Con::errorf(ConsoleLogEntry::Script, "%s::%s - attempting to call tools only function from outside of tools",
+                nsName, mFunctionName);
+    return "";
+  }
+  if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs)) {
+    Con::warnf(ConsoleLogEntry::Script, "%s::%s - wrong number of arguments.", nsName, mFunctionName);
+    Con::warnf(ConsoleLogEntry::Script, "usage: %s", mUsage ? mUsage : "");
+    return "";
+  }
+
+  static thread_local char returnBuffer[32];
+  SimObject* obj = state ? state->thisObject : nullptr;
+  switch (mType) {
+  case StringCallbackType: {
+    const char* ret = cb.mStringCallbackFunc(obj, argc, argv);
+    return ret ? ret : "";
+  }
+  case IntCallbackType:
+    std::snprintf(returnBuffer, sizeof(returnBuffer), "%d", cb.mIntCallbackFunc(obj, argc, argv));
+    return returnBuffer;
+  case FloatCallbackType:
+    std::snprintf(returnBuffer, sizeof(returnBuffer), "%g", double(cb.mFloatCallbackFunc(obj, argc, argv)));
+    return returnBuffer;
+  case VoidCallbackType:
+    cb.mVoidCallbackFunc(obj, argc, argv);
+    return "";
+  case BoolCallbackType:
+    std::snprintf(returnBuffer, sizeof(returnBuffer), "%d", cb.mBoolCallbackFunc(obj, argc, argv) ? 1 : 0);
+    return returnBuffer;
+  default:
+    return "";
+  }
+}
+
+// ---- Tab completion rule ---------------------------------------------------------------------------------------
+
+bool canTabComplete(const char* prevText, const char* bestMatch, const char* newText, S32 baseLen, bool forward)
+{
+  if (strncasecmp(newText, prevText, size_t(baseLen))) return false;
+  if (forward) {
+    if (!bestMatch) return strcasecmp(newText, prevText) > 0;
+    return strcasecmp(newText, prevText) > 0 && strcasecmp(newText, bestMatch) < 0;
+  }
+  if (S32(std::strlen(prevText)) == baseLen) {
+    if (!bestMatch) return true;
+    return strcasecmp(newText, bestMatch) > 0;
+  }
+  if (!bestMatch) return strcasecmp(newText, prevText) < 0;
+  return strcasecmp(newText, prevText) < 0 && strcasecmp(newText, bestMatch) > 0;
+}
+
+// ---- VariableDictionary ----------------------------------------------------------------------------------------
+
+namespace {
+// The shared empty value of entries that hold no string.
+char gEmptyValue[1] = {0};
+} // namespace
+
+VariableDictionary::Entry::Entry(StringTableEntry in_name) : name(in_name), sval(gEmptyValue) {}
+
+VariableDictionary::Entry::~Entry()
+{
+  if (sval != gEmptyValue) std::free(sval);
+}
+
+S32 VariableDictionary::Entry::getIntValue()
+{
+  if (type <= TypeInternalString) return ival;
+  return Con::parseInt(Con::getData(type, dataPtr, 0));
+}
+
+F32 VariableDictionary::Entry::getFloatValue()
+{
+  if (type <= TypeInternalString) return fval;
+  return Con::parseFloat(Con::getData(type, dataPtr, 0));
+}
+
+const char* VariableDictionary::Entry::getStringValue()
+{
+  if (type == TypeInternalString) return sval;
+  if (type == TypeInternalFloat) return Con::getData(TypeF32, &fval, 0);
+  if (type == TypeInternalInt) return Con::getData(TypeS32, &ival, 0);
+  return Con::getData(type, dataPtr, 0);
+}
+
+void VariableDictionary::Entry::setIntValue(S32 val)
+{
+  if (type <= TypeInternalString) {
+    fval = F32(val);
+    ival = val;
+    if (sval != gEmptyValue) {
+      std::free(sval);
+      sval = gEmptyValue;
+    }
+    bufferLen = 0;
+    type = TypeInternalInt;
+    return;
+  }
+  char text[32];
+  std::snprintf(text, sizeof(text), "%d", val);
+  const char* argv[1] = {text};
+  Con::setData(type, dataPtr, 0, 1, argv);
+}
+
+void VariableDictionary::Entry::setFloatValue(F32 val)
+{
+  if (type <= TypeInternalString) {
+    fval = val;
+    ival = Con::floatToInt(val);
+    if (sval != gEmptyValue) {
+      std::free(sval);
+      sval = gEmptyValue;
+    }
+    bufferLen = 0;
+    type = TypeInternalFloat;
+    return;
+  }
+  char text[64];
+  std::snprintf(text, sizeof(text), "%g", double(val));
+  const char* argv[1] = {text};
+  Con::setData(type, dataPtr, 0, 1, argv);
+}
+
+void VariableDictionary::Entry::setStringValue(const char* value)
+{
+  if (!value) value = "";
+  if (type > TypeInternalString) {
+    const char* argv[1] = {value};
+    Con::setData(type, dataPtr, 0, 1, argv);
+    return;
+  }
+  U32 len = U32(std::strlen(value));
+  if (len < 256) {
+    fval = Con::parseFloat(value);
+    ival = Con::parseInt(value);
+  } else {
+    fval = 0.0f;
+    ival = 0;
+  }
+  type = TypeInternalString;
+
+  // The value may point into our own buffer (a variable set to itself): copy through a fresh block then.
+  U32 newLen = ((len + 1) + 15) & ~15u;
+  if (sval == gEmptyValue || value == sval || bufferLen < newLen) {
+    char* buf = static_cast<char*>(std::malloc(newLen));
+    std::memcpy(buf, value, len + 1);
+    if (sval != gEmptyValue) std::free(sval);
+    sval = buf;
+    bufferLen = newLen;
+    return;
+  }
+  std::memmove(sval, value, len + 1);
+}
+
+VariableDictionary::VariableDictionary() = default;
+
+VariableDictionary::~VariableDictionary()
+{
+  if (hashTable && hashTable->owner == this) {
+    reset();
+    std::free(hashTable->data);
+    delete hashTable;
+  }
+  hashTable = nullptr;
+}
+
+void VariableDictionary::setState(EvalState* state, VariableDictionary* shareWith)
+{
+  exprState = state;
+  if (shareWith) {
+    hashTable = shareWith->hashTable;
+    return;
+  }
+  hashTable = new HashTableData;
+  hashTable->owner = this;
+  hashTable->count = 0;
+  hashTable->size = InitialBuckets;
+  hashTable->data = static_cast<Entry**>(std::calloc(InitialBuckets, sizeof(Entry*)));
+}
+
+VariableDictionary::Entry* VariableDictionary::lookup(StringTableEntry name)
+{
+  if (!hashTable) return nullptr;
+  for (Entry* walk = hashTable->data[hashName(name, U32(hashTable->size))]; walk; walk = walk->nextEntry)
+    if (walk->name == name) return walk;
+  return nullptr;
+}
+
+VariableDictionary::Entry* VariableDictionary::add(StringTableEntry name)
+{
+  if (!hashTable) setState(exprState);
+  if (Entry* existing = lookup(name)) return existing;
+
+  hashTable->count++;
+  if (hashTable->count > hashTable->size * 2) {
+    // Grow four-fold: 15, 59, 235, ...
+    Vector<Entry*> all;
+    for (S32 i = 0; i < hashTable->size; i++)
+      for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry) all.push_back(walk);
+    S32 newSize = hashTable->size * 4 - 1;
+    std::free(hashTable->data);
+    hashTable->data = static_cast<Entry**>(std::calloc(size_t(newSize), sizeof(Entry*)));
+    hashTable->size = newSize;
+    for (U32 i = 0; i < all.size(); i++) {
+      U32 index = hashName(all[i]->name, U32(newSize));
+      all[i]->nextEntry = hashTable->data[index];
+      hashTable->data[index] = all[i];
+    }
+  }
+
+  Entry* ent = new Entry(name);
+  U32 index = hashName(name, U32(hashTable->size));
+  ent->nextEntry = hashTable->data[index];
+  hashTable->data[index] = ent;
+  return ent;
+}
+
+void VariableDictionary::remove(Entry* ent)
+{
+  if (!hashTable || !ent) return;
+  Entry** walk = &hashTable->data[hashName(ent->name, U32(hashTable->size))];
+  while (*walk && *walk != ent) walk = &((*walk)->nextEntry);
+  if (!*walk) return;
+  *walk = ent->nextEntry;
+  if (exprState && exprState->currentVariable == ent) exprState->currentVariable = nullptr;
+  delete ent;
+  hashTable->count--;
+}
+
+void VariableDictionary::reset()
+{
+  if (!hashTable) return;
+  for (S32 i = 0; i < hashTable->size; i++) {
+    Entry* walk = hashTable->data[i];
+    while (walk) {
+      Entry* next = walk->nextEntry;
+      if (exprState && exprState->currentVariable == walk) exprState->currentVariable = nullptr;
+      delete walk;
+      walk = next;
+    }
+  }
+  std::free(hashTable->data);
+  hashTable->size = InitialBuckets;
+  hashTable->count = 0;
+  hashTable->data = static_cast<Entry**>(std::calloc(InitialBuckets, sizeof(Entry*)));
+}
+
+const char* VariableDictionary::getVariable(StringTableEntry name, bool* entValid)
+{
+  if (Entry* ent = lookup(name)) {
+    if (entValid) *entValid = true;
+    return ent->getStringValue();
+  }
+  if (entValid) *entValid = false;
+  // Read the switch from the global table directly: going through Con::getVariable would recurse when it is
+  // itself undefined.
+  Entry* warn = gEvalState.globalVars.lookup(StringTable::insert("$Con::warnUndefinedVariables"));
+  if (warn && warn->getIntValue())
+    Con::warnf(" *** Accessed undefined variable '%s'", name);
+  return "";
+}
+
+void VariableDictionary::setVariable(StringTableEntry name, const char* value)
+{
+  add(name)->setStringValue(value ? value : "");
+}
+
+void VariableDictionary::addVariable(const char* name, S32 type, void* dataPtr)
+{
+  StringTableEntry ste;
+  if (name[0] != '$') {
+    U32 len = U32(std::strlen(name));
+    char* buf = new char[len + 2];
+    buf[0] = '$';
+    std::memcpy(buf + 1, name, len + 1);
+    ste = StringTable::insert(buf);
+    delete[] buf;
+  } else {
+    ste = StringTable::insert(name);
+  }
+  Entry* ent = add(ste);
+  ent->type = type;
+  if (ent->sval != gEmptyValue) {
+    std::free(ent->sval);
+    ent->sval = gEmptyValue;
+  }
+  ent->bufferLen = 0;
+  ent->dataPtr = dataPtr;
+}
+
+const char* VariableDictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+  if (!hashTable) return nullptr;
+  const char* bestMatch = nullptr;
+  for (S32 i = 0; i < hashTable->size; i++)
+    for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+      if (canTabComplete(prevText, bestMatch, walk->name, baseLen, forward)) bestMatch = walk->name;
+  return bestMatch;
+}
+
+// ---- EvalState -------------------------------------------------------------------------------------------------
+
+EvalState::EvalState() { globalVars.setState(this); }
+
+EvalState::~EvalState()
+{
+  while (stack.size()) popFrame();
+}
+
+void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+{
+  VariableDictionary* dict = new VariableDictionary;
+  dict->setState(this);
+  dict->scopeName = frameName;
+  dict->scopeNamespace = ns;
+  stack.push_back(dict);
+}
+
+void EvalState::pushFrameRef(S32 stackIndex)
+{
+  VariableDictionary* dict = new VariableDictionary;
+  if (stackIndex >= 0 && U32(stackIndex) < stack.size()) {
+    dict->setState(this, stack[U32(stackIndex)]);
+    dict->scopeName = stack[U32(stackIndex)]->scopeName;
+    dict->scopeNamespace = stack[U32(stackIndex)]->scopeNamespace;
+  } else {
+    dict->setState(this);
+  }
+  stack.push_back(dict);
+}
+
+void EvalState::popFrame()
+{
+  if (!stack.size()) return;
+  VariableDictionary* dict = stack.last();
+  stack.pop_back();
+  delete dict;
+}
+
+void EvalState::reset()
+{
+  while (stack.size()) popFrame();
+  globalVars.reset();
+  thisObject = nullptr;
+  currentVariable = nullptr;
+  traceOn = false;
+}

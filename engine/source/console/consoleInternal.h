@@ -1,0 +1,220 @@
+// Namespaces (named function tables linked to a parent), variable dictionaries and the evaluation state.
+//
+// Every call by name resolves through a namespace's lookup table, which covers the namespace and all its
+// ancestors. Global "$" variables live in one dictionary; each script call frame has a dictionary of "%" variables.
+#pragma once
+
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "core/tVector.h"
+
+class AbstractClassRep;
+class EvalState;
+
+class Namespace
+{
+public:
+  StringTableEntry mName = nullptr;
+  StringTableEntry mPackage = nullptr;
+  Namespace* mParent = nullptr;
+  Namespace* mNext = nullptr;
+  AbstractClassRep* mClassRep = nullptr;
+  S32 mRefCountToParent = 0;
+  const char* mUsage = nullptr;
+
+  struct Entry
+  {
+    enum {
+      GroupMarker = -3,
+      InvalidFunctionType = -1,
+      ScriptFunctionType = 0,
+      StringCallbackType,
+      IntCallbackType,
+      FloatCallbackType,
+      VoidCallbackType,
+      BoolCallbackType,
+    };
+
+    Namespace* mNamespace = nullptr;
+    Entry* mNext = nullptr;
+    StringTableEntry mFunctionName = nullptr;
+    S32 mType = InvalidFunctionType;
+    S32 mMinArgs = 0;
+    S32 mMaxArgs = 0;
+    const char* mUsage = nullptr;
+    StringTableEntry mPackage = nullptr;
+    bool mToolOnly = false;
+    CodeBlock* mCode = nullptr;
+    U32 mFunctionOffset = 0;
+    union {
+      StringCallback mStringCallbackFunc;
+      IntCallback mIntCallbackFunc;
+      VoidCallback mVoidCallbackFunc;
+      FloatCallback mFloatCallbackFunc;
+      BoolCallback mBoolCallbackFunc;
+      const char* mGroupName;
+    } cb = {nullptr};
+
+    /// Releases the code block reference and, for a script function, the owned usage text.
+    void clear();
+    /// Runs the entry: a script function through the interpreter, a native callback with the argument bounds
+    /// and the tools-only refusal checked. Numeric results are formatted into a static buffer.
+    const char* execute(S32 argc, const char** argv, EvalState* state);
+  };
+
+  Entry* mEntryList = nullptr;
+  Entry** mHashTable = nullptr;
+  U32 mHashSize = 0;
+  U32 mHashSequence = 0;
+  const char* mLastGroupUsage = nullptr;
+
+  Namespace();
+
+  void addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage = nullptr);
+  void addCommand(StringTableEntry name, StringCallback, const char* usage, S32 minArgs, S32 maxArgs,
+                  bool toolOnly = false);
+  void addCommand(StringTableEntry name, IntCallback, const char* usage, S32 minArgs, S32 maxArgs,
+                  bool toolOnly = false);
+  void addCommand(StringTableEntry name, FloatCallback, const char* usage, S32 minArgs, S32 maxArgs,
+                  bool toolOnly = false);
+  void addCommand(StringTableEntry name, VoidCallback, const char* usage, S32 minArgs, S32 maxArgs,
+                  bool toolOnly = false);
+  void addCommand(StringTableEntry name, BoolCallback, const char* usage, S32 minArgs, S32 maxArgs,
+                  bool toolOnly = false);
+  void markGroup(const char* groupName, const char* usage);
+
+  /// The entry this namespace or its ancestors offer for an interned name, or null.
+  Entry* lookup(StringTableEntry name);
+  /// The same by walking the entry lists.
+  Entry* lookupRecursive(StringTableEntry name);
+  Entry* createLocalEntry(StringTableEntry name);
+
+  bool classLinkTo(Namespace* parent);
+  bool unlinkClass(Namespace* parent);
+  Namespace* getParent() const { return mParent; }
+  const char* getName() const { return mName; }
+
+  void clearEntries();
+  /// Every visible entry (own and inherited, first of each name), sorted by name ignoring case.
+  void getEntryList(Vector<Entry*>* vec);
+  const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+  void buildHashTable();
+  static void trashCache();
+
+  static void init();
+  static void shutdown();
+  static Namespace* global();
+  static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr);
+  static Namespace* first() { return mNamespaceList; }
+
+  static void activatePackage(StringTableEntry name);
+  static void deactivatePackage(StringTableEntry name);
+  static void unlinkPackages();
+  static void relinkPackages();
+  static bool isPackage(StringTableEntry name);
+  static U32 getActivePackageCount() { return mNumActivePackages; }
+  static StringTableEntry getActivePackage(U32 index) { return mActivePackages[index]; }
+
+  enum { MaxActivePackages = 512 };
+
+private:
+  void swapEntryLists(Namespace* other);
+
+  static Namespace* mNamespaceList;
+  static Namespace* mGlobalNamespace;
+  static U32 mCacheSequence;
+  static StringTableEntry mActivePackages[MaxActivePackages];
+  static U32 mNumActivePackages;
+  static U32 mOldNumActivePackages;
+  static U32 mGroupMarkerCounter;
+};
+
+class VariableDictionary
+{
+public:
+  struct Entry
+  {
+    enum { TypeInternalInt = -3, TypeInternalFloat = -2, TypeInternalString = -1 };
+
+    StringTableEntry name = nullptr;
+    Entry* nextEntry = nullptr;
+    S32 type = TypeInternalString;
+    char* sval;
+    S32 ival = 0;
+    F32 fval = 0.0f;
+    U32 bufferLen = 0;
+    void* dataPtr = nullptr;
+
+    Entry(StringTableEntry name);
+    ~Entry();
+
+    S32 getIntValue();
+    F32 getFloatValue();
+    const char* getStringValue();
+    void setIntValue(S32 val);
+    void setFloatValue(F32 val);
+    void setStringValue(const char* value);
+  };
+
+  struct HashTableData
+  {
+    VariableDictionary* owner;
+    S32 size;
+    S32 count;
+    Entry** data;
+  };
+
+  HashTableData* hashTable = nullptr;
+  EvalState* exprState = nullptr;
+  StringTableEntry scopeName = nullptr;
+  Namespace* scopeNamespace = nullptr;
+  CodeBlock* code = nullptr;
+  U32 ip = 0;
+
+  VariableDictionary();
+  ~VariableDictionary();
+  VariableDictionary(const VariableDictionary&) = delete;
+  VariableDictionary& operator=(const VariableDictionary&) = delete;
+
+  void setState(EvalState* state, VariableDictionary* shareWith = nullptr);
+  Entry* lookup(StringTableEntry name);
+  Entry* add(StringTableEntry name);
+  void remove(Entry* entry);
+  void reset();
+
+  const char* getVariable(StringTableEntry name, bool* entValid = nullptr);
+  void setVariable(StringTableEntry name, const char* value);
+  void addVariable(const char* name, S32 type, void* dataPtr);
+
+  const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+  void exportVariables(const char* varString, const char* fileName, bool append);
+  void deleteVariables(const char* varString);
+
+  enum { InitialBuckets = 15 };
+};
+
+class EvalState
+{
+public:
+  SimObject* thisObject = nullptr;
+  VariableDictionary::Entry* currentVariable = nullptr;
+  bool traceOn = false;
+  VariableDictionary globalVars;
+  Vector<VariableDictionary*> stack;
+
+  EvalState();
+  ~EvalState();
+
+  void pushFrame(StringTableEntry frameName, Namespace* ns);
+  void popFrame();
+  /// Pushes a frame sharing the variables of the frame at stack index.
+  void pushFrameRef(S32 stackIndex);
+  /// Drops every frame and every global variable.
+  void reset();
+};
+
+extern EvalState gEvalState;
+
+/// The console's rule for a name's case-insensitive order, used by completion and entry lists.
+bool canTabComplete(const char* prevText, const char* bestMatch, const char* newText, S32 baseLen, bool forward);
