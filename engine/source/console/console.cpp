@@ -399,8 +399,8 @@ const char* evaluatef(const char* fmt, ...)
     va_end(args);
     return "";
   }
-  // A 4096-byte block as before, larger when the text needs it rather than cutting the script.
-  U32 size = U32(len) + 1 < PrintBufferSize ? PrintBufferSize : U32(len) + 1;
+  // At least 4096 bytes; a longer text gets a block of its own size rather than being cut.
+  U32 size = U32(len) + 1 < U32(PrintBufferSize) ? U32(PrintBufferSize) : U32(len) + 1;
   char* buffer = new (std::nothrow) char[size];
   if (!buffer) {
     va_end(args);

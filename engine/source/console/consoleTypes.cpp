@@ -11,6 +11,7 @@
 #include "console/consoleObject.h"
 #include "console/consoleSim.h"
 #include "core/stringTable.h"
+#include "math/mColor.h"
 
 // ---- Registry --------------------------------------------------------------------------------------------------
 
@@ -110,16 +111,6 @@ template <class WriteFn> const char* joinValues(U32 count, U32 perValue, WriteFn
   ret[used] = 0;
   return ret;
 }
-
-// The layouts of the colour value types: four F32 components, and four 8-bit components (red, green, blue, alpha).
-struct ColorFValue
-{
-  F32 red, green, blue, alpha;
-};
-struct ColorIValue
-{
-  U8 red, green, blue, alpha;
-};
 
 } // namespace
 
@@ -413,11 +404,11 @@ ConsoleSetType(TypeFlag)
 
 // ---- Colours ---------------------------------------------------------------------------------------------------
 
-ConsoleType(ColorF, TypeColorF, sizeof(ColorFValue), "ColorF")
+ConsoleType(ColorF, TypeColorF, sizeof(ColorF), "ColorF")
 
 ConsoleGetType(TypeColorF)
 {
-  ColorFValue* c = static_cast<ColorFValue*>(dptr);
+  ColorF* c = static_cast<ColorF*>(dptr);
   char* ret = Con::getReturnBuffer(256);
   std::snprintf(ret, 256, "%g %g %g %g", double(c->red), double(c->green), double(c->blue), double(c->alpha));
   return ret;
@@ -425,7 +416,7 @@ ConsoleGetType(TypeColorF)
 
 ConsoleSetType(TypeColorF)
 {
-  ColorFValue* c = static_cast<ColorFValue*>(dptr);
+  ColorF* c = static_cast<ColorF*>(dptr);
   if (argc == 1) {
     F32 v[4];
     U32 n = 0;
@@ -449,11 +440,11 @@ ConsoleSetType(TypeColorF)
   }
 }
 
-ConsoleType(ColorI, TypeColorI, sizeof(ColorIValue), "ColorI")
+ConsoleType(ColorI, TypeColorI, sizeof(ColorI), "ColorI")
 
 ConsoleGetType(TypeColorI)
 {
-  ColorIValue* c = static_cast<ColorIValue*>(dptr);
+  ColorI* c = static_cast<ColorI*>(dptr);
   char* ret = Con::getReturnBuffer(256);
   std::snprintf(ret, 256, "%d %d %d %d", c->red, c->green, c->blue, c->alpha);
   return ret;
@@ -461,7 +452,7 @@ ConsoleGetType(TypeColorI)
 
 ConsoleSetType(TypeColorI)
 {
-  ColorIValue* c = static_cast<ColorIValue*>(dptr);
+  ColorI* c = static_cast<ColorI*>(dptr);
   auto low = [](S32 v) { return U8(U32(v) & 0xFF); };
   if (argc == 1) {
     S32 v[4];

@@ -1,0 +1,393 @@
+// Printing, the log buffer and log file, and calls of native console functions by name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/consoleTestSupport.h"
+
+using ConsoleTest::Capture;
+
+namespace {
+
+S32 gLastArgc = 0;
+std::string gLastArgs;
+
+void recordArgs(S32 argc, const char** argv)
+{
+  gLastArgc = argc;
+  gLastArgs.clear();
+  for (S32 i = 0; i < argc; i++) {
+    if (i) gLastArgs += ",";
+    gLastArgs += argv[i];
+  }
+}
+
+} // namespace
+
+ConsoleFunction(conTestEcho, const char*, 2, 2, "conTestEcho(text)")
+{
+  return argv[1];
+}
+
+ConsoleFunction(conTestAdd, S32, 3, 3, "conTestAdd(a, b)")
+{
+  return atoi(argv[1]) + atoi(argv[2]);
+}
+
+ConsoleFunction(conTestHalf, F32, 2, 2, "conTestHalf(x)")
+{
+  return F32(atof(argv[1]) / 2.0);
+}
+
+ConsoleFunction(conTestIsEmpty, bool, 2, 2, "conTestIsEmpty(text)")
+{
+  return argv[1][0] == 0;
+}
+
+ConsoleFunction(conTestRecord, void, 0, 0, "conTestRecord(...)")
+{
+  recordArgs(argc, argv);
+}
+
+ConsoleToolFunction(conTestToolOnly, void, 1, 1, "conTestToolOnly()")
+{
+  recordArgs(argc, argv);
+}
+
+class ConsoleCore : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ConsoleTest::ensureConsole(); }
+};
+
+TEST_F(ConsoleCore, LevelsReachConsumersInOrder)
+{
+  Capture cap;
+  Con::printf("plain %d", 1);
+  Con::warnf("warn %s", "x");
+  Con::errorf("error");
+  Con::warnf(ConsoleLogEntry::Script, "script warn");
+  Con::errorf(ConsoleLogEntry::Assert, "assert error");
+  ASSERT_EQ(cap.get().size(), 5u);
+  EXPECT_EQ(cap.get()[0].level, 0);
+  EXPECT_EQ(cap.get()[0].text, "plain 1");
+  EXPECT_EQ(cap.get()[1].level, 1);
+  EXPECT_EQ(cap.get()[1].text, "warn x");
+  EXPECT_EQ(cap.get()[2].level, 2);
+  EXPECT_EQ(cap.get()[3].level, 1);
+  EXPECT_EQ(cap.get()[4].level, 2);
+}
+
+TEST_F(ConsoleCore, RemovedConsumerHearsNothing)
+{
+  std::vector<ConsoleTest::Line> before;
+  {
+    Capture cap;
+    Con::printf("heard");
+    before = cap.get();
+  }
+  Capture cap2;
+  cap2.clear();
+  Con::removeConsumer(nullptr); // removing something never added is harmless
+  Con::printf("second");
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(cap2.get().size(), 1u);
+}
+
+TEST_F(ConsoleCore, LogBufferSplitsLinesAndReplacesTabs)
+{
+  Con::cls();
+  Capture cap;
+  Con::printf("a\tb\nsecond");
+  ASSERT_EQ(cap.get().size(), 1u);
+  EXPECT_EQ(cap.get()[0].text, "a\tb\nsecond");
+
+  ConsoleLogEntry* entries;
+  U32 count;
+  Con::getLockLog(entries, count);
+  ASSERT_EQ(count, 2u);
+  EXPECT_STREQ(entries[0].mString, "a^b");
+  EXPECT_STREQ(entries[1].mString, "second");
+  EXPECT_EQ(entries[1].mLevel, ConsoleLogEntry::Normal);
+
+  // While locked, neither printing nor cls changes the buffer.
+  Con::printf("while locked");
+  Con::cls();
+  ConsoleLogEntry* again;
+  U32 count2;
+  Con::getLockLog(again, count2);
+  EXPECT_EQ(count2, 2u);
+  Con::unlockLog();
+
+  Con::cls();
+  Con::getLockLog(entries, count);
+  Con::unlockLog();
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(ConsoleCore, TraceIndentsByFrameDepth)
+{
+  Capture cap;
+  gEvalState.traceOn = true;
+  gEvalState.pushFrame(StringTable::insert("outer"), nullptr);
+  gEvalState.pushFrame(StringTable::insert("inner"), nullptr);
+  Con::printf("deep");
+  gEvalState.popFrame();
+  gEvalState.popFrame();
+  gEvalState.traceOn = false;
+  ASSERT_EQ(cap.get().size(), 1u);
+  EXPECT_EQ(cap.get()[0].text, "      deep");
+}
+
+TEST_F(ConsoleCore, LongOutputIsCut)
+{
+  Capture cap;
+  std::string big(10000, 'x');
+  Con::printf("%s", big.c_str());
+  ASSERT_EQ(cap.get().size(), 1u);
+  EXPECT_EQ(cap.get()[0].text.size(), size_t(Con::PrintBufferSize - 1));
+}
+
+TEST_F(ConsoleCore, StripColorCodes)
+{
+  struct Case
+  {
+    std::string in, out;
+  } cases[] = {
+      {"plain", "plain"},
+      {std::string("a\x01" "b\x07" "c"), "abc"},
+      {std::string("t\tn\nr\rb\b"), std::string("t\tn\nr\rb\b")},
+      {std::string("\x0b\x0c\x0e\x0f\x10\x11" "x\x12"), std::string("x\x12")},
+      {std::string("hi\xc3\xa9!"), "hi!"},
+  };
+  for (const Case& c : cases) {
+    std::string buf = c.in;
+    Con::stripColorCodes(buf.data());
+    EXPECT_EQ(std::string(buf.c_str()), c.out) << c.in;
+  }
+}
+
+TEST_F(ConsoleCore, PrintingFromThreadsIsSafe)
+{
+  Con::cls();
+  Con::setStdoutEcho(false);
+  Capture cap;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; t++)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; i++) Con::printf("thread %d line %d", t, i);
+    });
+  for (auto& th : threads) th.join();
+  Con::setStdoutEcho(true);
+  EXPECT_EQ(cap.get().size(), 800u);
+  ConsoleLogEntry* entries;
+  U32 count;
+  Con::getLockLog(entries, count);
+  Con::unlockLog();
+  EXPECT_EQ(count, 800u);
+  Con::cls();
+}
+
+// ---- Log file ----------------------------------------------------------------------------------------------------
+
+class ConsoleLogFile : public ConsoleCore
+{
+protected:
+  void SetUp() override
+  {
+    char tmpl[] = "/tmp/vorant-conlog-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    mDir = tmpl;
+    ASSERT_NE(getcwd(mOldDir, sizeof(mOldDir)), nullptr);
+    ASSERT_EQ(chdir(mDir.c_str()), 0);
+    Con::setLogMode(0);
+  }
+  void TearDown() override
+  {
+    Con::setLogMode(0);
+    std::remove((mDir + "/console.log").c_str());
+    EXPECT_EQ(chdir(mOldDir), 0);
+    rmdir(mDir.c_str());
+  }
+  static std::string readLog()
+  {
+    std::ifstream in("console.log", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static int countHeaders(const std::string& log)
+  {
+    int n = 0;
+    for (size_t pos = 0; (pos = log.find("//--------------------------", pos)) != std::string::npos; pos++) n++;
+    return n;
+  }
+
+  std::string mDir;
+  char mOldDir[4096];
+};
+
+TEST_F(ConsoleLogFile, AppendModeWritesHeaderOnceAndCrLfLines)
+{
+  Con::setLogMode(1);
+  Con::printf("first\tline");
+  Con::printf("second");
+  std::string log = readLog();
+  EXPECT_EQ(countHeaders(log), 1);
+  EXPECT_NE(log.find(" -----\r\nfirst^line\r\nsecond\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.rfind("second\r\n"), log.size() - 8);
+}
+
+TEST_F(ConsoleLogFile, HeaderOnlyWhenSwitchedOnFromOff)
+{
+  Con::setLogMode(1);
+  Con::printf("one");
+  Con::setLogMode(2); // from 1 to 2: the file is emptied, no new header is due
+  Con::printf("two");
+  Con::setLogMode(0);
+  std::string log = readLog();
+  EXPECT_EQ(countHeaders(log), 0) << log;
+  EXPECT_EQ(log, "two\r\n");
+
+  Con::setLogMode(1); // from 0: a header is due again
+  Con::printf("three");
+  log = readLog();
+  EXPECT_EQ(countHeaders(log), 1) << log;
+  EXPECT_NE(log.find("three\r\n"), std::string::npos);
+}
+
+TEST_F(ConsoleLogFile, SameLowBitsChangeNothing)
+{
+  Con::setLogMode(1);
+  Con::setLogMode(5);
+  EXPECT_EQ(Con::getLogMode(), 1);
+}
+
+TEST_F(ConsoleLogFile, DumpBitWritesLogBufferOnce)
+{
+  Con::cls();
+  Con::printf("earlier");
+  Con::setLogMode(2 | 4);
+  Con::printf("now");
+  Con::printf("later");
+  Con::setLogMode(0);
+  std::string log = readLog();
+  EXPECT_NE(log.find(" -----\r\nearlier\r\nnow\r\nlater\r\n"), std::string::npos) << log;
+  EXPECT_EQ(countHeaders(log), 1);
+}
+
+TEST_F(ConsoleLogFile, FormatOfHeader)
+{
+  Con::setLogMode(1);
+  Con::printf("x");
+  std::string log = readLog();
+  int mon, day, year, h, m, s;
+  ASSERT_EQ(std::sscanf(log.c_str(), "//-------------------------- %d/%d/%d -- %d:%d:%d -----", &mon, &day, &year, &h,
+                        &m, &s),
+            6)
+      << log;
+  EXPECT_GE(mon, 1);
+  EXPECT_LE(mon, 12);
+  EXPECT_GE(year, 2000);
+}
+
+// ---- Calls -------------------------------------------------------------------------------------------------------
+
+TEST_F(ConsoleCore, ResultsOfEachCallbackKind)
+{
+  struct Case
+  {
+    std::vector<const char*> argv;
+    const char* result;
+  } cases[] = {
+      {{"conTestEcho", "hello"}, "hello"},
+      {{"conTestAdd", "2", "40"}, "42"},
+      {{"conTestHalf", "3"}, "1.5"},
+      {{"conTestIsEmpty", ""}, "1"},
+      {{"conTestIsEmpty", "x"}, "0"},
+      {{"CONTESTECHO", "case"}, "case"},
+      {{"conTestRecord", "a", "b"}, ""},
+  };
+  for (Case& c : cases) EXPECT_STREQ(Con::execute(S32(c.argv.size()), c.argv.data()), c.result) << c.argv[0];
+  EXPECT_EQ(gLastArgs, "conTestRecord,a,b");
+}
+
+TEST_F(ConsoleCore, WrongArgumentCountWarnsWithUsage)
+{
+  Capture cap;
+  const char* argv[] = {"conTestAdd", "1"};
+  EXPECT_STREQ(Con::execute(2, argv), "");
+  ASSERT_EQ(cap.get().size(), 2u);
+  EXPECT_EQ(cap.get()[0].level, 1);
+  EXPECT_EQ(cap.get()[0].text, "::conTestAdd - wrong number of arguments.");
+  EXPECT_EQ(cap.get()[1].text, "usage: conTestAdd(a, b)");
+}
+
+TEST_F(ConsoleCore, UnknownAndToolsOnlyFunctions)
+{
+  Capture cap;
+  const char* unknown[] = {"conTestNoSuchFunction"};
+  EXPECT_STREQ(Con::execute(1, unknown), "");
+  EXPECT_TRUE(cap.contains("conTestNoSuchFunction: Unknown command."));
+
+  cap.clear();
+  gLastArgc = -1;
+  const char* tool[] = {"conTestToolOnly"};
+  EXPECT_STREQ(Con::execute(1, tool), "");
+  EXPECT_EQ(gLastArgc, -1);
+  ASSERT_EQ(cap.get().size(), 1u);
+  EXPECT_EQ(cap.get()[0].level, 2);
+  EXPECT_EQ(cap.get()[0].text, "::conTestToolOnly - attempting to call tools only function from outside of tools");
+
+  EXPECT_STREQ(Con::execute(0, unknown), "");
+}
+
+TEST_F(ConsoleCore, ExecutefPassesItsStrings)
+{
+  Con::executef(4, "conTestRecord", "x", "y", "z");
+  EXPECT_EQ(gLastArgc, 4);
+  EXPECT_EQ(gLastArgs, "conTestRecord,x,y,z");
+  EXPECT_TRUE(Con::isFunction("conTestRecord"));
+  EXPECT_FALSE(Con::isFunction("conTestNeverInternedName12345"));
+}
+
+TEST_F(ConsoleCore, ArgumentAndReturnBuffers)
+{
+  char* a = Con::getIntArg(-17);
+  char* b = Con::getFloatArg(0.25);
+  EXPECT_STREQ(a, "-17");
+  EXPECT_STREQ(b, "0.25");
+  char* big = Con::getReturnBuffer(5000);
+  std::memset(big, 'q', 4999);
+  big[4999] = 0;
+  EXPECT_EQ(strlen(big), 4999u);
+}
+
+TEST_F(ConsoleCore, EvaluateWithoutCompilerReportsAndReturnsEmpty)
+{
+  if (Con::getScriptHooks().compileExec) GTEST_SKIP() << "a script compiler is linked in";
+  Capture cap;
+  EXPECT_STREQ(Con::evaluate("echo(1);"), "");
+  EXPECT_EQ(cap.get().size(), 1u);
+}
+
+TEST_F(ConsoleCore, StartupVariables)
+{
+  EXPECT_STREQ(Con::getVariable("Con::prompt"), "% ");
+  EXPECT_STREQ(Con::getVariable("$Con::logBufferEnabled"), "1");
+  EXPECT_STREQ(Con::getVariable("$Con::printLevel"), "10");
+  EXPECT_STREQ(Con::getVariable("$Con::warnUndefinedVariables"), "0");
+  EXPECT_TRUE(Con::isActive());
+  EXPECT_TRUE(Con::isMainThread());
+  bool other = true;
+  std::thread([&] { other = Con::isMainThread(); }).join();
+  EXPECT_FALSE(other);
+}
