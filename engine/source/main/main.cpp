@@ -1,12 +1,7 @@
-// Program entry of the vorant executable.
-#include "platform/types.h"
-
-#include <cstdio>
+// Program entry of the vorant executable: runs the game object with the command line and returns its exit status.
+#include "platform/gameInterface.h"
 
 int main(int argc, char** argv)
 {
-  (void)argc;
-  (void)argv;
-  std::printf("%s %s (version %d)\n", VORANT_PRODUCT_NAME, VORANT_VERSION_STRING, VORANT_VERSION_NUMBER);
-  return 0;
+  return gGame ? gGame->run(argc, const_cast<const char**>(argv)) : 1;
 }

@@ -1,0 +1,105 @@
+#include "game/demoGame.h"
+
+#include "game/game.h"
+#include "game/gameStartup.h"
+#include "platform/platformState.h"
+#include "platform/profiler.h"
+#include "platform/timeManager.h"
+
+#include <cstdio>
+
+DemoGame gDemoGame;
+
+bool Game::windowActive = true;
+
+namespace Game {
+
+void activate()
+{
+  windowActive = true;
+}
+
+void deactivate(bool clearActive)
+{
+  if (clearActive)
+    windowActive = false;
+}
+
+} // namespace Game
+
+bool DemoGame::main(S32 argc, const char** argv)
+{
+  if (!initLibraries())
+    return false;
+
+  // "Game::argc" and "Game::argv%d" publish the whole command line, "-project" and its directory included.
+
+  if (!initGame(argc, argv))
+  {
+    Platform::AlertOK("Error", "Failed to initialize game, shutting down.");
+    shutdownGame();
+    shutdownLibraries();
+    return false;
+  }
+  return true;
+}
+
+void DemoGame::mainLoop()
+{
+  PROFILE_START(MainLoop);
+
+  PROFILE_START(JournalMain);
+  journalProcess();
+  PROFILE_END();
+
+  PROFILE_START(PlatformProcessMain);
+  Platform::process();
+  Platform::processHeadless();
+  PROFILE_END();
+
+  PROFILE_START(TimeManagerProcessMain);
+  TimeManager::process();
+  PROFILE_END();
+
+  PROFILE_START(GameProcessEvents);
+  processEvents();
+  PROFILE_END();
+
+  PROFILE_END();
+}
+
+void DemoGame::shutdown()
+{
+  shutdownGame();
+  shutdownLibraries();
+}
+
+void DemoGame::textureKill() {}
+void DemoGame::textureResurrect() {}
+void DemoGame::refreshWindow() {}
+
+void DemoGame::processInputEvent(const InputEvent*)
+{
+  PROFILE_SCOPE(ProcessInputEvent);
+}
+
+void DemoGame::processMouseMoveEvent(const MouseMoveEvent*) {}
+
+void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent*) {}
+
+void DemoGame::processQuitEvent()
+{
+  setRunning(false);
+}
+
+void DemoGame::processConsoleEvent(const ConsoleEvent*) {}
+
+void DemoGame::processSocketAcceptEvent(const SocketAcceptEvent*) {}
+
+void DemoGame::processSocketReceiveEvent(const SocketReceiveEvent*)
+{
+  // No script TCP object owns the tag.
+  std::printf("Got bad connected receive event.\n");
+}
+
+void DemoGame::processSocketNotifyEvent(const SocketNotifyEvent*) {}

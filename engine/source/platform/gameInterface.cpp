@@ -1,0 +1,219 @@
+#include "platform/gameInterface.h"
+
+#include "platform/platformAssert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+GameInterface* gGame = nullptr;
+
+namespace {
+
+// Console lines of this file. They go to standard error until the console prints for us.
+void journalError(const char* text, U32 value)
+{
+  std::fprintf(stderr, text, value);
+  std::fputc('\n', stderr);
+}
+
+} // namespace
+
+GameInterface::GameInterface()
+{
+  gGame = this;
+}
+
+GameInterface::~GameInterface()
+{
+  freeQueue(mQueues[0]);
+  freeQueue(mQueues[1]);
+  if (gGame == this)
+    gGame = nullptr;
+}
+
+void GameInterface::freeQueue(std::vector<Event*>& queue)
+{
+  for (Event* e : queue)
+    std::free(e);
+  queue.clear();
+}
+
+bool GameInterface::main(S32, const char**)
+{
+  return false;
+}
+
+S32 GameInterface::run(S32 argc, const char** argv)
+{
+  if (!main(argc, argv))
+    return 1;
+  while (mRunning)
+    mainLoop();
+  shutdown();
+  return mExitCode;
+}
+
+void GameInterface::postEvent(const Event& event)
+{
+  // While a journal plays back, live records are ignored; only the request to quit gets through.
+  if (mJournalMode == JournalPlay && event.type != QuitEventType)
+    return;
+  if (!isEventWellFormed(&event))
+  {
+    AssertWarn(false, "GameInterface::postEvent - malformed event record refused");
+    return;
+  }
+
+  Event* copy = static_cast<Event*>(std::malloc(event.size));
+  if (!copy)
+    return;
+  std::memcpy(copy, &event, event.size);
+
+  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  mQueues[mCurrentQueue].push_back(copy);
+}
+
+void GameInterface::processEvents()
+{
+  std::vector<Event*>* taken;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+    taken = &mQueues[mCurrentQueue];
+    mCurrentQueue ^= 1;
+  }
+
+  // Dispatch outside the lock so a handler may post; what it posts goes to the other queue.
+  for (size_t i = 0; i < taken->size(); ++i)
+  {
+    Event* e = (*taken)[i];
+    // The record goes to the journal as it is dispatched, not when it was posted, so a journal value that its
+    // handler writes follows the record itself and playback reads it back in step.
+    if (mJournalMode == JournalSave && mRunning)
+    {
+      std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+      mJournal.write(e->size, e);
+      mJournal.flush();
+    }
+    processEvent(e);
+    std::free(e);
+    (*taken)[i] = nullptr;
+  }
+  taken->clear();
+}
+
+void GameInterface::processEvent(const Event* event)
+{
+  if (!mRunning || !event)
+    return;
+  // Every record reaching here has been checked on its way in (posted or read from a journal); checking again
+  // keeps a handler from reading past a record that a subclass queued some other way.
+  if (!isEventWellFormed(event))
+    return;
+
+  switch (event->type)
+  {
+  case InputEventType: processInputEvent(reinterpret_cast<const InputEvent*>(event)); break;
+  case MouseMoveEventType: processMouseMoveEvent(reinterpret_cast<const MouseMoveEvent*>(event)); break;
+  case PacketReceiveEventType: processPacketReceiveEvent(reinterpret_cast<const PacketReceiveEvent*>(event)); break;
+  case TimeEventType: processTimeEvent(reinterpret_cast<const TimeEvent*>(event)); break;
+  case QuitEventType: processQuitEvent(); break;
+  case ConsoleEventType: processConsoleEvent(reinterpret_cast<const ConsoleEvent*>(event)); break;
+  case SocketReceiveEventType: processSocketReceiveEvent(reinterpret_cast<const SocketReceiveEvent*>(event)); break;
+  case SocketAcceptEventType: processSocketAcceptEvent(reinterpret_cast<const SocketAcceptEvent*>(event)); break;
+  case SocketNotifyEventType: processSocketNotifyEvent(reinterpret_cast<const SocketNotifyEvent*>(event)); break;
+  default: break;
+  }
+}
+
+U32 GameInterface::getPendingEventCount()
+{
+  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  return U32(mQueues[mCurrentQueue].size());
+}
+
+//-----------------------------------------------------------------------------
+// Journal
+
+void GameInterface::saveJournal(const char* path)
+{
+  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  mJournalMode = JournalSave;
+  if (!mJournal.open(path, JournalFile::Write))
+    journalError("Journal: unable to open the journal file for writing.", 0);
+}
+
+void GameInterface::playJournal(const char* path, bool doBreak)
+{
+  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  mJournalMode = JournalPlay;
+  mJournalBreak = doBreak;
+  if (!mJournal.open(path, JournalFile::Read))
+    journalError("Journal: unable to open the journal file for reading.", 0);
+}
+
+void GameInterface::journalProcess()
+{
+  if (mJournalMode != JournalPlay)
+    return;
+
+  // One record per pass. The buffer holds the largest record; sizes outside it end playback instead of being
+  // read, so a damaged or truncated journal never writes past the buffer nor dispatches a partial record.
+  alignas(8) U8 buffer[MaxEventSize];
+  std::memset(buffer, 0, sizeof(buffer));
+  Event* header = reinterpret_cast<Event*>(buffer);
+
+  bool ok = mJournal.read(EventHeaderSize, buffer);
+  if (ok && (header->size < EventHeaderSize || header->size > MaxEventSize))
+  {
+    journalError("Journal: bad record size %u, playback ends.", header->size);
+    ok = false;
+  }
+  if (ok)
+    ok = mJournal.read(header->size - EventHeaderSize, buffer + EventHeaderSize);
+  if (ok && !isEventWellFormed(header))
+  {
+    journalError("Journal: malformed record of type %u, playback ends.", header->type);
+    ok = false;
+  }
+
+  if (ok)
+  {
+    processEvent(header);
+    return;
+  }
+
+  // Exhausted or damaged: with the break flag the game stops; without it live events are accepted again.
+  mJournal.close();
+  if (mJournalBreak)
+    mRunning = false;
+  else
+    mJournalMode = JournalOff;
+}
+
+bool GameInterface::journalRead(U32* value)
+{
+  U8 bytes[4];
+  if (!mJournal.read(4, bytes))
+    return false;
+  *value = U32(bytes[0]) | U32(bytes[1]) << 8 | U32(bytes[2]) << 16 | U32(bytes[3]) << 24;
+  return true;
+}
+
+bool GameInterface::journalWrite(U32 value)
+{
+  const U8 bytes[4] = {U8(value), U8(value >> 8), U8(value >> 16), U8(value >> 24)};
+  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  return mJournal.write(4, bytes) && mJournal.flush();
+}
+
+bool GameInterface::journalReadBytes(U32 count, void* bytes)
+{
+  return mJournal.read(count, bytes);
+}
+
+bool GameInterface::journalWriteBytes(U32 count, const void* bytes)
+{
+  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  return mJournal.write(count, bytes) && mJournal.flush();
+}

@@ -1,0 +1,100 @@
+// The game interface: the one game object that receives every event record, queues posted records under a
+// lock, dispatches them by type on the main thread once per main-loop pass, and records or replays them
+// through the journal.
+#pragma once
+
+#include "platform/event.h"
+#include "platform/journal.h"
+#include "platform/types.h"
+
+#include <mutex>
+#include <vector>
+
+class GameInterface
+{
+public:
+  enum JournalMode { JournalOff = 0, JournalSave = 1, JournalPlay = 2 };
+
+  GameInterface();
+  virtual ~GameInterface();
+
+  // Hooks of the window and display code; empty here.
+  virtual void textureKill() {}
+  virtual void textureResurrect() {}
+  virtual void refreshWindow() {}
+
+  /// Queues a copy of the record for the next pass. Any thread. During playback only a QuitEvent gets in;
+  /// a record whose size does not fit its type is refused.
+  virtual void postEvent(const Event& event);
+  template <class Record>
+  void postEvent(const Record& record) { postEvent(asEvent(record)); }
+
+  /// Dispatches everything queued since the last call (main thread). Records posted meanwhile, also by the
+  /// handlers, wait for the next call.
+  virtual void processEvents();
+
+  /// main, then mainLoop while running, then shutdown. Returns the process exit status: 1 when main fails,
+  /// otherwise the exit code that came with the quit request (0 by default).
+  virtual S32 run(S32 argc, const char** argv);
+
+  virtual bool main(S32 argc, const char** argv);
+  virtual void mainLoop() {}
+  virtual void shutdown() {}
+
+  /// Dispatch by type; nothing while not running.
+  virtual void processEvent(const Event* event);
+
+  virtual void processPacketReceiveEvent(const PacketReceiveEvent*) {}
+  virtual void processMouseMoveEvent(const MouseMoveEvent*) {}
+  virtual void processInputEvent(const InputEvent*) {}
+  virtual void processQuitEvent() {}
+  virtual void processTimeEvent(const TimeEvent*) {}
+  virtual void processConsoleEvent(const ConsoleEvent*) {}
+  virtual void processSocketAcceptEvent(const SocketAcceptEvent*) {}
+  virtual void processSocketReceiveEvent(const SocketReceiveEvent*) {}
+  virtual void processSocketNotifyEvent(const SocketNotifyEvent*) {}
+
+  bool isRunning() const { return mRunning; }
+  void setRunning(bool running) { mRunning = running; }
+
+  /// The exit code that run returns after the loop ends (set from the quit request).
+  void setExitCode(S32 code) { mExitCode = code; }
+  S32 getExitCode() const { return mExitCode; }
+
+  // Journal.
+  /// Starts recording: every dispatched record, and the journal values written between them, go to the file.
+  void saveJournal(const char* path);
+  /// Starts playback: one recorded record is dispatched per pass; live records other than quit are dropped.
+  void playJournal(const char* path, bool doBreak = false);
+  /// The playback step of every pass.
+  void journalProcess();
+  JournalMode getJournalMode() const { return mJournalMode; }
+  bool isJournalReading() const { return mJournalMode == JournalPlay; }
+  bool isJournalWriting() const { return mJournalMode == JournalSave; }
+
+  bool journalRead(U32* value);
+  bool journalWrite(U32 value);
+  bool journalReadBytes(U32 count, void* bytes);
+  bool journalWriteBytes(U32 count, const void* bytes);
+  JournalFile& getJournalStream() { return mJournal; }
+
+  /// Number of records waiting in the current queue (for tests and diagnostics).
+  U32 getPendingEventCount();
+
+private:
+  void freeQueue(std::vector<Event*>& queue);
+
+  JournalMode mJournalMode = JournalOff;
+  bool mRunning = true;
+  bool mJournalBreak = false;
+  S32 mExitCode = 0;
+
+  std::vector<Event*> mQueues[2];
+  U32 mCurrentQueue = 0;
+  std::recursive_mutex mQueueMutex;
+  JournalFile mJournal;
+};
+
+/// The global game object (set by the constructor of the most recent GameInterface). Game::activate and
+/// Game::deactivate live in game/game.h.
+extern GameInterface* gGame;
