@@ -1,0 +1,241 @@
+#include "game/demoGame.h"
+#include "game/gameStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> names(StartupTable t)
+{
+  std::vector<std::string> out;
+  for (U32 i = 0; i < t.count; ++i)
+    out.push_back(t.steps[i].name);
+  return out;
+}
+
+std::vector<std::string> gRan;
+void observe(const char* name) { gRan.push_back(name); }
+
+std::string gEvaluatedText, gEvaluatedName;
+int gEvaluations = 0;
+void captureScript(const char* text, const char* name)
+{
+  gEvaluatedText = text;
+  gEvaluatedName = name;
+  ++gEvaluations;
+}
+
+std::string makeTempDir()
+{
+  char dir[] = "/tmp/vorant-startup-XXXXXX";
+  const char* made = mkdtemp(dir);
+  return made ? made : "/tmp";
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+  std::ofstream(path) << text;
+}
+
+std::string cwd()
+{
+  char buffer[4096];
+  return getcwd(buffer, sizeof(buffer)) ? buffer : "";
+}
+
+// Runs start-up with a test's observer and evaluator, and puts back the working directory afterwards.
+class StartupTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mSavedCwd = cwd();
+    gRan.clear();
+    gEvaluations = 0;
+    gEvaluatedText.clear();
+    gEvaluatedName.clear();
+    Startup::setStepObserver(&observe);
+    Startup::setScriptEvaluator(&captureScript);
+  }
+  void TearDown() override
+  {
+    Startup::setStepObserver(nullptr);
+    Startup::setScriptEvaluator(nullptr);
+    if (chdir(mSavedCwd.c_str()) != 0)
+      std::abort();
+    gGame = mPrevious;
+  }
+
+  std::string mSavedCwd;
+  GameInterface* mPrevious = gGame;
+};
+
+// Replaces one step's function for the lifetime of the object.
+struct StepOverride
+{
+  StepOverride(StartupTable t, const char* name, bool (*fn)())
+  {
+    for (U32 i = 0; i < t.count; ++i)
+      if (std::string(t.steps[i].name) == name)
+        step = &t.steps[i];
+    if (step)
+    {
+      saved = step->run;
+      step->run = fn;
+    }
+  }
+  ~StepOverride()
+  {
+    if (step)
+      step->run = saved;
+  }
+  StartupStep* step = nullptr;
+  bool (*saved)() = nullptr;
+};
+
+bool fail() { return false; }
+
+const char* kArgs[] = {"vorant"};
+
+} // namespace
+
+TEST_F(StartupTest, LibrariesComeUpAndGoDownInTheirFixedOrder)
+{
+  EXPECT_EQ(names(Startup::libraryInitSteps()),
+            (std::vector<std::string>{"Net::init", "PlatformAssert::create", "FrameAllocator::init",
+                                      "StringTable::create", "TextureManager::create", "ResManager::create",
+                                      "Con::init", "Platform preferences", "NetStringTable::create",
+                                      "TelnetConsole::create", "TelnetDebugger::create", "Processor::init",
+                                      "Math::init", "Platform::init"}));
+  // The platform goes before the console and the resource manager; the socket layer goes last.
+  EXPECT_EQ(names(Startup::libraryShutdownSteps()),
+            (std::vector<std::string>{"ResManager::purge", "RedBook::destroy", "TextureManager::preDestroy",
+                                      "Platform::shutdown", "TelnetDebugger::destroy", "TelnetConsole::destroy",
+                                      "NetStringTable::destroy", "Con::shutdown", "ResManager::destroy",
+                                      "TextureManager::destroy", "StringTable::destroy", "FrameAllocator::destroy",
+                                      "PlatformAssert::destroy", "Net::shutdown"}));
+  EXPECT_EQ(names(Startup::gameInitSteps()),
+            (std::vector<std::string>{"Video statistics variables", "Time step variables", "Message box variables",
+                                      "Video::numTexelsLoaded", "ServerQuery::init", "Sim::init",
+                                      "GlobalActionMap", "Chunk file mappings"}));
+  EXPECT_EQ(names(Startup::gameShutdownSteps()), (std::vector<std::string>{"onExit", "Sim::shutdown"}));
+}
+
+TEST_F(StartupTest, NetworkFailureStopsBeforeAnythingElseStarts)
+{
+  StepOverride net(Startup::libraryInitSteps(), "Net::init", &fail);
+  DemoGame game;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game.main(1, kArgs));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Network Error: Unable to initialize the network... aborting.\n");
+  EXPECT_EQ(gRan, (std::vector<std::string>{"Net::init"})); // and nothing is shut down
+  EXPECT_EQ(gEvaluations, 0);
+}
+
+TEST_F(StartupTest, MissingEntryScriptShutsEverythingDown)
+{
+  const std::string dir = makeTempDir();
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  DemoGame game;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(game.run(1, kArgs), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error: Failed to open \"main.cs\".\nError: Failed to initialize game, shutting down.\n");
+
+  std::vector<std::string> expected = names(Startup::libraryInitSteps());
+  for (StartupTable t : {Startup::gameInitSteps(), Startup::gameShutdownSteps(), Startup::libraryShutdownSteps()})
+    for (const std::string& n : names(t))
+      expected.push_back(n);
+  EXPECT_EQ(gRan, expected);
+  EXPECT_EQ(gEvaluations, 0);
+}
+
+TEST_F(StartupTest, FailingGameStepStopsGameStartupAndShutsDown)
+{
+  StepOverride sim(Startup::gameInitSteps(), "Sim::init", &fail);
+  DemoGame game;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game.main(1, kArgs));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Failed to initialize game, shutting down.\n");
+  ASSERT_FALSE(gRan.empty());
+  EXPECT_EQ(gRan.back(), "Net::shutdown");
+  EXPECT_EQ(std::count(gRan.begin(), gRan.end(), std::string("GlobalActionMap")), 0);
+  EXPECT_EQ(std::count(gRan.begin(), gRan.end(), std::string("onExit")), 1);
+  EXPECT_EQ(gEvaluations, 0);
+}
+
+TEST_F(StartupTest, EntryScriptArguments)
+{
+  // root/main.cs, root/project/main.cs, root/project/other.cs, root/project/sub/deep.cs, root/project/adir/
+  const std::string root = makeTempDir();
+  const std::string project = root + "/project";
+  ASSERT_EQ(mkdir(project.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((project + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((project + "/adir").c_str(), 0755), 0);
+  writeFile(root + "/main.cs", "// root main");
+  writeFile(project + "/main.cs", "// project main");
+  writeFile(project + "/other.cs", "// other");
+  writeFile(project + "/sub/deep.cs", "// deep");
+
+  struct Case
+  {
+    const char* where; // working directory, relative to root
+    std::vector<std::string> args;
+    const char* text;  // the script evaluated
+    const char* name;  // the file name it is evaluated under
+    const char* dir;   // the main script directory afterwards, relative to root
+  } cases[] = {
+    {".", {"vorant", "-project", "project"}, "// project main", "main.cs", "/project"},
+    {".", {"vorant", "-PROJECT", project, "other.cs"}, "// other", "other.cs", "/project"},
+    {".", {"vorant", "-project", "project", "missing.cs"}, "// project main", "main.cs", "/project"},
+    {".", {"vorant", "-project", "project", "sub/deep.cs"}, "// deep", "sub/deep.cs", "/project/sub"},
+    {".", {"vorant", "-project"}, "// root main", "main.cs", ""}, // taken as a script name; falls back
+    {".", {"vorant", ""}, "// root main", "main.cs", ""},           // an empty argument is no script name
+    {"project", {"vorant", "adir"}, "// project main", "main.cs", "/project"}, // a directory is no script
+    {"project", {"vorant", "../main.cs"}, "// root main", "../main.cs", ""},
+    {"project/sub", {"vorant", "-project", "..", "./other.cs"}, "// other", "./other.cs", "/project"},
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_EQ(chdir((root + "/" + c.where).c_str()), 0);
+    std::vector<const char*> argv;
+    for (const std::string& a : c.args)
+      argv.push_back(a.c_str());
+    gEvaluations = 0;
+    EXPECT_TRUE(runEntryScript(S32(argv.size()), argv.data())) << c.args.back();
+    EXPECT_EQ(gEvaluations, 1);
+    EXPECT_EQ(gEvaluatedText, c.text) << c.args.back();
+    EXPECT_EQ(gEvaluatedName, c.name) << c.args.back();
+    EXPECT_EQ(std::string(Startup::getMainScriptDirectory()), root + c.dir) << c.args.back();
+    EXPECT_EQ(cwd(), root + c.dir) << c.args.back();
+  }
+}
+
+TEST(Program, NoEntryScriptPrintsBothMessagesAndFails)
+{
+  char dir[] = "/tmp/vorant-noscript-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string command =
+    std::string("cd ") + dir + " && VORANT_HEADLESS=1 " + VORANT_BINARY + " </dev/null 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof(buffer), p))
+    out.append(buffer, n);
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(out.find("Failed to open \"main.cs\"."), std::string::npos) << out;
+  EXPECT_NE(out.find("Failed to initialize game, shutting down."), std::string::npos) << out;
+}
