@@ -1,6 +1,9 @@
 #include "game/gameStartup.h"
 
 #include "game/game.h"
+#include "core/frameAllocator.h"
+#include "core/stringTable.h"
+#include "platform/platformCPU.h"
 #include "platform/platformState.h"
 #include "platform/timeManager.h"
 
@@ -44,6 +47,39 @@ bool initTexelCounter()
   return true;
 }
 
+// The scratch block of the frame allocator: 3 MB.
+constexpr U32 FrameAllocatorSize = 3u * 1024u * 1024u;
+
+bool frameAllocatorInit()
+{
+  FrameAllocator::init(FrameAllocatorSize);
+  return true;
+}
+
+bool frameAllocatorDestroy()
+{
+  FrameAllocator::destroy();
+  return true;
+}
+
+bool stringTableCreate()
+{
+  StringTable::create();
+  return true;
+}
+
+bool stringTableDestroy()
+{
+  StringTable::destroy();
+  return true;
+}
+
+bool processorInit()
+{
+  Processor::init();
+  return true;
+}
+
 bool platformInit()
 {
   Platform::init();
@@ -59,8 +95,8 @@ bool platformShutdown()
 StartupStep sLibraryInit[] = {
   {"Net::init", nullptr, "Network Error", "Unable to initialize the network... aborting."},
   {"PlatformAssert::create", nullptr, nullptr, nullptr},
-  {"FrameAllocator::init", nullptr, nullptr, nullptr},
-  {"StringTable::create", nullptr, nullptr, nullptr},
+  {"FrameAllocator::init", &frameAllocatorInit, nullptr, nullptr},
+  {"StringTable::create", &stringTableCreate, nullptr, nullptr},
   {"TextureManager::create", nullptr, nullptr, nullptr},
   {"ResManager::create", nullptr, nullptr, nullptr},
   {"Con::init", nullptr, nullptr, nullptr},
@@ -68,7 +104,7 @@ StartupStep sLibraryInit[] = {
   {"NetStringTable::create", nullptr, nullptr, nullptr},
   {"TelnetConsole::create", nullptr, nullptr, nullptr},
   {"TelnetDebugger::create", nullptr, nullptr, nullptr},
-  {"Processor::init", nullptr, nullptr, nullptr},
+  {"Processor::init", &processorInit, nullptr, nullptr},
   {"Math::init", nullptr, nullptr, nullptr},
   {"Platform::init", &platformInit, nullptr, nullptr},
 };
@@ -84,8 +120,8 @@ StartupStep sLibraryShutdown[] = {
   {"Con::shutdown", nullptr, nullptr, nullptr},
   {"ResManager::destroy", nullptr, nullptr, nullptr},
   {"TextureManager::destroy", nullptr, nullptr, nullptr},
-  {"StringTable::destroy", nullptr, nullptr, nullptr},
-  {"FrameAllocator::destroy", nullptr, nullptr, nullptr},
+  {"StringTable::destroy", &stringTableDestroy, nullptr, nullptr},
+  {"FrameAllocator::destroy", &frameAllocatorDestroy, nullptr, nullptr},
   {"PlatformAssert::destroy", nullptr, nullptr, nullptr},
   {"Net::shutdown", nullptr, nullptr, nullptr},
 };

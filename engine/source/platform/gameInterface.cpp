@@ -1,6 +1,7 @@
 #include "platform/gameInterface.h"
 
 #include "platform/platformAssert.h"
+#include "platform/platformProcess.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,7 @@ GameInterface::~GameInterface()
     gGame = nullptr;
 }
 
-void GameInterface::freeQueue(std::vector<Event*>& queue)
+void GameInterface::freeQueue(Vector<Event*>& queue)
 {
   for (Event* e : queue)
     std::free(e);
@@ -70,28 +71,28 @@ void GameInterface::postEvent(const Event& event)
     return;
   std::memcpy(copy, &event, event.size);
 
-  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  MutexGuard lock(mQueueMutex);
   mQueues[mCurrentQueue].push_back(copy);
 }
 
 void GameInterface::processEvents()
 {
-  std::vector<Event*>* taken;
+  Vector<Event*>* taken;
   {
-    std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+    MutexGuard lock(mQueueMutex);
     taken = &mQueues[mCurrentQueue];
     mCurrentQueue ^= 1;
   }
 
   // Dispatch outside the lock so a handler may post; what it posts goes to the other queue.
-  for (size_t i = 0; i < taken->size(); ++i)
+  for (U32 i = 0; i < taken->size(); ++i)
   {
     Event* e = (*taken)[i];
     // The record goes to the journal as it is dispatched, not when it was posted, so a journal value that its
     // handler writes follows the record itself and playback reads it back in step.
     if (mJournalMode == JournalSave && mRunning)
     {
-      std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+      MutexGuard lock(mQueueMutex);
       mJournal.write(e->size, e);
       mJournal.flush();
     }
@@ -128,7 +129,7 @@ void GameInterface::processEvent(const Event* event)
 
 U32 GameInterface::getPendingEventCount()
 {
-  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  MutexGuard lock(mQueueMutex);
   return U32(mQueues[mCurrentQueue].size());
 }
 
@@ -137,7 +138,7 @@ U32 GameInterface::getPendingEventCount()
 
 void GameInterface::saveJournal(const char* path)
 {
-  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  MutexGuard lock(mQueueMutex);
   mJournalMode = JournalSave;
   if (!mJournal.open(path, JournalFile::Write))
     journalError("Journal: unable to open the journal file for writing.", 0);
@@ -145,7 +146,7 @@ void GameInterface::saveJournal(const char* path)
 
 void GameInterface::playJournal(const char* path, bool doBreak)
 {
-  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  MutexGuard lock(mQueueMutex);
   mJournalMode = JournalPlay;
   mJournalBreak = doBreak;
   if (!mJournal.open(path, JournalFile::Read))
@@ -179,6 +180,9 @@ void GameInterface::journalProcess()
 
   if (ok)
   {
+    // The last record of a journal played with the break flag stops in the debugger, when one is attached.
+    if (mJournalBreak && mJournal.getPosition() == mJournal.getStreamSize())
+      Platform::debugBreak();
     processEvent(header);
     return;
   }
@@ -203,7 +207,7 @@ bool GameInterface::journalRead(U32* value)
 bool GameInterface::journalWrite(U32 value)
 {
   const U8 bytes[4] = {U8(value), U8(value >> 8), U8(value >> 16), U8(value >> 24)};
-  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  MutexGuard lock(mQueueMutex);
   return mJournal.write(4, bytes) && mJournal.flush();
 }
 
@@ -214,6 +218,6 @@ bool GameInterface::journalReadBytes(U32 count, void* bytes)
 
 bool GameInterface::journalWriteBytes(U32 count, const void* bytes)
 {
-  std::lock_guard<std::recursive_mutex> lock(mQueueMutex);
+  MutexGuard lock(mQueueMutex);
   return mJournal.write(count, bytes) && mJournal.flush();
 }

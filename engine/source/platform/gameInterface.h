@@ -3,12 +3,11 @@
 // through the journal.
 #pragma once
 
+#include "core/tVector.h"
 #include "platform/event.h"
 #include "platform/journal.h"
+#include "platform/threads/mutex.h"
 #include "platform/types.h"
-
-#include <mutex>
-#include <vector>
 
 class GameInterface
 {
@@ -82,16 +81,16 @@ public:
   U32 getPendingEventCount();
 
 private:
-  void freeQueue(std::vector<Event*>& queue);
+  void freeQueue(Vector<Event*>& queue);
 
   JournalMode mJournalMode = JournalOff;
   bool mRunning = true;
   bool mJournalBreak = false;
   S32 mExitCode = 0;
 
-  std::vector<Event*> mQueues[2];
+  Vector<Event*> mQueues[2]; ///< owned record copies; storage is kept between passes
   U32 mCurrentQueue = 0;
-  std::recursive_mutex mQueueMutex;
+  Mutex mQueueMutex; ///< guards the current-queue index, both queues and the journal writes
   JournalFile mJournal;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
 
 #include <atomic>
 #include <cerrno>
@@ -21,8 +22,6 @@ PlatformState& PlatformState::get()
 
 namespace {
 
-std::atomic<bool> sQuitRequested{false};
-std::atomic<S32> sQuitExitCode{0};
 Platform::AlertBox sAlertBox = nullptr;
 
 bool showAlert(Platform::AlertButtons buttons, const char* title, const char* message)
@@ -72,19 +71,15 @@ void setAlertBox(AlertBox box)
   sAlertBox = box;
 }
 
-void requestQuit(S32 exitCode)
-{
-  sQuitExitCode.store(exitCode);
-  sQuitRequested.store(true);
-}
-
 void processHeadless()
 {
-  if (sQuitRequested.exchange(false))
+  if (Platform::isQuitRequested())
   {
+    const S32 exitCode = Platform::getQuitExitCode();
+    Platform::clearQuitRequest();
     if (gGame)
     {
-      gGame->setExitCode(sQuitExitCode.load());
+      gGame->setExitCode(exitCode);
       gGame->postEvent(QuitEvent());
     }
   }

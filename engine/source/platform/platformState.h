@@ -54,10 +54,9 @@ enum AlertButtons { AlertButtonsOK, AlertButtonsOKCancel, AlertButtonsRetryCance
 typedef bool (*AlertBox)(AlertButtons buttons, const char* title, const char* message);
 void setAlertBox(AlertBox box);
 
-/// Asks the main loop to end with the exit code (any thread). The next platform step posts a QuitEvent.
-void requestQuit(S32 exitCode);
-/// The platform step of the no-window services: turns a pending quit request into a QuitEvent (and gives its
-/// exit code to the game object) and posts complete lines of standard input as console events.
+/// The platform step of the no-window services: turns a pending quit request (Platform::postQuitMessage) into
+/// a QuitEvent, giving its exit code to the game object, and posts complete lines of standard input as
+/// console events.
 void processHeadless();
 
 } // namespace Platform

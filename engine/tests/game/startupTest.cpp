@@ -53,12 +53,24 @@ std::string cwd()
   return getcwd(buffer, sizeof(buffer)) ? buffer : "";
 }
 
-// Runs start-up with a test's observer and evaluator, and puts back the working directory afterwards.
+bool noop() { return true; }
+
+StartupTable allTables[] = {Startup::libraryInitSteps(), Startup::libraryShutdownSteps(), Startup::gameInitSteps(),
+                            Startup::gameShutdownSteps()};
+
+// Runs start-up with a test's observer and evaluator, and puts back the working directory afterwards. The
+// steps themselves are replaced by no-ops: the test process must keep its string table, console and the rest.
 class StartupTest : public testing::Test
 {
 protected:
   void SetUp() override
   {
+    for (StartupTable t : allTables)
+      for (U32 i = 0; i < t.count; ++i)
+      {
+        mSaved.push_back(t.steps[i].run);
+        t.steps[i].run = &noop;
+      }
     mSavedCwd = cwd();
     gRan.clear();
     gEvaluations = 0;
@@ -71,6 +83,10 @@ protected:
   {
     Startup::setStepObserver(nullptr);
     Startup::setScriptEvaluator(nullptr);
+    size_t k = 0;
+    for (StartupTable t : allTables)
+      for (U32 i = 0; i < t.count; ++i)
+        t.steps[i].run = mSaved[k++];
     if (chdir(mSavedCwd.c_str()) != 0)
       std::abort();
     gGame = mPrevious;
@@ -78,6 +94,7 @@ protected:
 
   std::string mSavedCwd;
   GameInterface* mPrevious = gGame;
+  std::vector<bool (*)()> mSaved;
 };
 
 // Replaces one step's function for the lifetime of the object.

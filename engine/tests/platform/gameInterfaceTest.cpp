@@ -1,4 +1,5 @@
 #include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
 #include "platform/platformState.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +182,7 @@ TEST(GameInterface, RunReturnsTheExitStatus)
     void mainLoop() override
     {
       if (++passes == 1)
-        Platform::requestQuit(3);
+        Platform::postQuitMessage(3);
       Platform::processHeadless();
       processEvents();
     }

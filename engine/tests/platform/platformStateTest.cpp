@@ -1,4 +1,5 @@
 #include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
 #include "platform/platformState.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(PlatformQuit, RequestBecomesAQuitEventWithItsExitCode)
   LineGame game;
   Platform::processHeadless();
   EXPECT_EQ(game.getPendingEventCount(), 0u);
-  Platform::requestQuit(7);
+  Platform::postQuitMessage(7);
   Platform::processHeadless();
   EXPECT_EQ(game.getPendingEventCount(), 1u);
   EXPECT_EQ(game.getExitCode(), 7);
