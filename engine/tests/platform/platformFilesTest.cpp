@@ -201,8 +201,9 @@ TEST_F(PlatformFilesTest, DumpPathSkipsLoopsAndSpecialFiles)
     {root + "/Images", "Logo.PNG"}, {root, "readme.txt"}, {root + "/Sub/deep", "x.cs"}};
   EXPECT_EQ(found, expected);
   for (const Platform::FileInfo& info : files) {
-    if (std::strcmp(info.pFileName, "Logo.PNG") == 0)
+    if (std::strcmp(info.pFileName, "Logo.PNG") == 0) {
       EXPECT_EQ(info.fileSize, 4u);
+    }
   }
 
   // Depth 0 lists the directory itself only; an excluded name is entered again once cleared.
