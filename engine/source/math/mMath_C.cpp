@@ -1,4 +1,5 @@
 // Portable implementations of the math routine table, and the quaternion and axis-angle conversions.
+#include "math/mMath.h"
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
@@ -179,23 +180,6 @@ void matrixMultiply_C(const MatrixF& a, const MatrixF& b, MatrixF& out)
     out.m[i] = r[i];
 }
 
-// Division by zero is defined as 0 here rather than a trap; the quotient saturates to the result range.
-S32 mulDivS32_C(S32 a, S32 b, S32 c)
-{
-  if (c == 0)
-    return 0;
-  const S64 q = S64(a) * S64(b) / S64(c);
-  return q > S32_MAX ? S32_MAX : (q < S32_MIN ? S32_MIN : S32(q));
-}
-
-U32 mulDivU32_C(U32 a, U32 b, U32 c)
-{
-  if (c == 0)
-    return 0;
-  const U64 q = U64(a) * U64(b) / U64(c);
-  return q > U32_MAX ? U32_MAX : U32(q);
-}
-
 } // namespace
 
 // Solvers live in mSolver.cpp.
@@ -220,8 +204,8 @@ void (*mMatrixMultiply)(const MatrixF&, const MatrixF&, MatrixF&) = matrixMultip
 U32 (*mSolveQuadraticEq)(F32, F32, F32, F32*) = mSolveQuadraticEq_C;
 U32 (*mSolveCubicEq)(F32, F32, F32, F32, F32*) = mSolveCubicEq_C;
 U32 (*mSolveQuarticEq)(F32, F32, F32, F32, F32, F32*) = mSolveQuarticEq_C;
-S32 (*mMulDivS32)(S32, S32, S32) = mulDivS32_C;
-U32 (*mMulDivU32)(U32, U32, U32) = mulDivU32_C;
+S32 (*mMulDivS32)(S32, S32, S32) = Math::mulDivSigned;
+U32 (*mMulDivU32)(U32, U32, U32) = Math::mulDivUnsigned;
 
 void mInstallLibrary_C()
 {
@@ -241,8 +225,8 @@ void mInstallLibrary_C()
   mSolveQuadraticEq = mSolveQuadraticEq_C;
   mSolveCubicEq = mSolveCubicEq_C;
   mSolveQuarticEq = mSolveQuarticEq_C;
-  mMulDivS32 = mulDivS32_C;
-  mMulDivU32 = mulDivU32_C;
+  mMulDivS32 = Math::mulDivSigned;
+  mMulDivU32 = Math::mulDivUnsigned;
 }
 
 // ---- quaternions and axis-angle ----------------------------------------------------------------------------
@@ -364,3 +348,26 @@ void AngAxisF::setMatrix(MatrixF* m) const
   q.setFromAngAxis(*this);
   q.setMatrix(m);
 }
+
+// ---- 64-bit multiply-divide -------------------------------------------------------------------------------------
+
+namespace Math {
+
+// A zero divisor gives 0 rather than a trap; the quotient saturates to the result range.
+S32 mulDivSigned(S32 a, S32 b, S32 c)
+{
+  if (c == 0)
+    return 0;
+  const S64 q = S64(a) * S64(b) / S64(c);
+  return q > S32_MAX ? S32_MAX : (q < S32_MIN ? S32_MIN : S32(q));
+}
+
+U32 mulDivUnsigned(U32 a, U32 b, U32 c)
+{
+  if (c == 0)
+    return 0;
+  const U64 q = U64(a) * U64(b) / U64(c);
+  return q > U32_MAX ? U32_MAX : U32(q);
+}
+
+} // namespace Math
