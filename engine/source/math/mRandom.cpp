@@ -1,5 +1,7 @@
 #include "math/mRandom.h"
 
+#include "platform/gameInterface.h"
+
 namespace {
 // The seed sequence of generators built without a seed; advanced in unsigned arithmetic.
 U32 sSeedSequence = 0x5208DD0D;
@@ -104,5 +106,13 @@ U32 MRandomR250::next()
 
 void setGlobalRandomSeed(S32 seed)
 {
+  // A journal played back repeats the recorded seed, so the run draws the same random sequence.
+  if (gGame && gGame->isJournalReading()) {
+    U32 recorded;
+    if (gGame->journalRead(&recorded))
+      seed = S32(recorded);
+  } else if (gGame && gGame->isJournalWriting()) {
+    gGame->journalWrite(U32(seed));
+  }
   gGlobalRandom.setSeed(seed);
 }

@@ -5,8 +5,8 @@
 #include "math/mQuat.h"
 #include "math/mRandom.h"
 #include "platform/platformStrings.h"
+#include "platform/timeManager.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -53,13 +53,6 @@ const char* returnTransform(const MatrixF& m)
 
 S32 floatToS32(F64 v) { return mSaturateS32(v); }
 
-// Gap filler until the platform clock (Platform::getRealMilliseconds) is on main: milliseconds of the
-// monotonic clock.
-U32 realMilliseconds()
-{
-  using namespace std::chrono;
-  return U32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 } // namespace
 
 //-------------------------------------------------------------------------------------------------------------------
@@ -243,7 +236,7 @@ ConsoleFunction(setRandomSeed, void, 1, 2, "( startSeed ) Use the setRandomSeed 
               "@return No return value.\n"
               "@sa getRandom, getRandomSeed")
 {
-  setGlobalRandomSeed(argc > 1 ? Con::parseInt(argv[1]) : S32(realMilliseconds()));
+  setGlobalRandomSeed(argc > 1 ? Con::parseInt(argv[1]) : S32(Platform::getRealMilliseconds()));
 }
 
 ConsoleFunction(getRandomSeed, S32, 1, 1, "() Use the getRandomSeed function to get the current seed for the random generator.\n"

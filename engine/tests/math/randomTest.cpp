@@ -1,4 +1,8 @@
 #include "math/mRandom.h"
+#include "platform/gameInterface.h"
+#include "platform/tempDir.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +119,30 @@ TEST(Random, GlobalSeed)
   setGlobalRandomSeed(1);
   EXPECT_EQ(gGlobalRandom.getSeed(), 1);
   EXPECT_EQ(gGlobalRandom.next(), 16807u);
+}
+
+TEST(Random, GlobalSeedGoesThroughTheJournal)
+{
+  TempDir dir;
+  const std::string path = dir / "random.jrn";
+  U32 recorded[3];
+  {
+    GameInterface game;
+    game.saveJournal(path.c_str());
+    setGlobalRandomSeed(4242);
+    for (U32& v : recorded)
+      v = gGlobalRandom.next();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 4); // exactly one 32-bit value
+
+  {
+    GameInterface game;
+    game.playJournal(path.c_str());
+    setGlobalRandomSeed(1); // replaced by the recorded seed
+    EXPECT_EQ(gGlobalRandom.getSeed(), 4242);
+    for (U32 v : recorded)
+      EXPECT_EQ(gGlobalRandom.next(), v);
+  }
 }
