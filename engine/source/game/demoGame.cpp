@@ -1,5 +1,6 @@
 #include "game/demoGame.h"
 
+#include "console/console.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
 #include "platform/platformState.h"
@@ -33,6 +34,13 @@ bool DemoGame::main(S32 argc, const char** argv)
     return false;
 
   // "Game::argc" and "Game::argv%d" publish the whole command line, "-project" and its directory included.
+  Con::setIntVariable("Game::argc", argc);
+  for (S32 i = 0; i < argc; ++i)
+  {
+    char name[32];
+    std::snprintf(name, sizeof(name), "Game::argv%d", i);
+    Con::setVariable(name, argv[i] ? argv[i] : "");
+  }
 
   if (!initGame(argc, argv))
   {
@@ -99,7 +107,7 @@ void DemoGame::processSocketAcceptEvent(const SocketAcceptEvent*) {}
 void DemoGame::processSocketReceiveEvent(const SocketReceiveEvent*)
 {
   // No script TCP object owns the tag.
-  std::printf("Got bad connected receive event.\n");
+  Con::printf("Got bad connected receive event.");
 }
 
 void DemoGame::processSocketNotifyEvent(const SocketNotifyEvent*) {}

@@ -1,5 +1,6 @@
 #include "game/gameProcess.h"
 
+#include "console/console.h"
 #include "game/demoGame.h"
 #include "game/game.h"
 #include "platform/profiler.h"
@@ -7,6 +8,7 @@
 #include "platform/timeManager.h"
 
 #include <cmath>
+#include <cstdio>
 
 F32 gTimeScale = 1.0f;
 S32 gTimeAdvance = 0;
@@ -77,6 +79,11 @@ void updateFrameRate()
   {
     s.fpsReal = s.averageRealTime > 0 ? 1.0f / s.averageRealTime : 0.0f;
     s.fpsVirtual = s.averageVirtualTime > 0 ? 1.0f / s.averageVirtualTime : 0.0f;
+    char text[32];
+    std::snprintf(text, sizeof(text), "%4.1f", s.fpsReal);
+    Con::setVariable("fps::real", text);
+    std::snprintf(text, sizeof(text), "%4.1f", s.fpsVirtual);
+    Con::setVariable("fps::virtual", text);
     s.nextRefresh = real + 0.25f;
   }
 }
@@ -117,4 +124,6 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
   updateFrameRate();
 
   PROFILE_END();
+
+  Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
 }

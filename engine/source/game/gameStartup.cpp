@@ -1,8 +1,11 @@
 #include "game/gameStartup.h"
 
 #include "game/game.h"
+#include "console/console.h"
+#include "console/consoleTypes.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
+#include "platform/platformAssert.h"
 #include "platform/platformCPU.h"
 #include "platform/platformState.h"
 #include "platform/timeManager.h"
@@ -28,22 +31,69 @@ std::string sMainScriptDirectory;
 // Binds the time manager's preferences to their console variables.
 bool initPlatformPreferences()
 {
-  gBackgroundSleepTime = 25;
-  gTimeManagerProcessInterval = 0;
+  Con::addVariable("Pref::backgroundSleepTime", TypeS32, &gBackgroundSleepTime);
+  Con::addVariable("Pref::timeManagerProcessInterval", TypeS32, &gTimeManagerProcessInterval);
+  return true;
+}
+
+bool initVideoStatistics()
+{
+  Con::setFloatVariable("Video::texResidentPercentage", -1.0f);
+  Con::setIntVariable("Video::textureCacheMisses", -1);
   return true;
 }
 
 bool initGameVariables()
 {
-  gTimeScale = 1.0f;
-  gTimeAdvance = 0;
-  gFrameSkip = 0;
+  Con::addVariable("timeScale", TypeF32, &gTimeScale);
+  Con::addVariable("timeAdvance", TypeS32, &gTimeAdvance);
+  Con::addVariable("frameSkip", TypeS32, &gFrameSkip);
+  return true;
+}
+
+// The results of the platform's message boxes as script sees them.
+bool initMessageBoxVars()
+{
+  Con::setIntVariable("$MROk", 1);
+  Con::setIntVariable("$MRCancel", 2);
+  Con::setIntVariable("$MRRetry", 3);
+  Con::setIntVariable("$MRDontSave", 4);
   return true;
 }
 
 bool initTexelCounter()
 {
-  gTexelsLoaded = 0;
+  Con::addVariable("Video::numTexelsLoaded", TypeS32, &gTexelsLoaded);
+  return true;
+}
+
+bool assertCreate()
+{
+  PlatformAssert::create();
+  return true;
+}
+
+bool assertDestroy()
+{
+  PlatformAssert::destroy();
+  return true;
+}
+
+bool consoleInit()
+{
+  Con::init();
+  return true;
+}
+
+bool consoleShutdown()
+{
+  Con::shutdown();
+  return true;
+}
+
+bool callOnExit()
+{
+  Con::executef(1, "onExit");
   return true;
 }
 
@@ -94,12 +144,12 @@ bool platformShutdown()
 
 StartupStep sLibraryInit[] = {
   {"Net::init", nullptr, "Network Error", "Unable to initialize the network... aborting."},
-  {"PlatformAssert::create", nullptr, nullptr, nullptr},
+  {"PlatformAssert::create", &assertCreate, nullptr, nullptr},
   {"FrameAllocator::init", &frameAllocatorInit, nullptr, nullptr},
   {"StringTable::create", &stringTableCreate, nullptr, nullptr},
   {"TextureManager::create", nullptr, nullptr, nullptr},
   {"ResManager::create", nullptr, nullptr, nullptr},
-  {"Con::init", nullptr, nullptr, nullptr},
+  {"Con::init", &consoleInit, nullptr, nullptr},
   {"Platform preferences", &initPlatformPreferences, nullptr, nullptr},
   {"NetStringTable::create", nullptr, nullptr, nullptr},
   {"TelnetConsole::create", nullptr, nullptr, nullptr},
@@ -117,19 +167,19 @@ StartupStep sLibraryShutdown[] = {
   {"TelnetDebugger::destroy", nullptr, nullptr, nullptr},
   {"TelnetConsole::destroy", nullptr, nullptr, nullptr},
   {"NetStringTable::destroy", nullptr, nullptr, nullptr},
-  {"Con::shutdown", nullptr, nullptr, nullptr},
+  {"Con::shutdown", &consoleShutdown, nullptr, nullptr},
   {"ResManager::destroy", nullptr, nullptr, nullptr},
   {"TextureManager::destroy", nullptr, nullptr, nullptr},
   {"StringTable::destroy", &stringTableDestroy, nullptr, nullptr},
   {"FrameAllocator::destroy", &frameAllocatorDestroy, nullptr, nullptr},
-  {"PlatformAssert::destroy", nullptr, nullptr, nullptr},
+  {"PlatformAssert::destroy", &assertDestroy, nullptr, nullptr},
   {"Net::shutdown", nullptr, nullptr, nullptr},
 };
 
 StartupStep sGameInit[] = {
-  {"Video statistics variables", nullptr, nullptr, nullptr},
+  {"Video statistics variables", &initVideoStatistics, nullptr, nullptr},
   {"Time step variables", &initGameVariables, nullptr, nullptr},
-  {"Message box variables", nullptr, nullptr, nullptr},
+  {"Message box variables", &initMessageBoxVars, nullptr, nullptr},
   {"Video::numTexelsLoaded", &initTexelCounter, nullptr, nullptr},
   {"ServerQuery::init", nullptr, nullptr, nullptr},
   {"Sim::init", nullptr, nullptr, nullptr},
@@ -138,7 +188,7 @@ StartupStep sGameInit[] = {
 };
 
 StartupStep sGameShutdown[] = {
-  {"onExit", nullptr, nullptr, nullptr},
+  {"onExit", &callOnExit, nullptr, nullptr},
   {"Sim::shutdown", nullptr, nullptr, nullptr},
 };
 
@@ -219,9 +269,9 @@ bool readWholeFile(int fd, std::string& text)
   return true;
 }
 
-void evaluateWithConsole(const char*, const char*)
+void evaluateWithConsole(const char* text, const char* fileName)
 {
-  // The console evaluates script text once it is part of the build.
+  Con::evaluate(text, false, fileName);
 }
 
 } // namespace
@@ -296,7 +346,7 @@ bool runEntryScript(S32 argc, const char** argv)
   {
     const std::string dir = makeFullPath(argv[2] ? argv[2] : "", currentDirectory());
     if (chdir(dir.c_str()) != 0)
-      std::fprintf(stderr, "Unable to change to the project directory %s\n", dir.c_str());
+      Con::errorf("Unable to change to the project directory %s", dir.c_str());
     argc -= 2;
     argv += 2;
   }
@@ -338,7 +388,7 @@ bool runEntryScript(S32 argc, const char** argv)
   const size_t slash = full.rfind('/');
   sMainScriptDirectory = slash == 0 ? "/" : full.substr(0, slash);
   if (chdir(sMainScriptDirectory.c_str()) != 0)
-    std::fprintf(stderr, "Unable to change to the script directory %s\n", sMainScriptDirectory.c_str());
+    Con::errorf("Unable to change to the script directory %s", sMainScriptDirectory.c_str());
 
   (sEvaluator ? sEvaluator : &evaluateWithConsole)(text.c_str(), scriptName);
   return true;

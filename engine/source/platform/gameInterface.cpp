@@ -1,5 +1,6 @@
 #include "platform/gameInterface.h"
 
+#include "console/console.h"
 #include "platform/platformAssert.h"
 #include "platform/platformProcess.h"
 
@@ -8,17 +9,6 @@
 #include <cstring>
 
 GameInterface* gGame = nullptr;
-
-namespace {
-
-// Console lines of this file. They go to standard error until the console prints for us.
-void journalError(const char* text, U32 value)
-{
-  std::fprintf(stderr, text, value);
-  std::fputc('\n', stderr);
-}
-
-} // namespace
 
 GameInterface::GameInterface()
 {
@@ -105,7 +95,8 @@ void GameInterface::processEvents()
 
 void GameInterface::processEvent(const Event* event)
 {
-  if (!mRunning || !event)
+  // Nothing while an assertion is being handled: its message box must not re-enter the game.
+  if (!mRunning || !event || PlatformAssert::isProcessing())
     return;
   // Every record reaching here has been checked on its way in (posted or read from a journal); checking again
   // keeps a handler from reading past a record that a subclass queued some other way.
@@ -141,7 +132,7 @@ void GameInterface::saveJournal(const char* path)
   MutexGuard lock(mQueueMutex);
   mJournalMode = JournalSave;
   if (!mJournal.open(path, JournalFile::Write))
-    journalError("Journal: unable to open the journal file for writing.", 0);
+    Con::errorf("Journal: unable to open \"%s\" for writing.", path ? path : "");
 }
 
 void GameInterface::playJournal(const char* path, bool doBreak)
@@ -150,7 +141,7 @@ void GameInterface::playJournal(const char* path, bool doBreak)
   mJournalMode = JournalPlay;
   mJournalBreak = doBreak;
   if (!mJournal.open(path, JournalFile::Read))
-    journalError("Journal: unable to open the journal file for reading.", 0);
+    Con::errorf("Journal: unable to open \"%s\" for reading.", path ? path : "");
 }
 
 void GameInterface::journalProcess()
@@ -167,14 +158,14 @@ void GameInterface::journalProcess()
   bool ok = mJournal.read(EventHeaderSize, buffer);
   if (ok && (header->size < EventHeaderSize || header->size > MaxEventSize))
   {
-    journalError("Journal: bad record size %u, playback ends.", header->size);
+    Con::errorf("Journal: bad record size %u, playback ends.", U32(header->size));
     ok = false;
   }
   if (ok)
     ok = mJournal.read(header->size - EventHeaderSize, buffer + EventHeaderSize);
   if (ok && !isEventWellFormed(header))
   {
-    journalError("Journal: malformed record of type %u, playback ends.", header->type);
+    Con::errorf("Journal: malformed record of type %u, playback ends.", U32(header->type));
     ok = false;
   }
 

@@ -1,5 +1,8 @@
+#include "console/consoleTestSupport.h"
 #include "game/demoGame.h"
+#include "game/game.h"
 #include "game/gameStartup.h"
+#include "platform/timeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +239,77 @@ TEST_F(StartupTest, EntryScriptArguments)
     EXPECT_EQ(std::string(Startup::getMainScriptDirectory()), root + c.dir) << c.args.back();
     EXPECT_EQ(cwd(), root + c.dir) << c.args.back();
   }
+}
+
+TEST_F(StartupTest, CommandLineIsPublishedUnchanged)
+{
+  ConsoleTest::ensureConsole();
+  const std::string root = makeTempDir();
+  writeFile(root + "/main.cs", "// main");
+  const char* argv[] = {"vorant", "-project", root.c_str(), "extra"};
+  DemoGame game;
+  EXPECT_TRUE(game.main(4, argv));
+  EXPECT_EQ(Con::getIntVariable("Game::argc"), 4);
+  EXPECT_STREQ(Con::getVariable("Game::argv0"), "vorant");
+  EXPECT_STREQ(Con::getVariable("Game::argv1"), "-project");
+  EXPECT_STREQ(Con::getVariable("Game::argv2"), root.c_str());
+  EXPECT_STREQ(Con::getVariable("Game::argv3"), "extra");
+  EXPECT_EQ(gEvaluatedText, "// main");
+}
+
+TEST(GameVariables, BoundToTheirNativeStorage)
+{
+  ConsoleTest::ensureConsole();
+  for (StartupTable t : {Startup::libraryInitSteps(), Startup::gameInitSteps()})
+    for (U32 i = 0; i < t.count; ++i)
+    {
+      const std::string name = t.steps[i].name;
+      if (name == "Platform preferences" || name == "Time step variables" || name == "Message box variables")
+      {
+        EXPECT_TRUE(t.steps[i].run());
+      }
+    }
+  Con::setVariable("timeScale", "0.5");
+  Con::setVariable("timeAdvance", "20");
+  Con::setVariable("Pref::backgroundSleepTime", "40");
+  EXPECT_FLOAT_EQ(gTimeScale, 0.5f);
+  EXPECT_EQ(gTimeAdvance, 20);
+  EXPECT_EQ(Platform::getBackgroundSleepTime(), 40);
+  EXPECT_EQ(Con::getIntVariable("$MRDontSave"), 4);
+  gTimeScale = 1.0f;
+  gTimeAdvance = 0;
+  gBackgroundSleepTime = 25;
+}
+
+TEST(GameFunctions, VersionAndJournalFunctions)
+{
+  ConsoleTest::ensureConsole();
+  const char* version[] = {"getVersionNumber"};
+  EXPECT_STREQ(Con::execute(1, version), "1430");
+  const char* build[] = {"getBuildString"};
+  EXPECT_STREQ(Con::execute(1, build), "Release");
+  const char* debug[] = {"isDebugBuild"};
+  EXPECT_STREQ(Con::execute(1, debug), "0");
+  const char* compiled[] = {"getCompileTimeString"};
+  EXPECT_NE(std::string(Con::execute(1, compiled)).find(" at "), std::string::npos);
+
+  struct JournalGame : GameInterface
+  {
+    GameInterface* previous = nullptr;
+    ~JournalGame() override { gGame = previous; }
+  };
+  GameInterface* previous = gGame;
+  JournalGame game;
+  game.previous = previous;
+  const std::string path = makeTempDir() + "/j.jrn";
+  const char* save[] = {"saveJournal", path.c_str()};
+  Con::execute(2, save);
+  EXPECT_TRUE(game.isJournalWriting());
+  const char* play[] = {"playJournal", path.c_str(), "1"};
+  Con::execute(3, play);
+  EXPECT_TRUE(game.isJournalReading());
+  game.journalProcess(); // empty journal with the break flag: the game stops
+  EXPECT_FALSE(game.isRunning());
 }
 
 TEST(Program, NoEntryScriptPrintsBothMessagesAndFails)

@@ -1,3 +1,4 @@
+#include "console/consoleTestSupport.h"
 #include "platform/gameInterface.h"
 #include "platform/platformProcess.h"
 #include "platform/platformState.h"
@@ -308,15 +309,17 @@ TEST(Journal, DamagedJournalsEndPlaybackWithoutDispatchingTheBadRecord)
   {
     const char* name;
     std::vector<U8> tail; // bytes after the first record and its value
+    const char* error;    // the console error, or null when the journal simply runs out
   } cases[] = {
-    {"size below the header", {3, 0, 2, 0}},
-    {"size beyond the buffer", {3, 0, 0x09, 0x0C, 0, 0, 0, 0}},
-    {"largest size field", {5, 0, 0xFF, 0xFF}},
-    {"header cut short", {3, 0}},
-    {"body cut short", {3, 0, 8, 0, 33}},
-    {"size that does not fit its type", {0, 0, 8, 0, 1, 2, 3, 4}},
-    {"console line without its zero", {5, 0, 8, 0, 'a', 'b', 'c', 'd'}},
+    {"size below the header", {3, 0, 2, 0}, "bad record size 2"},
+    {"size beyond the buffer", {3, 0, 0x09, 0x0C, 0, 0, 0, 0}, "bad record size 3081"},
+    {"largest size field", {5, 0, 0xFF, 0xFF}, "bad record size 65535"},
+    {"header cut short", {3, 0}, nullptr},
+    {"body cut short", {3, 0, 8, 0, 33}, nullptr},
+    {"size that does not fit its type", {0, 0, 8, 0, 1, 2, 3, 4}, "malformed record of type 0"},
+    {"console line without its zero", {5, 0, 8, 0, 'a', 'b', 'c', 'd'}, "malformed record of type 5"},
   };
+  ConsoleTest::ensureConsole();
   for (const Case& c : cases)
   {
     std::vector<U8> damaged(bytes.begin(), bytes.begin() + firstRecord);
@@ -324,28 +327,30 @@ TEST(Journal, DamagedJournalsEndPlaybackWithoutDispatchingTheBadRecord)
     const std::string path = tempPath("damaged.jrn");
     writeBytes(path, damaged);
 
-    testing::internal::CaptureStderr();
+    ConsoleTest::Capture capture;
     bool running = true;
     const std::vector<std::string> log = playRun(path, true, &running);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(log, (std::vector<std::string>{"input 10 value 71"})) << c.name;
     EXPECT_FALSE(running) << c.name;
+    if (c.error)
+    {
+      EXPECT_TRUE(capture.contains(c.error)) << c.name;
+    }
   }
 }
 
 TEST(Journal, AJournalThatDoesNotOpenSaysSo)
 {
+  ConsoleTest::ensureConsole();
+  ConsoleTest::Capture capture;
   RecordingGame game;
-  testing::internal::CaptureStderr();
   game.playJournal("/nonexistent-dir/none.jrn", false);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("unable to open"), std::string::npos) << err;
+  EXPECT_TRUE(capture.contains("Journal: unable to open \"/nonexistent-dir/none.jrn\" for reading."));
   game.journalProcess();
   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
 
-  testing::internal::CaptureStderr();
   game.saveJournal("/nonexistent-dir/none.jrn");
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("unable to open"), std::string::npos);
+  EXPECT_TRUE(capture.contains("for writing."));
   EXPECT_FALSE(game.journalWrite(1));
 }
 

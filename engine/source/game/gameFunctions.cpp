@@ -1,0 +1,79 @@
+// Console functions of the game shell: journal control, clocks and version information.
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/gameInterface.h"
+#include "platform/timeManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The build's version string: the edition and its version, then the engine line it grew from and its version.
+const char* const kVersionString = VORANT_PRODUCT_NAME " " VORANT_VERSION_STRING " (V2D 1.4)";
+
+// __DATE__ reads "Mmm dd yyyy"; the build time is reported as "Mmm dd yyyy at hh:mm:ss".
+const char* const kCompileTime = __DATE__ " at " __TIME__;
+
+} // namespace
+
+ConsoleFunctionGroupBegin(GameFunctions, "");
+
+ConsoleFunction(saveJournal, void, 2, 2, "(namedFile)")
+{
+  if (gGame)
+    gGame->saveJournal(argv[1]);
+}
+
+ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")
+{
+  const bool doBreak = argc > 2 && Con::parseBool(argv[2]);
+  if (gGame)
+    gGame->playJournal(argv[1], doBreak);
+}
+
+ConsoleFunction(getRealTime, S32, 1, 1, "()")
+{
+  return S32(Platform::getRealMilliseconds());
+}
+
+ConsoleFunctionGroupEnd(GameFunctions);
+
+ConsoleFunctionGroupBegin(Platform, "General platform functions.");
+
+ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product)")
+{
+  Con::setVariable("$Game::CompanyName", StringTable::insert(argv[1]));
+  Con::setVariable("$Game::ProductName", StringTable::insert(argv[2]));
+}
+
+ConsoleFunctionGroupEnd(Platform);
+
+ConsoleFunctionGroupBegin(CompileInformation, "Functions to get version information about the current executable.");
+
+ConsoleFunction(isDebugBuild, bool, 1, 1, "()")
+{
+  return false;
+}
+
+ConsoleFunction(getVersionNumber, S32, 1, 1, "()")
+{
+  return VORANT_VERSION_NUMBER;
+}
+
+ConsoleFunction(getVersionString, const char*, 1, 1, "()")
+{
+  return kVersionString;
+}
+
+ConsoleFunction(getCompileTimeString, const char*, 1, 1, "()")
+{
+  return kCompileTime;
+}
+
+ConsoleFunction(getBuildString, const char*, 1, 1, "()")
+{
+  return "Release";
+}
+
+ConsoleFunctionGroupEnd(CompileInformation);
