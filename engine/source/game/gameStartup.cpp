@@ -3,27 +3,25 @@
 #include "game/game.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
+#include "math/mMath.h"
 #include "platform/platformCPU.h"
+#include "platform/platformFiles.h"
 #include "platform/platformState.h"
 #include "platform/timeManager.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <strings.h>
 
 namespace {
 
 Startup::StepObserver sObserver = nullptr;
 Startup::ScriptEvaluator sEvaluator = nullptr;
-std::string sMainScriptDirectory;
 
 //-----------------------------------------------------------------------------
 // Steps of this module
@@ -130,6 +128,12 @@ bool processorInit()
   return true;
 }
 
+bool mathInit()
+{
+  Math::init(0);
+  return true;
+}
+
 bool platformInit()
 {
   Platform::init();
@@ -155,7 +159,7 @@ StartupStep sLibraryInit[] = {
   {"TelnetConsole::create", nullptr, nullptr, nullptr},
   {"TelnetDebugger::create", nullptr, nullptr, nullptr},
   {"Processor::init", &processorInit, nullptr, nullptr},
-  {"Math::init", nullptr, nullptr, nullptr},
+  {"Math::init", &mathInit, nullptr, nullptr},
   {"Platform::init", &platformInit, nullptr, nullptr},
 };
 
@@ -191,83 +195,6 @@ StartupStep sGameShutdown[] = {
   {"onExit", &callOnExit, nullptr, nullptr},
   {"Sim::shutdown", nullptr, nullptr, nullptr},
 };
-
-//-----------------------------------------------------------------------------
-// Paths of the entry script
-
-std::string currentDirectory()
-{
-  char buffer[4096];
-  if (!getcwd(buffer, sizeof(buffer)))
-    return "/";
-  return buffer;
-}
-
-// The full path of a name against a base directory, with "." and ".." components resolved and "\" read as "/".
-std::string makeFullPath(const char* name, const std::string& base)
-{
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\')
-      c = '/';
-  if (path.empty() || path[0] != '/')
-    path = base + "/" + path;
-
-  std::string out;
-  size_t i = 0;
-  while (i <= path.size())
-  {
-    size_t end = path.find('/', i);
-    if (end == std::string::npos)
-      end = path.size();
-    const std::string part = path.substr(i, end - i);
-    if (part == "..")
-    {
-      const size_t slash = out.rfind('/');
-      out.erase(slash == std::string::npos ? 0 : slash);
-    }
-    else if (!part.empty() && part != ".")
-      out += "/" + part;
-    i = end + 1;
-  }
-  return out.empty() ? "/" : out;
-}
-
-// Opens a regular file for reading (a directory does not count as a script); -1 when it does not open.
-int openScriptFile(const char* name)
-{
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-  {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Reads the whole file into a zero-terminated text; false when a read fails.
-bool readWholeFile(int fd, std::string& text)
-{
-  struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size < 0)
-    return false;
-  text.assign(size_t(st.st_size), '\0');
-  size_t done = 0;
-  while (done < text.size())
-  {
-    const ssize_t n = read(fd, &text[done], text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    done += size_t(n);
-  }
-  text.resize(done);
-  return true;
-}
 
 void evaluateWithConsole(const char* text, const char* fileName)
 {
@@ -310,11 +237,6 @@ void setScriptEvaluator(ScriptEvaluator evaluator)
   sEvaluator = evaluator;
 }
 
-const char* getMainScriptDirectory()
-{
-  return sMainScriptDirectory.c_str();
-}
-
 } // namespace Startup
 
 bool initLibraries()
@@ -344,26 +266,23 @@ bool runEntryScript(S32 argc, const char** argv)
   // "-project <dir>" as the first two arguments makes that directory current and drops both arguments.
   if (argc > 2 && argv[1] && strcasecmp(argv[1], "-project") == 0)
   {
-    const std::string dir = makeFullPath(argv[2] ? argv[2] : "", currentDirectory());
-    if (chdir(dir.c_str()) != 0)
-      Con::errorf("Unable to change to the project directory %s", dir.c_str());
+    char dir[1024];
+    Platform::makeFullPathName(argv[2] ? argv[2] : "", dir, sizeof(dir), Platform::getCurrentDirectory());
+    if (!dir[0] || !Platform::setCurrentDirectory(dir))
+      Con::errorf("Unable to change to the project directory %s", argv[2] ? argv[2] : "");
     argc -= 2;
     argv += 2;
   }
 
+  // argv[1] is the entry script when it opens as a file; otherwise "main.cs".
   const char* scriptName = nullptr;
-  int fd = -1;
-  if (argc > 1 && argv[1] && argv[1][0])
-  {
-    fd = openScriptFile(argv[1]);
-    if (fd >= 0)
-      scriptName = argv[1];
-  }
-  if (fd < 0)
+  FileStream str;
+  if (argc > 1 && argv[1] && argv[1][0] && str.open(argv[1], FileStream::Read))
+    scriptName = argv[1];
+  else
   {
     scriptName = "main.cs";
-    fd = openScriptFile(scriptName);
-    if (fd < 0)
+    if (!str.open(scriptName, FileStream::Read))
     {
       char message[1024];
       std::snprintf(message, sizeof(message), "Failed to open \"%s\".", scriptName);
@@ -372,24 +291,31 @@ bool runEntryScript(S32 argc, const char** argv)
     }
   }
 
-  std::string text;
-  const bool read = readWholeFile(fd, text);
-  close(fd);
-  if (!read)
-  {
-    char message[1024];
-    std::snprintf(message, sizeof(message), "Failed to open \"%s\".", scriptName);
-    Platform::AlertOK("Error", message);
+  // The whole file, terminated with a zero byte.
+  const U32 size = str.getStreamSize();
+  char* script = static_cast<char*>(std::malloc(size_t(size) + 1));
+  if (!script)
     return false;
-  }
+  const bool read = size == 0 || str.read(size, script);
+  str.close();
+  script[read ? size : 0] = 0;
+  if (!read)
+    Con::errorf("Unable to read the whole of %s", scriptName);
 
   // The entry script's directory becomes the main script directory and the current directory.
-  std::string full = makeFullPath(scriptName, currentDirectory());
-  const size_t slash = full.rfind('/');
-  sMainScriptDirectory = slash == 0 ? "/" : full.substr(0, slash);
-  if (chdir(sMainScriptDirectory.c_str()) != 0)
-    Con::errorf("Unable to change to the script directory %s", sMainScriptDirectory.c_str());
+  char full[1024];
+  Platform::makeFullPathName(scriptName, full, sizeof(full), Platform::getCurrentDirectory());
+  if (char* slash = std::strrchr(full, '/'))
+  {
+    if (slash == full)
+      slash[1] = 0;
+    else
+      *slash = 0;
+    Platform::setMainScriptDirectory(full);
+    Platform::setCurrentDirectory(full);
+  }
 
-  (sEvaluator ? sEvaluator : &evaluateWithConsole)(text.c_str(), scriptName);
+  (sEvaluator ? sEvaluator : &evaluateWithConsole)(script, scriptName);
+  std::free(script);
   return true;
 }

@@ -39,9 +39,6 @@ typedef void (*ScriptEvaluator)(const char* text, const char* fileName);
 /// Replaces how the entry script is evaluated (tests); null restores the console's evaluation.
 void setScriptEvaluator(ScriptEvaluator evaluator);
 
-/// The directory of the entry script, as made current by runEntryScript.
-const char* getMainScriptDirectory();
-
 } // namespace Startup
 
 bool initLibraries();

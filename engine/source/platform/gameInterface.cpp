@@ -131,7 +131,7 @@ void GameInterface::saveJournal(const char* path)
 {
   MutexGuard lock(mQueueMutex);
   mJournalMode = JournalSave;
-  if (!mJournal.open(path, JournalFile::Write))
+  if (!path || !mJournal.open(path, FileStream::Write))
     Con::errorf("Journal: unable to open \"%s\" for writing.", path ? path : "");
 }
 
@@ -140,7 +140,7 @@ void GameInterface::playJournal(const char* path, bool doBreak)
   MutexGuard lock(mQueueMutex);
   mJournalMode = JournalPlay;
   mJournalBreak = doBreak;
-  if (!mJournal.open(path, JournalFile::Read))
+  if (!path || !mJournal.open(path, FileStream::Read))
     Con::errorf("Journal: unable to open \"%s\" for reading.", path ? path : "");
 }
 

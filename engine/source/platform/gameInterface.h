@@ -3,9 +3,9 @@
 // through the journal.
 #pragma once
 
+#include "core/fileStream.h"
 #include "core/tVector.h"
 #include "platform/event.h"
-#include "platform/journal.h"
 #include "platform/threads/mutex.h"
 #include "platform/types.h"
 
@@ -75,7 +75,8 @@ public:
   bool journalWrite(U32 value);
   bool journalReadBytes(U32 count, void* bytes);
   bool journalWriteBytes(U32 count, const void* bytes);
-  JournalFile& getJournalStream() { return mJournal; }
+  /// The journal itself, for values written as the streams write them (strings, for one).
+  FileStream& getJournalStream() { return mJournal; }
 
   /// Number of records waiting in the current queue (for tests and diagnostics).
   U32 getPendingEventCount();
@@ -91,7 +92,7 @@ private:
   Vector<Event*> mQueues[2]; ///< owned record copies; storage is kept between passes
   U32 mCurrentQueue = 0;
   Mutex mQueueMutex; ///< guards the current-queue index, both queues and the journal writes
-  JournalFile mJournal;
+  FileStream mJournal; ///< closed until a journal is started
 };
 
 /// The global game object (set by the constructor of the most recent GameInterface). Game::activate and

@@ -2,6 +2,7 @@
 #include "game/demoGame.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
+#include "platform/platformFiles.h"
 #include "platform/timeManager.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +237,7 @@ TEST_F(StartupTest, EntryScriptArguments)
     EXPECT_EQ(gEvaluations, 1);
     EXPECT_EQ(gEvaluatedText, c.text) << c.args.back();
     EXPECT_EQ(gEvaluatedName, c.name) << c.args.back();
-    EXPECT_EQ(std::string(Startup::getMainScriptDirectory()), root + c.dir) << c.args.back();
+    EXPECT_EQ(std::string(Platform::getMainScriptDirectory()), root + c.dir) << c.args.back();
     EXPECT_EQ(cwd(), root + c.dir) << c.args.back();
   }
 }

@@ -362,7 +362,7 @@ TEST(Journal, ValuesBlocksAndStringsRoundTrip)
     game.saveJournal(path.c_str());
     EXPECT_TRUE(game.journalWrite(0xA1B2C3D4u));
     EXPECT_TRUE(game.journalWriteBytes(3, "xyz"));
-    EXPECT_TRUE(game.getJournalStream().writeString("main.cs"));
+    game.getJournalStream().writeString("main.cs");
   }
   EXPECT_EQ(fileBytes(path), (std::vector<U8>{0xD4, 0xC3, 0xB2, 0xA1, 'x', 'y', 'z', 7, 'm', 'a', 'i', 'n', '.', 'c', 's'}));
 
@@ -375,7 +375,7 @@ TEST(Journal, ValuesBlocksAndStringsRoundTrip)
   EXPECT_EQ(value, 0xA1B2C3D4u);
   EXPECT_TRUE(game.journalReadBytes(3, block));
   EXPECT_STREQ(block, "xyz");
-  EXPECT_TRUE(game.getJournalStream().readString(text));
+  game.getJournalStream().readString(text);
   EXPECT_STREQ(text, "main.cs");
   EXPECT_FALSE(game.journalRead(&value)); // nothing left
 }
