@@ -1,10 +1,7 @@
 // CRC-32.
 #include "core/crc.h"
 
-#if __has_include("core/stream.h")
 #include "core/stream.h"
-#define VORANT_HAVE_STREAM 1
-#endif
 
 namespace {
 
@@ -40,7 +37,6 @@ U32 calculateCRC(const void* buffer, U32 length, U32 crc)
   return crc;
 }
 
-#ifdef VORANT_HAVE_STREAM
 U32 calculateCRCStream(Stream* stream, U32 crc)
 {
   if (!stream)
@@ -59,4 +55,3 @@ U32 calculateCRCStream(Stream* stream, U32 crc)
   stream->setPosition(0);
   return crc;
 }
-#endif

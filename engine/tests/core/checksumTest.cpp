@@ -1,10 +1,12 @@
 #include "core/crc.h"
 #include "core/hashFunction.h"
+#include "core/memStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST(Checksums, CRC32KnownVectors)
 {
@@ -65,4 +67,20 @@ TEST(Checksums, BinSizes)
                         {4294967291u, 4294967291u}, {0xFFFFFFFFu, 4294967291u}};
   for (const Case& c : cases)
     EXPECT_EQ(getNextBinSize(c.n), c.expected) << c.n;
+}
+
+TEST(Checksums, CRCOfAWholeStream)
+{
+  // Larger than one 4096-byte block, with a short last block; the position is 0 before and after.
+  std::vector<U8> data(4096 * 2 + 100);
+  for (std::size_t i = 0; i < data.size(); i++)
+    data[i] = U8(i * 7 + 3);
+  MemStream stream(U32(data.size()), data.data(), true, false);
+  stream.setPosition(1234);
+  EXPECT_EQ(calculateCRCStream(&stream), calculateCRC(data.data(), U32(data.size())));
+  EXPECT_EQ(stream.getPosition(), 0u);
+  EXPECT_EQ(calculateCRCStream(&stream, 0), calculateCRC(data.data(), U32(data.size()), 0));
+
+  MemStream empty(0, data.data(), true, false);
+  EXPECT_EQ(calculateCRCStream(&empty, 0x1234u), 0x1234u);
 }
