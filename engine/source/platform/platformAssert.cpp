@@ -2,7 +2,9 @@
 // box asks to retry; without a handler assertions print to standard output.
 #include "platform/platformAssert.h"
 
+#include "console/console.h"
 #include "platform/platformProcess.h"
+#include "platform/platformState.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,30 +21,13 @@ bool gDebuggerAnswer = false;
 
 const char* const TypeNames[] = {"Unknown", "Fatal-ISV", "Fatal", "Warning"};
 
-// Alert boxes of the assertion handler: printed, with the default answer taken (OK, or Cancel where there is
-// one), as headless runs do. The window layer has no alert boxes yet.
-void printBox(const char* title, const char* message)
+void consoleLine(PlatformAssert::Type type, const char* file, U32 line, const char* message)
 {
-  std::fprintf(stderr, "%s\n%s\n", title, message);
-  std::fflush(stderr);
-}
-
-// Console output of the handler. The console is not part of the build yet, so its lines go to standard
-// output, where console lines are also echoed.
-bool consoleActive()
-{
-  return false;
-}
-
-bool assertsDisabled()
-{
-  return false;
-}
-
-void consoleLine(bool warning, const char* kind, const char* file, U32 line, const char* message)
-{
-  (void)warning;
-  std::printf("%s: (%s @ %ld) %s\n", kind, file, long(line), message);
+  const char* kind = PlatformAssert::typeName(type);
+  if (type == PlatformAssert::Warning)
+    Con::warnf(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", kind, file, long(line), message);
+  else
+    Con::errorf(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", kind, file, long(line), message);
 }
 
 } // namespace
@@ -91,16 +76,16 @@ bool PlatformAssert::processAssert(Type type, const char* file, U32 line, const 
 
 bool PlatformAssert::displayMessageBox(const char* title, const char* message, bool retry)
 {
-  (void)retry;
-  // OK gives false, and Cancel, the default of the Retry/Cancel box, also gives false.
-  printBox(title, message);
+  // Headless nobody can retry: the box is printed and the assertion ends the process.
+  if (retry && !Platform::isHeadless())
+    return Platform::AlertRetry(title, message);
+  Platform::AlertOK(title, message);
   return false;
 }
 
 bool PlatformAssert::askDebugger(const char* title, const char* message)
 {
-  printBox(title, message);
-  return false;  // the default answer: Cancel
+  return Platform::AlertOKCancel(title, message);
 }
 
 bool PlatformAssert::debuggerAnswer(const char* message)
@@ -126,17 +111,16 @@ bool PlatformAssert::process(Type type, const char* file, U32 line, const char* 
   mProcessing = true;
   bool result = true;
 
-  if (consoleActive()) {
+  if (Con::isActive()) {
+    consoleLine(type, file, line, message);
     if (type == Warning) {
-      consoleLine(true, typeName(Warning), file, line, message);
       mProcessing = false;
       return true;
     }
-    consoleLine(false, typeName(type), file, line, message);
   }
 
   if (type != Warning) {
-    if (assertsDisabled())
+    if (Con::isActive() && Con::getBoolVariable("$FP::DisableAsserts"))
       Platform::forceShutdown(1);
     char title[2048];
     std::snprintf(title, sizeof(title), "%s: (%s @ %ld)", typeName(type), file, long(line));

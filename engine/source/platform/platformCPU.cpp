@@ -1,6 +1,7 @@
 // Processor identification, clock rounding and the start-up report.
 #include "platform/platformCPU.h"
 
+#include "console/console.h"
 #include "core/stringTable.h"
 
 #include <cstdarg>
@@ -97,11 +98,9 @@ std::string format(const char* fmt, ...)
   return buffer;
 }
 
-// Console output of the start-up report. The console is not part of the build yet, so the lines go to
-// standard output, where console lines are also echoed.
 void printLine(const char* line)
 {
-  std::printf("%s\n", line);
+  Con::printf("%s", line);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The engine's memory manager (see platformMemory.h).
 #include "platform/platformMemory.h"
 
+#include "console/console.h"
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
 
@@ -694,7 +695,7 @@ constinit MemoryHeap gHeap;
 
 void printLine(void*, const char* line)
 {
-  std::printf("%s\n", line);
+  Con::printf("%s", line);
 }
 
 } // namespace
@@ -737,6 +738,15 @@ void dumpFreeBlocks()
 }
 
 } // namespace Memory
+
+ConsoleFunctionGroupBegin(Memory, "Memory manager functions.");
+
+ConsoleFunction(FreeMemoryDump, void, 1, 1, "()")
+{
+  Memory::dumpFreeBlocks();
+}
+
+ConsoleFunctionGroupEnd(Memory);
 
 //------------------------------------------------------------------------------------------------------------
 // Process-wide operator new/delete (build option VORANT_GLOBAL_ALLOCATOR)

@@ -1,9 +1,11 @@
 // The profiler (see profiler.h).
 #include "platform/profiler.h"
 
+#include "console/console.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"
 #include "platform/platformProcess.h"
+#include "platform/platformStrings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,11 +34,9 @@ U64 defaultCounter()
 #endif
 }
 
-// Console output of a dump. The console is not part of the build yet, so its lines go to standard output,
-// where console lines are also echoed.
 void printLine(void*, const char* line)
 {
-  std::printf("%s\n", line);
+  Con::printf("%s", line);
 }
 
 // Percentages of the grand total; with nothing recorded every figure is 0.
@@ -352,3 +352,40 @@ void Profiler::enableZones(const char* pattern, bool enable)
 
 // The program's profiler, built during static initialisation on the main thread.
 static Profiler gMainProfiler;
+
+//------------------------------------------------------------------------------------------------------------
+// Script interface
+
+ConsoleFunctionGroupBegin(Profiler, "Profiler functionality.");
+
+ConsoleFunction(profilerMarkerEnable, void, 3, 3, "(string markerName, bool enable)")
+{
+  if (gProfiler)
+    gProfiler->enableZones(argv[1], Platform::parseBool(argv[2]));
+}
+
+ConsoleFunction(profilerEnable, void, 2, 2, "(bool enable)")
+{
+  if (gProfiler)
+    gProfiler->enable(Platform::parseBool(argv[1]));
+}
+
+ConsoleFunction(profilerDump, void, 1, 1, "()")
+{
+  if (gProfiler)
+    gProfiler->dumpToConsole();
+}
+
+ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename)")
+{
+  if (gProfiler && !gProfiler->dumpToFile(argv[1]))
+    Con::errorf("profilerDumpToFile - file name longer than %u characters.", Profiler::MaxFileNameLength);
+}
+
+ConsoleFunction(profilerReset, void, 1, 1, "()")
+{
+  if (gProfiler)
+    gProfiler->reset();
+}
+
+ConsoleFunctionGroupEnd(Profiler);

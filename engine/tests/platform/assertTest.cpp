@@ -68,9 +68,9 @@ TEST_F(AssertTest, DefaultHandlerShowsTheBoxAndExits)
 {
   PlatformAssert::create();
   EXPECT_EXIT(AssertISV(false, "the message text"), testing::ExitedWithCode(1),
-              "Fatal-ISV: \\(.*assertTest.cpp @ [0-9]+\\)\nthe message text");
-  // The Retry/Cancel box of plain fatal assertions defaults to Cancel.
-  EXPECT_EXIT(AssertFatal(false, "fatal text"), testing::ExitedWithCode(1), "Fatal: \\(.*\\)\nfatal text");
+              "Fatal-ISV: \\(.*assertTest.cpp @ [0-9]+\\): the message text");
+  // Headless, nobody can answer Retry: plain fatal assertions end the process too.
+  EXPECT_EXIT(AssertFatal(false, "fatal text"), testing::ExitedWithCode(1), "Fatal: \\(.*\\): fatal text");
   // Warnings neither show a box nor stop.
   EXPECT_TRUE(PlatformAssert::processAssert(PlatformAssert::Warning, "file.cpp", 3, "warned"));
   EXPECT_FALSE(PlatformAssert::isProcessing());
