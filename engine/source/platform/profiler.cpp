@@ -2,6 +2,7 @@
 #include "platform/profiler.h"
 
 #include "console/console.h"
+#include "core/fileStream.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"
 #include "platform/platformProcess.h"
@@ -218,15 +219,15 @@ namespace {
 struct DumpTarget {
   Profiler::LineSink sink;
   void* context;
-  std::FILE* file;
+  FileStream* file;
 };
 
 void emitLine(void* ctx, const char* line)
 {
   DumpTarget* target = static_cast<DumpTarget*>(ctx);
   if (target->file) {
-    std::fputs(line, target->file);
-    std::fputc('\n', target->file);
+    target->file->write(U32(std::strlen(line)), line);
+    target->file->write(U32(1), "\n");
   } else if (target->sink) {
     target->sink(target->context, line);
   }
@@ -278,11 +279,12 @@ void Profiler::dump()
   });
 
   DumpTarget target = {mSink ? mSink : printLine, mSinkContext, nullptr};
+  FileStream stream;
   if (mDumpToFile) {
     target.sink = nullptr;
     // A file that does not open receives nothing; the statistics are cleared all the same.
-    if (mDumpFileName[0])
-      target.file = std::fopen(mDumpFileName, "wb");
+    if (mDumpFileName[0] && stream.open(mDumpFileName, FileStream::Write))
+      target.file = &stream;
   } else {
     emitLine(&target, "Profiler Data Dump:");
   }
@@ -305,7 +307,7 @@ void Profiler::dump()
   dumpNode(mRoot, grandTotal, "", emitLine, &target);
 
   if (target.file)
-    std::fclose(target.file);
+    stream.close();
   mDumpToConsole = false;
   mDumpToFile = false;
   mDumpFileName[0] = '\0';
