@@ -16,6 +16,7 @@
 #include "console/consoleSim.h"
 #include "console/consoleTypes.h"
 #include "core/dataChunker.h"
+#include "platform/platformFiles.h"
 
 EvalState gEvalState;
 
@@ -795,4 +796,22 @@ U32 Con::tabComplete(char* inputBuffer, U32 cursorPos, U32 maxResultLength, bool
   }
   std::snprintf(gTabBuffer, sizeof(gTabBuffer), "%s", inputBuffer);
   return cursorPos;
+}
+
+// ---- Paths -----------------------------------------------------------------------------------------------------
+
+StringTableEntry Con::getModNameFromPath(const char* path)
+{
+  if (!path || !*path) return nullptr;
+  // A full path must lie below the main script directory; the mod is its first directory there.
+  if (path[0] == '/' || (path[0] && path[1] == ':')) {
+    const char* root = Platform::getMainScriptDirectory();
+    size_t rootLen = root ? std::strlen(root) : 0;
+    if (!rootLen || strncasecmp(path, root, rootLen)) return nullptr;
+    path += rootLen;
+    if (*path == '/') path++;
+  }
+  const char* slash = std::strchr(path, '/');
+  if (!slash) return nullptr;
+  return StringTable::insertN(path, U32(slash - path));
 }

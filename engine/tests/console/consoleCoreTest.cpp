@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTestSupport.h"
+#include "platform/platformFiles.h"
 
 using ConsoleTest::Capture;
 
@@ -390,4 +391,30 @@ TEST_F(ConsoleCore, StartupVariables)
   bool other = true;
   std::thread([&] { other = Con::isMainThread(); }).join();
   EXPECT_FALSE(other);
+}
+
+TEST_F(ConsoleCore, ModNameFromPath)
+{
+  Platform::setMainScriptDirectory("/games/Demo");
+  struct Case
+  {
+    const char* path;
+    const char* mod;
+  } cases[] = {
+      {"game/scripts/main.cs", "game"},
+      {"main.cs", nullptr},
+      {"", nullptr},
+      {"/games/demo/tools/gui/x.gui", "tools"},
+      {"/games/Demo/onlyfile.cs", nullptr},
+      {"/elsewhere/mod/x.cs", nullptr},
+      {"C:/games/mod/x.cs", nullptr},
+  };
+  for (const Case& c : cases) {
+    StringTableEntry mod = Con::getModNameFromPath(c.path);
+    if (!c.mod)
+      EXPECT_EQ(mod, nullptr) << c.path;
+    else
+      EXPECT_EQ(mod, StringTable::insert(c.mod)) << c.path;
+  }
+  EXPECT_EQ(Con::getModNameFromPath(nullptr), nullptr);
 }
