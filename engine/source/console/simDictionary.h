@@ -1,0 +1,84 @@
+// The dictionaries that find registered objects: by id (one global table), by name (one global table, and one
+// per group for its members). Objects are chained through link members of their own, so a dictionary allocates
+// nothing per entry. Every operation holds the dictionary's lock.
+#pragma once
+
+#include "platform/types.h"
+#include "core/stringTable.h"
+#include "platform/threads/mutex.h"
+
+class SimObject;
+
+/// A hash table of named objects keyed by the interned name's address. The chain link it uses is a member of
+/// SimObject chosen by the derived class. Objects of one name keep their order: the last entered is found first.
+class NameDictionary
+{
+public:
+  enum { InitialBuckets = 29 };
+
+  typedef SimObject* SimObject::*LinkMember;
+
+  NameDictionary(LinkMember link, bool allocateNow);
+  ~NameDictionary();
+  NameDictionary(const NameDictionary&) = delete;
+  NameDictionary& operator=(const NameDictionary&) = delete;
+
+  void insert(SimObject* object);
+  void remove(SimObject* object);
+  /// The object entered last under this interned name, or null.
+  SimObject* find(StringTableEntry name);
+
+  U32 getBucketCount() const { return mHashTableSize; }
+  U32 getCount() const { return mHashEntryCount; }
+
+private:
+  U32 bucketOf(StringTableEntry name) const;
+  void grow();
+
+  LinkMember mLink;
+  SimObject** mHashTable = nullptr;
+  U32 mHashTableSize = 0;
+  U32 mHashEntryCount = 0;
+  Mutex mMutex;
+};
+
+/// Every registered, named object.
+class GlobalNameDictionary : public NameDictionary
+{
+public:
+  GlobalNameDictionary();
+};
+
+/// The named members of one group; its table is made at the first insertion.
+class GroupNameDictionary : public NameDictionary
+{
+public:
+  GroupNameDictionary();
+};
+
+/// Every registered object by id: a fixed table of 4096 buckets indexed by the low 12 bits of the id.
+class ObjectIdDictionary
+{
+public:
+  enum { TableSize = 4096, TableMask = TableSize - 1 };
+
+  ObjectIdDictionary();
+  ObjectIdDictionary(const ObjectIdDictionary&) = delete;
+  ObjectIdDictionary& operator=(const ObjectIdDictionary&) = delete;
+
+  void insert(SimObject* object);
+  void remove(SimObject* object);
+  /// The object registered last with this id, or null.
+  SimObject* find(U32 id);
+
+private:
+  SimObject* mTable[TableSize];
+  Mutex mMutex;
+};
+
+namespace Sim
+{
+/// The global dictionaries; null before Sim::init and after Sim::shutdown.
+GlobalNameDictionary* getGlobalNameDictionary();
+ObjectIdDictionary* getObjectIdDictionary();
+} // namespace Sim

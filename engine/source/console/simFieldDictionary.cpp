@@ -1,0 +1,132 @@
+#include "console/simFieldDictionary.h"
+#include "core/dataChunker.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// Entries of every dictionary come from one pool and are recycled through a free list; the pool's blocks live
+// as long as the process.
+DataChunker* gEntryChunker = nullptr;
+SimFieldDictionary::Entry* gFreeEntries = nullptr;
+
+char* copyText(const char* text)
+{
+  const std::size_t length = std::strlen(text) + 1;
+  char* copy = new char[length];
+  std::memcpy(copy, text, length);
+  return copy;
+}
+} // namespace
+
+U32 SimFieldDictionary::bucketOf(StringTableEntry name)
+{
+  return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % HashTableSize);
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
+{
+  if (gFreeEntries) {
+    Entry* entry = gFreeEntries;
+    gFreeEntries = entry->next;
+    return entry;
+  }
+  if (!gEntryChunker)
+    gEntryChunker = new DataChunker(16376);
+  return static_cast<Entry*>(gEntryChunker->alloc(U32(sizeof(Entry)), alignof(Entry) < 4 ? 4 : U32(alignof(Entry))));
+}
+
+void SimFieldDictionary::freeEntry(Entry* entry)
+{
+  delete[] entry->value;
+  entry->value = nullptr;
+  entry->slotName = nullptr;
+  entry->next = gFreeEntries;
+  gFreeEntries = entry;
+}
+
+SimFieldDictionary::~SimFieldDictionary()
+{
+  for (Entry*& head : mHashTable) {
+    while (head) {
+      Entry* next = head->next;
+      freeEntry(head);
+      head = next;
+    }
+  }
+}
+
+void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+{
+  Entry** walk = &mHashTable[bucketOf(slotName)];
+  while (*walk && (*walk)->slotName != slotName)
+    walk = &(*walk)->next;
+
+  if (!value || !*value) {
+    if (*walk) {
+      Entry* gone = *walk;
+      *walk = gone->next;
+      freeEntry(gone);
+      mVersion++;
+    }
+    return;
+  }
+  if (*walk) {
+    char* copy = copyText(value);
+    delete[] (*walk)->value;
+    (*walk)->value = copy;
+    return;
+  }
+  Entry* entry = allocEntry();
+  entry->slotName = slotName;
+  entry->value = copyText(value);
+  entry->next = nullptr;
+  *walk = entry; // the end of the chain
+  mVersion++;
+}
+
+const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
+{
+  for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
+    if (walk->slotName == slotName)
+      return walk->value;
+  return nullptr;
+}
+
+void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
+{
+  mVersion++;
+  if (!other || other == this)
+    return;
+  for (Entry* head : other->mHashTable)
+    for (Entry* walk = head; walk; walk = walk->next)
+      setFieldValue(walk->slotName, walk->value);
+}
+
+U32 SimFieldDictionary::getNumFields() const
+{
+  U32 count = 0;
+  for (Entry* head : mHashTable)
+    for (Entry* walk = head; walk; walk = walk->next)
+      count++;
+  return count;
+}
+
+//---------------------------------------------------------------------------------------------------------------
+
+SimFieldDictionaryIterator::SimFieldDictionaryIterator(SimFieldDictionary* dictionary) : mDictionary(dictionary)
+{
+  operator++();
+}
+
+SimFieldDictionary::Entry* SimFieldDictionaryIterator::operator++()
+{
+  if (!mDictionary)
+    return mEntry;
+  if (mEntry)
+    mEntry = mEntry->next;
+  while (!mEntry && mHashIndex < SimFieldDictionary::HashTableSize - 1)
+    mEntry = mDictionary->mHashTable[++mHashIndex];
+  return mEntry;
+}

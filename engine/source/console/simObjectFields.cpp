@@ -1,0 +1,234 @@
+// Reading and writing an object's fields by name: persistent fields through their console types, any other name
+// as a dynamic field.
+#include "console/simBase.h"
+#include "console/simFieldDictionary.h"
+#include "console/console.h"
+#include "console/consoleTypes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+/// The element index given as text: its leading decimal number, 0 when it has none.
+S32 elementIndex(const char* array)
+{
+  return array ? Con::parseInt(array) : 0;
+}
+
+/// The key of element `array` of dynamic field `slotName`: the name followed by the index text.
+StringTableEntry dynamicKey(StringTableEntry slotName, const char* array)
+{
+  if (!array)
+    return slotName;
+  std::string key(slotName);
+  key += array;
+  return StringTable::insert(key.c_str());
+}
+
+bool isFieldMarker(const AbstractClassRep::Field& field)
+{
+  return field.type == AbstractClassRep::DeprecatedFieldType || field.type == AbstractClassRep::StartGroupFieldType ||
+         field.type == AbstractClassRep::EndGroupFieldType;
+}
+
+/// Prepares `value` with the field's type and offers it to the field's set function; true when it may be stored.
+bool offerToSetFunction(SimObject* object, const AbstractClassRep::Field& field, const char* value)
+{
+  ConsoleBaseType* type = ConsoleBaseType::getType(field.type);
+  // The prepared text may be longer than the value (a path expansion), so the scratch space is sized from the
+  // value with room for that expansion.
+  std::string scratch(std::strlen(value) + 1024 + 1, '\0');
+  const char* prepared = type ? type->prepData(value, scratch.data(), U32(scratch.size())) : value;
+  if (!prepared)
+    prepared = value;
+  std::string copy(prepared); // the set function gets a private copy it may change
+  return !field.setDataFn || field.setDataFn(object, copy.data());
+}
+} // namespace
+
+const char* SimObject::getDataField(StringTableEntry slotName, const char* array)
+{
+  if (canModStaticFields()) {
+    if (const AbstractClassRep::Field* field = findField(slotName)) {
+      if (isFieldMarker(*field))
+        return "";
+      S32 index = 0;
+      if (array)
+        index = elementIndex(array);
+      else if (field->elementCount != 1)
+        return "";
+      if (index < 0 || index >= field->elementCount)
+        return "";
+      const char* text = Con::getData(field->type, reinterpret_cast<char*>(this) + field->offset, index,
+                                      field->table, field->flag);
+      if (field->getDataFn)
+        text = field->getDataFn(this, text);
+      return text ? text : "";
+    }
+  }
+  if (canModDynamicFields() && mFieldDictionary) {
+    const char* value = mFieldDictionary->getFieldValue(dynamicKey(slotName, array));
+    return value ? value : "";
+  }
+  return "";
+}
+
+void SimObject::setDataField(StringTableEntry slotName, const char* array, const char* value)
+{
+  if (!value)
+    value = "";
+  if (canModStaticFields()) {
+    if (const AbstractClassRep::Field* field = findField(slotName)) {
+      if (isFieldMarker(*field))
+        return;
+      const S32 index = elementIndex(array);
+      if (index >= 0 && index < field->elementCount) {
+        if (offerToSetFunction(this, *field, value)) {
+          const char* argv[1] = {value};
+          Con::setData(field->type, reinterpret_cast<char*>(this) + field->offset, index, 1, argv, field->table, 0);
+        }
+      } else if (field->validator) {
+        field->validator->validateType(this, reinterpret_cast<char*>(this) + field->offset);
+      }
+      onStaticModified(slotName, value);
+      return;
+    }
+  }
+  if (canModDynamicFields()) {
+    if (!mFieldDictionary)
+      mFieldDictionary = new SimFieldDictionary;
+    mFieldDictionary->setFieldValue(dynamicKey(slotName, array), value);
+  }
+}
+
+U32 SimObject::getDataFieldType(StringTableEntry slotName)
+{
+  const AbstractClassRep::Field* field = findField(slotName);
+  return field ? U32(field->type) : 0;
+}
+
+void SimObject::assignFieldsFrom(SimObject* parent)
+{
+  if (!parent)
+    return;
+  if (parent->getClassRep() == getClassRep()) {
+    for (const AbstractClassRep::Field& field : getClassRep()->getFieldList()) {
+      if (isFieldMarker(field))
+        continue;
+      for (S32 index = 0; index < field.elementCount; index++) {
+        const char* text = Con::getData(field.type, reinterpret_cast<char*>(parent) + field.offset, index,
+                                        field.table, field.flag);
+        if (field.getDataFn)
+          text = field.getDataFn(this, text);
+        // The text may sit in a shared return buffer that the type conversions below reuse.
+        std::string value(text ? text : "");
+        if (offerToSetFunction(this, field, value.c_str())) {
+          const char* argv[1] = {value.c_str()};
+          Con::setData(field.type, reinterpret_cast<char*>(this) + field.offset, index, 1, argv, field.table, 0);
+        }
+      }
+    }
+  }
+  assignDynamicFieldsFrom(parent);
+}
+
+void SimObject::assignDynamicFieldsFrom(SimObject* parent)
+{
+  if (!parent || !parent->mFieldDictionary)
+    return;
+  if (!mFieldDictionary)
+    mFieldDictionary = new SimFieldDictionary;
+  mFieldDictionary->assignFrom(parent->mFieldDictionary);
+}
+
+bool SimObject::isLocked()
+{
+  if (!mFieldDictionary)
+    return false;
+  const char* value = mFieldDictionary->getFieldValue(StringTable::insert("locked"));
+  return value && Con::parseBool(value);
+}
+
+bool SimObject::isHidden()
+{
+  if (!mFieldDictionary)
+    return false;
+  const char* value = mFieldDictionary->getFieldValue(StringTable::insert("hidden"));
+  return value && Con::parseBool(value);
+}
+
+void SimObject::setLocked(bool locked)
+{
+  setDataField(StringTable::insert("locked"), nullptr, locked ? "true" : "false");
+}
+
+//---------------------------------------------------------------------------------------------------------------
+// Console methods
+
+ConsoleMethod(SimObject, getFieldValue, const char*, 3, 3, "obj.getFieldValue(fieldName);")
+{
+  return object->getDataField(StringTable::insert(argv[2]), nullptr);
+}
+
+ConsoleMethod(SimObject, setFieldValue, bool, 4, 4, "obj.setFieldValue(fieldName,value);")
+{
+  object->setDataField(StringTable::insert(argv[2]), nullptr, argv[3]);
+  return true;
+}
+
+ConsoleMethod(SimObject, getFieldType, const char*, 3, 3, "obj.getFieldType(fieldName);")
+{
+  // A name without a persistent field has no type (rather than the type whose id happens to be 0).
+  const AbstractClassRep::Field* field = object->findField(StringTable::insert(argv[2]));
+  if (!field || isFieldMarker(*field))
+    return "";
+  ConsoleBaseType* type = ConsoleBaseType::getType(field->type);
+  return type ? type->getTypeClassName() : "";
+}
+
+ConsoleMethod(SimObject, getDynamicFieldCount, S32, 2, 2, "obj.getDynamicFieldCount()")
+{
+  SimFieldDictionary* fields = object->getFieldDictionary();
+  return fields ? S32(fields->getNumFields()) : 0;
+}
+
+ConsoleMethod(SimObject, getDynamicField, const char*, 3, 3, "obj.getDynamicField(index)")
+{
+  const S32 index = Con::parseInt(argv[2]);
+  SimFieldDictionaryIterator walk(object->getFieldDictionary());
+  for (S32 i = 0; i < index && *walk; i++)
+    ++walk;
+  if (index >= 0 && *walk) {
+    const char* name = (*walk)->slotName;
+    const std::size_t length = std::strlen(name) + 1;
+    char* result = Con::getReturnBuffer(U32(length));
+    std::memcpy(result, name, length);
+    return result;
+  }
+  Con::warnf("Invalid dynamic field index passed to SimObject::getDynamicField!");
+  return "";
+}
+
+ConsoleMethod(SimObject, getFieldCount, S32, 2, 2, "() - Gets the number of persistent fields on the object.")
+{
+  S32 count = 0;
+  for (const AbstractClassRep::Field& field : object->getClassRep()->getFieldList())
+    if (!isFieldMarker(field))
+      count++;
+  return count;
+}
+
+ConsoleMethod(SimObject, getField, const char*, 3, 3, "(int index) - Gets the name of the field at the given index.")
+{
+  const S32 index = Con::parseInt(argv[2]);
+  S32 at = 0;
+  for (const AbstractClassRep::Field& field : object->getClassRep()->getFieldList()) {
+    if (isFieldMarker(field))
+      continue;
+    if (at++ == index)
+      return field.pFieldname;
+  }
+  return "";
+}

@@ -1,0 +1,440 @@
+#include "console/simBase.h"
+#include "console/simDictionary.h"
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_CONOBJECT(SimSet);
+IMPLEMENT_CONOBJECT(SimGroup);
+
+namespace
+{
+bool byAscendingId(const SimObject* a, const SimObject* b)
+{
+  return a->getId() < b->getId();
+}
+
+/// Holds a lock for a scope: waits for it, or only tries when `block` is false (and then may hold nothing).
+class SetLock
+{
+public:
+  SetLock(Mutex& mutex, bool block) : mMutex(mutex), mHeld(mutex.lock(block)) {}
+  ~SetLock()
+  {
+    if (mHeld)
+      mMutex.unlock();
+  }
+  SetLock(const SetLock&) = delete;
+  SetLock& operator=(const SetLock&) = delete;
+
+private:
+  Mutex& mMutex;
+  bool mHeld;
+};
+
+/// The first path component: its length, and the rest of the path after the "/" (null when there is none).
+U32 splitPath(const char* path, const char** rest)
+{
+  const char* slash = std::strchr(path, '/');
+  if (!slash) {
+    *rest = nullptr;
+    return U32(std::strlen(path));
+  }
+  *rest = slash + 1;
+  return U32(slash - path);
+}
+} // namespace
+
+//---------------------------------------------------------------------------------------------------------------
+// SimSet
+
+SimSet::SimSet() : SimObject(LinkClass | LinkSuperClass) {}
+
+SimSet::~SimSet()
+{
+  mMutex.lock(true);
+  mMutex.unlock();
+}
+
+void SimSet::addObject(SimObject* object)
+{
+  SetLock lock(mMutex, true);
+  // A member already has its notification pair; a second pair would outlive the membership.
+  if (mObjectList.contains(object))
+    return;
+  mObjectList.push_back(object);
+  deleteNotify(object);
+}
+
+void SimSet::removeObject(SimObject* object)
+{
+  SetLock lock(mMutex, true);
+  const S32 index = mObjectList.find_next(object);
+  if (index < 0)
+    return;
+  mObjectList.erase(U32(index));
+  clearNotify(object);
+}
+
+void SimSet::pushObject(SimObject* object)
+{
+  SetLock lock(mMutex, true);
+  const S32 index = mObjectList.find_next(object);
+  if (index >= 0)
+    mObjectList.erase(U32(index));
+  mObjectList.push_back(object);
+  if (index < 0)
+    deleteNotify(object);
+}
+
+void SimSet::popObject()
+{
+  SetLock lock(mMutex, false);
+  if (mObjectList.empty())
+    return;
+  SimObject* object = mObjectList.last();
+  mObjectList.pop_back();
+  clearNotify(object);
+}
+
+void SimSet::clear()
+{
+  SetLock lock(mMutex, true);
+  while (!mObjectList.empty())
+    removeObject(mObjectList.last());
+}
+
+SimObject* SimSet::at(S32 index) const
+{
+  if (index < 0 || U32(index) >= mObjectList.size())
+    return nullptr;
+  return mObjectList[U32(index)];
+}
+
+bool SimSet::isMember(SimObject* object)
+{
+  SetLock lock(mMutex, true);
+  return mObjectList.contains(object);
+}
+
+void SimSet::onDeleteNotify(SimObject* object)
+{
+  removeObject(object);
+  Parent::onDeleteNotify(object);
+}
+
+bool SimSet::reorderChild(SimObject* object, SimObject* target)
+{
+  SetLock lock(mMutex, false);
+  const S32 index = mObjectList.find_next(object);
+  if (index < 0)
+    return false;
+  if (target == object)
+    return true;
+  if (target) {
+    if (mObjectList.find_next(target) < 0)
+      return false;
+    mObjectList.erase(U32(index));
+    const S32 targetIndex = mObjectList.find_next(target);
+    mObjectList.insert(U32(targetIndex));
+    mObjectList[U32(targetIndex)] = object;
+    return true;
+  }
+  if (U32(index) != mObjectList.size() - 1) {
+    mObjectList.erase(U32(index));
+    mObjectList.push_back(object);
+  }
+  return true;
+}
+
+void SimSet::onRemove()
+{
+  {
+    SetLock lock(mMutex, false);
+    std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
+    for (U32 i = mObjectList.size(); i-- > 0;)
+      clearNotify(mObjectList[i]);
+  }
+  Parent::onRemove();
+}
+
+SimObject* SimSet::findObject(const char* path)
+{
+  if (!path)
+    return nullptr;
+  const char* rest = nullptr;
+  const U32 length = splitPath(path, &rest);
+  StringTableEntry name = StringTable::lookupN(path, length);
+  if (!name)
+    return nullptr;
+
+  SimObject* found = nullptr;
+  {
+    SetLock lock(mMutex, true);
+    for (SimObject* member : mObjectList) {
+      if (member->getName() == name) {
+        found = member;
+        break;
+      }
+    }
+  }
+  if (found && rest)
+    return found->findObject(rest);
+  return found;
+}
+
+SimObject* SimSet::findObjectByInternalName(const char* internalName, bool searchChildren)
+{
+  StringTableEntry name = StringTable::insert(internalName ? internalName : "");
+  for (U32 i = 0; i < mObjectList.size(); i++) {
+    SimObject* member = mObjectList[i];
+    if (member->getInternalName() == name)
+      return member;
+    if (searchChildren) {
+      if (SimSet* nested = dynamic_cast<SimSet*>(member))
+        if (SimObject* found = nested->findObjectByInternalName(internalName, true))
+          return found;
+    }
+  }
+  return nullptr;
+}
+
+//---------------------------------------------------------------------------------------------------------------
+// SimGroup
+
+SimGroup::SimGroup() : mNameDictionary(new GroupNameDictionary) {}
+
+SimGroup::~SimGroup()
+{
+  {
+    SetLock lock(mMutex, true);
+    for (SimObject* member : mObjectList)
+      mNameDictionary->remove(member);
+    std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
+    // Take each member off the list before destroying it, so that a destructor that deletes a sibling finds a
+    // list without the member being destroyed, and the sibling leaves the list before it is freed.
+    while (!mObjectList.empty()) {
+      SimObject* member = mObjectList.last();
+      mObjectList.pop_back();
+      member->mGroup = nullptr;
+      delete member;
+    }
+  }
+  delete mNameDictionary;
+  mNameDictionary = nullptr;
+}
+
+bool SimGroup::processArguments(S32, const char**)
+{
+  return true;
+}
+
+void SimGroup::addObject(SimObject* object)
+{
+  if (object == this) {
+    Con::errorf("SimGroup::addObject - (%d) can't add self!", S32(getId()));
+    return;
+  }
+  if (object->mGroup == this)
+    return;
+  SetLock lock(mMutex, true);
+  if (object->mGroup)
+    object->mGroup->removeObject(object);
+  mNameDictionary->insert(object);
+  object->mGroup = this;
+  mObjectList.push_back(object);
+  object->onGroupAdd();
+}
+
+void SimGroup::removeObject(SimObject* object)
+{
+  SetLock lock(mMutex, true);
+  if (object->mGroup != this)
+    return;
+  object->onGroupRemove();
+  mNameDictionary->remove(object);
+  const S32 index = mObjectList.find_next(object);
+  if (index >= 0)
+    mObjectList.erase(U32(index));
+  object->mGroup = nullptr;
+}
+
+void SimGroup::unregisterMembers()
+{
+  SetLock lock(mMutex, true);
+  std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
+  // Walk a copy: a member's onRemove may delete a sibling, which then leaves the live list. Each member of the
+  // copy is checked against the live list before it is touched.
+  Vector<SimObject*> snapshot = mObjectList;
+  for (U32 i = snapshot.size(); i-- > 0;) {
+    SimObject* member = snapshot[i];
+    if (!mObjectList.contains(member) || member->mGroup != this)
+      continue;
+    member->onGroupRemove();
+    member->mGroup = nullptr;
+    member->unregisterObject();
+    member->mGroup = this;
+  }
+}
+
+void SimGroup::onRemove()
+{
+  unregisterMembers();
+  SimObject::onRemove();
+}
+
+SimObject* SimGroup::findMemberByName(StringTableEntry name)
+{
+  return mNameDictionary->find(name);
+}
+
+SimObject* SimGroup::findObject(const char* path)
+{
+  if (!path)
+    return nullptr;
+  const char* rest = nullptr;
+  const U32 length = splitPath(path, &rest);
+  StringTableEntry name = StringTable::lookupN(path, length);
+  if (!name)
+    return nullptr;
+  SimObject* found = mNameDictionary->find(name);
+  if (found && rest)
+    return found->findObject(rest);
+  return found;
+}
+
+//---------------------------------------------------------------------------------------------------------------
+// SimSetIterator
+
+SimSetIterator::SimSetIterator(SimSet* set)
+{
+  if (set && !set->empty())
+    mStack.push_back(Entry{set, 0});
+}
+
+SimObject* SimSetIterator::operator*() const
+{
+  if (mStack.empty())
+    return nullptr;
+  const Entry& top = mStack.last();
+  return top.index < top.set->size() ? (*top.set)[top.index] : nullptr;
+}
+
+SimObject* SimSetIterator::operator++()
+{
+  if (mStack.empty())
+    return nullptr;
+  SimObject* current = **this;
+  if (SimSet* nested = dynamic_cast<SimSet*>(current)) {
+    if (!nested->empty()) {
+      mStack.push_back(Entry{nested, 0});
+      return (*nested)[0];
+    }
+  }
+  while (!mStack.empty()) {
+    Entry& top = mStack.last();
+    if (++top.index < top.set->size())
+      return (*top.set)[top.index];
+    mStack.pop_back();
+  }
+  return nullptr;
+}
+
+//---------------------------------------------------------------------------------------------------------------
+// Console methods
+
+ConsoleMethod(SimSet, listObjects, void, 2, 2, "() Prints the id, name and class of every member.")
+{
+  object->lock();
+  for (SimObject* member : *object) {
+    const char* marker = dynamic_cast<SimSet*>(member) ? "(g)" : "";
+    if (const char* name = member->getName())
+      Con::printf("   %d,\"%s\": %s %s", S32(member->getId()), name, member->getClassName(), marker);
+    else
+      Con::printf("   %d: %s %s", S32(member->getId()), member->getClassName(), marker);
+  }
+  object->unlock();
+}
+
+ConsoleMethod(SimSet, add, void, 3, 0, "(obj1, ...) Adds the objects to the set.")
+{
+  for (S32 i = 2; i < argc; i++) {
+    if (SimObject* member = Sim::findObject(argv[i]))
+      object->addObject(member);
+    else
+      Con::printf("Set::add: Object \"%s\" doesn't exist", argv[i]);
+  }
+}
+
+ConsoleMethod(SimSet, remove, void, 3, 0, "(obj1, ...) Removes the objects from the set.")
+{
+  for (S32 i = 2; i < argc; i++) {
+    SimObject* member = Sim::findObject(argv[i]);
+    object->lock();
+    if (member && object->isMember(member))
+      object->removeObject(member);
+    else
+      Con::printf("Set::remove: Object \"%s\" does not exist in set", argv[i]);
+    object->unlock();
+  }
+}
+
+ConsoleMethod(SimSet, clear, void, 2, 2, "() Removes every member.")
+{
+  object->clear();
+}
+
+ConsoleMethod(SimSet, reorderChild, void, 4, 4, "(child1, child2) Moves child1 to just before child2.")
+{
+  SimObject* child = Sim::findObject(argv[2]);
+  SimObject* target = Sim::findObject(argv[3]);
+  if (child && target)
+    object->reorderChild(child, target);
+}
+
+ConsoleMethod(SimSet, getCount, S32, 2, 2, "() The number of members.")
+{
+  return S32(object->size());
+}
+
+ConsoleMethod(SimSet, getObject, S32, 3, 3, "(objIndex) The id of the member at the index.")
+{
+  SimObject* member = object->at(Con::parseInt(argv[2]));
+  if (!member) {
+    Con::printf("Set::getObject index out of range.");
+    return -1;
+  }
+  return S32(member->getId());
+}
+
+ConsoleMethod(SimSet, isMember, bool, 3, 3, "(object) Whether the object is a member.")
+{
+  SimObject* member = Sim::findObject(argv[2]);
+  if (!member) {
+    Con::printf("SimSet::isMember: %s is not an object.", argv[2]);
+    return false;
+  }
+  return object->isMember(member);
+}
+
+ConsoleMethod(SimSet, findObjectByInternalName, S32, 3, 4,
+              "(name, [searchChildren]) The id of the first member with that internal name, or 0.")
+{
+  const bool searchChildren = argc > 3 && Con::parseBool(argv[3]);
+  SimObject* found = object->findObjectByInternalName(argv[2], searchChildren);
+  return found ? S32(found->getId()) : 0;
+}
+
+ConsoleMethod(SimSet, bringToFront, void, 3, 3, "(object) Moves the object to the front of the set.")
+{
+  SimObject* member = Sim::findObject(argv[2]);
+  if (member && !object->empty())
+    object->reorderChild(member, object->first());
+}
+
+ConsoleMethod(SimSet, pushToBack, void, 3, 3, "(object) Moves the object to the back of the set.")
+{
+  if (SimObject* member = Sim::findObject(argv[2]))
+    object->reorderChild(member, nullptr);
+}

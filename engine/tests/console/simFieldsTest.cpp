@@ -1,0 +1,238 @@
+#include "console/simFieldDictionary.h"
+#include "simTestSupport.h"
+
+#include <string>
+
+namespace
+{
+/// A class with persistent fields of one and several elements, a refusing set function and a log of
+/// onStaticModified.
+class FieldHolder : public SimObject
+{
+  typedef SimObject Parent;
+
+public:
+  S32 number = 0;
+  S32 triple[3] = {};
+  S32 guarded = 0;
+  bool allowGuarded = true;
+  std::vector<std::string> modified;
+
+  DECLARE_CONOBJECT(FieldHolder);
+  static void initPersistFields()
+  {
+    Parent::initPersistFields();
+    addGroup("Numbers");
+    addField("number", TypeS32, Offset(number, FieldHolder));
+    addField("triple", TypeS32, Offset(triple, FieldHolder), 3);
+    endGroup("Numbers");
+    addProtectedField("guarded", TypeS32, Offset(guarded, FieldHolder), &setGuarded, &defaultProtectedGetFn);
+    addDeprecatedField("oldField");
+  }
+  void onStaticModified(const char* slotName, const char* value) override
+  {
+    modified.push_back(std::string(slotName) + "=" + value);
+  }
+
+private:
+  static bool setGuarded(void* object, const char*) { return static_cast<FieldHolder*>(object)->allowGuarded; }
+};
+IMPLEMENT_CONOBJECT(FieldHolder);
+
+StringTableEntry name(const char* text)
+{
+  return StringTable::insert(text);
+}
+} // namespace
+
+using SimFieldsTest = SimTest;
+
+TEST_F(SimFieldsTest, PersistentFieldsByName)
+{
+  FieldHolder* object = make<FieldHolder>();
+  object->setDataField(name("number"), nullptr, "42");
+  EXPECT_EQ(object->number, 42);
+  EXPECT_STREQ(object->getDataField(name("NUMBER"), nullptr), "42");
+
+  object->setDataField(name("triple"), "2", "7");
+  EXPECT_EQ(object->triple[2], 7);
+  EXPECT_STREQ(object->getDataField(name("triple"), "2"), "7");
+  EXPECT_STREQ(object->getDataField(name("triple"), nullptr), ""); // several elements need an index
+  EXPECT_STREQ(object->getDataField(name("triple"), "3"), "");
+  EXPECT_STREQ(object->getDataField(name("triple"), "-1"), "");
+
+  // An index past the end changes nothing but still reports the write.
+  object->modified.clear();
+  object->setDataField(name("triple"), "5", "9");
+  EXPECT_EQ(object->triple[0] + object->triple[1], 0);
+  EXPECT_EQ(object->modified, std::vector<std::string>{"triple=9"});
+
+  // A refusing set function keeps the member and still reports the write.
+  object->allowGuarded = false;
+  object->modified.clear();
+  object->setDataField(name("guarded"), nullptr, "5");
+  EXPECT_EQ(object->guarded, 0);
+  EXPECT_EQ(object->modified, std::vector<std::string>{"guarded=5"});
+  object->allowGuarded = true;
+  object->setDataField(name("guarded"), nullptr, "5");
+  EXPECT_EQ(object->guarded, 5);
+
+  // Group markers and deprecated fields are left alone and never become dynamic fields.
+  object->setDataField(name("oldField"), nullptr, "x");
+  object->setDataField(name("Numbers_begingroup"), nullptr, "x");
+  EXPECT_EQ(object->getFieldDictionary(), nullptr);
+
+  EXPECT_EQ(object->getDataFieldType(name("number")), U32(TypeS32));
+  EXPECT_EQ(object->getDataFieldType(name("noSuchField")), 0u);
+  EXPECT_EQ(callMethod(object, "getFieldType", "number"), "int");
+  EXPECT_EQ(callMethod(object, "getFieldType", "noSuchField"), "");
+}
+
+TEST_F(SimFieldsTest, LongValuesAreNotCut)
+{
+  FieldHolder* object = make<FieldHolder>();
+  const std::string longText(5000, 'v');
+  object->setDataField(name("internalName"), nullptr, longText.c_str());
+  EXPECT_EQ(std::string(object->getDataField(name("internalName"), nullptr)), longText);
+
+  const std::string longName(400, 'n');
+  object->setDataField(name(longName.c_str()), "12", longText.c_str());
+  EXPECT_EQ(std::string(object->getDataField(name((longName + "12").c_str()), nullptr)), longText);
+  EXPECT_EQ(std::string(object->getDataField(name(longName.c_str()), "12")), longText);
+  EXPECT_EQ(callMethod(object, "getDynamicField", "0"), longName + "12");
+}
+
+TEST_F(SimFieldsTest, SimObjectFields)
+{
+  SimGroup* group = make<SimGroup>("FieldParentGroup");
+  SimObject* object = make();
+  object->setDataField(name("parentGroup"), nullptr, "FieldParentGroup");
+  EXPECT_EQ(object->getGroup(), group);
+  EXPECT_STREQ(object->getDataField(name("parentGroup"), nullptr), "FieldParentGroup");
+
+  object->setDataField(name("class"), nullptr, "FieldClassNs");
+  object->setDataField(name("superclass"), nullptr, "FieldSuperNs");
+  EXPECT_STREQ(object->getClassNamespace(), "FieldClassNs");
+  EXPECT_STREQ(object->getDataField(name("superclass"), nullptr), "FieldSuperNs");
+
+  object->setDataField(name("canSaveDynamicFields"), nullptr, "false");
+  EXPECT_FALSE(object->getCanSaveDynamicFields());
+
+  EXPECT_TRUE(object->writeField(name("internalName"), "x"));
+  EXPECT_FALSE(object->writeField(name("internalName"), ""));
+  EXPECT_FALSE(object->writeField(name("parentGroup"), "FieldParentGroup"));
+}
+
+TEST_F(SimFieldsTest, DynamicFields)
+{
+  SimObject* object = make();
+  EXPECT_EQ(callMethod(object, "getDynamicFieldCount"), "0");
+  object->setDataField(name("score"), "3", "10");
+  SimFieldDictionary* fields = object->getFieldDictionary();
+  ASSERT_NE(fields, nullptr);
+  EXPECT_STREQ(fields->getFieldValue(name("score3")), "10");
+  EXPECT_STREQ(object->getDataField(name("score"), "3"), "10");
+  EXPECT_STREQ(object->getDataField(name("score3"), nullptr), "10");
+  EXPECT_STREQ(object->getDataField(name("score"), nullptr), "");
+
+  const U32 version = fields->getVersion();
+  object->setDataField(name("score"), "3", "11"); // replacing keeps the version
+  EXPECT_EQ(fields->getVersion(), version);
+  object->setDataField(name("score"), "3", "");
+  EXPECT_EQ(fields->getVersion(), version + 1);
+  EXPECT_EQ(fields->getFieldValue(name("score3")), nullptr);
+
+  EXPECT_EQ(callMethod(object, "setFieldValue", "alpha", "1"), "1");
+  EXPECT_EQ(callMethod(object, "getFieldValue", "alpha"), "1");
+  EXPECT_EQ(callMethod(object, "getDynamicFieldCount"), "1");
+  EXPECT_EQ(callMethod(object, "getDynamicField", "0"), "alpha");
+  {
+    ConsoleCapture capture;
+    EXPECT_EQ(callMethod(object, "getDynamicField", "1"), "");
+    EXPECT_TRUE(capture.contains("Invalid dynamic field index passed to SimObject::getDynamicField!"));
+  }
+
+  // With dynamic fields switched off, other names are ignored.
+  object->setModDynamicFields(false);
+  object->setDataField(name("beta"), nullptr, "2");
+  EXPECT_STREQ(object->getDataField(name("alpha"), nullptr), "");
+  object->setModDynamicFields(true);
+  EXPECT_STREQ(object->getDataField(name("beta"), nullptr), "");
+}
+
+TEST_F(SimFieldsTest, IteratorOrderAndCount)
+{
+  SimFieldDictionary fields;
+  const char* names[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+                         "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen",
+                         "eighteen", "nineteen", "twenty", "twentyone"};
+  for (const char* text : names)
+    fields.setFieldValue(name(text), text);
+  EXPECT_EQ(fields.getNumFields(), U32(std::size(names)));
+
+  // Bucket by bucket; within a bucket in insertion order (new entries go to the chain's end).
+  std::vector<std::string> seen;
+  SimFieldDictionaryIterator walk(&fields);
+  for (SimFieldDictionary::Entry* entry = *walk; entry; entry = ++walk)
+    seen.push_back(entry->slotName);
+  std::vector<std::string> expected;
+  for (U32 bucket = 0; bucket < SimFieldDictionary::HashTableSize; bucket++)
+    for (const char* text : names)
+      if ((reinterpret_cast<std::uintptr_t>(name(text)) >> 2) % SimFieldDictionary::HashTableSize == bucket)
+        expected.push_back(text);
+  EXPECT_EQ(seen, expected);
+
+  SimFieldDictionary copy;
+  copy.assignFrom(&fields);
+  EXPECT_EQ(copy.getNumFields(), fields.getNumFields());
+  EXPECT_STREQ(copy.getFieldValue(name("seven")), "seven");
+}
+
+TEST_F(SimFieldsTest, AssignFieldsFrom)
+{
+  FieldHolder* parent = make<FieldHolder>();
+  parent->setDataField(name("number"), nullptr, "5");
+  parent->setDataField(name("triple"), "1", "6");
+  parent->setDataField(name("extra"), nullptr, "dynamic");
+
+  FieldHolder* sameClass = make<FieldHolder>();
+  sameClass->assignFieldsFrom(parent);
+  EXPECT_EQ(sameClass->number, 5);
+  EXPECT_EQ(sameClass->triple[1], 6);
+  EXPECT_STREQ(sameClass->getDataField(name("extra"), nullptr), "dynamic");
+
+  SimObject* otherClass = make();
+  otherClass->assignFieldsFrom(parent);
+  EXPECT_STREQ(otherClass->getDataField(name("extra"), nullptr), "dynamic");
+  EXPECT_STREQ(otherClass->getDataField(name("number"), nullptr), "");
+}
+
+TEST_F(SimFieldsTest, LockedAndHidden)
+{
+  SimObject* object = make();
+  EXPECT_FALSE(object->isLocked());
+  EXPECT_FALSE(object->isHidden());
+  object->setLocked(true);
+  EXPECT_TRUE(object->isLocked());
+  EXPECT_STREQ(object->getDataField(name("locked"), nullptr), "true");
+  object->setLocked(false);
+  EXPECT_FALSE(object->isLocked());
+  object->setDataField(name("hidden"), nullptr, "1");
+  EXPECT_TRUE(object->isHidden());
+}
+
+TEST_F(SimFieldsTest, PersistentFieldCountSkipsMarkers)
+{
+  FieldHolder* object = make<FieldHolder>();
+  // canSaveDynamicFields, internalName, parentGroup, superclass, class, number, triple, guarded.
+  EXPECT_EQ(callMethod(object, "getFieldCount"), "8");
+  struct Case
+  {
+    const char* index;
+    const char* field;
+  };
+  const Case cases[] = {{"0", "canSaveDynamicFields"}, {"3", "superclass"}, {"5", "number"},
+                        {"7", "guarded"},              {"8", ""},           {"-1", ""}};
+  for (const Case& test : cases)
+    EXPECT_EQ(callMethod(object, "getField", test.index), test.field) << test.index;
+}
