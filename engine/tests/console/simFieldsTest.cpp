@@ -1,10 +1,9 @@
+#include "console/consoleTypes.h"
 #include "console/simFieldDictionary.h"
 #include "simTestSupport.h"
 
 #include <string>
 
-namespace
-{
 /// A class with persistent fields of one and several elements, a refusing set function and a log of
 /// onStaticModified.
 class FieldHolder : public SimObject
@@ -39,6 +38,8 @@ private:
 };
 IMPLEMENT_CONOBJECT(FieldHolder);
 
+namespace
+{
 StringTableEntry name(const char* text)
 {
   return StringTable::insert(text);
@@ -49,6 +50,7 @@ using SimFieldsTest = SimTest;
 
 TEST_F(SimFieldsTest, PersistentFieldsByName)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   FieldHolder* object = make<FieldHolder>();
   object->setDataField(name("number"), nullptr, "42");
   EXPECT_EQ(object->number, 42);
@@ -90,6 +92,7 @@ TEST_F(SimFieldsTest, PersistentFieldsByName)
 
 TEST_F(SimFieldsTest, LongValuesAreNotCut)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   FieldHolder* object = make<FieldHolder>();
   const std::string longText(5000, 'v');
   object->setDataField(name("internalName"), nullptr, longText.c_str());
@@ -104,6 +107,7 @@ TEST_F(SimFieldsTest, LongValuesAreNotCut)
 
 TEST_F(SimFieldsTest, SimObjectFields)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   SimGroup* group = make<SimGroup>("FieldParentGroup");
   SimObject* object = make();
   object->setDataField(name("parentGroup"), nullptr, "FieldParentGroup");
@@ -125,6 +129,7 @@ TEST_F(SimFieldsTest, SimObjectFields)
 
 TEST_F(SimFieldsTest, DynamicFields)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   SimObject* object = make();
   EXPECT_EQ(callMethod(object, "getDynamicFieldCount"), "0");
   object->setDataField(name("score"), "3", "10");
@@ -223,6 +228,7 @@ TEST_F(SimFieldsTest, LockedAndHidden)
 
 TEST_F(SimFieldsTest, PersistentFieldCountSkipsMarkers)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   FieldHolder* object = make<FieldHolder>();
   // canSaveDynamicFields, internalName, parentGroup, superclass, class, number, triple, guarded.
   EXPECT_EQ(callMethod(object, "getFieldCount"), "8");

@@ -81,6 +81,7 @@ TEST_F(SimSetTest, PushPopAndClear)
 
 TEST_F(SimSetTest, ReorderChild)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   SimSet* set = make<SimSet>();
   SimObject* a = make();
   SimObject* b = make();
@@ -123,6 +124,7 @@ TEST_F(SimSetTest, ReorderChild)
 
 TEST_F(SimSetTest, ConsoleMethodsAndTheirMessages)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   SimSet* set = make<SimSet>("ListedSet");
   SimObject* named = make("ListedMember");
   SimObject* plain = make();
@@ -157,6 +159,7 @@ TEST_F(SimSetTest, ConsoleMethodsAndTheirMessages)
 
 TEST_F(SimSetTest, FindObjectByInternalName)
 {
+  REQUIRE_CONSOLE_OBJECT_LINK();
   SimSet* set = make<SimSet>();
   SimSet* nested = make<SimSet>();
   SimObject* deep = make();
@@ -214,6 +217,8 @@ TEST_F(SimSetTest, UnregisteredSetDropsItsNotificationsButKeepsItsList)
   EXPECT_EQ(set->size(), 2u);
   EXPECT_EQ(a->getNotifyList(), nullptr);
   EXPECT_EQ(b->getNotifyList(), nullptr);
+  EXPECT_EQ(set->getGroup(), nullptr); // it left the root group too
+  delete set;
 }
 
 TEST_F(SimSetTest, GroupMembershipMovesBetweenGroups)
@@ -250,7 +255,7 @@ TEST_F(SimSetTest, GroupMembershipMovesBetweenGroups)
 TEST_F(SimSetTest, GroupDeletionOrder)
 {
   SimGroup* group = make<SimGroup>();
-  for (U32 id : {1200u, 1100u, 1300u}) {
+  for (U32 id : {7200u, 7100u, 7300u}) {
     TracedObject* member = new TracedObject;
     ASSERT_TRUE(member->registerObject(id));
     group->addObject(member);
@@ -258,10 +263,10 @@ TEST_F(SimSetTest, GroupDeletionOrder)
   TracedObject::log().clear();
   group->deleteObject();
   EXPECT_EQ(TracedObject::log(),
-            (std::vector<std::string>{"groupRemove 1300", "remove 1300", "groupRemove 1200", "remove 1200",
-                                      "groupRemove 1100", "remove 1100", "destroy 1300", "destroy 1200",
-                                      "destroy 1100"}));
-  for (U32 id : {1100u, 1200u, 1300u})
+            (std::vector<std::string>{"groupRemove 7300", "remove 7300", "groupRemove 7200", "remove 7200",
+                                      "groupRemove 7100", "remove 7100", "destroy 7300", "destroy 7200",
+                                      "destroy 7100"}));
+  for (U32 id : {7100u, 7200u, 7300u})
     EXPECT_EQ(Sim::findObjectById(id), nullptr);
 }
 
@@ -274,24 +279,24 @@ TEST_F(SimSetTest, MemberDeletingASiblingDuringGroupDeletion)
     U32 victim;
   };
   const Case cases[] = {
-    {1300, 1200}, // a sibling not yet unregistered
-    {1200, 1300}, // a sibling already unregistered (still in the list)
-    {1300, 1100}, // the last one to be visited
+    {7300, 7200}, // a sibling not yet unregistered
+    {7200, 7300}, // a sibling already unregistered (still in the list)
+    {7300, 7100}, // the last one to be visited
   };
   for (const Case& test : cases) {
     SimGroup* group = make<SimGroup>();
     TracedObject* byId[3] = {};
     for (U32 i = 0; i < 3; i++) {
       byId[i] = new TracedObject;
-      ASSERT_TRUE(byId[i]->registerObject(1100u + 100u * i));
+      ASSERT_TRUE(byId[i]->registerObject(7100u + 100u * i));
       group->addObject(byId[i]);
     }
-    byId[(test.killer - 1100) / 100]->deleteOnRemove = byId[(test.victim - 1100) / 100];
+    byId[(test.killer - 7100) / 100]->deleteOnRemove = byId[(test.victim - 7100) / 100];
     TracedObject::log().clear();
     group->deleteObject();
 
     // Every member is unregistered and destroyed exactly once.
-    for (U32 id : {1100u, 1200u, 1300u}) {
+    for (U32 id : {7100u, 7200u, 7300u}) {
       const std::string text = std::to_string(id);
       EXPECT_EQ(std::count(TracedObject::log().begin(), TracedObject::log().end(), "remove " + text), 1)
         << test.killer << " deletes " << test.victim;

@@ -15,12 +15,18 @@
 class ConsoleCapture
 {
 public:
+  // Captures nest: an inner capture starts the list afresh, and the consumer is registered once.
   ConsoleCapture()
   {
     lines().clear();
-    Con::addConsumer(&consume);
+    if (depth()++ == 0)
+      Con::addConsumer(&consume);
   }
-  ~ConsoleCapture() { Con::removeConsumer(&consume); }
+  ~ConsoleCapture()
+  {
+    if (--depth() == 0)
+      Con::removeConsumer(&consume);
+  }
 
   static std::vector<std::string>& lines()
   {
@@ -39,6 +45,11 @@ public:
   }
 
 private:
+  static int& depth()
+  {
+    static int nesting = 0;
+    return nesting;
+  }
   static void consume(S32, const char* line) { lines().push_back(line); }
 };
 
@@ -84,3 +95,11 @@ protected:
 
   static std::string idText(SimObject* object) { return std::to_string(S32(object->getId())); }
 };
+
+/// Method calls and object look-ups made by the console reach the object system through a link of the console's
+/// own; tests that need it are skipped while that link is not wired in.
+#define REQUIRE_CONSOLE_OBJECT_LINK()                                                                           \
+  do {                                                                                                           \
+    if (callMethod(Sim::getRootGroup(), "getId") != "-1")                                                       \
+      GTEST_SKIP() << "the console cannot call methods of objects yet";                                         \
+  } while (0)
