@@ -451,7 +451,6 @@ namespace Sim
 {
 void init();
 void shutdown();
-bool isInitialized();
 
 SimObject* findObject(const char* nameIdOrPath);
 SimObject* findObjectById(SimObjectId id);
@@ -501,10 +500,6 @@ void shutdownEventQueue();
 /// Queues `event` for `destination` at `time` (0xFFFFFFFF: now). The queue owns the event from here on.
 /// Returns the event id, or 0 when refused (the event is then deleted).
 U32 postEvent(SimObject* destination, SimEvent* event, U32 time);
-inline U32 postEvent(SimObjectId destination, SimEvent* event, U32 time)
-{
-  return postEvent(findObjectById(destination), event, time);
-}
 U32 postCurrentEvent(SimObject* destination, SimEvent* event);
 void cancelEvent(U32 eventId);
 void cancelPendingEvents(SimObject* object);

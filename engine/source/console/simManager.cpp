@@ -55,11 +55,6 @@ ObjectIdDictionary* getObjectIdDictionary()
   return gIdDictionary;
 }
 
-bool isInitialized()
-{
-  return gRootGroup != nullptr;
-}
-
 void init()
 {
   initEventQueue();
