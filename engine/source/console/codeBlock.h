@@ -1,0 +1,161 @@
+// One compiled script unit: the code of one script file or one evaluated text, its constant tables and its
+// line-break table; the list of live code blocks; the registry of script parsers by file extension.
+#pragma once
+
+#include "console/opcodes.h"
+#include "core/stringTable.h"
+#include "platform/types.h"
+
+#include <string>
+#include <vector>
+
+class Stream;
+class Namespace;
+
+/// One in-memory code word. Words that name an identifier hold the interned string's address and the word
+/// whose call has been resolved holds the namespace entry's address, so a word is as wide as a pointer.
+/// Compiled-script files store every word in 32 bits (identifiers through fix-ups), see CodeBlock::read.
+typedef U64 CodeWord;
+static_assert(sizeof(void*) <= sizeof(CodeWord), "a code word must hold a pointer");
+
+namespace Compiler {
+inline StringTableEntry codeToSTE(CodeWord word) { return reinterpret_cast<StringTableEntry>(uintptr_t(word)); }
+inline CodeWord steToCode(StringTableEntry ste) { return CodeWord(reinterpret_cast<uintptr_t>(ste)); }
+} // namespace Compiler
+
+class CodeBlock
+{
+public:
+  /// The version word at the start of every compiled-script file.
+  static constexpr U32 kVersion = 41;
+
+  StringTableEntry name = nullptr;     ///< relative script name (interned with case); null for console input
+  StringTableEntry fullPath = nullptr; ///< full path of the script (interned)
+  StringTableEntry modPath = nullptr;  ///< first directory below the main script directory
+
+  char* globalStrings = nullptr;   ///< global string table; freed after the top-level code ran
+  char* functionStrings = nullptr; ///< string table of the function bodies
+  U32 globalStringsSize = 0;       ///< byte size of globalStrings (the block holds one more, a zero byte)
+  U32 functionStringsSize = 0;     ///< byte size of functionStrings (the block holds one more, a zero byte)
+
+  F64* globalFloats = nullptr;     ///< freed with globalStrings
+  F64* functionFloats = nullptr;
+  U32 globalFloatCount = 0;
+  U32 functionFloatCount = 0;
+
+  U32 codeSize = 0;                ///< number of code words
+  CodeWord* code = nullptr;
+
+  S32 refCount = 0;
+
+  U32 lineBreakPairCount = 0;
+  /// (line, ip) pairs in increasing ip order; after calcBreakList the first word of a pair is
+  /// line * 256 + the opcode found at ip.
+  U32* lineBreakPairs = nullptr;
+
+  U32 breakListSize = 0;
+  S32* breakList = nullptr;
+
+  CodeBlock* nextFile = nullptr;    ///< next block of the code-block list
+  StringTableEntry mRoot = nullptr; ///< top directory of the name (interned without case; empty when none)
+
+  CodeBlock();
+  ~CodeBlock();
+
+  // --- the code-block list
+  static CodeBlock* getCodeBlockList();
+  static CodeBlock* find(StringTableEntry name);
+  void addToCodeList();
+  void removeFromCodeList();
+
+  // --- the block the interpreter runs (set by the interpreter, restored when a call returns)
+  static CodeBlock* getCurrentBlock();
+  static void setCurrentBlock(CodeBlock* block);
+  static StringTableEntry getCurrentCodeBlockName();
+  static StringTableEntry getCurrentCodeBlockFullPath();
+  static StringTableEntry getCurrentCodeBlockModName();
+
+  void incRefCount();
+  void decRefCount();
+
+  // --- compiling and loading
+  /// Compiles text to a compiled-script file at compiledPath. False on a syntax error or when the file
+  /// cannot be written. The block keeps nothing.
+  bool compile(const char* compiledPath, StringTableEntry scriptName, const char* text);
+  /// Compiles text in memory and runs it; returns the result of the run (an empty string when nothing ran).
+  const char* compileExec(StringTableEntry fileName, const char* text, bool noCalls, S32 frameSelector = -1);
+  /// Reads a compiled-script file whose version word the caller has read already. The file is checked as
+  /// untrusted input; a bad file is refused with a console error and false.
+  bool read(StringTableEntry fileName, Stream& stream);
+  /// As read, from the bytes that follow the version word.
+  bool readFromBuffer(StringTableEntry fileName, const U8* data, U32 size);
+
+  /// Compiles text into the bytes of a compiled-script file, version word included. False on a syntax error.
+  static bool compileToBuffer(StringTableEntry scriptName, const char* text, U8*& outData, U32& outSize);
+
+  /// Runs code (the interpreter). See the interpreter for the meaning of the arguments.
+  const char* exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                   bool noCalls, StringTableEntry packageName, S32 frameSelector = -1);
+
+  // --- lines and breakpoints
+  const char* getFileLine(U32 ip);
+  /// Line and saved opcode of a break position; line 0 and OP_COUNT when ip is none.
+  void findBreakLine(U32 ip, U32& line, U32& instruction);
+  U32 findFirstBreakLine(U32 line);
+  bool setBreakpoint(U32 line);
+  void clearBreakpoint(U32 line);
+  void setAllBreaks();
+  void clearAllBreaks();
+  void calcBreakList();
+  /// "var a, var b" for the parameters of the function whose FuncDecl name operand is at ip.
+  void getFunctionArgs(char buffer[1024], U32 ip);
+
+  /// Writes the bytes of a compiled-script file (version word first) for a block made by readFromBuffer, before
+  /// its code has run or been patched (developer aid: tests compare it with the bytes that were read).
+  bool serialize(std::vector<U8>& out) const;
+
+  /// A readable listing of the code, one instruction a line (developer aid and tests).
+  std::string disassemble() const;
+
+  /// Hooks of the remote debugger: told when a block goes away and asked to re-apply its breakpoints.
+  static void (*smDebuggerRemoveHook)(CodeBlock* block);
+  static void (*smDebuggerBreaksHook)(CodeBlock* block);
+
+  /// Frees the global string and float tables (after the top-level code has run; functions use only the
+  /// function tables).
+  void freeGlobalTables();
+
+private:
+  void setNames(StringTableEntry fileName);
+  /// Builds the in-memory code of the parsed tree (tables, code, line breaks); false when the two passes
+  /// disagree.
+  bool generate();
+  /// Stores the opcode at each break position into its pair (line * 256 + opcode).
+  void encodeBreakPairs();
+  bool mBreakPairsEncoded = false;
+  /// The identifier fix-ups of a block read from a file: (offset in the global strings, ips).
+  std::vector<std::pair<U32, std::vector<U32>>> mReadFixups;
+};
+
+/// One entry of the registry of script parsers, chosen by the file extension of the script.
+struct ConsoleParser
+{
+  typedef StringTableEntry (*GetCurrentFileFn)();
+  typedef S32 (*GetCurrentLineFn)();
+  typedef S32 (*ParseFn)();
+  typedef void (*RestartFn)(void* input);
+  typedef void (*SetScanBufferFn)(const char* text, const char* fileName);
+
+  ConsoleParser* next = nullptr;
+  const char* ext = nullptr;
+  GetCurrentFileFn getCurrentFile = nullptr;
+  GetCurrentLineFn getCurrentLine = nullptr;
+  ParseFn parse = nullptr;
+  RestartFn restart = nullptr;
+  SetScanBufferFn setScanBuffer = nullptr;
+
+  static bool addConsoleParser(const char* ext, GetCurrentFileFn gcf, GetCurrentLineFn gcl, ParseFn parse,
+                               RestartFn restart, SetScanBufferFn ssb, bool isDefault = false);
+  static ConsoleParser* getParserForFile(const char* fileName);
+  static void freeConsoleParserList();
+};
