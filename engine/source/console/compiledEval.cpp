@@ -1,0 +1,1423 @@
+// The script interpreter: runs the code of a CodeBlock on an integer stack, a float stack and the string stack,
+// calls native and script functions, creates objects and reads and writes variables and fields.
+//
+// Safety rules kept throughout:
+// - every push and pop of the evaluation stacks is bounded; an overflow (runaway recursion, code that does not
+//   balance its stacks) prints one console error and unwinds every script activation back to the outermost one,
+//   restoring the stacks as they were when each activation began;
+// - argument vectors are copied per call, so a nested call never rewrites the arguments of a running native;
+// - the string stack never frees a buffer that a running call may still point into (see StringStack);
+// - a bound call site re-resolves whenever the namespaces changed (packages, new definitions), so package
+//   activation and deactivation are seen by code that already ran.
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/consoleObject.h"
+#include "console/simBase.h"
+#include "console/stringStack.h"
+#include "core/stringTable.h"
+#include "platform/platformProcess.h"
+#include "sim/netStringTable.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using namespace Compiler;
+
+namespace {
+
+enum {
+  IntStackSize = 1024,
+  FloatStackSize = 1024,
+  /// Nested script activations (script calls, evaluations, callbacks). Deeper runs are refused with an error,
+  /// which also keeps the native stack well inside its limits.
+  MaxExecDepth = 900,
+  FieldIndexSize = 256,
+  FieldValueSize = 1024,
+  DocClassNameSize = 128,
+};
+
+S64 gIntStack[IntStackSize];
+F64 gFloatStack[FloatStackSize];
+// Index of the top entry; entry 0 is never used so that an empty stack has top 0.
+U32 gIntTop = 0;
+U32 gFltTop = 0;
+
+U32 gExecDepth = 0;
+// Set by a stack fault; every activation returns at once until the outermost one clears it.
+bool gUnwinding = false;
+
+char gCurFieldIndex[FieldIndexSize];
+char gPrevFieldIndex[FieldIndexSize];
+
+// ---- Bound call sites ------------------------------------------------------------------------------------------
+// A resolved call of a function by name keeps its look-up here. The namespace word of the call instruction points
+// at the record and its call-kind word carries kBoundMark in its upper half (words read from files are 32-bit, so a
+// stored CallFunc of kind 0 from a file is never mistaken for a bound one). The record is checked against the
+// namespace cache sequence on each call and looked up again when namespaces changed.
+struct CallSite
+{
+  StringTableEntry nsName;
+  Namespace::Entry* entry;
+  U32 sequence;
+};
+constexpr CodeWord kBoundMark = CodeWord(1) << 32;
+
+std::unordered_map<CodeBlock*, std::vector<CallSite*>>& callSites()
+{
+  static std::unordered_map<CodeBlock*, std::vector<CallSite*>> sites;
+  return sites;
+}
+
+void freeCallSites(CodeBlock* block)
+{
+  auto& sites = callSites();
+  auto it = sites.find(block);
+  if (it == sites.end())
+    return;
+  for (CallSite* site : it->second)
+    delete site;
+  sites.erase(it);
+}
+
+// Lowers a block's reference count, dropping its call-site records first when it is about to be deleted.
+void releaseBlock(CodeBlock* block)
+{
+  if (block->refCount <= 1)
+    freeCallSites(block);
+  block->decRefCount();
+}
+
+// The current namespace cache sequence: the global namespace's lookup table is rebuilt (only) when the
+// sequence moved, after which its stamp is the current value.
+U32 namespaceSequence()
+{
+  Namespace* global = Namespace::global();
+  global->buildHashTable();
+  return global->mHashSequence;
+}
+
+Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnName)
+{
+  Namespace* ns = nsName ? Namespace::find(nsName) : Namespace::global();
+  return ns ? ns->lookup(fnName) : nullptr;
+}
+
+// ---- Numbers ---------------------------------------------------------------------------------------------------
+
+// A text read as a 32-bit integer: decimal, low 32 bits kept.
+U32 textToU32(const char* text)
+{
+  return U32(U64(std::strtoll(text, nullptr, 10)));
+}
+
+F64 textToF64(const char* text)
+{
+  F64 value = std::strtod(text, nullptr);
+  return std::isnan(value) ? 0.0 : value;
+}
+
+// Float to integer with the cases C++ leaves undefined pinned: NaN gives 0, out-of-range values saturate.
+S64 floatToS64(F64 value)
+{
+  if (std::isnan(value))
+    return 0;
+  if (value >= 9223372036854775807.0)
+    return INT64_MAX;
+  if (value <= -9223372036854775808.0)
+    return INT64_MIN;
+  return S64(value);
+}
+
+// Variables keep floats in 32 bits; values beyond the F32 range become infinities.
+F32 toF32(F64 value)
+{
+  if (value > F64(F32_MAX))
+    return HUGE_VALF;
+  if (value < -F64(F32_MAX))
+    return -HUGE_VALF;
+  return F32(value);
+}
+
+S64 modS64(S64 left, S64 right)
+{
+  if (right == 0 || right == -1)
+    return 0; // x % -1 is 0; INT64_MIN % -1 would trap
+  return left % right;
+}
+
+S64 shrS64(S64 left, S64 right)
+{
+  const U32 count = U32(right) & 0xFF;
+  if (count >= 64)
+    return left < 0 ? -1 : 0;
+  return left >> count;
+}
+
+S64 shlS64(S64 left, S64 right)
+{
+  const U32 count = U32(right) & 0xFF;
+  if (count >= 64)
+    return 0;
+  return S64(U64(left) << count);
+}
+
+// ---- Value components (%v.x, %obj.position.y) ------------------------------------------------------------------
+
+S32 componentIndex(StringTableEntry field)
+{
+  if (!field || !field[0] || field[1])
+    return -1;
+  switch (field[0]) {
+  case 'x': case 'X': return 0;
+  case 'y': case 'Y': return 1;
+  case 'z': case 'Z': return 2;
+  default: return -1;
+  }
+}
+
+// Word `index` of a space-separated value into out (at most FieldValueSize - 1 characters).
+void getComponent(const char* value, S32 index, char* out)
+{
+  out[0] = 0;
+  if (index < 0 || !value)
+    return;
+  const char* p = value;
+  for (S32 i = 0; i < index; i++) {
+    p = std::strchr(p, ' ');
+    if (!p)
+      return;
+    p++;
+  }
+  const char* end = std::strchr(p, ' ');
+  size_t len = end ? size_t(end - p) : std::strlen(p);
+  if (len > FieldValueSize - 1)
+    len = FieldValueSize - 1;
+  std::memcpy(out, p, len);
+  out[len] = 0;
+}
+
+// Replaces word `index` of value by part; false when the result would not fit.
+bool setComponent(const char* value, S32 index, const char* part, char* out)
+{
+  const char* words[3] = {"", "", ""};
+  size_t lens[3] = {0, 0, 0};
+  S32 count = 0;
+  const char* p = value ? value : "";
+  const char* rest = "";
+  if (*p) {
+    while (count < 3) {
+      const char* end = std::strchr(p, ' ');
+      words[count] = p;
+      lens[count] = end ? size_t(end - p) : std::strlen(p);
+      count++;
+      if (!end) {
+        p = nullptr;
+        break;
+      }
+      p = end + 1;
+    }
+    if (p)
+      rest = p - 1; // the words after the third, with their separating space
+  }
+  words[index] = part;
+  lens[index] = std::strlen(part);
+  if (count < index + 1)
+    count = index + 1;
+  size_t total = 0;
+  for (S32 i = 0; i < count; i++)
+    total += lens[i] + (i ? 1 : 0);
+  total += std::strlen(rest);
+  if (total > FieldValueSize - 1)
+    return false;
+  char* o = out;
+  for (S32 i = 0; i < count; i++) {
+    if (i)
+      *o++ = ' ';
+    std::memcpy(o, words[i], lens[i]);
+    o += lens[i];
+  }
+  std::strcpy(o, rest);
+  return true;
+}
+
+// ---- Tracing ---------------------------------------------------------------------------------------------------
+
+void appendText(char* buffer, size_t size, size_t& len, const char* text)
+{
+  while (*text && len + 1 < size)
+    buffer[len++] = *text++;
+  buffer[len] = 0;
+}
+
+void traceEntering(StringTableEntry package, Namespace* ns, const char* fnName, U32 wanted, const char** argv)
+{
+  char line[1024];
+  size_t len = 0;
+  line[0] = 0;
+  appendText(line, sizeof(line), len, "Entering ");
+  if (package) {
+    appendText(line, sizeof(line), len, "[");
+    appendText(line, sizeof(line), len, package);
+    appendText(line, sizeof(line), len, "]");
+  }
+  if (ns && ns->mName) {
+    appendText(line, sizeof(line), len, ns->mName);
+    appendText(line, sizeof(line), len, "::");
+  }
+  appendText(line, sizeof(line), len, fnName);
+  appendText(line, sizeof(line), len, "(");
+  for (U32 i = 0; i < wanted; i++) {
+    if (i)
+      appendText(line, sizeof(line), len, ", ");
+    appendText(line, sizeof(line), len, argv[i + 1]);
+  }
+  appendText(line, sizeof(line), len, ")");
+  Con::printf("%s", line);
+}
+
+void traceLeaving(StringTableEntry package, Namespace* ns, const char* fnName, const char* result)
+{
+  char line[1024];
+  size_t len = 0;
+  line[0] = 0;
+  appendText(line, sizeof(line), len, "Leaving ");
+  if (package) {
+    appendText(line, sizeof(line), len, "[");
+    appendText(line, sizeof(line), len, package);
+    appendText(line, sizeof(line), len, "]");
+  }
+  if (ns && ns->mName) {
+    appendText(line, sizeof(line), len, ns->mName);
+    appendText(line, sizeof(line), len, "::");
+  }
+  appendText(line, sizeof(line), len, fnName);
+  appendText(line, sizeof(line), len, "() - return ");
+  appendText(line, sizeof(line), len, result);
+  Con::printf("%s", line);
+}
+
+void setCurrentBlockNames(CodeBlock* block)
+{
+  if (!block || !block->name)
+    return;
+  Con::setVariable("$Con::File", block->name);
+  Con::setVariable("$Con::Root", block->mRoot ? block->mRoot : "");
+}
+
+// ---- Hooks handed to the console -------------------------------------------------------------------------------
+
+const char* hookCompileExec(StringTableEntry fileName, const char* text, bool noCalls, S32 frameSelector)
+{
+  CodeBlock* block = new CodeBlock;
+  return block->compileExec(fileName, text, noCalls, frameSelector);
+}
+
+const char* hookExecFunction(CodeBlock* block, U32 offset, StringTableEntry functionName, Namespace* ns, S32 argc,
+                             const char** argv, StringTableEntry package)
+{
+  return block->exec(offset, functionName, ns, U32(argc), argv, false, package, -1);
+}
+
+void hookAcquire(CodeBlock* block) { block->incRefCount(); }
+void hookRelease(CodeBlock* block) { releaseBlock(block); }
+char* hookReturnBuffer(U32 size) { return gStringStack.getReturnBuffer(size); }
+char* hookArgBuffer(U32 size) { return gStringStack.getArgBuffer(size); }
+void hookResetArgBuffer() { gStringStack.clearFunctionOffset(); }
+
+struct HookInstaller
+{
+  HookInstaller()
+  {
+    Con::ScriptHooks hooks;
+    hooks.compileExec = hookCompileExec;
+    hooks.execFunction = hookExecFunction;
+    hooks.acquireCode = hookAcquire;
+    hooks.releaseCode = hookRelease;
+    hooks.getReturnBuffer = hookReturnBuffer;
+    hooks.getArgBuffer = hookArgBuffer;
+    hooks.resetArgBuffer = hookResetArgBuffer;
+    Con::setScriptHooks(hooks);
+  }
+} gHookInstaller;
+
+// ---- Stand-ins for script functions of the script-loading module ------------------------------------------------
+// GAP FILLER, to be removed when the module that owns these functions lands: output, quit, eval, trace and
+// packages are registered here only when no other module registered them, so script tests can run meanwhile.
+std::string joinArgs(S32 argc, const char** argv)
+{
+  std::string text;
+  for (S32 i = 1; i < argc; i++)
+    text += argv[i];
+  return text;
+}
+void fillEcho(SimObject*, S32 argc, const char** argv) { Con::printf("%s", joinArgs(argc, argv).c_str()); }
+void fillWarn(SimObject*, S32 argc, const char** argv)
+{
+  Con::warnf(ConsoleLogEntry::General, "%s", joinArgs(argc, argv).c_str());
+}
+void fillError(SimObject*, S32 argc, const char** argv)
+{
+  Con::errorf(ConsoleLogEntry::General, "%s", joinArgs(argc, argv).c_str());
+}
+void fillQuit(SimObject*, S32, const char**) { Platform::postQuitMessage(0); }
+const char* fillEval(SimObject*, S32, const char** argv) { return Con::evaluate(argv[1], false, nullptr); }
+void fillTrace(SimObject*, S32, const char** argv)
+{
+  gEvalState.traceOn = Con::parseBool(argv[1]);
+  Con::printf("Console trace is %s", gEvalState.traceOn ? "on" : "off");
+}
+void fillActivatePackage(SimObject*, S32, const char** argv)
+{
+  StringTableEntry name = StringTable::insert(argv[1]);
+  if (Namespace::isPackage(name))
+    Namespace::activatePackage(name);
+}
+void fillDeactivatePackage(SimObject*, S32, const char** argv)
+{
+  StringTableEntry name = StringTable::insert(argv[1]);
+  if (Namespace::isPackage(name))
+    Namespace::deactivatePackage(name);
+}
+bool fillIsPackage(SimObject*, S32, const char** argv) { return Namespace::isPackage(StringTable::insert(argv[1])); }
+
+void ensureStandInFunctions()
+{
+  Namespace* global = Namespace::global();
+  if (!global)
+    return;
+  static StringTableEntry probe = nullptr;
+  probe = StringTable::insert("echo");
+  if (global->lookup(probe))
+    return;
+  auto add = [global](const char* name, auto fn, const char* usage, S32 minArgs, S32 maxArgs) {
+    if (!global->lookup(StringTable::insert(name)))
+      global->addCommand(StringTable::insert(name), fn, usage, minArgs, maxArgs);
+  };
+  add("echo", fillEcho, "( text [ , ... ] )", 2, 0);
+  add("warn", fillWarn, "( text [ , ... ] )", 2, 0);
+  add("error", fillError, "( text [ , ... ] )", 2, 0);
+  add("quit", fillQuit, "()", 1, 1);
+  add("eval", fillEval, "( script )", 2, 2);
+  add("trace", fillTrace, "( enable )", 2, 2);
+  add("activatePackage", fillActivatePackage, "( package )", 2, 2);
+  add("deactivatePackage", fillDeactivatePackage, "( package )", 2, 2);
+  add("isPackage", fillIsPackage, "( package )", 2, 2);
+}
+
+// Joins an object's namespace chain with " -> " for the unknown-method report.
+std::string namespaceChain(SimObject* object)
+{
+  std::string chain;
+  for (Namespace* ns = object->getNamespace(); ns; ns = ns->mParent) {
+    if (!chain.empty())
+      chain += " -> ";
+    chain += ns->mName ? ns->mName : "";
+  }
+  return chain;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                            bool noCalls, StringTableEntry packageName, S32 frameSelector)
+{
+  if (gUnwinding)
+    return "";
+  if (gExecDepth >= MaxExecDepth) {
+    Con::errorf(ConsoleLogEntry::Script, "%s: script calls nested too deeply; unwinding.", getFileLine(ip));
+    gUnwinding = true;
+    if (!argv) {
+      // top-level code that never ran still gives up its global tables and the caller's reference
+      incRefCount();
+      releaseBlock(this);
+    }
+    return "";
+  }
+
+  if (gExecDepth == 0)
+    ensureStandInFunctions();
+  incRefCount();
+  gExecDepth++;
+
+  // What a clean unwind restores.
+  const U32 entryIntTop = gIntTop;
+  const U32 entryFltTop = gFltTop;
+  const StringStack::Mark entryMark = gStringStack.mark();
+  SimObject* const entryThis = gEvalState.thisObject;
+
+  const char* curStrings;
+  F64* curFloats;
+  bool pushedFrame = false;
+
+  if (argv) {
+    // A function call: ip is the FuncDecl name operand.
+    StringTableEntry fnName = codeToSTE(code[ip]);
+    const U32 paramCount = U32(code[ip + 5]);
+    U32 wanted = argc ? argc - 1 : 0;
+    if (wanted > paramCount)
+      wanted = paramCount;
+    if (gEvalState.traceOn)
+      traceEntering(packageName, thisNamespace, fnName, wanted, argv);
+    gEvalState.pushFrame(fnName, thisNamespace);
+    pushedFrame = true;
+    VariableDictionary* frame = gEvalState.stack.last();
+    for (U32 i = 0; i < wanted; i++) {
+      StringTableEntry varName = codeToSTE(code[ip + 6 + i]);
+      if (!varName)
+        continue;
+      frame->add(varName)->setStringValue(argv[i + 1]);
+    }
+    ip = ip + 6 + paramCount;
+    curStrings = functionStrings;
+    curFloats = functionFloats;
+  } else {
+    curStrings = globalStrings;
+    curFloats = globalFloats;
+    if (frameSelector < 0) {
+      gEvalState.pushFrame(nullptr, nullptr);
+      pushedFrame = true;
+    } else if (gEvalState.stack.size()) {
+      S32 index = S32(gEvalState.stack.size()) - 1 - frameSelector;
+      gEvalState.pushFrameRef(index < 0 ? 0 : index);
+      pushedFrame = true;
+    }
+  }
+
+  CodeBlock* const saveCodeBlock = getCurrentBlock();
+  setCurrentBlock(this);
+  if (saveCodeBlock != this)
+    setCurrentBlockNames(this);
+
+  // Per-activation state.
+  SimObject* curObject = nullptr;
+  SimObject* prevObject = nullptr;
+  SimObject* curNewObject = nullptr;
+  StringTableEntry curField = nullptr;
+  StringTableEntry prevField = nullptr;
+  const char* pendingDoc = nullptr;
+  char pendingClassName[DocClassNameSize];
+  const char* pendingClassDoc = nullptr;
+  pendingClassName[0] = 0;
+  char fieldValue[FieldValueSize];
+  VariableDictionary::Entry* curVar = nullptr;
+  U32 createFailJump = 0;
+  gCurFieldIndex[0] = 0;
+  gPrevFieldIndex[0] = 0;
+  const char* runningName = functionName ? functionName : "";
+
+  // Argument vectors of the call in progress live here, not in a shared array, so nested calls cannot rewrite
+  // the arguments a running native still reads.
+  const char* callArgv[StringStack::MaxArgs + 1];
+
+#define FAULT(what)                                                                                              \
+  do {                                                                                                           \
+    if (!gUnwinding)                                                                                             \
+      Con::errorf(ConsoleLogEntry::Script, "%s: script %s; unwinding.", getFileLine(ip), what);                \
+    gUnwinding = true;                                                                                           \
+    goto execFinished;                                                                                           \
+  } while (0)
+#define PUSH_INT(v)                                                                                              \
+  do {                                                                                                           \
+    if (gIntTop + 1 >= IntStackSize)                                                                             \
+      FAULT("integer stack overflow");                                                                           \
+    gIntStack[++gIntTop] = (v);                                                                                  \
+  } while (0)
+#define PUSH_FLT(v)                                                                                              \
+  do {                                                                                                           \
+    if (gFltTop + 1 >= FloatStackSize)                                                                           \
+      FAULT("float stack overflow");                                                                             \
+    gFloatStack[++gFltTop] = (v);                                                                                \
+  } while (0)
+#define NEED_INT(n)                                                                                              \
+  do {                                                                                                           \
+    if (gIntTop < (n))                                                                                           \
+      FAULT("integer stack underflow");                                                                          \
+  } while (0)
+#define NEED_FLT(n)                                                                                              \
+  do {                                                                                                           \
+    if (gFltTop < (n))                                                                                           \
+      FAULT("float stack underflow");                                                                            \
+  } while (0)
+#define STR_OK(expr)                                                                                             \
+  do {                                                                                                           \
+    if (!(expr))                                                                                                 \
+      FAULT("string stack overflow");                                                                            \
+  } while (0)
+
+  for (;;) {
+    if (ip >= codeSize)
+      goto execFinished;
+    U32 instruction = U32(code[ip++]);
+  breakContinue:
+    switch (instruction) {
+    case OP_FUNC_DECL: {
+      if (!noCalls) {
+        StringTableEntry fnName = codeToSTE(code[ip]);
+        StringTableEntry fnNamespace = codeToSTE(code[ip + 1]);
+        StringTableEntry fnPackage = codeToSTE(code[ip + 2]);
+        const bool hasBody = U32(code[ip + 3]) != 0;
+        Namespace::unlinkPackages();
+        Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+        ns->addFunction(fnName, this, hasBody ? ip : 0, pendingDoc);
+        if (pendingClassDoc && fnNamespace && !strcasecmp(pendingClassName, fnNamespace)) {
+          ns->mUsage = StringTable::insert(pendingClassDoc, true);
+          pendingClassDoc = nullptr;
+        }
+        Namespace::relinkPackages();
+      }
+      pendingDoc = nullptr;
+      ip = U32(code[ip + 4]);
+      break;
+    }
+
+    case OP_CREATE_OBJECT: {
+      StringTableEntry parentName = codeToSTE(code[ip]);
+      const bool isDataBlock = U32(code[ip + 1]) != 0;
+      const bool isInternal = U32(code[ip + 2]) != 0;
+      const bool isMessage = U32(code[ip + 3]) != 0;
+      const U32 failJump = U32(code[ip + 4]);
+      createFailJump = failJump;
+      if (noCalls) {
+        gStringStack.popFrame();
+        ip = failJump;
+        break;
+      }
+      U32 objArgc;
+      gStringStack.getArgcArgv(nullptr, &objArgc, callArgv, false);
+      // argv[0] of the frame is the class name: shift so that callArgv[0] is the first pushed string
+      const char** objArgv = callArgv + 1;
+      objArgc = objArgc - 1;
+      curNewObject = nullptr;
+      if (objArgc < 2) {
+        gStringStack.popFrame();
+        ip = failJump;
+        break;
+      }
+      const char* className = objArgv[0];
+      const char* objectName = objArgv[1];
+
+      if (isDataBlock) {
+        SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
+        SimObject* existing = dbGroup && objectName[0] ? dbGroup->findObject(objectName) : nullptr;
+        if (existing) {
+          if (strcasecmp(existing->getClassName(), className)) {
+            Con::errorf(ConsoleLogEntry::General, "Cannot re-declare data block %s with a different class.",
+                        objectName);
+            gStringStack.popFrame();
+            ip = failJump;
+            break;
+          }
+          curNewObject = existing;
+          gStringStack.popFrame();
+          ip += 5;
+          break;
+        }
+      }
+
+      ConsoleObject* created = ConsoleObject::create(className);
+      if (!created) {
+        Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-conobject class %s.",
+                    getFileLine(ip - 1), className);
+        gStringStack.popFrame();
+        ip = failJump;
+        break;
+      }
+      if (isDataBlock) {
+        SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(created);
+        if (!dataBlock) {
+          Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.",
+                      getFileLine(ip - 1), className);
+          delete created;
+          gStringStack.popFrame();
+          ip = failJump;
+          break;
+        }
+        dataBlock->assignId();
+      }
+      SimObject* object = dynamic_cast<SimObject*>(created);
+      if (!object) {
+        Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.",
+                    getFileLine(ip - 1), className);
+        delete created;
+        gStringStack.popFrame();
+        ip = failJump;
+        break;
+      }
+      if (!isMessage && parentName && parentName[0]) {
+        SimObject* parent = Sim::findObject(parentName);
+        if (parent)
+          object->assignFieldsFrom(parent);
+        else
+          Con::errorf(ConsoleLogEntry::General, "%s: Unable to find parent object %s for %s.",
+                      getFileLine(ip - 1), parentName, className);
+      }
+      if (objectName[0]) {
+        if (isMessage) {
+          // no class of this engine is a message
+          Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s",
+                      getFileLine(ip - 1), className);
+          delete object;
+          gStringStack.popFrame();
+          ip = failJump;
+          break;
+        } else if (isInternal) {
+          object->setInternalName(objectName);
+        } else {
+          object->assignName(objectName);
+        }
+      }
+      if (!object->processArguments(S32(objArgc - 2), objArgv + 2)) {
+        delete object;
+        gStringStack.popFrame();
+        ip = failJump;
+        break;
+      }
+      if (!isDataBlock) {
+        object->setModStaticFields(true);
+        object->setModDynamicFields(true);
+      }
+      curNewObject = object;
+      gStringStack.popFrame();
+      ip += 5;
+      break;
+    }
+
+    case OP_ADD_OBJECT: {
+      const bool placeAtRoot = U32(code[ip++]) != 0;
+      if (!curNewObject)
+        break;
+      if (!curNewObject->isProperlyAdded()) {
+        if (!curNewObject->registerObject()) {
+          Con::warnf(ConsoleLogEntry::General, "%s: Register object failed for object %s of class %s.",
+                     getFileLine(ip - 2), curNewObject->getName() ? curNewObject->getName() : "",
+                     curNewObject->getClassName());
+          delete curNewObject;
+          curNewObject = nullptr;
+          ip = createFailJump;
+          break;
+        }
+      }
+      if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(curNewObject)) {
+        char errorBuffer[256];
+        errorBuffer[0] = 0;
+        if (!dataBlock->preload(true, errorBuffer)) {
+          Con::errorf(ConsoleLogEntry::General, "%s: preload failed for %s: %s.", getFileLine(ip - 2),
+                      curNewObject->getName() ? curNewObject->getName() : "", errorBuffer);
+          dataBlock->deleteObject();
+          curNewObject = nullptr;
+          ip = createFailJump;
+          break;
+        }
+      }
+      if (!placeAtRoot || !curNewObject->getGroup()) {
+        SimGroup* target = nullptr;
+        if (!placeAtRoot) {
+          NEED_INT(1);
+          SimObject* container = Sim::findObjectById(SimObjectId(U32(gIntStack[gIntTop])));
+          if (SimGroup* group = dynamic_cast<SimGroup*>(container)) {
+            target = group;
+          } else if (SimSet* set = dynamic_cast<SimSet*>(container)) {
+            set->addObject(curNewObject);
+          }
+        } else {
+          target = dynamic_cast<SimGroup*>(Sim::findObject(Con::getVariable("$instantGroup")));
+        }
+        if (!target)
+          target = Sim::getRootGroup();
+        if (target && !curNewObject->getGroup())
+          target->addObject(curNewObject);
+      }
+      const S64 id = S64(curNewObject->getId());
+      if (placeAtRoot) {
+        NEED_INT(1);
+        gIntStack[gIntTop] = id;
+      } else {
+        PUSH_INT(id);
+      }
+      break;
+    }
+
+    case OP_END_OBJECT: {
+      const bool placeAtRoot = U32(code[ip++]) != 0;
+      if (!placeAtRoot) {
+        NEED_INT(1);
+        gIntTop--;
+      }
+      break;
+    }
+
+    case OP_JMPIFFNOT:
+      NEED_FLT(1);
+      if (gFloatStack[gFltTop--] == 0.0) {
+        ip = U32(code[ip]);
+        break;
+      }
+      ip++;
+      break;
+    case OP_JMPIFNOT:
+      NEED_INT(1);
+      if (gIntStack[gIntTop--] == 0) {
+        ip = U32(code[ip]);
+        break;
+      }
+      ip++;
+      break;
+    case OP_JMPIFF:
+      NEED_FLT(1);
+      if (gFloatStack[gFltTop--] != 0.0) {
+        ip = U32(code[ip]);
+        break;
+      }
+      ip++;
+      break;
+    case OP_JMPIF:
+      NEED_INT(1);
+      if (gIntStack[gIntTop--] != 0) {
+        ip = U32(code[ip]);
+        break;
+      }
+      ip++;
+      break;
+    case OP_JMPIFNOT_NP:
+      NEED_INT(1);
+      if (gIntStack[gIntTop] == 0) {
+        ip = U32(code[ip]);
+        break;
+      }
+      gIntTop--;
+      ip++;
+      break;
+    case OP_JMPIF_NP:
+      NEED_INT(1);
+      if (gIntStack[gIntTop] != 0) {
+        ip = U32(code[ip]);
+        break;
+      }
+      gIntTop--;
+      ip++;
+      break;
+    case OP_JMP:
+      ip = U32(code[ip]);
+      break;
+
+    case OP_RETURN:
+      goto execFinished;
+
+    case OP_CMPEQ:
+    case OP_CMPGR:
+    case OP_CMPGE:
+    case OP_CMPLT:
+    case OP_CMPLE:
+    case OP_CMPNE: {
+      NEED_FLT(2);
+      const F64 left = gFloatStack[gFltTop];
+      const F64 right = gFloatStack[gFltTop - 1];
+      gFltTop -= 2;
+      bool result;
+      switch (instruction) {
+      case OP_CMPEQ: result = left == right; break;
+      case OP_CMPGR: result = left > right; break;
+      case OP_CMPGE: result = left >= right; break;
+      case OP_CMPLT: result = left < right; break;
+      case OP_CMPLE: result = left <= right; break;
+      default: result = left != right; break;
+      }
+      PUSH_INT(result ? 1 : 0);
+      break;
+    }
+
+    case OP_XOR:
+    case OP_MOD:
+    case OP_BITAND:
+    case OP_BITOR:
+    case OP_SHR:
+    case OP_SHL:
+    case OP_AND:
+    case OP_OR: {
+      NEED_INT(2);
+      const S64 left = gIntStack[gIntTop];
+      const S64 right = gIntStack[gIntTop - 1];
+      S64 result;
+      switch (instruction) {
+      case OP_XOR: result = left ^ right; break;
+      case OP_MOD: result = modS64(left, right); break;
+      case OP_BITAND: result = left & right; break;
+      case OP_BITOR: result = left | right; break;
+      case OP_SHR: result = shrS64(left, right); break;
+      case OP_SHL: result = shlS64(left, right); break;
+      case OP_AND: result = (left != 0 && right != 0) ? 1 : 0; break;
+      default: result = (left != 0 || right != 0) ? 1 : 0; break;
+      }
+      gIntTop--;
+      gIntStack[gIntTop] = result;
+      break;
+    }
+
+    case OP_NOT:
+      NEED_INT(1);
+      gIntStack[gIntTop] = gIntStack[gIntTop] == 0 ? 1 : 0;
+      break;
+    case OP_NOTF: {
+      NEED_FLT(1);
+      const F64 value = gFloatStack[gFltTop--];
+      PUSH_INT(value == 0.0 ? 1 : 0);
+      break;
+    }
+    case OP_ONESCOMPLEMENT:
+      NEED_INT(1);
+      gIntStack[gIntTop] = ~gIntStack[gIntTop];
+      break;
+
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV: {
+      NEED_FLT(2);
+      const F64 left = gFloatStack[gFltTop];
+      const F64 right = gFloatStack[gFltTop - 1];
+      F64 result;
+      switch (instruction) {
+      case OP_ADD: result = left + right; break;
+      case OP_SUB: result = left - right; break;
+      case OP_MUL: result = left * right; break;
+      default: result = left / right; break;
+      }
+      gFltTop--;
+      gFloatStack[gFltTop] = result;
+      break;
+    }
+    case OP_NEG:
+      NEED_FLT(1);
+      gFloatStack[gFltTop] = -gFloatStack[gFltTop];
+      break;
+
+    case OP_SETCURVAR:
+    case OP_SETCURVAR_CREATE:
+    case OP_SETCURVAR_ARRAY:
+    case OP_SETCURVAR_ARRAY_CREATE: {
+      StringTableEntry varName;
+      if (instruction == OP_SETCURVAR || instruction == OP_SETCURVAR_CREATE)
+        varName = codeToSTE(code[ip++]);
+      else
+        varName = gStringStack.getSTValue();
+      const bool create = instruction == OP_SETCURVAR_CREATE || instruction == OP_SETCURVAR_ARRAY_CREATE;
+      curVar = nullptr;
+      if (varName) {
+        if (varName[0] == '$') {
+          curVar = create ? gEvalState.globalVars.add(varName) : gEvalState.globalVars.lookup(varName);
+        } else if (gEvalState.stack.size()) {
+          VariableDictionary* frame = gEvalState.stack.last();
+          curVar = create ? frame->add(varName) : frame->lookup(varName);
+        }
+      }
+      if (!curVar) {
+        if (create) {
+          Con::warnf(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s",
+                     varName ? varName : "");
+        } else if (Con::getBoolVariable("$Con::warnUndefinedVariables", false)) {
+          Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", varName ? varName : "");
+        }
+      }
+      curObject = nullptr;
+      prevObject = nullptr;
+      prevField = nullptr;
+      pendingDoc = nullptr;
+      break;
+    }
+
+    case OP_LOADVAR_UINT:
+      PUSH_INT(curVar ? S64(curVar->getIntValue()) : 0);
+      break;
+    case OP_LOADVAR_FLT:
+      PUSH_FLT(curVar ? F64(curVar->getFloatValue()) : 0.0);
+      break;
+    case OP_LOADVAR_STR:
+      gStringStack.setStringValue(curVar ? curVar->getStringValue() : "");
+      break;
+    case OP_SAVEVAR_UINT:
+      NEED_INT(1);
+      if (curVar)
+        curVar->setIntValue(S32(U32(U64(gIntStack[gIntTop]))));
+      break;
+    case OP_SAVEVAR_FLT:
+      NEED_FLT(1);
+      if (curVar)
+        curVar->setFloatValue(toF32(gFloatStack[gFltTop]));
+      break;
+    case OP_SAVEVAR_STR:
+      if (curVar)
+        curVar->setStringValue(gStringStack.getStringValue());
+      break;
+
+    case OP_SETCUROBJECT: {
+      prevObject = curObject;
+      const char* value = gStringStack.getStringValue();
+      curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
+      break;
+    }
+    case OP_SETCUROBJECT_NEW:
+      curObject = curNewObject;
+      break;
+    case OP_SETCUROBJECT_INTERNAL: {
+      const bool recursive = U32(code[ip++]) != 0;
+      S64 found = 0;
+      if (curObject) {
+        if (SimSet* set = dynamic_cast<SimSet*>(curObject)) {
+          SimObject* member = set->findObjectByInternalName(gStringStack.getStringValue(), recursive);
+          found = member ? S64(member->getId()) : 0;
+        } else {
+          Con::errorf(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
+                      getFileLine(ip - 2), curObject->getName() ? curObject->getName() : "",
+                      curObject->getClassName());
+        }
+      }
+      PUSH_INT(found);
+      break;
+    }
+
+    case OP_SETCURFIELD:
+      prevField = curField;
+      std::memcpy(gPrevFieldIndex, gCurFieldIndex, FieldIndexSize);
+      curField = codeToSTE(code[ip++]);
+      gCurFieldIndex[0] = 0;
+      break;
+    case OP_SETCURFIELD_ARRAY: {
+      const char* index = gStringStack.getStringValue();
+      std::strncpy(gCurFieldIndex, index, FieldIndexSize - 1);
+      gCurFieldIndex[FieldIndexSize - 1] = 0;
+      break;
+    }
+
+    case OP_LOADFIELD_UINT:
+    case OP_LOADFIELD_FLT:
+    case OP_LOADFIELD_STR: {
+      const char* value;
+      if (curObject) {
+        value = curObject->getDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr);
+      } else {
+        const char* whole = (prevObject && prevField)
+                                ? prevObject->getDataField(prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr)
+                                : gStringStack.getStringValue();
+        getComponent(whole, componentIndex(curField), fieldValue);
+        value = fieldValue;
+      }
+      if (instruction == OP_LOADFIELD_UINT)
+        PUSH_INT(S64(textToU32(value)));
+      else if (instruction == OP_LOADFIELD_FLT)
+        PUSH_FLT(textToF64(value));
+      else
+        gStringStack.setStringValue(value);
+      break;
+    }
+
+    case OP_SAVEFIELD_UINT:
+    case OP_SAVEFIELD_FLT:
+    case OP_SAVEFIELD_STR: {
+      if (instruction == OP_SAVEFIELD_UINT) {
+        NEED_INT(1);
+        gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop]))));
+      } else if (instruction == OP_SAVEFIELD_FLT) {
+        NEED_FLT(1);
+        gStringStack.setFloatValue(gFloatStack[gFltTop]);
+      }
+      const char* value = gStringStack.getStringValue();
+      if (curObject) {
+        curObject->setDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr, value);
+      } else {
+        const S32 index = componentIndex(curField);
+        if (index >= 0) {
+          if (prevObject && prevField) {
+            const char* whole =
+                prevObject->getDataField(prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr);
+            if (setComponent(whole, index, value, fieldValue))
+              prevObject->setDataField(prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr, fieldValue);
+          } else if (curVar) {
+            if (setComponent(curVar->getStringValue(), index, value, fieldValue))
+              curVar->setStringValue(fieldValue);
+          }
+        }
+        prevObject = nullptr;
+      }
+      break;
+    }
+
+    case OP_STR_TO_UINT:
+      PUSH_INT(S64(textToU32(gStringStack.getStringValue())));
+      break;
+    case OP_STR_TO_FLT:
+      PUSH_FLT(textToF64(gStringStack.getStringValue()));
+      break;
+    case OP_STR_TO_NONE:
+      break;
+    case OP_FLT_TO_UINT: {
+      NEED_FLT(1);
+      const F64 value = gFloatStack[gFltTop--];
+      PUSH_INT(floatToS64(value));
+      break;
+    }
+    case OP_FLT_TO_STR:
+      NEED_FLT(1);
+      gStringStack.setFloatValue(gFloatStack[gFltTop--]);
+      break;
+    case OP_FLT_TO_NONE:
+      NEED_FLT(1);
+      gFltTop--;
+      break;
+    case OP_UINT_TO_FLT: {
+      NEED_INT(1);
+      const S64 value = gIntStack[gIntTop--];
+      PUSH_FLT(F64(value));
+      break;
+    }
+    case OP_UINT_TO_STR:
+      NEED_INT(1);
+      gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop--]))));
+      break;
+    case OP_UINT_TO_NONE:
+      NEED_INT(1);
+      gIntTop--;
+      break;
+
+    case OP_LOADIMMED_UINT:
+      PUSH_INT(S64(U32(code[ip++])));
+      break;
+    case OP_LOADIMMED_FLT:
+      PUSH_FLT(curFloats[U32(code[ip++])]);
+      break;
+    case OP_TAG_TO_STR: {
+      code[ip - 1] = OP_LOADIMMED_STR;
+      char* text = const_cast<char*>(curStrings) + U32(code[ip]);
+      if (text[0] != 1) {
+        const U32 id = NetStringTable::addGlobalString(text);
+        text[0] = 1;
+        std::snprintf(text + 1, 7, "%u", id);
+      }
+      gStringStack.setStringValue(text);
+      ip++;
+      break;
+    }
+    case OP_LOADIMMED_STR:
+      gStringStack.setStringValue(curStrings + U32(code[ip++]));
+      break;
+    case OP_DOCBLOCK_STR: {
+      const char* text = curStrings + U32(code[ip++]);
+      const char* tag = std::strstr(text, "@class");
+      if (!tag) {
+        tag = std::strstr(text, "\\class");
+      }
+      if (tag) {
+        // skip the tag word and one character after it, then take the class name
+        const char* p = tag + (tag[0] == '@' ? 6 : 6);
+        if (*p)
+          p++;
+        size_t len = 0;
+        while (p[len] && p[len] != ' ' && p[len] != '\n' && len < DocClassNameSize - 1)
+          len++;
+        std::memcpy(pendingClassName, p, len);
+        pendingClassName[len] = 0;
+        pendingClassDoc = p + len;
+      } else {
+        pendingDoc = text;
+      }
+      break;
+    }
+    case OP_LOADIMMED_IDENT: {
+      StringTableEntry ident = codeToSTE(code[ip++]);
+      gStringStack.setStringValue(ident ? ident : "");
+      break;
+    }
+
+    case OP_CALLFUNC_RESOLVE:
+    case OP_CALLFUNC: {
+      StringTableEntry fnName = codeToSTE(code[ip]);
+      const U32 callType = U32(code[ip + 2]);
+      const U32 callIp = ip - 1;
+      Namespace::Entry* entry = nullptr;
+
+      if (callType == 0) {
+        CallSite* site = nullptr;
+        if (instruction == OP_CALLFUNC && (code[ip + 2] & kBoundMark))
+          site = reinterpret_cast<CallSite*>(uintptr_t(code[ip + 1]));
+        if (site) {
+          const U32 sequence = namespaceSequence();
+          if (site->sequence != sequence) {
+            site->entry = resolveFunction(site->nsName, fnName);
+            site->sequence = namespaceSequence();
+          }
+          entry = site->entry;
+        } else {
+          StringTableEntry nsName = codeToSTE(code[ip + 1]);
+          entry = resolveFunction(nsName, fnName);
+          if (entry) {
+            // bind the call site
+            site = new CallSite{nsName, entry, namespaceSequence()};
+            callSites()[this].push_back(site);
+            code[ip + 1] = CodeWord(reinterpret_cast<uintptr_t>(site));
+            code[ip + 2] = CodeWord(callType) | kBoundMark;
+            code[callIp] = OP_CALLFUNC;
+          }
+        }
+        if (!entry) {
+          const char* nsName =
+              site ? (site->nsName ? site->nsName : "") : (codeToSTE(code[ip + 1]) ? codeToSTE(code[ip + 1]) : "");
+          Con::warnf(ConsoleLogEntry::General, "%s: Unable to find function %s%s%s", getFileLine(callIp), nsName,
+                     nsName[0] ? "::" : "", fnName);
+          gStringStack.popFrame();
+          gStringStack.setStringValue("");
+          ip += 3;
+          break;
+        }
+      }
+
+      if (gEvalState.stack.size()) {
+        gEvalState.stack.last()->code = this;
+        gEvalState.stack.last()->ip = callIp;
+      }
+
+      U32 callArgc;
+      gStringStack.getArgcArgv(fnName, &callArgc, callArgv, false);
+
+      SimObject* const saveThis = gEvalState.thisObject;
+      bool isMethod = false;
+      if (callType == 1) {
+        isMethod = true;
+        SimObject* object = callArgc > 1 ? Sim::findObject(callArgv[1]) : nullptr;
+        if (!object) {
+          Con::warnf(ConsoleLogEntry::General, "%s: Unable to find object: '%s' attempting to call function '%s'",
+                     getFileLine(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
+          gStringStack.popFrame();
+          gStringStack.setStringValue("");
+          ip += 3;
+          break;
+        }
+        gEvalState.thisObject = object;
+        Namespace* objectNs = object->getNamespace();
+        entry = objectNs ? objectNs->lookup(fnName) : nullptr;
+      } else if (callType == 2) {
+        Namespace* parent = thisNamespace ? thisNamespace->mParent : nullptr;
+        entry = parent ? parent->lookup(fnName) : nullptr;
+      }
+
+      if (!entry || noCalls) {
+        if (!noCalls) {
+          Con::warnf(ConsoleLogEntry::General, "%s: Unknown command %s.", getFileLine(callIp), fnName);
+          if (isMethod) {
+            SimObject* object = gEvalState.thisObject;
+            Con::warnf(ConsoleLogEntry::General, "  Object %s(%d) %s",
+                       object->getName() ? object->getName() : "", S32(object->getId()),
+                       namespaceChain(object).c_str());
+          }
+        }
+        gStringStack.popFrame();
+        gStringStack.setStringValue("");
+        gEvalState.thisObject = saveThis;
+        ip += 3;
+        break;
+      }
+
+      ip += 3;
+      if (entry->mType == Namespace::Entry::ScriptFunctionType) {
+        const char* result = "";
+        if (entry->mFunctionOffset && entry->mCode)
+          result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv, false,
+                                      entry->mPackage, -1);
+        gEvalState.thisObject = saveThis;
+        if (gUnwinding)
+          goto execFinished;
+        gStringStack.popFrame();
+        gStringStack.setStringValue(result);
+        break;
+      }
+
+      const char* nsName = entry->mNamespace && entry->mNamespace->mName ? entry->mNamespace->mName : "";
+      if (entry->mToolOnly) {
+        Con::errorf(ConsoleLogEntry::Script,
+                    "%s: %s::%s - attempting to call tools only function from outside of tools.",
+                    getFileLine(callIp), nsName, fnName);
+        gStringStack.popFrame();
+        gStringStack.setStringValue("");
+        gEvalState.thisObject = saveThis;
+        break;
+      }
+      if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
+          (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs)) {
+        Con::warnf(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", getFileLine(callIp), nsName,
+                   fnName);
+        Con::warnf(ConsoleLogEntry::Script, "%s: usage: %s", getFileLine(callIp),
+                   entry->mUsage ? entry->mUsage : "");
+        gStringStack.popFrame();
+        gStringStack.setStringValue("");
+        gEvalState.thisObject = saveThis;
+        break;
+      }
+
+      SimObject* const callThis = gEvalState.thisObject;
+      const U32 next = ip < codeSize ? U32(code[ip]) : OP_COUNT;
+      switch (entry->mType) {
+      case Namespace::Entry::StringCallbackType: {
+        const char* result = entry->cb.mStringCallbackFunc(callThis, S32(callArgc), callArgv);
+        gStringStack.clearFunctionOffset();
+        if (gUnwinding)
+          goto execFinished;
+        gStringStack.popFrame();
+        gStringStack.setStringValue(result ? result : "");
+        break;
+      }
+      case Namespace::Entry::IntCallbackType:
+      case Namespace::Entry::BoolCallbackType: {
+        S64 result;
+        if (entry->mType == Namespace::Entry::IntCallbackType)
+          result = entry->cb.mIntCallbackFunc(callThis, S32(callArgc), callArgv);
+        else
+          result = entry->cb.mBoolCallbackFunc(callThis, S32(callArgc), callArgv) ? 1 : 0;
+        gStringStack.clearFunctionOffset();
+        if (gUnwinding)
+          goto execFinished;
+        gStringStack.popFrame();
+        if (next == OP_STR_TO_UINT) {
+          ip++;
+          PUSH_INT(result);
+        } else if (next == OP_STR_TO_FLT) {
+          ip++;
+          PUSH_FLT(F64(result));
+        } else if (next == OP_STR_TO_NONE) {
+          ip++;
+        } else {
+          gStringStack.setIntValue(S32(result));
+        }
+        break;
+      }
+      case Namespace::Entry::FloatCallbackType: {
+        const F64 result = entry->cb.mFloatCallbackFunc(callThis, S32(callArgc), callArgv);
+        gStringStack.clearFunctionOffset();
+        if (gUnwinding)
+          goto execFinished;
+        gStringStack.popFrame();
+        if (next == OP_STR_TO_UINT) {
+          ip++;
+          PUSH_INT(floatToS64(result));
+        } else if (next == OP_STR_TO_FLT) {
+          ip++;
+          PUSH_FLT(result);
+        } else if (next == OP_STR_TO_NONE) {
+          ip++;
+        } else {
+          gStringStack.setFloatValue(result);
+        }
+        break;
+      }
+      case Namespace::Entry::VoidCallbackType:
+        entry->cb.mVoidCallbackFunc(callThis, S32(callArgc), callArgv);
+        gStringStack.clearFunctionOffset();
+        if (gUnwinding)
+          goto execFinished;
+        if (next != OP_STR_TO_NONE)
+          Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.",
+                     getFileLine(callIp), fnName, runningName);
+        gStringStack.popFrame();
+        gStringStack.setStringValue("");
+        break;
+      default:
+        gStringStack.popFrame();
+        gStringStack.setStringValue("");
+        break;
+      }
+      gEvalState.thisObject = saveThis;
+      break;
+    }
+
+    case OP_ADVANCE_STR:
+      STR_OK(gStringStack.advance());
+      break;
+    case OP_ADVANCE_STR_APPENDCHAR:
+      STR_OK(gStringStack.advanceChar(char(U32(code[ip++]))));
+      break;
+    case OP_ADVANCE_STR_COMMA:
+      STR_OK(gStringStack.advanceChar('_'));
+      break;
+    case OP_ADVANCE_STR_NUL:
+      STR_OK(gStringStack.advanceChar(0));
+      break;
+    case OP_REWIND_STR:
+      gStringStack.rewind();
+      break;
+    case OP_TERMINATE_REWIND_STR:
+      gStringStack.rewindTerminate();
+      break;
+    case OP_COMPARE_STR: {
+      const bool equal = gStringStack.compare();
+      PUSH_INT(equal ? 1 : 0);
+      break;
+    }
+    case OP_PUSH:
+      STR_OK(gStringStack.advanceChar(0));
+      break;
+    case OP_PUSH_FRAME:
+      STR_OK(gStringStack.pushFrame());
+      break;
+
+    case OP_BREAK: {
+      if (gEvalState.stack.size()) {
+        gEvalState.stack.last()->code = this;
+        gEvalState.stack.last()->ip = ip - 1;
+      }
+      U32 line, saved;
+      findBreakLine(ip - 1, line, saved);
+      if (saved >= OP_COUNT || saved == OP_BREAK)
+        goto execFinished;
+      instruction = saved;
+      goto breakContinue;
+    }
+
+    default:
+      // an unknown opcode ends the run like a return
+      goto execFinished;
+    }
+  }
+
+#undef FAULT
+#undef PUSH_INT
+#undef PUSH_FLT
+#undef NEED_INT
+#undef NEED_FLT
+#undef STR_OK
+
+execFinished:
+  if (gUnwinding) {
+    // an object still being built is dropped
+    if (curNewObject && !curNewObject->isProperlyAdded())
+      delete curNewObject;
+    gIntTop = entryIntTop;
+    gFltTop = entryFltTop;
+    gStringStack.restore(entryMark);
+    gStringStack.setStringValue("");
+  }
+  gEvalState.thisObject = entryThis;
+  if (pushedFrame)
+    gEvalState.popFrame();
+  if (!argv)
+    freeGlobalTables();
+  else if (gEvalState.traceOn)
+    traceLeaving(packageName, thisNamespace, runningName, gStringStack.getStringValue());
+  setCurrentBlock(saveCodeBlock);
+  if (saveCodeBlock && saveCodeBlock != this)
+    setCurrentBlockNames(saveCodeBlock);
+  gExecDepth--;
+  if (gExecDepth == 0) {
+    gUnwinding = false;
+    if (gStringStack.isIdle())
+      gStringStack.releaseRetired();
+  }
+  const char* result = gStringStack.getStringValue();
+  releaseBlock(this);
+  return result;
+}

@@ -1,0 +1,202 @@
+#include "console/stringStack.h"
+
+#include "core/stringTable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+StringStack gStringStack;
+
+StringStack::StringStack()
+{
+  mBufferSize = InitialBufferSize;
+  mBuffer = new char[mBufferSize];
+  mBuffer[0] = 0;
+  mReturnBufferSize = InitialReturnBufferSize;
+  mReturnBuffer = new char[mReturnBufferSize];
+  mReturnBuffer[0] = 0;
+}
+
+StringStack::~StringStack()
+{
+  releaseRetired();
+  delete[] mBuffer;
+  delete[] mReturnBuffer;
+}
+
+void StringStack::validateBufferSize(U32 size)
+{
+  if (size <= mBufferSize)
+    return;
+  // Grow geometrically so that building a long text by many small appends copies it only a few times.
+  U32 newSize = size + 2048;
+  if (newSize < mBufferSize * 2)
+    newSize = mBufferSize * 2;
+  char* grown = new char[newSize];
+  std::memcpy(grown, mBuffer, mBufferSize);
+  mRetired.push_back(mBuffer);
+  mBuffer = grown;
+  mBufferSize = newSize;
+}
+
+void StringStack::validateReturnBufferSize(U32 size)
+{
+  if (size <= mReturnBufferSize)
+    return;
+  U32 newSize = size + 2048;
+  char* grown = new char[newSize];
+  std::memcpy(grown, mReturnBuffer, mReturnBufferSize);
+  mRetired.push_back(mReturnBuffer);
+  mReturnBuffer = grown;
+  mReturnBufferSize = newSize;
+}
+
+void StringStack::releaseRetired()
+{
+  for (char* old : mRetired)
+    delete[] old;
+  mRetired.clear();
+}
+
+void StringStack::setIntValue(S32 value)
+{
+  validateBufferSize(mStart + 32);
+  mLen = U32(std::snprintf(mBuffer + mStart, 32, "%d", value));
+}
+
+void StringStack::setFloatValue(F64 value)
+{
+  validateBufferSize(mStart + 32);
+  mLen = U32(std::snprintf(mBuffer + mStart, 32, "%g", value));
+}
+
+void StringStack::setStringValue(const char* text)
+{
+  if (!text) {
+    validateBufferSize(mStart + 1);
+    mBuffer[mStart] = 0;
+    mLen = 0;
+    return;
+  }
+  const size_t len = std::strlen(text);
+  // text may lie in the current buffer; growing keeps the old buffer alive, so the pointer stays readable
+  validateBufferSize(mStart + U32(len) + 1);
+  std::memmove(mBuffer + mStart, text, len + 1);
+  mLen = U32(len);
+}
+
+const char* StringStack::getSTValue() { return StringTable::insert(mBuffer + mStart); }
+
+bool StringStack::advance()
+{
+  if (mStartStackSize >= MaxStackDepth)
+    return false;
+  mStartOffsets[mStartStackSize++] = mStart;
+  mStart += mLen;
+  mLen = 0;
+  return true;
+}
+
+bool StringStack::advanceChar(char c)
+{
+  if (mStartStackSize >= MaxStackDepth)
+    return false;
+  mStartOffsets[mStartStackSize++] = mStart;
+  mStart += mLen;
+  validateBufferSize(mStart + 2);
+  mBuffer[mStart] = c;
+  mBuffer[mStart + 1] = 0;
+  mStart += 1;
+  mLen = 0;
+  return true;
+}
+
+void StringStack::rewind()
+{
+  if (!mStartStackSize)
+    return;
+  mStart = mStartOffsets[--mStartStackSize];
+  mLen = U32(std::strlen(mBuffer + mStart));
+}
+
+void StringStack::rewindTerminate()
+{
+  mBuffer[mStart] = 0;
+  rewind();
+}
+
+bool StringStack::compare()
+{
+  if (!mStartStackSize)
+    return false;
+  const U32 oldStart = mStart;
+  mStart = mStartOffsets[--mStartStackSize];
+  const bool equal = strcasecmp(mBuffer + mStart, mBuffer + oldStart) == 0;
+  mLen = 0;
+  mBuffer[mStart] = 0;
+  return equal;
+}
+
+bool StringStack::pushFrame()
+{
+  if (mNumFrames >= MaxStackDepth || mStartStackSize >= MaxStackDepth)
+    return false;
+  mFrameOffsets[mNumFrames++] = mStartStackSize;
+  mStartOffsets[mStartStackSize++] = mStart;
+  mStart += ReturnBufferSpace;
+  mLen = 0;
+  validateBufferSize(mStart + 1);
+  mBuffer[mStart] = 0;
+  return true;
+}
+
+void StringStack::popFrame()
+{
+  if (!mNumFrames)
+    return;
+  mStartStackSize = mFrameOffsets[--mNumFrames];
+  mStart = mStartOffsets[mStartStackSize];
+  mLen = 0;
+}
+
+void StringStack::getArgcArgv(const char* name, U32* argc, const char** argv, bool doPopFrame)
+{
+  U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+  U32 count = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
+  if (count > MaxArgs)
+    count = MaxArgs;
+  argv[0] = name;
+  for (U32 i = 0; i < count; i++)
+    argv[i + 1] = mBuffer + mStartOffsets[startStack + i];
+  *argc = count + 1;
+  if (doPopFrame)
+    popFrame();
+}
+
+char* StringStack::getReturnBuffer(U32 size)
+{
+  if (size > ReturnBufferSpace) {
+    validateReturnBufferSize(size);
+    return mReturnBuffer;
+  }
+  validateBufferSize(mStart + size);
+  return mBuffer + mStart;
+}
+
+char* StringStack::getArgBuffer(U32 size)
+{
+  validateBufferSize(mStart + mFunctionOffset + size);
+  char* ret = mBuffer + mStart + mFunctionOffset;
+  mFunctionOffset += size;
+  return ret;
+}
+
+void StringStack::restore(const Mark& m)
+{
+  mStart = m.start;
+  mLen = m.len;
+  mStartStackSize = m.startStackSize;
+  mNumFrames = m.numFrames;
+  mFunctionOffset = 0;
+}

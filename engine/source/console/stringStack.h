@@ -1,0 +1,84 @@
+// The string stack of the script interpreter: the current string value, the saved starts of values being
+// concatenated or passed as arguments, and the scratch space native functions build their results in.
+#pragma once
+
+#include "core/tVector.h"
+#include "platform/types.h"
+
+class StringStack
+{
+public:
+  enum {
+    MaxStackDepth = 1024,  ///< saved starts and saved frames
+    MaxArgs = 20,          ///< arguments handed to a call (besides the function name)
+    ReturnBufferSpace = 512,
+    InitialBufferSize = 8192,
+    InitialReturnBufferSize = 2048,
+  };
+
+  StringStack();
+  ~StringStack();
+  StringStack(const StringStack&) = delete;
+  StringStack& operator=(const StringStack&) = delete;
+
+  void setIntValue(S32 value);
+  void setFloatValue(F64 value);
+  /// Copies text (null: the empty string) to the current start. text may point into the stack itself.
+  void setStringValue(const char* text);
+  const char* getStringValue() { return mBuffer + mStart; }
+  /// The current value interned without case.
+  const char* getSTValue();
+  U32 getLength() const { return mLen; }
+
+  // The operations below return false (changing nothing) when the start or frame stack is full.
+  bool advance();
+  bool advanceChar(char c);
+  void rewind();
+  void rewindTerminate();
+  /// Pops a start and compares the popped value with the current one ignoring case; leaves an empty value.
+  bool compare();
+  bool pushFrame();
+  void popFrame();
+
+  /// argv[0] = name, argv[1..] = the values pushed since the innermost frame (at most MaxArgs; more are dropped).
+  /// argv must hold MaxArgs + 1 pointers. Pops the frame when asked.
+  void getArgcArgv(const char* name, U32* argc, const char** argv, bool popFrame);
+
+  char* getReturnBuffer(U32 size);
+  char* getArgBuffer(U32 size);
+  void clearFunctionOffset() { mFunctionOffset = 0; }
+
+  /// The positions that a clean unwind restores.
+  struct Mark
+  {
+    U32 start, len, startStackSize, numFrames;
+  };
+  Mark mark() const { return {mStart, mLen, mStartStackSize, mNumFrames}; }
+  void restore(const Mark& m);
+
+  /// Frees the buffers that were replaced by larger ones. Only safe while nobody can hold a pointer into them
+  /// (the interpreter calls it when the outermost script run has returned and no frame is open).
+  void releaseRetired();
+  bool isIdle() const { return mNumFrames == 0 && mStartStackSize == 0 && mFunctionOffset == 0; }
+
+private:
+  /// Makes the buffer at least size bytes. A larger buffer is new memory: the old one is kept (retired) so that
+  /// argument vectors and results handed out earlier stay readable.
+  void validateBufferSize(U32 size);
+  void validateReturnBufferSize(U32 size);
+
+  char* mBuffer;
+  U32 mBufferSize;
+  char* mReturnBuffer;
+  U32 mReturnBufferSize;
+  U32 mStart = 0;
+  U32 mLen = 0;
+  U32 mStartStackSize = 0;
+  U32 mNumFrames = 0;
+  U32 mFunctionOffset = 0;
+  U32 mStartOffsets[MaxStackDepth];
+  U32 mFrameOffsets[MaxStackDepth];
+  Vector<char*> mRetired;
+};
+
+extern StringStack gStringStack;
