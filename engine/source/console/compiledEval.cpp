@@ -3,8 +3,9 @@
 //
 // Safety rules kept throughout:
 // - every push and pop of the evaluation stacks is bounded; an overflow (runaway recursion, code that does not
-//   balance its stacks) prints one console error and unwinds every script activation back to the outermost one,
-//   restoring the stacks as they were when each activation began;
+//   balance its stacks) prints one console error and unwinds the script function activations back to the nearest
+//   top-level code (a script file or evaluated text), restoring the stacks as they were when each activation
+//   began; that code goes on with an empty result;
 // - argument vectors are copied per call, so a nested call never rewrites the arguments of a running native;
 // - the string stack never frees a buffer that a running call may still point into (see StringStack);
 // - a bound call site re-resolves whenever the namespaces changed (packages, new definitions), so package
@@ -546,6 +547,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   do {                                                                                                           \
     if (gFltTop < (n))                                                                                           \
       FAULT("float stack underflow");                                                                            \
+  } while (0)
+// A call that returns while unwinding ends a function activation at once; top-level code (a script file, an
+// evaluated text) stops the unwind there and goes on with an empty result.
+#define CATCH_UNWIND()                                                                                           \
+  do {                                                                                                           \
+    if (gUnwinding) {                                                                                            \
+      if (argv)                                                                                                  \
+        goto execFinished;                                                                                       \
+      gUnwinding = false;                                                                                        \
+    }                                                                                                            \
   } while (0)
 #define STR_OK(expr)                                                                                             \
   do {                                                                                                           \
@@ -1231,8 +1242,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv, false,
                                       entry->mPackage, -1);
         gEvalState.thisObject = saveThis;
-        if (gUnwinding)
-          goto execFinished;
+        CATCH_UNWIND();
         gStringStack.popFrame();
         gStringStack.setStringValue(result);
         break;
@@ -1266,8 +1276,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       case Namespace::Entry::StringCallbackType: {
         const char* result = entry->cb.mStringCallbackFunc(callThis, S32(callArgc), callArgv);
         gStringStack.clearFunctionOffset();
-        if (gUnwinding)
-          goto execFinished;
+        CATCH_UNWIND();
         gStringStack.popFrame();
         gStringStack.setStringValue(result ? result : "");
         break;
@@ -1280,8 +1289,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         else
           result = entry->cb.mBoolCallbackFunc(callThis, S32(callArgc), callArgv) ? 1 : 0;
         gStringStack.clearFunctionOffset();
-        if (gUnwinding)
-          goto execFinished;
+        CATCH_UNWIND();
         gStringStack.popFrame();
         if (next == OP_STR_TO_UINT) {
           ip++;
@@ -1299,8 +1307,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       case Namespace::Entry::FloatCallbackType: {
         const F64 result = entry->cb.mFloatCallbackFunc(callThis, S32(callArgc), callArgv);
         gStringStack.clearFunctionOffset();
-        if (gUnwinding)
-          goto execFinished;
+        CATCH_UNWIND();
         gStringStack.popFrame();
         if (next == OP_STR_TO_UINT) {
           ip++;
@@ -1318,8 +1325,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       case Namespace::Entry::VoidCallbackType:
         entry->cb.mVoidCallbackFunc(callThis, S32(callArgc), callArgv);
         gStringStack.clearFunctionOffset();
-        if (gUnwinding)
-          goto execFinished;
+        CATCH_UNWIND();
         if (next != OP_STR_TO_NONE)
           Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.",
                      getFileLine(callIp), fnName, runningName);
@@ -1390,6 +1396,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #undef NEED_INT
 #undef NEED_FLT
 #undef STR_OK
+#undef CATCH_UNWIND
 
 execFinished:
   if (gUnwinding) {
@@ -1400,6 +1407,9 @@ execFinished:
     gFltTop = entryFltTop;
     gStringStack.restore(entryMark);
     gStringStack.setStringValue("");
+    // the unwind stops at top-level code
+    if (!argv)
+      gUnwinding = false;
   }
   gEvalState.thisObject = entryThis;
   if (pushedFrame)

@@ -1,5 +1,6 @@
 // Console functions of the game shell: journal control, clocks and version information.
 #include "console/console.h"
+#include "console/simBase.h"
 #include "core/stringTable.h"
 #include "platform/gameInterface.h"
 #include "platform/timeManager.h"
@@ -35,6 +36,11 @@ ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")
 ConsoleFunction(getRealTime, S32, 1, 1, "()")
 {
   return S32(Platform::getRealMilliseconds());
+}
+
+ConsoleFunction(getSimTime, S32, 1, 1, "()")
+{
+  return S32(Sim::getCurrentTime());
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);

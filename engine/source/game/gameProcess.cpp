@@ -1,6 +1,7 @@
 #include "game/gameProcess.h"
 
 #include "console/console.h"
+#include "console/simBase.h"
 #include "game/demoGame.h"
 #include "game/game.h"
 #include "platform/profiler.h"
@@ -110,6 +111,8 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
 
   // The virtual clock follows real time; only the simulation is scaled.
   Platform::advanceTime(elapsed);
+  // Scheduled script events run in simulated time: scaled, and still while no time events arrive.
+  Sim::advanceTime(delta);
 
   PROFILE_START(ServerProcess);
   serverProcessTime(delta);

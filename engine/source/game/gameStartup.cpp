@@ -3,6 +3,8 @@
 #include "game/game.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/simBase.h"
+#include "sim/netStringTable.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
@@ -89,6 +91,30 @@ bool consoleShutdown()
   return true;
 }
 
+bool netStringTableCreate()
+{
+  NetStringTable::create();
+  return true;
+}
+
+bool netStringTableDestroy()
+{
+  NetStringTable::destroy();
+  return true;
+}
+
+bool simInit()
+{
+  Sim::init();
+  return true;
+}
+
+bool simShutdown()
+{
+  Sim::shutdown();
+  return true;
+}
+
 bool callOnExit()
 {
   Con::executef(1, "onExit");
@@ -155,7 +181,7 @@ StartupStep sLibraryInit[] = {
   {"ResManager::create", nullptr, nullptr, nullptr},
   {"Con::init", &consoleInit, nullptr, nullptr},
   {"Platform preferences", &initPlatformPreferences, nullptr, nullptr},
-  {"NetStringTable::create", nullptr, nullptr, nullptr},
+  {"NetStringTable::create", &netStringTableCreate, nullptr, nullptr},
   {"TelnetConsole::create", nullptr, nullptr, nullptr},
   {"TelnetDebugger::create", nullptr, nullptr, nullptr},
   {"Processor::init", &processorInit, nullptr, nullptr},
@@ -170,7 +196,7 @@ StartupStep sLibraryShutdown[] = {
   {"Platform::shutdown", &platformShutdown, nullptr, nullptr},
   {"TelnetDebugger::destroy", nullptr, nullptr, nullptr},
   {"TelnetConsole::destroy", nullptr, nullptr, nullptr},
-  {"NetStringTable::destroy", nullptr, nullptr, nullptr},
+  {"NetStringTable::destroy", &netStringTableDestroy, nullptr, nullptr},
   {"Con::shutdown", &consoleShutdown, nullptr, nullptr},
   {"ResManager::destroy", nullptr, nullptr, nullptr},
   {"TextureManager::destroy", nullptr, nullptr, nullptr},
@@ -186,14 +212,14 @@ StartupStep sGameInit[] = {
   {"Message box variables", &initMessageBoxVars, nullptr, nullptr},
   {"Video::numTexelsLoaded", &initTexelCounter, nullptr, nullptr},
   {"ServerQuery::init", nullptr, nullptr, nullptr},
-  {"Sim::init", nullptr, nullptr, nullptr},
+  {"Sim::init", &simInit, nullptr, nullptr},
   {"GlobalActionMap", nullptr, nullptr, nullptr},
   {"Chunk file mappings", nullptr, nullptr, nullptr},
 };
 
 StartupStep sGameShutdown[] = {
   {"onExit", &callOnExit, nullptr, nullptr},
-  {"Sim::shutdown", nullptr, nullptr, nullptr},
+  {"Sim::shutdown", &simShutdown, nullptr, nullptr},
 };
 
 void evaluateWithConsole(const char* text, const char* fileName)

@@ -1,0 +1,249 @@
+// The interpreter's console messages, native-call paths and limits, the string stack and the tagged-string table.
+#include <gtest/gtest.h>
+
+#include "console/consoleInternal.h"
+#include "console/stringStack.h"
+#include "console/simTestSupport.h"
+#include "sim/netStringTable.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+S32 gBoolCalls = 0;
+
+ConsoleFunction(interpTestTrue, bool, 1, 1, "()")
+{
+  gBoolCalls++;
+  return true;
+}
+
+ConsoleFunction(interpTestVoid, void, 1, 1, "()") {}
+
+ConsoleFunction(interpTestTwo, S32, 2, 3, "(a [, b])") { return argc; }
+
+ConsoleFunction(interpTestFloat, F32, 1, 1, "()") { return 2.5f; }
+
+// Builds a long result in the return buffer and calls back into script while it keeps its own arguments.
+ConsoleFunction(interpTestReenter, const char*, 2, 2, "(text)")
+{
+  const char* before = argv[1];
+  std::string copy = before;
+  Con::evaluate("$interpLong = strrepeat();", false, nullptr);
+  // a nested script run that grows the string stack must not disturb our argument
+  char* big = Con::getReturnBuffer(U32(copy.size() + 1));
+  std::strcpy(big, std::strcmp(before, copy.c_str()) == 0 ? copy.c_str() : "clobbered");
+  return big;
+}
+
+// Concatenates a long text so that the string stack must grow.
+ConsoleFunction(strrepeat, const char*, 1, 1, "()")
+{
+  char* out = Con::getReturnBuffer(200001);
+  std::memset(out, 'x', 200000);
+  out[200000] = 0;
+  return out;
+}
+
+class InterpreterTest : public SimTest
+{
+protected:
+  std::string eval(const char* text) { return Con::evaluate(text, false, nullptr); }
+  std::string evalFile(const char* text) { return Con::evaluate(text, false, "interp.cs"); }
+};
+
+TEST_F(InterpreterTest, MessagesOfFailedCalls)
+{
+  struct Case
+  {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"noSuchFunction();", "Unable to find function noSuchFunction"},
+      {"NoNs::noSuchFunction();", "Unable to find function NoNs::noSuchFunction"},
+      {"NoSuchObjectAnywhere.foo();", "Unable to find object: 'NoSuchObjectAnywhere' attempting to call function 'foo'"},
+      {"interpTestTwo();", "::interpTestTwo - wrong number of arguments."},
+      {"interpTestTwo();", "usage: (a [, b])"},
+      {"%x = interpTestVoid();", "uses result of void function call."},
+      {"RootGroup.noSuchMethod();", "Unknown command noSuchMethod."},
+      {"RootGroup.noSuchMethod();", "  Object RootGroup(-1) RootGroup -> SimGroup -> SimSet -> SimObject"},
+      {"new NoSuchClassAnywhere();", "Unable to instantiate non-conobject class NoSuchClassAnywhere."},
+      {"new ScriptObject(A : NoParentAnywhere);", "Unable to find parent object NoParentAnywhere for ScriptObject."},
+  };
+  for (const Case& c : cases) {
+    ConsoleCapture capture;
+    eval(c.script);
+    EXPECT_TRUE(capture.contains(c.message)) << c.script << " should print: " << c.message;
+  }
+}
+
+TEST_F(InterpreterTest, VariableWarnings)
+{
+  {
+    // a file run at top level has a frame; evaluated text without a caller's frame has none
+    ConsoleCapture capture;
+    eval("%local = 1;");
+    EXPECT_TRUE(capture.contains("Accessing local variable in global scope... failed: %local"));
+  }
+  {
+    ConsoleCapture capture;
+    Con::setBoolVariable("$Con::warnUndefinedVariables", true);
+    eval("$interpUnset = $interpNeverSet;");
+    Con::setBoolVariable("$Con::warnUndefinedVariables", false);
+    EXPECT_TRUE(capture.contains("Variable referenced before assignment: $interpNeverSet"));
+  }
+  {
+    ConsoleCapture capture;
+    EXPECT_EQ(evalFile("%ok = 5; return %ok;"), "5");
+    EXPECT_FALSE(capture.contains("Accessing local variable"));
+  }
+}
+
+TEST_F(InterpreterTest, NativeResultsSkipTextConversion)
+{
+  gBoolCalls = 0;
+  EXPECT_EQ(eval("if (interpTestTrue()) return \"yes\"; return \"no\";"), "yes");
+  EXPECT_EQ(gBoolCalls, 1);
+  EXPECT_EQ(eval("return interpTestFloat() * 2;"), "5");
+  EXPECT_EQ(eval("return interpTestFloat();"), "2.5");
+  EXPECT_EQ(eval("return interpTestTwo(1, 2) + 1;"), "4");
+  EXPECT_EQ(eval("return interpTestTrue() @ \"\";"), "1");
+}
+
+TEST_F(InterpreterTest, TraceShowsDeclaredParametersOnly)
+{
+  eval("function interpTraced(%a, %b) { return %a + %b; }");
+  ConsoleCapture capture;
+  gEvalState.traceOn = true;
+  eval("interpTraced(1, 2, 3);");
+  gEvalState.traceOn = false;
+  EXPECT_TRUE(capture.contains("Entering interpTraced(1, 2)"));
+  EXPECT_TRUE(capture.contains("Leaving interpTraced() - return 3"));
+}
+
+TEST_F(InterpreterTest, RunawayRecursionUnwindsAndLeavesStacksUsable)
+{
+  eval("function interpDeep(%n) { if (%n <= 0) return 0; return interpDeep(%n - 1) + 1; }");
+  EXPECT_EQ(eval("return interpDeep(200);"), "200");
+  const U32 frames = gEvalState.stack.size();
+  {
+    ConsoleCapture capture;
+    EXPECT_EQ(eval("return interpDeep(1000000);"), "");
+    EXPECT_TRUE(capture.contains("unwinding"));
+  }
+  EXPECT_EQ(gEvalState.stack.size(), frames);
+  EXPECT_EQ(eval("return interpDeep(50) @ \"|\" @ (1 + 2);"), "50|3");
+  // recursion through evaluation of text is bounded as well
+  eval("function interpEvalDeep() { eval(\"interpEvalDeep();\"); }");
+  {
+    ConsoleCapture capture;
+    eval("interpEvalDeep();");
+    EXPECT_TRUE(capture.contains("unwinding"));
+  }
+  EXPECT_EQ(eval("return 6 * 7;"), "42");
+}
+
+TEST_F(InterpreterTest, NativeArgumentsSurviveNestedRunsThatGrowTheStack)
+{
+  EXPECT_EQ(eval("return interpTestReenter(\"keep\" @ \"me\");"), "keepme");
+  EXPECT_EQ(Con::getVariable("$interpLong"), std::string(200000, 'x'));
+}
+
+TEST_F(InterpreterTest, TaggedStringsGetIdsOnce)
+{
+  eval("function interpTag() { return 'hello tag'; }");
+  const std::string first = eval("return interpTag();");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0], '\x01');
+  const U32 id = U32(std::stoul(first.substr(1)));
+  EXPECT_STREQ(NetStringTable::lookupString(id), "hello tag");
+  const U32 refs = NetStringTable::getRefCount(id);
+  EXPECT_EQ(eval("return interpTag();"), first);
+  EXPECT_EQ(NetStringTable::getRefCount(id), refs) << "a tagged literal is entered once";
+}
+
+TEST(NetStringTableTest, AddGlobalString)
+{
+  NetStringTable::create();
+  const U32 a = NetStringTable::addGlobalString("Alpha");
+  const U32 b = NetStringTable::addGlobalString("alpha");
+  EXPECT_GE(a, 1u);
+  EXPECT_NE(a, b) << "texts compare with case";
+  EXPECT_EQ(NetStringTable::addGlobalString("Alpha"), a);
+  EXPECT_EQ(NetStringTable::getRefCount(a), 2u);
+  EXPECT_EQ(NetStringTable::getRefCount(b), 1u);
+  EXPECT_STREQ(NetStringTable::lookupString(b), "alpha");
+  EXPECT_EQ(NetStringTable::lookupString(0), nullptr);
+  NetStringTable::destroy();
+  EXPECT_EQ(NetStringTable::lookupString(a), nullptr);
+}
+
+TEST(StringStackTest, GrowthKeepsEarlierPointersReadable)
+{
+  StringStack stack;
+  ASSERT_TRUE(stack.pushFrame());
+  stack.setStringValue("first");
+  ASSERT_TRUE(stack.advanceChar(0));
+  stack.setStringValue("second");
+  ASSERT_TRUE(stack.advanceChar(0));
+  const char* argv[StringStack::MaxArgs + 1];
+  U32 argc = 0;
+  stack.getArgcArgv("fn", &argc, argv, false);
+  ASSERT_EQ(argc, 3u);
+  // a value far larger than the buffer forces it to grow
+  std::string big(100000, 'y');
+  stack.setStringValue(big.c_str());
+  EXPECT_STREQ(argv[1], "first");
+  EXPECT_STREQ(argv[2], "second");
+  EXPECT_EQ(std::string(stack.getStringValue()), big);
+  char* large = stack.getReturnBuffer(5000);
+  std::memset(large, 'z', 4999);
+  large[4999] = 0;
+  stack.getReturnBuffer(50000);
+  EXPECT_EQ(std::strlen(large), 4999u) << "a grown return buffer leaves the old one readable";
+  stack.popFrame();
+}
+
+TEST(StringStackTest, ConcatenationCompareAndLimits)
+{
+  StringStack stack;
+  stack.setStringValue("ab");
+  ASSERT_TRUE(stack.advance());
+  stack.setStringValue("cd");
+  stack.rewind();
+  EXPECT_STREQ(stack.getStringValue(), "abcd");
+  ASSERT_TRUE(stack.advanceChar(' '));
+  stack.setStringValue("e");
+  stack.rewind();
+  EXPECT_STREQ(stack.getStringValue(), "abcd e");
+  ASSERT_TRUE(stack.advance());
+  stack.setStringValue("dropped");
+  stack.rewindTerminate();
+  EXPECT_STREQ(stack.getStringValue(), "abcd e");
+  ASSERT_TRUE(stack.advanceChar(0));
+  stack.setStringValue("ABCD E");
+  EXPECT_TRUE(stack.compare());
+  EXPECT_STREQ(stack.getStringValue(), "");
+
+  // more than the argument limit: the first ones reach the callee
+  ASSERT_TRUE(stack.pushFrame());
+  for (int i = 0; i < 25; i++) {
+    stack.setIntValue(i);
+    ASSERT_TRUE(stack.advanceChar(0));
+  }
+  const char* argv[StringStack::MaxArgs + 1];
+  U32 argc = 0;
+  stack.getArgcArgv("fn", &argc, argv, true);
+  EXPECT_EQ(argc, U32(StringStack::MaxArgs + 1));
+  EXPECT_STREQ(argv[20], "19");
+
+  // a full start stack refuses more instead of writing past it
+  U32 pushed = 0;
+  while (stack.advance() && pushed < 5000)
+    pushed++;
+  EXPECT_EQ(pushed, U32(StringStack::MaxStackDepth));
+  EXPECT_FALSE(stack.pushFrame());
+}
+
+} // namespace
