@@ -1,0 +1,82 @@
+// Vorant demo: what the engine does from a script today. It builds a few objects, runs a small simulation on
+// scheduled events in simulated time, and then leaves the console open: type script lines at the prompt
+// (for example  Zoo.listObjects();  or  echo(Lion.describe());  ) and  quit();  to leave.
+// Start it with  -auto  to run the show and leave by itself.
+
+echo("Vorant demo starting; version " @ getVersionString());
+
+// ---- objects with script classes ------------------------------------------------------------------------------
+
+function Animal::describe(%this)
+{
+   return %this.getName() @ " the " @ %this.kind @ " says " @ %this.sound @ " (energy " @ %this.energy @ ")";
+}
+
+function Animal::step(%this)
+{
+   %this.energy -= %this.appetite;
+   if (%this.energy <= 0)
+   {
+      echo("  " @ %this.getName() @ " is tired and takes a nap");
+      %this.energy = 10;
+   }
+}
+
+function Lion::describe(%this)
+{
+   return Parent::describe(%this) @ ", king of the demo";
+}
+
+new SimGroup(Zoo)
+{
+   new ScriptObject(Lion)   { superClass = "Animal"; class = "Lion"; kind = "lion";   sound = "roar";  energy = 10; appetite = 3; };
+   new ScriptObject(Parrot) { superClass = "Animal"; kind = "parrot"; sound = "hello"; energy = 6;  appetite = 2; };
+   new ScriptObject(Turtle) { superClass = "Animal"; kind = "turtle"; sound = "...";   energy = 4;  appetite = 1; };
+};
+
+echo("The zoo holds " @ Zoo.getCount() @ " animals:");
+for (%i = 0; %i < Zoo.getCount(); %i++)
+   echo("  " @ Zoo.getObject(%i).describe());
+
+// ---- scheduled events in simulated time -----------------------------------------------------------------------
+
+$Demo::tick = 0;
+$Demo::ticks = 5;
+
+function demoTick()
+{
+   $Demo::tick++;
+   echo("Tick " @ $Demo::tick @ " at " @ getSimTime() @ " ms of simulated time");
+   for (%i = 0; %i < Zoo.getCount(); %i++)
+      Zoo.getObject(%i).step();
+   if ($Demo::tick < $Demo::ticks)
+      schedule(500, 0, demoTick);
+   else
+      demoDone();
+}
+
+function demoDone()
+{
+   echo("After " @ $Demo::ticks @ " ticks:");
+   for (%i = 0; %i < Zoo.getCount(); %i++)
+      echo("  " @ Zoo.getObject(%i).describe());
+   if ($Demo::auto)
+   {
+      echo("Demo finished.");
+      quit();
+   }
+   else
+      echo("The console is yours: type script lines, quit(); to leave.");
+}
+
+function onExit()
+{
+   echo("Goodbye from the demo.");
+}
+
+$Demo::auto = false;
+for (%i = 1; %i < $Game::argc; %i++)
+   if ($Game::argv[%i] $= "-auto")
+      $Demo::auto = true;
+
+schedule(500, 0, demoTick);
