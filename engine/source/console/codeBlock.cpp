@@ -1035,14 +1035,3 @@ void ConsoleParser::freeConsoleParserList()
   }
   gDefaultParser = nullptr;
 }
-
-// Placeholder until the interpreter lands: running compiled code does nothing. A strong definition of
-// CodeBlock::exec elsewhere replaces this weak one at link time.
-__attribute__((weak)) const char* CodeBlock::exec(U32, const char*, Namespace*, U32, const char**, bool,
-                                                  StringTableEntry, S32)
-{
-  // the block is released as the interpreter releases it after running top-level code
-  incRefCount();
-  decRefCount();
-  return "";
-}
