@@ -161,3 +161,19 @@ TEST(StringFunctions, Tags)
   };
   run(std::begin(cases), std::end(cases));
 }
+
+TEST(StringFunctions, Escapes)
+{
+  const Case cases[] = {
+      {{"expandEscape", "a\nb\"c"}, "a\\nb\\\"c"},
+      {{"expandEscape", "tab\there"}, "tab\\there"},
+      {{"collapseEscape", "a\\nb\\\"c"}, "a\nb\"c"},
+      {{"collapseEscape", "\\x41\\x42"}, "AB"},
+      {{"collapseEscape", "ok\\xZZrest"}, "ok"},
+  };
+  run(std::begin(cases), std::end(cases));
+
+  // Every byte of a long control-character text expands to a four-character escape.
+  const std::string controls(1000, '\x13');
+  EXPECT_EQ(call({"expandEscape", controls.c_str()}).size(), 4000u);
+}
