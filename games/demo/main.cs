@@ -1,6 +1,6 @@
 // Vorant demo: what the engine does from a script today. It builds a few objects, runs a small simulation on
 // scheduled events in simulated time, and then leaves the console open: type script lines at the prompt
-// (for example  Zoo.listObjects();  or  echo(Lion.describe());  ) and  quit();  to leave.
+// (for example  Zoo.listObjects();  or  echo(Leo.describe());  ) and  quit();  to leave.
 // Start it with  -auto  to run the show and leave by itself.
 
 echo("Vorant demo starting; version " @ getVersionString());
@@ -29,7 +29,7 @@ function Lion::describe(%this)
 
 new SimGroup(Zoo)
 {
-   new ScriptObject(Lion)   { superClass = "Animal"; class = "Lion"; kind = "lion";   sound = "roar";  energy = 10; appetite = 3; };
+   new ScriptObject(Leo)    { superClass = "Animal"; class = "Lion"; kind = "lion";   sound = "roar";  energy = 10; appetite = 3; };
    new ScriptObject(Parrot) { superClass = "Animal"; kind = "parrot"; sound = "hello"; energy = 6;  appetite = 2; };
    new ScriptObject(Turtle) { superClass = "Animal"; kind = "turtle"; sound = "...";   energy = 4;  appetite = 1; };
 };

@@ -113,13 +113,42 @@ Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnNa
 // ---- Numbers ---------------------------------------------------------------------------------------------------
 
 // A text read as a 32-bit integer: decimal, low 32 bits kept.
+// Texts that are a plain decimal integer of at most 15 digits (the usual script values) are read directly;
+// anything else goes through the C library's readers, which give the same result for these texts.
+bool readPlainInteger(const char* text, S64& out)
+{
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative)
+    p++;
+  if (*p < '0' || *p > '9')
+    return false;
+  S64 value = 0;
+  S32 digits = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (++digits > 15)
+      return false;
+    value = value * 10 + (*p++ - '0');
+  }
+  if (*p)
+    return false;
+  out = negative ? -value : value;
+  return true;
+}
+
 U32 textToU32(const char* text)
 {
+  S64 value;
+  if (readPlainInteger(text, value))
+    return U32(U64(value));
   return U32(U64(std::strtoll(text, nullptr, 10)));
 }
 
 F64 textToF64(const char* text)
 {
+  S64 whole;
+  if (readPlainInteger(text, whole) && !(whole == 0 && text[0] == '-'))
+    return F64(whole);
   F64 value = std::strtod(text, nullptr);
   return std::isnan(value) ? 0.0 : value;
 }

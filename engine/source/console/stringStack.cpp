@@ -2,6 +2,8 @@
 
 #include "core/stringTable.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -62,13 +64,25 @@ void StringStack::releaseRetired()
 void StringStack::setIntValue(S32 value)
 {
   validateBufferSize(mStart + 32);
-  mLen = U32(std::snprintf(mBuffer + mStart, 32, "%d", value));
+  char* out = mBuffer + mStart;
+  char* end = std::to_chars(out, out + 31, value).ptr;
+  *end = 0;
+  mLen = U32(end - out);
 }
 
 void StringStack::setFloatValue(F64 value)
 {
   validateBufferSize(mStart + 32);
-  mLen = U32(std::snprintf(mBuffer + mStart, 32, "%g", value));
+  char* out = mBuffer + mStart;
+  // "%g" prints whole numbers below a million as plain integers; those are the common case and are written
+  // directly. Everything else (fractions, exponents, -0, infinities, NaN) goes through printf's "%g".
+  if (value > -1000000.0 && value < 1000000.0 && value == F64(S32(value)) && !(value == 0.0 && std::signbit(value))) {
+    char* end = std::to_chars(out, out + 31, S32(value)).ptr;
+    *end = 0;
+    mLen = U32(end - out);
+    return;
+  }
+  mLen = U32(std::snprintf(out, 32, "%g", value));
 }
 
 void StringStack::setStringValue(const char* text)

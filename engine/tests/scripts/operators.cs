@@ -22,6 +22,12 @@ check("precedence", 2 + 3 * 4, "14");
 check("parens", (2 + 3) * 4, "20");
 check("g format", 1 / 3, "0.333333");
 check("large g", 1000000 * 10, "1e+07");
+check("g of a million", 1000000 * 1, "1e+06");
+check("g below a million", 999999 * 1, "999999");
+check("g of negative whole", -999999 * 1, "-999999");
+%z = 0;
+check("g of negative zero", -%z * 1.0, "-0");
+check("digits beyond 15 are read exactly", "1234567890123456789" + 0, "1.23457e+18");
 
 // integer operators, including the cases C++ leaves undefined
 %zero = 0;
