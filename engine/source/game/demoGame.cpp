@@ -1,6 +1,8 @@
 #include "game/demoGame.h"
 
 #include "console/console.h"
+#include "console/simBase.h"
+#include "console/simEvents.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
 #include "platform/platformState.h"
@@ -100,7 +102,15 @@ void DemoGame::processQuitEvent()
   setRunning(false);
 }
 
-void DemoGame::processConsoleEvent(const ConsoleEvent*) {}
+// The line is evaluated as script when the object system's clock next advances, in the next time event.
+void DemoGame::processConsoleEvent(const ConsoleEvent* event)
+{
+  SimGroup* root = Sim::getRootGroup();
+  if (!root)
+    return;
+  const char* argv[2] = {"eval", event->data};
+  Sim::postEvent(root, new SimConsoleEvent(2, argv, false), Sim::getCurrentTime());
+}
 
 void DemoGame::processSocketAcceptEvent(const SocketAcceptEvent*) {}
 

@@ -33,14 +33,14 @@ ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")
     gGame->playJournal(argv[1], doBreak);
 }
 
-ConsoleFunction(getRealTime, S32, 1, 1, "()")
-{
-  return S32(Platform::getRealMilliseconds());
-}
-
 ConsoleFunction(getSimTime, S32, 1, 1, "()")
 {
   return S32(Sim::getCurrentTime());
+}
+
+ConsoleFunction(getRealTime, S32, 1, 1, "()")
+{
+  return S32(Platform::getRealMilliseconds());
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);

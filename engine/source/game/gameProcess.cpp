@@ -111,11 +111,14 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
 
   // The virtual clock follows real time; only the simulation is scaled.
   Platform::advanceTime(elapsed);
-  // Scheduled script events run in simulated time: scaled, and still while no time events arrive.
-  Sim::advanceTime(delta);
 
   PROFILE_START(ServerProcess);
   serverProcessTime(delta);
+  PROFILE_END();
+
+  // Scheduled events run on the simulation clock, so they follow timeScale and timeAdvance.
+  PROFILE_START(SimAdvanceTime);
+  Sim::advanceTime(delta);
   PROFILE_END();
 
   PROFILE_START(ClientProcess);

@@ -1,3 +1,6 @@
+#include "console/console.h"
+#include "console/simBase.h"
+#include "console/simEvents.h"
 #include "game/demoGame.h"
 #include "game/game.h"
 #include "game/gameProcess.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -84,6 +88,34 @@ TEST_F(TimeStep, ElapsedScaleAndFixedAdvance)
     EXPECT_EQ(virt, c.virt) << c.elapsed;
     EXPECT_EQ(tickable.ticks, c.ticks) << c.elapsed;
   }
+}
+
+namespace {
+
+std::vector<U32> gFired;
+struct MarkEvent : SimEvent
+{
+  void process(SimObject*) override { gFired.push_back(Sim::getCurrentTime()); }
+};
+
+} // namespace
+
+TEST_F(TimeStep, ScheduledEventsRunOnTheScaledSimulationClock)
+{
+  if (!Con::isActive())
+    Con::init();
+  Sim::init();
+  gFired.clear();
+  const U32 start = Sim::getCurrentTime();
+  Sim::postEvent(Sim::getRootGroup(), new MarkEvent, start + 20);
+
+  gTimeScale = 0.5f;
+  handle(33); // 16 ms of simulation: not yet
+  EXPECT_TRUE(gFired.empty());
+  handle(10); // 21 ms
+  ASSERT_EQ(gFired.size(), 1u);
+  EXPECT_EQ(gFired[0], start + 20);
+  Sim::shutdown();
 }
 
 TEST(SimulationDelta, BadSettingsNeitherOverflowNorHang)
