@@ -8,6 +8,7 @@
 #include "platform/platformState.h"
 #include "platform/profiler.h"
 #include "platform/timeManager.h"
+#include "sim/actionMap.h"
 
 #include <cstdio>
 
@@ -88,9 +89,12 @@ void DemoGame::textureKill() {}
 void DemoGame::textureResurrect() {}
 void DemoGame::refreshWindow() {}
 
-void DemoGame::processInputEvent(const InputEvent*)
+void DemoGame::processInputEvent(const InputEvent* event)
 {
   PROFILE_SCOPE(ProcessInputEvent);
+  // The global map answers first, then the pushed maps from the top of the stack down.
+  if (!ActionMap::handleEventGlobal(event))
+    ActionMap::handleEvent(event);
 }
 
 void DemoGame::processMouseMoveEvent(const MouseMoveEvent*) {}

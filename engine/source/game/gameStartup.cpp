@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
+#include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
@@ -58,6 +59,19 @@ bool initMessageBoxVars()
   Con::setIntVariable("$MRCancel", 2);
   Con::setIntVariable("$MRRetry", 3);
   Con::setIntVariable("$MRDontSave", 4);
+  return true;
+}
+
+// The global action map: the first member of the active set, asked before every pushed map.
+bool createGlobalActionMap()
+{
+  ActionMap* map = new ActionMap;
+  if (!map->registerObject("GlobalActionMap"))
+  {
+    delete map;
+    return false;
+  }
+  Sim::getActiveActionMapSet()->pushObject(map);
   return true;
 }
 
@@ -213,7 +227,7 @@ StartupStep sGameInit[] = {
   {"Video::numTexelsLoaded", &initTexelCounter, nullptr, nullptr},
   {"ServerQuery::init", nullptr, nullptr, nullptr},
   {"Sim::init", &simInit, nullptr, nullptr},
-  {"GlobalActionMap", nullptr, nullptr, nullptr},
+  {"GlobalActionMap", &createGlobalActionMap, nullptr, nullptr},
   {"Chunk file mappings", nullptr, nullptr, nullptr},
 };
 
