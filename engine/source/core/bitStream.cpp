@@ -1,7 +1,9 @@
 // BitStream: bit packing, quantised and ranged values, the growing streams and the packet stream.
 #include "core/bitStream.h"
 
+#include "console/consoleObject.h"
 #include "core/bitUtils.h"
+#include "math/mPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,6 +277,45 @@ F32 BitStream::readRangedF32(F32 min, F32 max, S32 bitCount)
   if (q == 0.0)
     return min;
   return F32(min + F64(v) / q * (max - min));
+}
+
+void BitStream::writeNormalVector(const Point3F& vec, S32 bitCount)
+{
+  const F32 theta = F32(std::atan2(vec.x, vec.y) / M_PI);
+  const F32 phi = F32(std::atan2(vec.z, std::sqrt(vec.x * vec.x + vec.y * vec.y)) / (M_PI / 2.0));
+  writeSignedFloat(theta, bitCount + 1);
+  writeSignedFloat(phi, bitCount);
+}
+
+void BitStream::readNormalVector(Point3F* vec, S32 bitCount)
+{
+  const F64 theta = F64(readSignedFloat(bitCount + 1)) * M_PI;
+  const F64 phi = F64(readSignedFloat(bitCount)) * (M_PI / 2.0);
+  vec->x = F32(std::sin(theta) * std::cos(phi));
+  vec->y = F32(std::cos(theta) * std::cos(phi));
+  vec->z = F32(std::sin(phi));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Class ids
+
+void BitStream::writeClassId(U32 classId, U32 classType, U32 classGroup)
+{
+  if (classType >= NetClassTypesCount || classGroup >= NetClassGroupsCount) {
+    m_error = true;
+    return;
+  }
+  writeInt(S32(classId), S32(AbstractClassRep::getNetClassBitSize(classGroup, classType)));
+}
+
+S32 BitStream::readClassId(U32 classType, U32 classGroup)
+{
+  if (classType >= NetClassTypesCount || classGroup >= NetClassGroupsCount)
+    return -1;
+  const U32 id = U32(readInt(S32(AbstractClassRep::getNetClassBitSize(classGroup, classType))));
+  if (!isValid() || id >= AbstractClassRep::getNetClassCount(classGroup, classType))
+    return -1;
+  return S32(id);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

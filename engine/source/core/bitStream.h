@@ -68,6 +68,11 @@ public:
   void writeRangedF32(F32 value, F32 min, F32 max, S32 bitCount);
   F32 readRangedF32(F32 min, F32 max, S32 bitCount);
 
+  // ---- class ids, as wide as the class registry's tables say for the group and type ----
+  void writeClassId(U32 classId, U32 classType, U32 classGroup);
+  /// -1 for an id outside the registered classes of that group and type.
+  S32 readClassId(U32 classType, U32 classGroup);
+
   /// Bits needed for a value of a range of count values (the full 32-bit range, count 0, takes 31).
   static S32 rangeBitCount(U32 count);
 

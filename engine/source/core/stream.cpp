@@ -2,8 +2,10 @@
 #include "core/stream.h"
 
 #include "core/stringTable.h"
+#include "math/mColor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -185,4 +187,46 @@ bool Stream::copyFrom(Stream* other)
     remaining -= n;
   }
   return true;
+}
+
+bool Stream::writeColorI(const ColorI& color)
+{
+  const U8 bytes[4] = {color.red, color.green, color.blue, color.alpha};
+  return write(4, bytes);
+}
+
+bool Stream::readColorI(ColorI& color)
+{
+  U8 bytes[4] = {0, 0, 0, 0};
+  const bool ok = read(4, bytes);
+  color.set(bytes[0], bytes[1], bytes[2], bytes[3]);
+  return ok;
+}
+
+namespace {
+
+// A component in [0, 1] as a byte; values outside the range (and NaN) take the nearest end instead of wrapping.
+U8 colorByte(F32 c)
+{
+  if (!(c > 0.0f))
+    return 0;
+  if (c >= 1.0f)
+    return 255;
+  return U8(c * 255.0f + 0.5f);
+}
+
+} // namespace
+
+bool Stream::writeColorF(const ColorF& color)
+{
+  const U8 bytes[4] = {colorByte(color.red), colorByte(color.green), colorByte(color.blue), colorByte(color.alpha)};
+  return write(4, bytes);
+}
+
+bool Stream::readColorF(ColorF& color)
+{
+  U8 bytes[4] = {0, 0, 0, 0};
+  const bool ok = read(4, bytes);
+  color.set(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
+  return ok;
 }

@@ -149,8 +149,13 @@ bool isFullPath(const char* path);
 /// the buffer (or than 1024 characters) is refused: buffer receives "".
 char* makeFullPathName(const char* path, char* buffer, U32 size, const char* base = nullptr);
 const char* makeRelativePathName(const char* path, const char* to);
-/// The rest of path after prefix (compared without case, one "/" skipped), interned with case; else null.
+/// The rest of path after prefix (compared without case, one "/" skipped), interned with case; else null. The
+/// prefix must end at a "/" of path (or at its end): "/a/b" is no prefix of "/a/bc".
 const char* stripPathPrefix(const char* path, const char* prefix);
+
+/// path with the first of the main script, current and preferences directories that begins it taken off;
+/// path itself when none does.
+const char* stripBasePath(const char* path);
 
 /// Turns every "\" into "/" in place.
 void forwardslash(char* text);
@@ -162,3 +167,8 @@ U32 getTime();
 void sleep(U32 ms);
 
 } // namespace Platform
+
+/// The file's path in the user's preferences folder ("<user data>/<company>/<product>/<file>", from
+/// "$Game::CompanyName" and "$Game::ProductName"), or the folder itself for a null file; interned with case.
+/// A relative file name ("..", "./", "~/") is refused with a console error: null.
+const char* getPrefsPath(const char* file = nullptr);

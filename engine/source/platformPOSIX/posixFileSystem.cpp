@@ -1,4 +1,5 @@
 // Existence tests, directory scans, directory changes and the well-known directories on POSIX.
+#include "console/console.h"
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFiles.h"
@@ -88,11 +89,24 @@ bool onChain(const std::vector<DirId>& chain, const struct stat& st)
   return false;
 }
 
-// The excluded names come from the resource manager's preference; loaded around the scans that need them.
+// The excluded names come from the resource manager's ";"-separated preference; loaded around the scans that
+// need them.
 void loadExcludedDirectories()
 {
-  // TODO(console): fill from "Pref::ResourceManager::excludedDirectories" (";"-separated) once the console's
-  // variables are available. Until then the list holds whatever the caller added.
+  Platform::clearExcludedDirectories();
+  const char* list = Con::getVariable("$Pref::ResourceManager::excludedDirectories");
+  if (!list)
+    return;
+  std::string names(list);
+  size_t pos = 0;
+  while (pos <= names.size()) {
+    size_t semi = names.find(';', pos);
+    if (semi == std::string::npos)
+      semi = names.size();
+    if (semi > pos)
+      Platform::addExcludedDirectory(names.substr(pos, semi - pos).c_str());
+    pos = semi + 1;
+  }
 }
 
 bool dumpPathRecurse(const char* passedPath, const std::string& hostDir, Vector<Platform::FileInfo>& out, S32 depth,
@@ -535,4 +549,41 @@ const char* getUserDataDirectory()
   return intern(dir);
 }
 
+const char* stripBasePath(const char* path)
+{
+  if (!path)
+    return nullptr;
+  const char* bases[] = {getMainScriptDirectory(), getCurrentDirectory(), getPrefsPath(nullptr)};
+  for (const char* base : bases) {
+    if (!base || !*base)
+      continue;
+    if (const char* rest = stripPathPrefix(path, base))
+      return rest;
+  }
+  return path;
+}
+
 } // namespace Platform
+
+const char* getPrefsPath(const char* file)
+{
+  const char* company = Con::getVariable("$Game::CompanyName");
+  const char* product = Con::getVariable("$Game::ProductName");
+  if (!company || !*company)
+    company = "Corvanta";
+  if (!product || !*product)
+    product = "Vorantforge";
+
+  if (file && (std::strstr(file, "..") || std::strstr(file, "./") || std::strstr(file, "~/"))) {
+    Con::errorf("getPrefsPath - Filename (%s) cannot be relative.", file);
+    return nullptr;
+  }
+  char buffer[1024];
+  const int n = file ? std::snprintf(buffer, sizeof(buffer), "%s/%s/%s/%s", Platform::getUserDataDirectory(),
+                                     company, product, file)
+                     : std::snprintf(buffer, sizeof(buffer), "%s/%s/%s", Platform::getUserDataDirectory(), company,
+                                     product);
+  if (n < 0 || size_t(n) >= sizeof(buffer))
+    return nullptr; // too long to name: refused rather than cut
+  return StringTable::insert(buffer, true);
+}

@@ -148,6 +148,8 @@ const char* stripPathPrefix(const char* path, const char* prefix)
   if (::strncasecmp(path, prefix, len) != 0)
     return nullptr;
   const char* rest = path + len;
+  if (len > 0 && prefix[len - 1] != '/' && *rest && *rest != '/')
+    return nullptr; // the prefix ends inside a name of path
   if (*rest == '/')
     ++rest;
   return StringTable::insert(rest, true);

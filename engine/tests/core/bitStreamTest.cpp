@@ -1,4 +1,6 @@
+#include "console/consoleObject.h"
 #include "core/bitStream.h"
+#include "math/mPoint.h"
 #include "core/memStream.h"
 
 #include <gtest/gtest.h>
@@ -254,4 +256,56 @@ TEST(BitStream, PacketStream)
   EXPECT_TRUE(p->isValid());
   p->writeFlag(true);
   EXPECT_FALSE(p->isValid());
+}
+
+TEST(BitStream, NormalVectors)
+{
+  const Point3F normals[] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0.6f, -0.8f, 0}, {0.48f, 0.6f, 0.64f}};
+  for (const Point3F& n : normals) {
+    U8 buf[8] = {};
+    BitStream s(buf, sizeof(buf));
+    s.writeNormalVector(n, 12);
+    EXPECT_EQ(s.getCurPos(), 25u);
+    s.setCurPos(0);
+    Point3F back;
+    s.readNormalVector(&back, 12);
+    EXPECT_NEAR(back.x, n.x, 2e-3f);
+    EXPECT_NEAR(back.y, n.y, 2e-3f);
+    EXPECT_NEAR(back.z, n.z, 2e-3f);
+  }
+}
+
+namespace {
+
+// Sets the class registry's id tables directly, as its start-up would for a set of registered classes.
+struct ClassIdTables : AbstractClassRep
+{
+  static void set(U32 group, U32 type, U32 count, U32 bits)
+  {
+    NetClassCount[group][type] = count;
+    NetClassBitSize[group][type] = bits;
+  }
+};
+
+} // namespace
+
+TEST(BitStream, ClassIds)
+{
+  const U32 savedCount = AbstractClassRep::getNetClassCount(NetClassGroupGame, NetClassTypeDataBlock);
+  const U32 savedBits = AbstractClassRep::getNetClassBitSize(NetClassGroupGame, NetClassTypeDataBlock);
+  ClassIdTables::set(NetClassGroupGame, NetClassTypeDataBlock, 15, 4);
+
+  U8 buf[1] = {};
+  BitStream s(buf, sizeof(buf));
+  s.writeClassId(14, NetClassTypeDataBlock, NetClassGroupGame);
+  s.writeClassId(15, NetClassTypeDataBlock, NetClassGroupGame); // one past the registered classes
+  EXPECT_EQ(s.getCurPos(), 8u);
+  s.setCurPos(0);
+  EXPECT_EQ(s.readClassId(NetClassTypeDataBlock, NetClassGroupGame), 14);
+  EXPECT_EQ(s.readClassId(NetClassTypeDataBlock, NetClassGroupGame), -1);
+  EXPECT_EQ(s.readClassId(NetClassTypeDataBlock, 7), -1); // no such group
+  EXPECT_EQ(s.readClassId(NetClassTypeDataBlock, NetClassGroupGame), -1); // past the end of the data
+  EXPECT_FALSE(s.isValid());
+
+  ClassIdTables::set(NetClassGroupGame, NetClassTypeDataBlock, savedCount, savedBits);
 }

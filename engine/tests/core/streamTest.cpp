@@ -1,9 +1,11 @@
 #include "core/memStream.h"
 #include "core/resizeStream.h"
 #include "core/stringTable.h"
+#include "math/mColor.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -295,4 +297,27 @@ TEST_F(ResizeFilterStreamTest, PositionsAndWindows)
   EXPECT_EQ(window.getStatus(), Stream::Closed);
   EXPECT_EQ(window.getStream(), nullptr);
   EXPECT_FALSE(window.read(1, &b));
+}
+
+TEST(Stream, Colors)
+{
+  U8 buf[12] = {};
+  MemStream s(sizeof(buf), buf);
+  EXPECT_TRUE(s.writeColorI(ColorI(1, 2, 3, 4)));
+  // Components outside [0, 1] take the nearest end instead of wrapping around.
+  EXPECT_TRUE(s.writeColorF(ColorF(0.5f, 1.5f, -0.25f, NAN)));
+  EXPECT_TRUE(s.writeColorF(ColorF(0.0f, 1.0f, 0.2f, 0.999f)));
+  const U8 expected[] = {1, 2, 3, 4, 128, 255, 0, 0, 0, 255, 51, 255};
+  EXPECT_EQ(0, std::memcmp(buf, expected, sizeof(expected)));
+
+  s.setPosition(0);
+  ColorI ci;
+  EXPECT_TRUE(s.readColorI(ci));
+  EXPECT_TRUE(ci == ColorI(1, 2, 3, 4));
+  ColorF cf;
+  EXPECT_TRUE(s.readColorF(cf));
+  EXPECT_FLOAT_EQ(cf.red, 128 / 255.0f);
+  EXPECT_FLOAT_EQ(cf.green, 1.0f);
+  EXPECT_FLOAT_EQ(cf.blue, 0.0f);
+  EXPECT_FALSE(s.readColorI(ci) && s.readColorI(ci)); // the second runs past the end
 }

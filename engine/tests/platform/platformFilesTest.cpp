@@ -1,3 +1,4 @@
+#include "console/consoleTestSupport.h"
 #include "core/fileStream.h"
 #include "core/stringTable.h"
 #include "platform/platformFiles.h"
@@ -364,6 +365,9 @@ TEST(PlatformPaths, RelativeAndPrefix)
 
   EXPECT_STREQ(Platform::stripPathPrefix("/Game/data/x.cs", "/game"), "data/x.cs");
   EXPECT_EQ(Platform::stripPathPrefix("/game/x", "/other"), nullptr);
+  EXPECT_EQ(Platform::stripPathPrefix("/gamedata/x", "/game"), nullptr); // not a whole directory name
+  EXPECT_STREQ(Platform::stripPathPrefix("/game", "/game"), "");
+  EXPECT_STREQ(Platform::stripPathPrefix("/game/x", "/game/"), "x");
   const char* kept = Platform::stripPathPrefix("/a/MixedCase", "/A");
   EXPECT_STREQ(kept, "MixedCase");
   EXPECT_EQ(kept, StringTable::insert("MixedCase", true));
@@ -465,4 +469,54 @@ TEST(PlatformTime, LocalTimeAndSeconds)
   EXPECT_LE(lt.monthday, 31);
   EXPECT_LT(lt.weekday, 7);
   EXPECT_LT(lt.hour, 24);
+}
+
+TEST_F(PlatformFilesTest, ExcludedNamesComeFromThePreference)
+{
+  ConsoleTest::ensureConsole();
+  Con::setVariable("$Pref::ResourceManager::excludedDirectories", "skipme;CVS");
+  Vector<const char*> dirs;
+  ASSERT_TRUE(Platform::dumpDirectories(data().c_str(), dirs, 0, true));
+  std::vector<std::string> got(dirs.begin(), dirs.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"/Images", "/Sub"}));
+  EXPECT_FALSE(Platform::isExcludedDirectory("skipme")); // the list only lives for the scan
+
+  dir.makeDirs("Only/CVS");
+  EXPECT_FALSE(Platform::hasSubDirectory((dir / "Only").c_str()));
+  Con::setVariable("$Pref::ResourceManager::excludedDirectories", "");
+  EXPECT_TRUE(Platform::hasSubDirectory((dir / "Only").c_str()));
+}
+
+TEST(PlatformDirectories, PrefsPathAndBasePath)
+{
+  ConsoleTest::ensureConsole();
+  ConsoleTest::Capture capture;
+  EnvGuard xdg("XDG_DATA_HOME");
+  TempDir tmp;
+  ::setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
+
+  Con::setVariable("$Game::CompanyName", "");
+  Con::setVariable("$Game::ProductName", "");
+  EXPECT_EQ(std::string(getPrefsPath()), tmp.path() + "/Corvanta/Vorantforge");
+  Con::setVariable("$Game::CompanyName", "Acme");
+  Con::setVariable("$Game::ProductName", "Rocket");
+  const char* prefs = getPrefsPath("saves/game.cs");
+  EXPECT_EQ(std::string(prefs), tmp.path() + "/Acme/Rocket/saves/game.cs");
+  EXPECT_EQ(prefs, StringTable::insert(prefs, true));
+
+  for (const char* relative : {"../x.cs", "a/../b", "./x", "~/x"}) {
+    capture.clear();
+    EXPECT_EQ(getPrefsPath(relative), nullptr) << relative;
+    EXPECT_TRUE(capture.contains(std::string("getPrefsPath - Filename (") + relative + ") cannot be relative."));
+  }
+  const std::string tooLong(1100, 'n');
+  EXPECT_EQ(getPrefsPath(tooLong.c_str()), nullptr);
+
+  // The base directories come off in order; another path stays as it is.
+  Platform::setMainScriptDirectory("/game/main");
+  EXPECT_STREQ(Platform::stripBasePath("/GAME/main/scripts/a.cs"), "scripts/a.cs");
+  EXPECT_STREQ(Platform::stripBasePath((tmp.path() + "/Acme/Rocket/prefs.cs").c_str()), "prefs.cs");
+  EXPECT_STREQ(Platform::stripBasePath("/game/mainly/a.cs"), "/game/mainly/a.cs");
+  Con::setVariable("$Game::CompanyName", "");
+  Con::setVariable("$Game::ProductName", "");
 }
