@@ -1,24 +1,40 @@
-// The console's calls into the object system.
-//
-// Stand-in until the object system's header is available: no object can be found or called, and a call from a
-// worker thread is refused. Replaced by calls of the real SimObject interface.
+// The console's calls into the object system, kept in this one file so the console core needs no object headers.
 #include "console/consoleSim.h"
 
+#include <string>
+
 #include "console/console.h"
+#include "console/simBase.h"
+#include "console/simEvents.h"
 
 namespace ConsoleSim {
 
-SimObject* findObject(const char*) { return nullptr; }
-U32 getId(SimObject*) { return 0; }
-StringTableEntry getName(SimObject*) { return nullptr; }
-Namespace* getNamespace(SimObject*) { return nullptr; }
-const char* getDataField(SimObject*, StringTableEntry, const char*) { return nullptr; }
+SimObject* findObject(const char* nameIdOrPath) { return Sim::findObject(nameIdOrPath); }
+U32 getId(SimObject* object) { return object->getId(); }
+StringTableEntry getName(SimObject* object) { return object->getName(); }
+Namespace* getNamespace(SimObject* object) { return object->getNamespace(); }
+
+const char* getDataField(SimObject* object, StringTableEntry field, const char* array)
+{
+  return object->getDataField(field, array);
+}
+
+// Objects that route methods to components do not exist yet; nothing to forward to.
 void forwardToComponents(SimObject*, S32, const char**) {}
 
-const char* executeOnMainThread(S32, const char** argv)
+const char* executeOnMainThread(S32 argc, const char** argv)
 {
-  Con::errorf("Con::execute - cannot run %s from a worker thread without the object system.", argv[0]);
-  return "";
+  ThreadExecResult result;
+  SimConsoleThreadExecEvent* event = new SimConsoleThreadExecEvent(argc, argv, false, &result);
+  // A refused post deletes the event, which releases the semaphore with no result.
+  Sim::postEvent(Sim::getRootGroup(), event, Sim::getCurrentTime());
+  result.sem.acquire();
+
+  // The main thread's buffers are not ours: hand back a copy that lives until this thread's next call.
+  static thread_local std::string copy;
+  copy = result.result ? result.result : "";
+  delete[] result.result;
+  return copy.c_str();
 }
 
 } // namespace ConsoleSim
