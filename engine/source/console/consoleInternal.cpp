@@ -683,6 +683,63 @@ void VariableDictionary::deleteVariables(const char* varString)
   }
 }
 
+void VariableDictionary::exportVariables(const char* varString, const char* fileName, bool append)
+{
+  if (!hashTable) return;
+  Vector<Entry*> sortList;
+  for (S32 i = 0; i < hashTable->size; i++)
+    for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+      if (FindMatch::isMatch(varString, walk->name, false)) sortList.push_back(walk);
+  if (!sortList.size()) return;
+  std::sort(sortList.begin(), sortList.end(),
+            [](const Entry* a, const Entry* b) { return strcasecmp(a->name, b->name) < 0; });
+
+  FILE* file = nullptr;
+  const char* cat = "";
+  if (fileName) {
+    file = std::fopen(fileName, append ? "r+b" : "wb");
+    if (!file && append) file = std::fopen(fileName, "wb");
+    if (!file) {
+      Con::errorf(ConsoleLogEntry::General, "Unable to open file '%s for writing.", fileName);
+      return;
+    }
+    if (append) std::fseek(file, 0, SEEK_END);
+    cat = "\r\n";
+  }
+
+  // Lines and escaped values are sized from the value: a long preference is written whole.
+  std::string line;
+  std::string escaped;
+  char number[64];
+  for (U32 i = 0; i < sortList.size(); i++) {
+    Entry* e = sortList[i];
+    line = e->name;
+    line += " = ";
+    if (e->type == Entry::TypeInternalInt) {
+      std::snprintf(number, sizeof(number), "%d", e->ival);
+      line += number;
+      line += ";";
+    } else if (e->type == Entry::TypeInternalFloat) {
+      std::snprintf(number, sizeof(number), "%g", double(e->fval));
+      line += number;
+      line += ";";
+    } else {
+      const char* value = e->getStringValue();
+      escaped.resize(std::strlen(value) * 4 + 1);
+      Con::expandEscape(escaped.data(), value);
+      line += "\"";
+      line += escaped.c_str();
+      line += "\";";
+    }
+    line += cat;
+    if (file)
+      std::fwrite(line.data(), 1, line.size(), file);
+    else
+      Con::printf("%s", line.c_str());
+  }
+  if (file) std::fclose(file);
+}
+
 // ---- EvalState -------------------------------------------------------------------------------------------------
 
 EvalState::EvalState() { globalVars.setState(this); }

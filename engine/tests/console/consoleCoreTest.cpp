@@ -372,12 +372,16 @@ TEST_F(ConsoleCore, ArgumentAndReturnBuffers)
   EXPECT_EQ(strlen(big), 4999u);
 }
 
-TEST_F(ConsoleCore, EvaluateWithoutCompilerReportsAndReturnsEmpty)
+TEST_F(ConsoleCore, EvaluateRunsScriptAndEchoesWithThePrompt)
 {
-  if (Con::getScriptHooks().compileExec) GTEST_SKIP() << "a script compiler is linked in";
+  if (!Con::getScriptHooks().compileExec) GTEST_SKIP() << "no script compiler is linked in";
   Capture cap;
-  EXPECT_STREQ(Con::evaluate("echo(1);"), "");
-  EXPECT_EQ(cap.get().size(), 1u);
+  Con::evaluate("$conEvalX = 3 + 4;", true);
+  EXPECT_STREQ(Con::getVariable("conEvalX"), "7");
+  ASSERT_GE(cap.get().size(), 1u);
+  EXPECT_EQ(cap.get()[0].text, "% $conEvalX = 3 + 4;");
+  Con::evaluatef("$conEvalY = \"%s\";", std::string(5000, 'y').c_str());
+  EXPECT_EQ(strlen(Con::getVariable("conEvalY")), 5000u);
 }
 
 TEST_F(ConsoleCore, StartupVariables)
