@@ -108,7 +108,6 @@ TEST_F(SimDataBlockTest, ModifiedKeyFollowsPersistentWrites)
 
 TEST_F(SimDataBlockTest, ScriptObjectCallbacks)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   callLog().clear();
   Con::addCommand("ScriptCallbackNs", "onAdd", &recordCall, "", 2, 0);
   Con::addCommand("ScriptCallbackNs", "onRemove", &recordCall, "", 2, 0);
@@ -124,7 +123,6 @@ TEST_F(SimDataBlockTest, ScriptObjectCallbacks)
 
 TEST_F(SimDataBlockTest, ScriptGroupCallsOnRemoveBeforeItsMembersGo)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   callLog().clear();
   Con::addCommand("ScriptGroupCallbackNs", "onRemove", &recordCall, "", 2, 0);
   ScriptGroup* group = new ScriptGroup;

@@ -137,7 +137,6 @@ TEST_F(SimEventsTest, QueriesCancelAndFiredEvents)
 
 TEST_F(SimEventsTest, ScheduleFunctionForms)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimObject* target = make("ScheduleTarget");
   // "0" selects the root group and calls the global function; an unknown object text schedules nothing.
   EXPECT_NE(call("schedule", "5", "0", "simEventsRecord", "global"), "0");
@@ -183,7 +182,6 @@ TEST_F(SimEventsTest, ScheduleDelaysAreClamped)
 
 TEST_F(SimEventsTest, EventsOfDeletedObjectsNeverRun)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimObject* target = make();
   SimObject* survivor = make();
   callMethod(target, "schedule", "10", "simEventsRecord", "gone");

@@ -50,7 +50,6 @@ using SimFieldsTest = SimTest;
 
 TEST_F(SimFieldsTest, PersistentFieldsByName)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   FieldHolder* object = make<FieldHolder>();
   object->setDataField(name("number"), nullptr, "42");
   EXPECT_EQ(object->number, 42);
@@ -92,7 +91,6 @@ TEST_F(SimFieldsTest, PersistentFieldsByName)
 
 TEST_F(SimFieldsTest, LongValuesAreNotCut)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   FieldHolder* object = make<FieldHolder>();
   const std::string longText(5000, 'v');
   object->setDataField(name("internalName"), nullptr, longText.c_str());
@@ -107,7 +105,6 @@ TEST_F(SimFieldsTest, LongValuesAreNotCut)
 
 TEST_F(SimFieldsTest, SimObjectFields)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimGroup* group = make<SimGroup>("FieldParentGroup");
   SimObject* object = make();
   object->setDataField(name("parentGroup"), nullptr, "FieldParentGroup");
@@ -129,7 +126,6 @@ TEST_F(SimFieldsTest, SimObjectFields)
 
 TEST_F(SimFieldsTest, DynamicFields)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimObject* object = make();
   EXPECT_EQ(callMethod(object, "getDynamicFieldCount"), "0");
   object->setDataField(name("score"), "3", "10");
@@ -228,7 +224,6 @@ TEST_F(SimFieldsTest, LockedAndHidden)
 
 TEST_F(SimFieldsTest, PersistentFieldCountSkipsMarkers)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   FieldHolder* object = make<FieldHolder>();
   // canSaveDynamicFields, internalName, parentGroup, superclass, class, number, triple, guarded.
   EXPECT_EQ(callMethod(object, "getFieldCount"), "8");

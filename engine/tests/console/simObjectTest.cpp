@@ -52,7 +52,6 @@ TEST_F(SimObjectTest, FreshObjectState)
 
 TEST_F(SimObjectTest, RegistrationAssignsIdsAndLinksNamespace)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   const SimObjectId next = Sim::peekNextObjectId();
   SimObject* a = make();
   EXPECT_EQ(a->getId(), next);
@@ -93,7 +92,6 @@ TEST_F(SimObjectTest, RegisteringTwiceIsRefused)
 
 TEST_F(SimObjectTest, NamesAndTheClassNameWarning)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimObject* object = make("FirstName");
   EXPECT_EQ(Sim::findObject("firstname"), object); // names fold case
 
@@ -127,7 +125,6 @@ TEST_F(SimObjectTest, IdChangeMovesTheDictionaryEntry)
 
 TEST_F(SimObjectTest, DeleteClearsReferencesSetsAndEvents)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimObject* object = make("Doomed");
   SimSet* sets[3] = {make<SimSet>(), make<SimSet>(), make<SimSet>()};
   for (SimSet* set : sets)
@@ -203,7 +200,6 @@ TEST_F(SimObjectTest, UnregisteredObjectDestroyedDirectlyReleasesItsWatchers)
 
 TEST_F(SimObjectTest, ChildOfGroup)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimGroup* outer = make<SimGroup>();
   SimGroup* inner = make<SimGroup>(nullptr, outer);
   SimObject* leaf = make<SimObject>(nullptr, inner);
@@ -220,7 +216,6 @@ TEST_F(SimObjectTest, ChildOfGroup)
 
 TEST_F(SimObjectTest, ClassAndNameNamespaces)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   // A plain SimObject does not link its "class" into the chain.
   SimObject* plain = new SimObject;
   plain->setDataField(StringTable::insert("class"), nullptr, "PlainClassNs");
@@ -255,7 +250,6 @@ TEST_F(SimObjectTest, SameNameOfAnotherClassKeepsItsClassNamespace)
 
 TEST_F(SimObjectTest, ConsoleMethodsOnEveryObject)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimSet* set = make<SimSet>("MethodSet");
   set->setInternalName("inner");
   EXPECT_EQ(callMethod(set, "getClassName"), "SimSet");
@@ -284,7 +278,6 @@ TEST_F(SimObjectTest, ConsoleMethodsOnEveryObject)
 
 TEST_F(SimObjectTest, IdStringIsSigned)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   EXPECT_STREQ(Sim::getRootGroup()->getIdString(), "-1");
   EXPECT_EQ(callMethod(Sim::getRootGroup(), "getId"), "-1");
 }

@@ -81,7 +81,6 @@ TEST_F(SimSetTest, PushPopAndClear)
 
 TEST_F(SimSetTest, ReorderChild)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimSet* set = make<SimSet>();
   SimObject* a = make();
   SimObject* b = make();
@@ -124,7 +123,6 @@ TEST_F(SimSetTest, ReorderChild)
 
 TEST_F(SimSetTest, ConsoleMethodsAndTheirMessages)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimSet* set = make<SimSet>("ListedSet");
   SimObject* named = make("ListedMember");
   SimObject* plain = make();
@@ -159,7 +157,6 @@ TEST_F(SimSetTest, ConsoleMethodsAndTheirMessages)
 
 TEST_F(SimSetTest, FindObjectByInternalName)
 {
-  REQUIRE_CONSOLE_OBJECT_LINK();
   SimSet* set = make<SimSet>();
   SimSet* nested = make<SimSet>();
   SimObject* deep = make();

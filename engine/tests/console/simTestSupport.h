@@ -95,11 +95,3 @@ protected:
 
   static std::string idText(SimObject* object) { return std::to_string(S32(object->getId())); }
 };
-
-/// Method calls and object look-ups made by the console reach the object system through a link of the console's
-/// own; tests that need it are skipped while that link is not wired in.
-#define REQUIRE_CONSOLE_OBJECT_LINK()                                                                           \
-  do {                                                                                                           \
-    if (callMethod(Sim::getRootGroup(), "getId") != "-1")                                                       \
-      GTEST_SKIP() << "the console cannot call methods of objects yet";                                         \
-  } while (0)
