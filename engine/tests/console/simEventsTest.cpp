@@ -268,3 +268,35 @@ TEST_F(SimEventsTest, ConsoleEventCopiesItsArguments)
   Sim::advanceTime(0);
   EXPECT_EQ(callLog(), std::vector<std::string>{"simEventsRecord original"});
 }
+
+TEST_F(SimEventsTest, ConsoleCallFromAWorkerThreadWaitsForTheMainThread)
+{
+  struct Case
+  {
+    const char* name;
+    bool shutDown; // drop the call instead of running it
+    const char* expected;
+  };
+  const Case cases[] = {{"run by an advance", false, "worker text"}, {"dropped at shutdown", true, ""}};
+  for (const Case& test : cases) {
+    std::atomic<bool> returned{false};
+    std::string result;
+    std::thread worker([&] {
+      const char* argv[] = {"simEventsEcho", "worker text"};
+      result = Con::execute(2, argv);
+      returned = true;
+    });
+    // Keep the main thread's clock going until the worker's call has been handled.
+    while (!returned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (test.shutDown) {
+        Sim::shutdown();
+        Sim::init();
+      } else {
+        Sim::advanceTime(1);
+      }
+    }
+    worker.join();
+    EXPECT_EQ(result, test.expected) << test.name;
+  }
+}
