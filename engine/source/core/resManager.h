@@ -1,0 +1,200 @@
+// The resource manager: one catalogue of every file under the resource and mod paths, with the entries of zip
+// archives listed as if they were files in a directory named after the archive; loading files into instances
+// through create functions registered by extension, with locks and a purge list; streams; and the rules for
+// where files may be written.
+//
+// Threads: the catalogue, lock counts and purge list take no lock. Call the manager from the main thread only;
+// worker threads (streaming, loaders) must hand their requests to the main thread instead of calling it.
+#pragma once
+
+#include "core/fileStream.h"
+#include "core/stringTable.h"
+#include "core/tVector.h"
+#include "platform/platformFiles.h"
+
+class FindMatch;
+class ResDictionary;
+class ResourceObject;
+class Stream;
+
+namespace Zip {
+class ZipArchive;
+class CentralDir;
+} // namespace Zip
+
+/// The loaded form of a resource; subclasses hold the data.
+class ResourceInstance
+{
+public:
+  ResourceObject* mSourceResource = nullptr;
+  ResourceInstance() = default;
+  virtual ~ResourceInstance() = default;
+};
+
+typedef ResourceInstance* (*RESOURCE_CREATE_FN)(Stream& stream);
+
+/// One catalogued file.
+class ResourceObject
+{
+  friend class ResDictionary;
+  friend class ResManager;
+
+public:
+  enum Flags
+  {
+    VolumeBlock = 1 << 0, ///< an entry of a zip archive
+    File = 1 << 1,        ///< a plain file in a directory
+    Added = 1 << 2,       ///< not (yet) backed by a scan
+  };
+
+  ResourceObject* prev = nullptr; ///< purge list
+  ResourceObject* next = nullptr;
+  ResourceObject* nextEntry = nullptr; ///< dictionary chain
+  ResourceObject* nextResource = nullptr;
+  ResourceObject* prevResource = nullptr;
+
+  S32 flags = Added;
+  StringTableEntry path = nullptr;
+  StringTableEntry name = nullptr;
+  StringTableEntry zipPath = nullptr;
+  StringTableEntry zipName = nullptr;
+  U32 fileOffset = 0;
+  U32 fileSize = 0;
+  U32 compressedFileSize = 0;
+  ResourceInstance* mInstance = nullptr;
+  S32 lockCount = 0;
+  U32 crc = 0xFFFFFFFF;
+  /// For an entry: the archive holding it (shared with the ".zip" file's object, which owns it).
+  Zip::ZipArchive* mZipArchive = nullptr;
+  Zip::CentralDir* mCentralDir = nullptr;
+  /// True on the ".zip" file's own object when it owns mZipArchive.
+  bool mOwnsArchive = false;
+
+  void destruct();
+  ResourceInstance* construct(bool computeCRC);
+  void getFileTimes(Platform::FileTime* createTime, Platform::FileTime* modifyTime);
+  bool isInPurgeList() const { return prev != nullptr; }
+  /// Takes the object off the purge list (no effect when it is not on it).
+  void unlink();
+  void linkAfter(ResourceObject* object);
+};
+
+class ResManager
+{
+public:
+  static void create();
+  static void destroy();
+  static ResManager* get() { return smInstance; }
+
+  // ---- catalogue ----
+  void addPath(const char* path, bool ignoreZips = false);
+  void removePath(const char* expression);
+  void setModPaths(U32 count, const char** paths);
+  const char* getModPaths() const { return mModPaths; }
+  ResourceObject* createResource(StringTableEntry path, StringTableEntry name);
+  ResourceObject* createZipResource(StringTableEntry path, StringTableEntry name, StringTableEntry zipPath,
+                                    StringTableEntry zipName);
+
+  ResourceObject* find(const char* fileName);
+  bool findFile(const char* name) { return find(name) != nullptr; }
+  U32 getSize(const char* fileName);
+  const char* getPathOf(const char* fileName);
+  ResourceObject* findMatch(const char* expression, const char** fileName, ResourceObject* after = nullptr);
+  ResourceObject* findMatchMultiExprs(const char* expressions, const char** fileName,
+                                      ResourceObject* after = nullptr);
+  S32 findMatches(FindMatch* pFM);
+  const char* buildPath(StringTableEntry path, StringTableEntry file);
+
+  void setMissingFileLogging(bool log);
+  bool getMissingFileList(Vector<char*>& list);
+  void clearMissingFileList();
+
+  // ---- loading ----
+  void registerExtension(const char* extension, RESOURCE_CREATE_FN createFunction);
+  RESOURCE_CREATE_FN getCreateFunction(const char* name);
+  ResourceObject* load(const char* fileName, bool computeCRC = false);
+  ResourceInstance* loadInstance(const char* fileName, bool computeCRC = false);
+  ResourceInstance* loadInstance(ResourceObject* object, bool computeCRC = false);
+  void unlock(ResourceObject* object);
+  bool add(const char* name, ResourceInstance* instance, bool extraLock = false);
+  void purge();
+  void purge(ResourceObject* object);
+  void freeResource(ResourceObject* object);
+  bool getCrc(const char* fileName, U32& crcVal, U32 crcInitialVal = 0xFFFFFFFF);
+
+  Stream* openStream(const char* fileName);
+  Stream* openStream(ResourceObject* object);
+  void closeStream(Stream* stream);
+  void setFileLoadEcho(bool on) { mEchoFileLoads = on; }
+
+  // ---- writing ----
+  void setWriteablePath(const char* path);
+  bool isValidWriteFileName(const char* fileName);
+  bool openFileForWrite(FileStream& stream, const char* fileName, FileStream::AccessMode mode = FileStream::Write);
+
+  ResourceObject* getResourceList() { return mResourceList; }
+
+private:
+  ResManager();
+  ~ResManager();
+
+  void scanDirectory(const char* path, bool skipKnown, bool ignoreZips);
+  bool scanZip(ResourceObject* zipObject);
+  void getPaths(const char* fullPath, StringTableEntry& path, StringTableEntry& fileName);
+  void loadExcludedDirectories();
+  void freeObject(ResourceObject* object);
+  void linkResource(ResourceObject* object);
+
+  static ResManager* smInstance;
+
+  ResourceObject* mResourceList = nullptr;
+  ResourceObject mPurgeList; ///< head of the purge list (its next is the newest)
+  ResDictionary* mDictionary;
+  char* mModPaths = nullptr;
+  bool mLoggingMissingFiles = false;
+  Vector<char*> mMissingFiles;
+  bool mEchoFileLoads = false;
+  char mWriteablePath[1024];
+  struct Registered
+  {
+    StringTableEntry extension;
+    RESOURCE_CREATE_FN function;
+  };
+  Vector<Registered> mExtensions;
+  char* mMatchBuffer = nullptr;
+};
+
+/// A handle holding one lock on a loaded resource.
+class ResourceHandle
+{
+public:
+  ResourceHandle() = default;
+  explicit ResourceHandle(ResourceObject* object) : mObject(object) {}
+  ResourceHandle(const ResourceHandle& other);
+  ResourceHandle& operator=(const ResourceHandle& other);
+  ~ResourceHandle() { unlock(); }
+
+  bool isNull() const { return !mObject || !mObject->mInstance; }
+  void unlock();
+  void purge();
+  ResourceObject* getObject() const { return mObject; }
+  ResourceInstance* getInstance() const { return mObject ? mObject->mInstance : nullptr; }
+
+protected:
+  ResourceObject* mObject = nullptr;
+};
+
+/// A handle of a concrete resource type.
+template <class T>
+class Resource : public ResourceHandle
+{
+public:
+  Resource() = default;
+  explicit Resource(ResourceObject* object) : ResourceHandle(object) {}
+  bool isValid() const { return !isNull(); }
+  T* operator->() const { return static_cast<T*>(getInstance()); }
+  T& operator*() const { return *static_cast<T*>(getInstance()); }
+  operator T*() const { return static_cast<T*>(getInstance()); }
+};
+
+#define ResourceManager (ResManager::get())

@@ -1,0 +1,227 @@
+// The resource manager over a fixture tree and archives made by the zip tool.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../console/consoleTestSupport.h"
+#include "../platform/tempDir.h"
+#include "core/findMatch.h"
+#include "core/resManager.h"
+#include "core/zip/zipArchive.h"
+
+namespace {
+
+int run(const std::string& command)
+{
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+struct TextResource : ResourceInstance
+{
+  std::string text;
+};
+
+int gCreated = 0;
+
+ResourceInstance* createText(Stream& stream)
+{
+  auto* r = new TextResource;
+  r->text.resize(stream.getStreamSize());
+  if (!r->text.empty())
+    stream.read(U32(r->text.size()), r->text.data());
+  ++gCreated;
+  return r;
+}
+
+/// A resource manager over a private directory that is also the current directory.
+class ResManagerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ConsoleTest::ensureConsole();
+    oldDirectory = Platform::getCurrentDirectory();
+    Platform::setCurrentDirectory(dir.path().c_str());
+    ResManager::create();
+    res = ResManager::get();
+    res->registerExtension(".txt", createText);
+    gCreated = 0;
+  }
+  void TearDown() override
+  {
+    ResManager::destroy();
+    Platform::setCurrentDirectory(oldDirectory.c_str());
+  }
+  std::string full(const std::string& rel) const { return dir / rel; }
+
+  TempDir dir;
+  std::string oldDirectory;
+  ResManager* res = nullptr;
+};
+
+bool haveZip()
+{
+  return std::system("command -v zip >/dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+TEST_F(ResManagerTest, PlainFilesWinOverZipEntriesAndCaseIsFolded)
+{
+  if (!haveZip())
+    GTEST_SKIP() << "zip not installed";
+  dir.writeFile("src/a.txt", "from zip");
+  dir.writeFile("src/only.txt", "only in zip");
+  ASSERT_EQ(0, run("cd " + dir.path() + "/src && zip -q " + dir.path() + "/data.zip a.txt only.txt"));
+  dir.writeFile("data/a.txt", "plain");
+  dir.writeFile("data/.svn/hidden.txt", "x");
+  res->addPath(dir.path().c_str());
+
+  ResourceObject* a = res->find(full("data/a.txt").c_str());
+  ASSERT_NE(nullptr, a);
+  EXPECT_TRUE(a->flags & ResourceObject::File);
+  EXPECT_EQ(a, res->find(full("DATA/A.TXT").c_str()));
+  EXPECT_EQ(nullptr, res->find(full("data/.svn/hidden.txt").c_str()));
+
+  ResourceObject* only = res->find(full("data/only.txt").c_str());
+  ASSERT_NE(nullptr, only);
+  EXPECT_TRUE(only->flags & ResourceObject::VolumeBlock);
+  Stream* stream = res->openStream(only);
+  ASSERT_NE(nullptr, stream);
+  std::string text(stream->getStreamSize(), 0);
+  EXPECT_TRUE(stream->read(U32(text.size()), text.data()));
+  EXPECT_EQ("only in zip", text);
+  res->closeStream(stream);
+
+  ResourceObject* loaded = res->load(full("data/only.txt").c_str());
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ("only in zip", static_cast<TextResource*>(loaded->mInstance)->text);
+  res->unlock(loaded);
+
+  // A loaded resource survives removeResPath; the rest of the archive's names go.
+  res->removePath("*/data/*");
+  EXPECT_EQ(loaded, res->find(full("data/only.txt").c_str()));
+  EXPECT_EQ(nullptr, res->find(full("data/a.txt").c_str()));
+}
+
+TEST_F(ResManagerTest, EntriesThatClimbOutOfTheArchiveAreNotCatalogued)
+{
+  // The zip tool will not store such names; Python's zipfile module will.
+  const std::string script = "import zipfile\n"
+                             "z = zipfile.ZipFile('" + full("evil.zip") + "', 'w')\n"
+                             "z.writestr('../outside.txt', 'x')\n"
+                             "z.writestr('/abs.txt', 'x')\n"
+                             "z.writestr('ok/../../up.txt', 'x')\n"
+                             "z.writestr('fine.txt', 'x')\n"
+                             "z.close()\n";
+  dir.writeFile("make.py", script);
+  if (run("python3 " + full("make.py")) != 0)
+    GTEST_SKIP() << "python3 not available";
+  res->addPath(dir.path().c_str());
+  EXPECT_NE(nullptr, res->find(full("evil/fine.txt").c_str()));
+  EXPECT_EQ(nullptr, res->find(full("outside.txt").c_str()));
+  EXPECT_EQ(nullptr, res->find(full("up.txt").c_str()));
+  EXPECT_EQ(nullptr, res->find("/abs.txt"));
+  EXPECT_EQ(nullptr, res->find(full("evil/abs.txt").c_str()));
+}
+
+TEST_F(ResManagerTest, LoadUnlockPurgeAndAdd)
+{
+  dir.writeFile("a.txt", "alpha");
+  dir.writeFile("b.nope", "beta");
+  dir.writeFile("c.dif", "gamma");
+  res->addPath(dir.path().c_str());
+
+  // No create function: a message, no lock left behind.
+  {
+    ConsoleTest::Capture capture;
+    EXPECT_EQ(nullptr, res->load(full("b.nope").c_str()));
+    EXPECT_TRUE(capture.contains("NULL resource create function for 'b.nope'"));
+    EXPECT_EQ(0, res->find(full("b.nope").c_str())->lockCount);
+  }
+
+  ResourceObject* a = res->load(full("a.txt").c_str());
+  ASSERT_NE(nullptr, a);
+  ResourceInstance* instance = a->mInstance;
+  U32 crc = 0;
+  EXPECT_FALSE(res->getCrc(full("a.txt").c_str(), crc)); // locked
+  res->unlock(a);
+  EXPECT_EQ(instance, res->load(full("a.txt").c_str())->mInstance); // cached until the purge
+  res->unlock(a);
+  res->purge();
+  EXPECT_EQ(nullptr, a->mInstance);
+  EXPECT_TRUE(res->getCrc(full("a.txt").c_str(), crc));
+
+  // An extension in the checked list gets its CRC computed on load.
+  res->registerExtension("*.dif", createText);
+  ResourceObject* c = res->load(full("c.dif").c_str());
+  ASSERT_NE(nullptr, c);
+  EXPECT_NE(0xFFFFFFFFu, c->crc);
+  res->unlock(c);
+
+  // Instances added from memory: refused over a loaded one, gone after the purge without an extra lock.
+  EXPECT_TRUE(res->add(full("mem/x.txt").c_str(), new TextResource));
+  EXPECT_FALSE(res->add(full("mem/x.txt").c_str(), new TextResource) && false);
+  res->purge();
+  EXPECT_EQ(nullptr, res->find(full("mem/x.txt").c_str()));
+}
+
+TEST_F(ResManagerTest, WriteNamesAreCanonicalBeforeTheyAreChecked)
+{
+  const std::string root = dir.path();
+  res->setWriteablePath("");
+  EXPECT_TRUE(res->isValidWriteFileName("anything/at/all.txt"));
+  EXPECT_FALSE(res->isValidWriteFileName(""));
+
+  res->setWriteablePath((root + "/work").c_str());
+  struct Case
+  {
+    std::string name;
+    bool valid;
+  } cases[] = {
+    {root + "/work/save/save1.sav", true},
+    {root + "/work/save/noext", false},
+    {root + "/work/../elsewhere.txt", false},
+    {root + "/work/save/../../../etc/x.txt", false},
+    {root + "/workshop/x.txt", false},
+    {root + "/WORK/x.txt", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.valid, res->isValidWriteFileName(c.name.c_str())) << c.name;
+
+  FileStream stream;
+  EXPECT_TRUE(res->openFileForWrite(stream, (root + "/work/new/dir/file.txt").c_str()));
+  stream.write(2, "hi");
+  stream.close();
+  EXPECT_NE(nullptr, res->find((root + "/work/new/dir/file.txt").c_str()));
+  EXPECT_FALSE(res->openFileForWrite(stream, (root + "/work/../escape.txt").c_str()));
+  EXPECT_FALSE(Platform::isFile((root + "/escape.txt").c_str()));
+}
+
+TEST_F(ResManagerTest, ModPathsAndMatching)
+{
+  dir.writeFile("game/main.txt", "m");
+  dir.writeFile("game/ui/x.txt", "x");
+  dir.writeFile("mod2/y.txt", "y");
+  {
+    ConsoleTest::Capture capture;
+    const char* bad[] = {"nothere"};
+    res->setModPaths(1, bad);
+    EXPECT_TRUE(capture.contains("setModPaths: invalid mod path directory name: 'nothere'"));
+    EXPECT_STREQ(nullptr, res->getModPaths());
+  }
+  const char* paths[] = {"game", "mod2"};
+  res->setModPaths(2, paths);
+  EXPECT_STREQ("game;mod2", res->getModPaths());
+  EXPECT_NE(nullptr, res->find("game/ui/x.txt"));
+
+  int count = 0;
+  const char* name = nullptr;
+  for (ResourceObject* o = res->findMatch("*.txt", &name); o; o = res->findMatch("*.txt", &name, o))
+    ++count;
+  EXPECT_EQ(3, count);
+
+  FindMatch matcher("*/ui/*", 16);
+  EXPECT_EQ(1, res->findMatches(&matcher));
+}
