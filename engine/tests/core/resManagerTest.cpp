@@ -162,7 +162,8 @@ TEST_F(ResManagerTest, LoadUnlockPurgeAndAdd)
 
   // Instances added from memory: refused over a loaded one, gone after the purge without an extra lock.
   EXPECT_TRUE(res->add(full("mem/x.txt").c_str(), new TextResource));
-  EXPECT_FALSE(res->add(full("mem/x.txt").c_str(), new TextResource) && false);
+  TextResource second;
+  EXPECT_FALSE(res->add(full("mem/x.txt").c_str(), &second));
   res->purge();
   EXPECT_EQ(nullptr, res->find(full("mem/x.txt").c_str()));
 }
