@@ -72,6 +72,7 @@ TEST_F(ScriptFilesTest, ExecCompilesOnceAndKeepsTheCompiledFileCurrent)
     EXPECT_TRUE(capture.contains("Compiling"));
     EXPECT_TRUE(capture.contains("Loading compiled script"));
     EXPECT_TRUE(exists("game/a.cs.dso"));
+    EXPECT_STREQ("1", Con::getVariable("$execA"));
   }
   {
     ConsoleTest::Capture capture;
@@ -141,6 +142,7 @@ TEST_F(ScriptFilesTest, ReadOnlyInstallStillRunsFromSource)
   res->setWriteablePath((dir / "elsewhere").c_str());
   ConsoleTest::Capture capture;
   EXPECT_EQ("1", call({"exec", (dir / "game/ro.cs").c_str()}));
+  EXPECT_STREQ("1", Con::getVariable("$ro"));
   EXPECT_FALSE(exists("game/ro.cs.dso"));
 }
 
@@ -154,6 +156,7 @@ TEST_F(ScriptFilesTest, ExecOfAScriptInsideAnArchive)
   res->addPath(dir.path().c_str());
   ConsoleTest::Capture capture;
   EXPECT_EQ("1", call({"exec", (dir / "pack/z.cs").c_str()}));
+  EXPECT_STREQ("1", Con::getVariable("$zipped"));
   EXPECT_FALSE(capture.contains("Missing file"));
 }
 
