@@ -1,6 +1,9 @@
 // Zip archives: archives made by the zip tool and by the engine's own writer, read back entry by entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -253,10 +256,16 @@ TEST_F(ZipTest, RewriteCopiesUnchangedEntriesFromTheZipTool)
 TEST_F(ZipTest, ManyEntriesAllReachTheDirectory)
 {
   const std::string archivePath = dir / "many.zip";
+  // A low descriptor limit makes a writer that keeps one open file per written entry fail well before the end.
+  rlimit saved{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
   {
     ZipArchive archive;
     ASSERT_TRUE(archive.openArchive(archivePath.c_str(), ZipArchive::Write));
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 600; ++i)
     {
       char name[32];
       std::snprintf(name, sizeof(name), "file%04x.txt", i);
@@ -267,9 +276,10 @@ TEST_F(ZipTest, ManyEntriesAllReachTheDirectory)
     }
     EXPECT_TRUE(archive.closeArchive());
   }
+  setrlimit(RLIMIT_NOFILE, &saved);
   ZipArchive archive;
   ASSERT_TRUE(archive.openArchive(archivePath.c_str(), ZipArchive::Read));
-  EXPECT_EQ(5000u, archive.numEntries());
+  EXPECT_EQ(600u, archive.numEntries());
   EXPECT_EQ(0, run("unzip -tq " + archivePath));
 }
 
