@@ -1,5 +1,8 @@
 // Console functions of the game shell: journal control, clocks and version information.
 #include "console/console.h"
+#include "core/resManager.h"
+#include "platform/platformFiles.h"
+#include "platform/platformStrings.h"
 #include "console/simBase.h"
 #include "core/stringTable.h"
 #include "platform/gameInterface.h"
@@ -49,8 +52,16 @@ ConsoleFunctionGroupBegin(Platform, "General platform functions.");
 
 ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product)")
 {
-  Con::setVariable("$Game::CompanyName", StringTable::insert(argv[1]));
-  Con::setVariable("$Game::ProductName", StringTable::insert(argv[2]));
+  const char* company = StringTable::insert(argv[1]);
+  const char* product = StringTable::insert(argv[2]);
+  Con::setVariable("$Game::CompanyName", company);
+  Con::setVariable("$Game::ProductName", product);
+
+  // The user's data folder for this game is searched too (preferences and saved files live there).
+  char path[1024];
+  Platform::formatString(path, sizeof(path), "%s/%s/%s", Platform::getUserDataDirectory(), company, product);
+  if (ResManager* rm = ResManager::get())
+    rm->addPath(path);
 }
 
 ConsoleFunctionGroupEnd(Platform);

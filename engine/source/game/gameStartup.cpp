@@ -7,6 +7,7 @@
 #include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
@@ -162,6 +163,25 @@ bool stringTableDestroy()
   return true;
 }
 
+bool resManagerCreate()
+{
+  ResManager::create();
+  return true;
+}
+
+bool resManagerPurge()
+{
+  if (ResManager::get())
+    ResManager::get()->purge();
+  return true;
+}
+
+bool resManagerDestroy()
+{
+  ResManager::destroy();
+  return true;
+}
+
 bool processorInit()
 {
   Processor::init();
@@ -192,7 +212,7 @@ StartupStep sLibraryInit[] = {
   {"FrameAllocator::init", &frameAllocatorInit, nullptr, nullptr},
   {"StringTable::create", &stringTableCreate, nullptr, nullptr},
   {"TextureManager::create", nullptr, nullptr, nullptr},
-  {"ResManager::create", nullptr, nullptr, nullptr},
+  {"ResManager::create", &resManagerCreate, nullptr, nullptr},
   {"Con::init", &consoleInit, nullptr, nullptr},
   {"Platform preferences", &initPlatformPreferences, nullptr, nullptr},
   {"NetStringTable::create", &netStringTableCreate, nullptr, nullptr},
@@ -204,7 +224,7 @@ StartupStep sLibraryInit[] = {
 };
 
 StartupStep sLibraryShutdown[] = {
-  {"ResManager::purge", nullptr, nullptr, nullptr},
+  {"ResManager::purge", &resManagerPurge, nullptr, nullptr},
   {"RedBook::destroy", nullptr, nullptr, nullptr},
   {"TextureManager::preDestroy", nullptr, nullptr, nullptr},
   {"Platform::shutdown", &platformShutdown, nullptr, nullptr},
@@ -212,7 +232,7 @@ StartupStep sLibraryShutdown[] = {
   {"TelnetConsole::destroy", nullptr, nullptr, nullptr},
   {"NetStringTable::destroy", &netStringTableDestroy, nullptr, nullptr},
   {"Con::shutdown", &consoleShutdown, nullptr, nullptr},
-  {"ResManager::destroy", nullptr, nullptr, nullptr},
+  {"ResManager::destroy", &resManagerDestroy, nullptr, nullptr},
   {"TextureManager::destroy", nullptr, nullptr, nullptr},
   {"StringTable::destroy", &stringTableDestroy, nullptr, nullptr},
   {"FrameAllocator::destroy", &frameAllocatorDestroy, nullptr, nullptr},
@@ -312,6 +332,13 @@ bool runEntryScript(S32 argc, const char** argv)
       Con::errorf("Unable to change to the project directory %s", argv[2] ? argv[2] : "");
     argc -= 2;
     argv += 2;
+  }
+
+  // The project directory is where scripts and data are found and the only place scripts may write.
+  if (ResManager* rm = ResManager::get())
+  {
+    rm->setWriteablePath(Platform::getCurrentDirectory());
+    rm->addPath(Platform::getCurrentDirectory());
   }
 
   // argv[1] is the entry script when it opens as a file; otherwise "main.cs".
