@@ -11,11 +11,6 @@
 #include <string>
 #include <strings.h>
 
-const char* getPrefsPath(const char* file);
-namespace Platform {
-const char* stripBasePath(const char* path);
-}
-
 namespace {
 
 /// The path expandos ("^name/..."). Nothing registers one; the lookups below still consult the table.

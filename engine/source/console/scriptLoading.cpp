@@ -15,11 +15,6 @@
 #include <string>
 #include <strings.h>
 
-const char* getPrefsPath(const char* file);
-namespace Platform {
-const char* stripBasePath(const char* path);
-}
-
 namespace {
 
 bool endsWithNoCase(const char* text, const char* suffix)

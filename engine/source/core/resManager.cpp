@@ -12,45 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "platform/platformFiles.h"
+
 #include <cstring>
 #include <string>
 #include <strings.h>
-
-// The base-path stripping and the preferences path belong to the platform file layer; these stand in for them
-// until that layer provides them (the layer's definitions replace these at link time).
-namespace Platform {
-const char* stripBasePath(const char* path);
-}
-const char* getPrefsPath(const char* file);
-
-__attribute__((weak)) const char* Platform::stripBasePath(const char* path)
-{
-  const char* prefixes[] = {Platform::getMainScriptDirectory(), Platform::getCurrentDirectory()};
-  for (const char* prefix : prefixes)
-    if (prefix && *prefix)
-      if (const char* rest = Platform::stripPathPrefix(path, prefix))
-        return rest;
-  return path;
-}
-
-__attribute__((weak)) const char* getPrefsPath(const char* file)
-{
-  if (file && (std::strstr(file, "..") || std::strstr(file, "./") || std::strstr(file, "~/")))
-  {
-    Con::errorf("getPrefsPath - Filename (%s) cannot be relative.", file);
-    return nullptr;
-  }
-  const char* company = Con::getVariable("$Game::CompanyName");
-  const char* product = Con::getVariable("$Game::ProductName");
-  char buffer[1024];
-  const int n = file ? std::snprintf(buffer, sizeof(buffer), "%s/%s/%s/%s", Platform::getUserDataDirectory(),
-                                     *company ? company : "Corvanta", *product ? product : "Vorantforge", file)
-                     : std::snprintf(buffer, sizeof(buffer), "%s/%s/%s", Platform::getUserDataDirectory(),
-                                     *company ? company : "Corvanta", *product ? product : "Vorantforge");
-  if (n < 0 || n >= int(sizeof(buffer)))
-    return nullptr;
-  return StringTable::insert(buffer, true);
-}
 
 ResManager* ResManager::smInstance = nullptr;
 
