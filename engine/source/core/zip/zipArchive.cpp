@@ -996,9 +996,14 @@ bool ZipArchive::copyNewEntry(ZipTempStream* temp, Stream* output)
   {
     const U32 piece = left < sizeof(buffer) ? left : U32(sizeof(buffer));
     if (!temp->read(piece, buffer) || !output->write(piece, buffer))
+    {
+      temp->suspend();
       return false;
+    }
     left -= piece;
   }
+  // Close the copied file again: an archive with thousands of new entries must not hold them all open at once.
+  temp->suspend();
   return true;
 }
 
