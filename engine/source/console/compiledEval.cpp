@@ -286,22 +286,30 @@ void appendText(char* buffer, size_t size, size_t& len, const char* text)
   buffer[len] = 0;
 }
 
+// The common head of the trace lines: the word, "[package]" when given, "Namespace::" when named, the name.
+size_t traceHead(char* line, size_t size, const char* word, StringTableEntry package, Namespace* ns,
+                 const char* fnName)
+{
+  size_t len = 0;
+  line[0] = 0;
+  appendText(line, size, len, word);
+  if (package) {
+    appendText(line, size, len, "[");
+    appendText(line, size, len, package);
+    appendText(line, size, len, "]");
+  }
+  if (ns && ns->mName) {
+    appendText(line, size, len, ns->mName);
+    appendText(line, size, len, "::");
+  }
+  appendText(line, size, len, fnName);
+  return len;
+}
+
 void traceEntering(StringTableEntry package, Namespace* ns, const char* fnName, U32 wanted, const char** argv)
 {
   char line[1024];
-  size_t len = 0;
-  line[0] = 0;
-  appendText(line, sizeof(line), len, "Entering ");
-  if (package) {
-    appendText(line, sizeof(line), len, "[");
-    appendText(line, sizeof(line), len, package);
-    appendText(line, sizeof(line), len, "]");
-  }
-  if (ns && ns->mName) {
-    appendText(line, sizeof(line), len, ns->mName);
-    appendText(line, sizeof(line), len, "::");
-  }
-  appendText(line, sizeof(line), len, fnName);
+  size_t len = traceHead(line, sizeof(line), "Entering ", package, ns, fnName);
   appendText(line, sizeof(line), len, "(");
   for (U32 i = 0; i < wanted; i++) {
     if (i)
@@ -315,19 +323,7 @@ void traceEntering(StringTableEntry package, Namespace* ns, const char* fnName, 
 void traceLeaving(StringTableEntry package, Namespace* ns, const char* fnName, const char* result)
 {
   char line[1024];
-  size_t len = 0;
-  line[0] = 0;
-  appendText(line, sizeof(line), len, "Leaving ");
-  if (package) {
-    appendText(line, sizeof(line), len, "[");
-    appendText(line, sizeof(line), len, package);
-    appendText(line, sizeof(line), len, "]");
-  }
-  if (ns && ns->mName) {
-    appendText(line, sizeof(line), len, ns->mName);
-    appendText(line, sizeof(line), len, "::");
-  }
-  appendText(line, sizeof(line), len, fnName);
+  size_t len = traceHead(line, sizeof(line), "Leaving ", package, ns, fnName);
   appendText(line, sizeof(line), len, "() - return ");
   appendText(line, sizeof(line), len, result);
   Con::printf("%s", line);
