@@ -186,13 +186,8 @@ public:
   }
 
 private:
-  static bool expand(char* buffer, U32 size, const char* name)
-  {
-    // Script-path expansion belongs to the file-system functions; until they are linked in the name is kept.
-    if (!size) return false;
-    std::snprintf(buffer, size, "%s", name);
-    return std::strlen(name) < size;
-  }
+  // The same expansion that exec and the file functions use ("~/", "./", "^mod/").
+  static bool expand(char* buffer, U32 size, const char* name) { return Con::expandFilename(buffer, size, name); }
 };
 ConsoleTypeTypeFilename gConsoleTypeTypeFilenameInstance;
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "../console/consoleTestSupport.h"
 #include "../platform/tempDir.h"
+#include "console/consoleTypes.h"
 #include "core/resManager.h"
 
 namespace {
@@ -61,6 +62,27 @@ protected:
 };
 
 } // namespace
+
+// Stores its argument through the filename console type, as a filename field of an object would.
+ConsoleFunction(scriptFilesTestFilenameField, const char*, 2, 2, "(name)")
+{
+  const char* stored = "(unset)";
+  Con::setData(TypeFilename, &stored, 0, 1, argv + 1);
+  return stored;
+}
+
+TEST_F(ScriptFilesTest, FilenameFieldsExpandRelativeToTheRunningScript)
+{
+  write("game/sub/f.cs", "$fieldHere = scriptFilesTestFilenameField(\"./pic.png\");"
+                         "$fieldMod = scriptFilesTestFilenameField(\"~/data/pic.png\");"
+                         "$fieldPlain = scriptFilesTestFilenameField(\"plain.png\");");
+  const std::string script = dir / "game/sub/f.cs";
+  EXPECT_EQ("1", call({"exec", script.c_str()}));
+  // Scripts are named relative to the working folder, so "~/" is the first folder of that name (the mod).
+  EXPECT_STREQ("game/sub/pic.png", Con::getVariable("$fieldHere"));
+  EXPECT_STREQ("game/data/pic.png", Con::getVariable("$fieldMod"));
+  EXPECT_STREQ("plain.png", Con::getVariable("$fieldPlain"));
+}
 
 TEST_F(ScriptFilesTest, ExecCompilesOnceAndKeepsTheCompiledFileCurrent)
 {
