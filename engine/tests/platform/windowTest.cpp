@@ -64,10 +64,8 @@ TEST(MainWindow, CreatedOnceThenResizedAndRetitled)
   SDL_GetWindowPosition(static_cast<SDL_Window*>(window), &x, &y);
   EXPECT_EQ(x, (PlatformState::get().workAreaRight - 500) / 2);
   EXPECT_EQ(y, (PlatformState::get().workAreaBottom - 400) / 2);
-
-  SDL_DestroyWindow(static_cast<SDL_Window*>(window));
-  PlatformState::get().appWindow = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The window stays until the process ends, as the engine's own does: destroying the last GL window unloads
+  // the GL driver, which leaves allocations behind that the leak checker reports.
 }
 
 TEST(MainWindow, LongTitlesAreCutBetweenCharacters)
