@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Runs each script benchmark in Vorant and in Lua 5.4 and prints the time ratio vorant/lua.
+# Each benchmark is run a second time with the interpreter's fast paths off (environment variable
+# VORANT_SLOW_PATHS=1: no cached variable slots, no pooled frames, numbers read and written through the C
+# library); apart from the time_ms line both runs must print exactly the same, which the last column reports
+# (slow_ms is the time of that run).
 # Usage: engine/bench/run-script-bench.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,20 +15,32 @@ fi
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '%-10s %10s %10s %8s\n' benchmark vorant_ms lua_ms ratio
+status=0
+printf '%-10s %10s %10s %8s %10s %s\n' benchmark vorant_ms lua_ms ratio slow_ms slow_output
 for cs in engine/bench/scripts/*.cs; do
   name=$(basename "$cs" .cs)
   cp "$cs" "$work/main.cs"
   vout=$("$vorant" -project "$work" 2>&1)
+  sout=$(VORANT_SLOW_PATHS=1 "$vorant" -project "$work" 2>&1)
   lout=$(lua5.4 "engine/bench/scripts/$name.lua")
   vres=$(printf '%s\n' "$vout" | sed -n 's/^result //p' | tail -n 1)
   lres=$(printf '%s\n' "$lout" | sed -n 's/^result //p' | tail -n 1)
   vms=$(printf '%s\n' "$vout" | sed -n 's/^time_ms //p' | tail -n 1)
+  sms=$(printf '%s\n' "$sout" | sed -n 's/^time_ms //p' | tail -n 1)
   lms=$(printf '%s\n' "$lout" | sed -n 's/^time_ms //p' | tail -n 1)
   # both print numbers; the script language writes large ones in "%g" form
   if ! awk -v a="$vres" -v b="$lres" 'BEGIN { exit !(a + 0 == b + 0) }'; then
     echo "$name: results differ (vorant '$vres', lua '$lres')"
+    status=1
+  fi
+  same=same
+  if ! diff <(printf '%s\n' "$vout" | grep -v '^time_ms ') <(printf '%s\n' "$sout" | grep -v '^time_ms ') \
+       >"$work/diff"; then
+    same=DIFFERENT
+    status=1
+    cat "$work/diff"
   fi
   ratio=$(awk -v v="$vms" -v l="$lms" 'BEGIN { if (l < 1) l = 1; printf "%.2f", v / l }')
-  printf '%-10s %10s %10s %8s\n' "$name" "$vms" "$lms" "$ratio"
+  printf '%-10s %10s %10s %8s %10s %s\n' "$name" "$vms" "$lms" "$ratio" "$sms" "$same"
 done
+exit $status

@@ -12,6 +12,7 @@
 #include "platform/platformFiles.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <cstring>
 #include <strings.h>
 
@@ -60,6 +61,76 @@ CodeBlock::~CodeBlock()
   delete[] breakList;
   if (gCurrentBlock == this)
     gCurrentBlock = nullptr;
+}
+
+void CodeBlock::assignVariableSlots()
+{
+  if (mSlotsAssigned)
+    return;
+  mSlotsAssigned = true;
+
+  std::unordered_map<StringTableEntry, U32> topSlots, functionSlots, globalSlots;
+  std::unordered_map<StringTableEntry, U32>* slots = &topSlots;
+  U32 functionIp = 0, functionEnd = 0;
+  bool inFunction = false;
+
+  auto closeFunction = [&]() {
+    code[functionIp] |= CodeWord(U32(functionSlots.size())) << 32;
+    inFunction = false;
+    slots = &topSlots;
+  };
+
+  U32 ip = 0;
+  while (ip < codeSize) {
+    if (inFunction && ip >= functionEnd)
+      closeFunction();
+    U32 op = wordOpcode(code[ip]);
+    if (op == OP_BREAK) {
+      // a breakpoint set when the block was loaded: the instruction under it decides the operands
+      U32 line;
+      findBreakLine(ip, line, op);
+    }
+    if (op >= OP_BREAK || ip + 1 + kOperandCount[op] > codeSize)
+      break; // not code this walk understands: what is numbered so far stays, the rest runs unnumbered
+    if (op == OP_FUNC_DECL) {
+      if (inFunction)
+        closeFunction();
+      const U32 paramCount = U32(code[ip + 6]);
+      if (U64(ip) + 7 + paramCount > codeSize)
+        break;
+      functionSlots.clear();
+      functionIp = ip;
+      functionEnd = U32(code[ip + 5]);
+      bool distinct = true;
+      for (U32 i = 0; i < paramCount; i++) {
+        StringTableEntry param = codeToSTE(code[ip + 7 + i]);
+        if (!param || !functionSlots.emplace(param, U32(functionSlots.size())).second)
+          distinct = false;
+      }
+      if (distinct)
+        code[ip] |= CodeWord(kDistinctParams) << 32;
+      // a declaration without a body ends where it stands
+      inFunction = functionEnd > ip;
+      slots = inFunction ? &functionSlots : &topSlots;
+      ip += 7 + paramCount;
+      continue;
+    }
+    if (op == OP_SETCURVAR || op == OP_SETCURVAR_CREATE) {
+      StringTableEntry name = codeToSTE(code[ip + 1]);
+      if (name && name[0] == '$') {
+        auto found = globalSlots.emplace(name, U32(globalSlots.size())).first;
+        code[ip] |= CodeWord(found->second + 1) << 32;
+      } else if (name) {
+        auto found = slots->emplace(name, U32(slots->size())).first;
+        code[ip] |= CodeWord(found->second + 1) << 32;
+      }
+    }
+    ip += 1 + kOperandCount[op];
+  }
+  if (inFunction)
+    closeFunction();
+  mTopSlotCount = U32(topSlots.size());
+  mGlobalSites.assign(globalSlots.size(), GlobalSite());
 }
 
 void CodeBlock::freeGlobalTables()
@@ -890,7 +961,8 @@ bool CodeBlock::setBreakpoint(U32 line)
     return false;
   for (U32 i = 0; i < lineBreakPairCount; i++) {
     if (pairLine(this, i, true) == line) {
-      code[lineBreakPairs[i * 2 + 1]] = OP_BREAK;
+      CodeWord& word = code[lineBreakPairs[i * 2 + 1]];
+      word = withOpcode(word, OP_BREAK);
       return true;
     }
   }
@@ -903,7 +975,8 @@ void CodeBlock::clearBreakpoint(U32 line)
     return;
   for (U32 i = 0; i < lineBreakPairCount; i++) {
     if (pairLine(this, i, true) == line) {
-      code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+      CodeWord& word = code[lineBreakPairs[i * 2 + 1]];
+      word = withOpcode(word, lineBreakPairs[i * 2] & 0xFF);
       return;
     }
   }
@@ -913,16 +986,20 @@ void CodeBlock::setAllBreaks()
 {
   if (!mBreakPairsEncoded)
     return;
-  for (U32 i = 0; i < lineBreakPairCount; i++)
-    code[lineBreakPairs[i * 2 + 1]] = OP_BREAK;
+  for (U32 i = 0; i < lineBreakPairCount; i++) {
+    CodeWord& word = code[lineBreakPairs[i * 2 + 1]];
+    word = withOpcode(word, OP_BREAK);
+  }
 }
 
 void CodeBlock::clearAllBreaks()
 {
   if (!mBreakPairsEncoded)
     return;
-  for (U32 i = 0; i < lineBreakPairCount; i++)
-    code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+  for (U32 i = 0; i < lineBreakPairCount; i++) {
+    CodeWord& word = code[lineBreakPairs[i * 2 + 1]];
+    word = withOpcode(word, lineBreakPairs[i * 2] & 0xFF);
+  }
 }
 
 void CodeBlock::getFunctionArgs(char buffer[1024], U32 ip)

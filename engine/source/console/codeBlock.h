@@ -19,6 +19,13 @@ typedef U64 CodeWord;
 static_assert(sizeof(void*) <= sizeof(CodeWord), "a code word must hold a pointer");
 
 namespace Compiler {
+/// An instruction word holds its opcode in the lower 32 bits. The upper half carries what the interpreter works
+/// out when it first runs a block (see CodeBlock::assignVariableSlots); it is never stored in files.
+inline U32 wordOpcode(CodeWord word) { return U32(word); }
+inline U32 wordExtra(CodeWord word) { return U32(word >> 32); }
+inline CodeWord withOpcode(CodeWord word, U32 opcode) { return (word & ~CodeWord(0xFFFFFFFFu)) | opcode; }
+/// In the upper half of a FuncDecl word: the parameters have distinct names, so parameter i has slot i.
+constexpr U32 kDistinctParams = 0x80000000u;
 inline StringTableEntry codeToSTE(CodeWord word) { return reinterpret_cast<StringTableEntry>(uintptr_t(word)); }
 inline CodeWord steToCode(StringTableEntry ste) { return CodeWord(reinterpret_cast<uintptr_t>(ste)); }
 } // namespace Compiler
@@ -120,6 +127,25 @@ public:
   /// Hooks of the remote debugger: told when a block goes away and asked to re-apply its breakpoints.
   static void (*smDebuggerRemoveHook)(CodeBlock* block);
   static void (*smDebuggerBreaksHook)(CodeBlock* block);
+
+  /// Numbers the variables of each function body and of the top-level code (once, before the first run), so
+  /// that a run can keep the variable entries it has found in an array instead of looking names up again:
+  /// - SetCurVar and SetCurVarCreate of a "%" name: upper half = 1 + the name's slot in its function (or in the
+  ///   top-level code); of a "$" name: upper half = 1 + an index into mGlobalSites;
+  /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
+  ///   take the first slots in order) have distinct names.
+  /// Names that are computed at run time (arrays) and every other dynamic access still go through the
+  /// variable dictionaries, which stay the one place variables live.
+  void assignVariableSlots();
+  bool mSlotsAssigned = false;
+  U32 mTopSlotCount = 0;
+  /// A global variable found by one SetCurVar site, valid while the global table's generation is unchanged.
+  struct GlobalSite
+  {
+    void* entry = nullptr; ///< VariableDictionary::Entry of the global table
+    U32 generation = 0;
+  };
+  std::vector<GlobalSite> mGlobalSites;
 
   /// Frees the global string and float tables (after the top-level code has run; functions use only the
   /// function tables).

@@ -17,13 +17,13 @@
 #include "console/simBase.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
-#include "platform/platformProcess.h"
 #include "sim/netStringTable.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <string>
 #include <unordered_map>
@@ -139,7 +139,7 @@ bool readPlainInteger(const char* text, S64& out)
 U32 textToU32(const char* text)
 {
   S64 value;
-  if (readPlainInteger(text, value))
+  if (gScriptFastPaths && readPlainInteger(text, value))
     return U32(U64(value));
   return U32(U64(std::strtoll(text, nullptr, 10)));
 }
@@ -147,7 +147,7 @@ U32 textToU32(const char* text)
 F64 textToF64(const char* text)
 {
   S64 whole;
-  if (readPlainInteger(text, whole) && !(whole == 0 && text[0] == '-'))
+  if (gScriptFastPaths && readPlainInteger(text, whole) && !(whole == 0 && text[0] == '-'))
     return F64(whole);
   F64 value = std::strtod(text, nullptr);
   return std::isnan(value) ? 0.0 : value;
@@ -373,70 +373,6 @@ struct HookInstaller
   }
 } gHookInstaller;
 
-// ---- Stand-ins for script functions of the script-loading module ------------------------------------------------
-// GAP FILLER, to be removed when the module that owns these functions lands: output, quit, eval, trace and
-// packages are registered here only when no other module registered them, so script tests can run meanwhile.
-std::string joinArgs(S32 argc, const char** argv)
-{
-  std::string text;
-  for (S32 i = 1; i < argc; i++)
-    text += argv[i];
-  return text;
-}
-void fillEcho(SimObject*, S32 argc, const char** argv) { Con::printf("%s", joinArgs(argc, argv).c_str()); }
-void fillWarn(SimObject*, S32 argc, const char** argv)
-{
-  Con::warnf(ConsoleLogEntry::General, "%s", joinArgs(argc, argv).c_str());
-}
-void fillError(SimObject*, S32 argc, const char** argv)
-{
-  Con::errorf(ConsoleLogEntry::General, "%s", joinArgs(argc, argv).c_str());
-}
-void fillQuit(SimObject*, S32, const char**) { Platform::postQuitMessage(0); }
-const char* fillEval(SimObject*, S32, const char** argv) { return Con::evaluate(argv[1], false, nullptr); }
-void fillTrace(SimObject*, S32, const char** argv)
-{
-  gEvalState.traceOn = Con::parseBool(argv[1]);
-  Con::printf("Console trace is %s", gEvalState.traceOn ? "on" : "off");
-}
-void fillActivatePackage(SimObject*, S32, const char** argv)
-{
-  StringTableEntry name = StringTable::insert(argv[1]);
-  if (Namespace::isPackage(name))
-    Namespace::activatePackage(name);
-}
-void fillDeactivatePackage(SimObject*, S32, const char** argv)
-{
-  StringTableEntry name = StringTable::insert(argv[1]);
-  if (Namespace::isPackage(name))
-    Namespace::deactivatePackage(name);
-}
-bool fillIsPackage(SimObject*, S32, const char** argv) { return Namespace::isPackage(StringTable::insert(argv[1])); }
-
-void ensureStandInFunctions()
-{
-  Namespace* global = Namespace::global();
-  if (!global)
-    return;
-  static StringTableEntry probe = nullptr;
-  probe = StringTable::insert("echo");
-  if (global->lookup(probe))
-    return;
-  auto add = [global](const char* name, auto fn, const char* usage, S32 minArgs, S32 maxArgs) {
-    if (!global->lookup(StringTable::insert(name)))
-      global->addCommand(StringTable::insert(name), fn, usage, minArgs, maxArgs);
-  };
-  add("echo", fillEcho, "( text [ , ... ] )", 2, 0);
-  add("warn", fillWarn, "( text [ , ... ] )", 2, 0);
-  add("error", fillError, "( text [ , ... ] )", 2, 0);
-  add("quit", fillQuit, "()", 1, 1);
-  add("eval", fillEval, "( script )", 2, 2);
-  add("trace", fillTrace, "( enable )", 2, 2);
-  add("activatePackage", fillActivatePackage, "( package )", 2, 2);
-  add("deactivatePackage", fillDeactivatePackage, "( package )", 2, 2);
-  add("isPackage", fillIsPackage, "( package )", 2, 2);
-}
-
 // Joins an object's namespace chain with " -> " for the unknown-method report.
 std::string namespaceChain(SimObject* object)
 {
@@ -469,8 +405,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     return "";
   }
 
-  if (gExecDepth == 0)
-    ensureStandInFunctions();
   incRefCount();
   gExecDepth++;
 
@@ -483,6 +417,31 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   const char* curStrings;
   F64* curFloats;
   bool pushedFrame = false;
+
+  // Variable entries this run has found, by the slots numbered at load time (fast paths only): a variable
+  // instruction whose slot is filled skips the dictionary look-up.
+  if (gScriptFastPaths && !mSlotsAssigned)
+    assignVariableSlots();
+  U32 slotCount = 0;
+  bool distinctParams = false;
+  if (gScriptFastPaths && mSlotsAssigned) {
+    if (argv) {
+      slotCount = wordExtra(code[ip - 1]) & ~kDistinctParams;
+      distinctParams = (wordExtra(code[ip - 1]) & kDistinctParams) != 0;
+    } else {
+      slotCount = mTopSlotCount;
+    }
+  }
+  enum { InlineSlots = 32 };
+  VariableDictionary::Entry* inlineSlots[InlineSlots];
+  std::unique_ptr<VariableDictionary::Entry*[]> heapSlots;
+  VariableDictionary::Entry** slots = inlineSlots;
+  if (slotCount > InlineSlots) {
+    heapSlots.reset(new VariableDictionary::Entry*[slotCount]);
+    slots = heapSlots.get();
+  }
+  for (U32 i = 0; i < slotCount; i++)
+    slots[i] = nullptr;
 
   if (argv) {
     // A function call: ip is the FuncDecl name operand.
@@ -500,7 +459,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       StringTableEntry varName = codeToSTE(code[ip + 6 + i]);
       if (!varName)
         continue;
-      frame->add(varName)->setStringValue(argv[i + 1]);
+      VariableDictionary::Entry* param = frame->add(varName);
+      param->setStringValue(argv[i + 1]);
+      if (distinctParams && i < slotCount)
+        slots[i] = param;
     }
     ip = ip + 6 + paramCount;
     curStrings = functionStrings;
@@ -941,18 +903,47 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     case OP_SETCURVAR_ARRAY:
     case OP_SETCURVAR_ARRAY_CREATE: {
       StringTableEntry varName;
-      if (instruction == OP_SETCURVAR || instruction == OP_SETCURVAR_CREATE)
+      U32 site = 0;
+      if (instruction == OP_SETCURVAR || instruction == OP_SETCURVAR_CREATE) {
+        site = gScriptFastPaths ? wordExtra(code[ip - 1]) : 0;
         varName = codeToSTE(code[ip++]);
-      else
+      } else {
         varName = gStringStack.getSTValue();
+      }
       const bool create = instruction == OP_SETCURVAR_CREATE || instruction == OP_SETCURVAR_ARRAY_CREATE;
       curVar = nullptr;
+      if (site) {
+        if (varName[0] == '$') {
+          if (site <= mGlobalSites.size()) {
+            GlobalSite& global = mGlobalSites[site - 1];
+            if (global.entry && global.generation == gEvalState.globalVars.hashTable->generation)
+              curVar = static_cast<VariableDictionary::Entry*>(global.entry);
+          }
+        } else if (site <= slotCount) {
+          curVar = slots[site - 1];
+        }
+        if (curVar) {
+          curObject = nullptr;
+          prevObject = nullptr;
+          prevField = nullptr;
+          pendingDoc = nullptr;
+          break;
+        }
+      }
       if (varName) {
         if (varName[0] == '$') {
           curVar = create ? gEvalState.globalVars.add(varName) : gEvalState.globalVars.lookup(varName);
         } else if (gEvalState.stack.size()) {
           VariableDictionary* frame = gEvalState.stack.last();
           curVar = create ? frame->add(varName) : frame->lookup(varName);
+        }
+        if (curVar && site) {
+          if (varName[0] == '$') {
+            if (site <= mGlobalSites.size())
+              mGlobalSites[site - 1] = {curVar, gEvalState.globalVars.hashTable->generation};
+          } else if (site <= slotCount) {
+            slots[site - 1] = curVar;
+          }
         }
       }
       if (!curVar) {

@@ -2,6 +2,8 @@
 #include "console/consoleInternal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,62 @@ char* copyText(const char* text)
 }
 
 } // namespace
+
+// ---- Fast-path switch and number texts ----------------------------------------------------------------------
+
+namespace {
+bool fastPathsFromEnvironment()
+{
+  const char* slow = std::getenv("VORANT_SLOW_PATHS");
+  return !(slow && slow[0] && std::strcmp(slow, "0") != 0);
+}
+} // namespace
+
+bool gScriptFastPaths = fastPathsFromEnvironment();
+
+namespace ScriptNumbers {
+
+char* formatInt(char* out, S32 value)
+{
+  if (!gScriptFastPaths) {
+    return out + std::snprintf(out, 12, "%d", value);
+  }
+  char* end = std::to_chars(out, out + 11, value).ptr;
+  *end = 0;
+  return end;
+}
+
+char* formatFloat(char* out, F64 value)
+{
+  // to_chars with a precision prints exactly what printf's "%.6g" prints; infinities and NaN keep printf's
+  // spelling.
+  if (!gScriptFastPaths || !std::isfinite(value))
+    return out + std::snprintf(out, 32, "%g", value);
+  char* end = std::to_chars(out, out + 31, value, std::chars_format::general, 6).ptr;
+  *end = 0;
+  return end;
+}
+
+bool readSmallInteger(const char* text, S32& out)
+{
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative)
+    p++;
+  S32 value = 0;
+  S32 digits = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (++digits > 9)
+      return false;
+    value = value * 10 + (*p++ - '0');
+  }
+  if (*p || !digits || (negative && value == 0))
+    return false;
+  out = negative ? -value : value;
+  return true;
+}
+
+} // namespace ScriptNumbers
 
 // ---- Namespace -------------------------------------------------------------------------------------------------
 
@@ -430,26 +488,107 @@ char gEmptyValue[1] = {0};
 
 VariableDictionary::Entry::Entry(StringTableEntry in_name) : name(in_name), sval(gEmptyValue) {}
 
+namespace {
+// Entries of call frames come and go with every script call; freed entries are kept (with a small text buffer)
+// for the next ones instead of going back to the heap each time.
+enum { EntryPoolLimit = 4096, PooledBufferLimit = 64 };
+Vector<VariableDictionary::Entry*>& entryPool()
+{
+  static Vector<VariableDictionary::Entry*>* pool = new Vector<VariableDictionary::Entry*>;
+  return *pool;
+}
+
+VariableDictionary::Entry* newEntry(StringTableEntry name)
+{
+  Vector<VariableDictionary::Entry*>& pool = entryPool();
+  if (!gScriptFastPaths || pool.empty())
+    return new VariableDictionary::Entry(name);
+  VariableDictionary::Entry* ent = pool.last();
+  pool.pop_back();
+  // a pooled entry reads as a new one: empty text, no numbers, no binding
+  ent->name = name;
+  ent->nextEntry = nullptr;
+  ent->type = VariableDictionary::Entry::TypeInternalString;
+  ent->numbersStale = false;
+  ent->sval[0] = 0;
+  ent->ival = 0;
+  ent->fval = 0.0f;
+  ent->dataPtr = nullptr;
+  return ent;
+}
+
+void deleteEntry(VariableDictionary::Entry* ent)
+{
+  Vector<VariableDictionary::Entry*>& pool = entryPool();
+  if (!gScriptFastPaths || pool.size() >= EntryPoolLimit) {
+    delete ent;
+    return;
+  }
+  if (ent->sval != gEmptyValue && ent->bufferLen > PooledBufferLimit) {
+    std::free(ent->sval);
+    ent->sval = gEmptyValue;
+    ent->bufferLen = 0;
+  }
+  pool.push_back(ent);
+}
+} // namespace
+
 VariableDictionary::Entry::~Entry()
 {
   if (sval != gEmptyValue) std::free(sval);
 }
 
+namespace {
+// The numbers of a string value, as the console's readers give them.
+void readNumbers(const char* text, S32& ival, F32& fval)
+{
+  S32 small;
+  if (ScriptNumbers::readSmallInteger(text, small)) {
+    ival = small;
+    fval = F32(small);
+    return;
+  }
+  fval = Con::parseFloat(text);
+  ival = Con::parseInt(text);
+}
+} // namespace
+
 S32 VariableDictionary::Entry::getIntValue()
 {
-  if (type <= TypeInternalString) return ival;
+  if (type <= TypeInternalString) {
+    if (numbersStale) {
+      readNumbers(sval, ival, fval);
+      numbersStale = false;
+    }
+    return ival;
+  }
   return Con::parseInt(Con::getData(type, dataPtr, 0));
 }
 
 F32 VariableDictionary::Entry::getFloatValue()
 {
-  if (type <= TypeInternalString) return fval;
+  if (type <= TypeInternalString) {
+    if (numbersStale) {
+      readNumbers(sval, ival, fval);
+      numbersStale = false;
+    }
+    return fval;
+  }
   return Con::parseFloat(Con::getData(type, dataPtr, 0));
 }
 
 const char* VariableDictionary::Entry::getStringValue()
 {
   if (type == TypeInternalString) return sval;
+  if (gScriptFastPaths && (type == TypeInternalFloat || type == TypeInternalInt)) {
+    // the text the console types would give, without their formatting calls
+    char* out = Con::getReturnBuffer(32);
+    if (type == TypeInternalFloat)
+      ScriptNumbers::formatFloat(out, F64(fval));
+    else
+      ScriptNumbers::formatInt(out, ival);
+    return out;
+  }
   if (type == TypeInternalFloat) return Con::getData(TypeF32, &fval, 0);
   if (type == TypeInternalInt) return Con::getData(TypeS32, &ival, 0);
   return Con::getData(type, dataPtr, 0);
@@ -460,6 +599,7 @@ void VariableDictionary::Entry::setIntValue(S32 val)
   if (type <= TypeInternalString) {
     fval = F32(val);
     ival = val;
+    numbersStale = false;
     if (sval != gEmptyValue) {
       std::free(sval);
       sval = gEmptyValue;
@@ -479,6 +619,7 @@ void VariableDictionary::Entry::setFloatValue(F32 val)
   if (type <= TypeInternalString) {
     fval = val;
     ival = Con::floatToInt(val);
+    numbersStale = false;
     if (sval != gEmptyValue) {
       std::free(sval);
       sval = gEmptyValue;
@@ -502,12 +643,16 @@ void VariableDictionary::Entry::setStringValue(const char* value)
     return;
   }
   U32 len = U32(std::strlen(value));
-  if (len < 256) {
-    fval = Con::parseFloat(value);
-    ival = Con::parseInt(value);
-  } else {
+  numbersStale = false;
+  if (len >= 256) {
     fval = 0.0f;
     ival = 0;
+  } else if (gScriptFastPaths) {
+    // read from the stored text when first needed: many values are never used as numbers
+    numbersStale = true;
+  } else {
+    fval = Con::parseFloat(value);
+    ival = Con::parseInt(value);
   }
   type = TypeInternalString;
 
@@ -580,7 +725,7 @@ VariableDictionary::Entry* VariableDictionary::add(StringTableEntry name)
     }
   }
 
-  Entry* ent = new Entry(name);
+  Entry* ent = newEntry(name);
   U32 index = hashName(name, U32(hashTable->size));
   ent->nextEntry = hashTable->data[index];
   hashTable->data[index] = ent;
@@ -595,8 +740,9 @@ void VariableDictionary::remove(Entry* ent)
   if (!*walk) return;
   *walk = ent->nextEntry;
   if (exprState && exprState->currentVariable == ent) exprState->currentVariable = nullptr;
-  delete ent;
+  deleteEntry(ent);
   hashTable->count--;
+  hashTable->generation++;
 }
 
 void VariableDictionary::reset()
@@ -607,14 +753,40 @@ void VariableDictionary::reset()
     while (walk) {
       Entry* next = walk->nextEntry;
       if (exprState && exprState->currentVariable == walk) exprState->currentVariable = nullptr;
-      delete walk;
+      deleteEntry(walk);
       walk = next;
     }
   }
   std::free(hashTable->data);
   hashTable->size = InitialBuckets;
   hashTable->count = 0;
+  hashTable->generation++;
   hashTable->data = static_cast<Entry**>(std::calloc(InitialBuckets, sizeof(Entry*)));
+}
+
+void VariableDictionary::recycle()
+{
+  if (!hashTable || hashTable->owner != this) return;
+  if (hashTable->size != InitialBuckets) {
+    reset();
+  } else if (hashTable->count) {
+    for (S32 i = 0; i < hashTable->size; i++) {
+      Entry* walk = hashTable->data[i];
+      while (walk) {
+        Entry* next = walk->nextEntry;
+        if (exprState && exprState->currentVariable == walk) exprState->currentVariable = nullptr;
+        deleteEntry(walk);
+        walk = next;
+      }
+      hashTable->data[i] = nullptr;
+    }
+    hashTable->count = 0;
+    hashTable->generation++;
+  }
+  scopeName = nullptr;
+  scopeNamespace = nullptr;
+  code = nullptr;
+  ip = 0;
 }
 
 const char* VariableDictionary::getVariable(StringTableEntry name, bool* entValid)
@@ -652,6 +824,7 @@ void VariableDictionary::addVariable(const char* name, S32 type, void* dataPtr)
   }
   Entry* ent = add(ste);
   ent->type = type;
+  ent->numbersStale = false;
   if (ent->sval != gEmptyValue) {
     std::free(ent->sval);
     ent->sval = gEmptyValue;
@@ -747,12 +920,20 @@ EvalState::EvalState() { globalVars.setState(this); }
 EvalState::~EvalState()
 {
   while (stack.size()) popFrame();
+  for (VariableDictionary* dict : mFramePool) delete dict;
+  mFramePool.clear();
 }
 
 void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
 {
-  VariableDictionary* dict = new VariableDictionary;
-  dict->setState(this);
+  VariableDictionary* dict;
+  if (gScriptFastPaths && !mFramePool.empty()) {
+    dict = mFramePool.last();
+    mFramePool.pop_back();
+  } else {
+    dict = new VariableDictionary;
+    dict->setState(this);
+  }
   dict->scopeName = frameName;
   dict->scopeNamespace = ns;
   stack.push_back(dict);
@@ -776,6 +957,13 @@ void EvalState::popFrame()
   if (!stack.size()) return;
   VariableDictionary* dict = stack.last();
   stack.pop_back();
+  enum { FramePoolLimit = 64 };
+  if (gScriptFastPaths && dict->hashTable && dict->hashTable->owner == dict && dict->exprState == this &&
+      mFramePool.size() < FramePoolLimit) {
+    dict->recycle();
+    mFramePool.push_back(dict);
+    return;
+  }
   delete dict;
 }
 

@@ -11,6 +11,22 @@
 class AbstractClassRep;
 class EvalState;
 
+/// The interpreter's fast paths (cached variable look-ups, pooled frames, direct number reading and writing).
+/// On by default; the environment variable VORANT_SLOW_PATHS=1 at start-up turns them off, so that a run can be
+/// compared with the plain paths: both must print exactly the same.
+extern bool gScriptFastPaths;
+
+namespace ScriptNumbers {
+/// Writes value as "%d" would, zero-terminated; returns the end (the terminator). out must hold 12 bytes.
+char* formatInt(char* out, S32 value);
+/// Writes value as "%g" would, zero-terminated; returns the end. out must hold 32 bytes.
+char* formatFloat(char* out, F64 value);
+/// Reads a plain decimal integer (an optional "-" and 1-9 digits, nothing else; "-0" excluded): the texts
+/// whose value the console's integer and float readers agree on and that scripts pass around most. False for
+/// any other text, which then goes through the general readers.
+bool readSmallInteger(const char* text, S32& out);
+} // namespace ScriptNumbers
+
 class Namespace
 {
 public:
@@ -146,6 +162,9 @@ public:
     U32 bufferLen = 0;
     void* dataPtr = nullptr;
 
+    /// The numbers of a string value are read from its text when first asked for (fast paths only).
+    bool numbersStale = false;
+
     Entry(StringTableEntry name);
     ~Entry();
 
@@ -163,6 +182,8 @@ public:
     S32 size;
     S32 count;
     Entry** data;
+    /// Changes whenever an entry is freed, so that a remembered entry pointer can be checked before use.
+    U32 generation = 0;
   };
 
   HashTableData* hashTable = nullptr;
@@ -178,6 +199,9 @@ public:
   VariableDictionary& operator=(const VariableDictionary&) = delete;
 
   void setState(EvalState* state, VariableDictionary* shareWith = nullptr);
+  /// Empties an own table for reuse by another call frame: as reset, keeping the bucket array when it has
+  /// the initial size.
+  void recycle();
   Entry* lookup(StringTableEntry name);
   Entry* add(StringTableEntry name);
   void remove(Entry* entry);
@@ -205,6 +229,8 @@ public:
 
   EvalState();
   ~EvalState();
+  EvalState(const EvalState&) = delete;
+  EvalState& operator=(const EvalState&) = delete;
 
   void pushFrame(StringTableEntry frameName, Namespace* ns);
   void popFrame();
@@ -212,6 +238,10 @@ public:
   void pushFrameRef(S32 stackIndex);
   /// Drops every frame and every global variable.
   void reset();
+
+private:
+  /// Emptied frame dictionaries kept for the next calls, so a call does not allocate its table.
+  Vector<VariableDictionary*> mFramePool;
 };
 
 extern EvalState gEvalState;

@@ -1,5 +1,6 @@
 #include "console/stringStack.h"
 
+#include "console/consoleInternal.h"
 #include "core/stringTable.h"
 
 #include <charconv>
@@ -65,24 +66,14 @@ void StringStack::setIntValue(S32 value)
 {
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;
-  char* end = std::to_chars(out, out + 31, value).ptr;
-  *end = 0;
-  mLen = U32(end - out);
+  mLen = U32(ScriptNumbers::formatInt(out, value) - out);
 }
 
 void StringStack::setFloatValue(F64 value)
 {
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;
-  // "%g" prints whole numbers below a million as plain integers; those are the common case and are written
-  // directly. Everything else (fractions, exponents, -0, infinities, NaN) goes through printf's "%g".
-  if (value > -1000000.0 && value < 1000000.0 && value == F64(S32(value)) && !(value == 0.0 && std::signbit(value))) {
-    char* end = std::to_chars(out, out + 31, S32(value)).ptr;
-    *end = 0;
-    mLen = U32(end - out);
-    return;
-  }
-  mLen = U32(std::snprintf(out, 32, "%g", value));
+  mLen = U32(ScriptNumbers::formatFloat(out, value) - out);
 }
 
 void StringStack::setStringValue(const char* text)

@@ -6,8 +6,11 @@
 #include "console/simTestSupport.h"
 #include "sim/netStringTable.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +164,94 @@ TEST_F(InterpreterTest, TaggedStringsGetIdsOnce)
   const U32 refs = NetStringTable::getRefCount(id);
   EXPECT_EQ(eval("return interpTag();"), first);
   EXPECT_EQ(NetStringTable::getRefCount(id), refs) << "a tagged literal is entered once";
+}
+
+// Every case runs with the fast paths on and off; both must give the expected result. The cases aim at what the
+// fast paths keep on the side: slot-cached variables, pooled frames and entries, lazily read numbers and the
+// direct number texts.
+TEST_F(InterpreterTest, FastAndPlainPathsAgree)
+{
+  eval("function ipToken() { nextToken(\"a b\", \"tok\", \" \"); return %tok; }"
+       "function ipRecurse(%n) { if (%n < 1) return 0; %v = %n; ipRecurse(%n - 1); return %v; }"
+       "function ipMaybe(%set) { if (%set) %v = 5; return %v; }"
+       "function ipEvalLocal() { %x = 3; eval(\"%x = %x + 1;\"); return %x; }"
+       "function ipSame(%a, %a) { return %a; }"
+       "function ipGlobal() { return $ipGlobal; }"
+       "function ipArray() { %a0 = 5; %a[1] = 6; return %a[0] @ %a1; }"
+       "function ipNumbers(%t) { return (%t + 1) @ \"|\" @ (%t | 0) @ \"|\" @ %t; }"
+       "function ipUnset(%a, %b) { return %b @ \"|\" @ %a; }");
+  struct Case
+  {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"return ipToken();", "a"},                       // a variable a native added to the frame
+      {"return ipRecurse(5);", "5"},                    // each activation keeps its own variables
+      {"ipMaybe(1); return ipMaybe(0);", ""},           // a reused frame holds nothing of the last call
+      {"return ipEvalLocal();", "4"},                   // evaluated text works on the caller's variables
+      {"return ipSame(1, 2);", "2"},                    // repeated parameter names
+      {"$ipGlobal = 1; ipGlobal(); deleteVariables(\"$ipGlobal\"); $ipGlobal = 7; return ipGlobal();", "7"},
+      {"return ipArray();", "56"},                      // computed names meet the slot-cached ones
+      {"return ipNumbers(\"12abc\");", "13|12|12abc"}, // numbers read from a text when used
+      {"return ipNumbers(\"-0\");", "1|0|-0"},
+      {"return ipNumbers(\"2147483648\");", "2.14748e+09|2147483647|2147483648"},
+      {"return ipNumbers(\" 7\");", "8|7| 7"},
+      {"return ipUnset(1);", "|1"},                     // a parameter not passed is no variable
+      {"return 1000000 * 1;", "1e+06"},
+      {"return 1 / 3;", "0.333333"},
+      {"return 0.1 + 0.2;", "0.3"},
+      {"return -1 * 0;", "-0"},
+      {"return 123456.5 + 0;", "123456"},
+      {"return 1e-5 + 0;", "1e-05"},
+      {"return 1 / 0;", "inf"},
+  };
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    for (const Case& c : cases)
+      EXPECT_EQ(eval(c.script), c.expected) << c.script << (fast ? " (fast paths)" : " (plain paths)");
+  }
+  gScriptFastPaths = true;
+}
+
+TEST(ScriptNumbersTest, TextsMatchPrintf)
+{
+  std::vector<F64> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1e-5, 1e-4, 123456.0, 999999.0, 999999.5, 1e6,
+                             1234567.0, 3.14159265, 2.5e-300, 1.7e308, -2147483648.0, 4294967296.0};
+  // and a spread of values around every magnitude, as doubles and as the 32-bit floats variables hold
+  U64 seed = 12345;
+  for (int i = 0; i < 20000; i++) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    F64 mantissa = F64(seed >> 11) / F64(1ull << 53);
+    F64 value = std::ldexp(mantissa, int((seed >> 3) % 200) - 100) * ((seed & 1) ? -1 : 1);
+    values.push_back(value);
+    values.push_back(F64(F32(value)));
+  }
+  char expected[64], actual[64];
+  for (F64 v : values) {
+    std::snprintf(expected, sizeof(expected), "%g", v);
+    ScriptNumbers::formatFloat(actual, v);
+    ASSERT_STREQ(actual, expected) << "value " << v;
+  }
+  for (S32 v : {0, 1, -1, 42, S32_MAX, S32_MIN}) {
+    std::snprintf(expected, sizeof(expected), "%d", v);
+    ScriptNumbers::formatInt(actual, v);
+    EXPECT_STREQ(actual, expected);
+  }
+}
+
+TEST(ScriptNumbersTest, SmallIntegersReadLikeTheConsoleReaders)
+{
+  // accepted texts read as Con::parseInt and Con::parseFloat read them; the rest is left to those readers
+  for (const char* text : {"0", "7", "-7", "123456789", "-123456789", "0007"}) {
+    S32 value = 0;
+    ASSERT_TRUE(ScriptNumbers::readSmallInteger(text, value)) << text;
+    EXPECT_EQ(value, Con::parseInt(text)) << text;
+    EXPECT_EQ(F32(value), Con::parseFloat(text)) << text;
+  }
+  for (const char* text : {"", "-", "-0", "1234567890", " 1", "1 ", "+1", "1.5", "1e3", "0x10", "12abc"}) {
+    S32 value = 0;
+    EXPECT_FALSE(ScriptNumbers::readSmallInteger(text, value)) << text;
+  }
 }
 
 TEST(NetStringTableTest, AddGlobalString)
