@@ -3,6 +3,8 @@
 #include "sim/actionMap.h"
 
 #include "console/console.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 
 #include <cstdio>
@@ -622,18 +624,26 @@ const char* ActionMap::getDeadZone(const char* device, const char* action) const
 void ActionMap::dumpActionMap(const char* fileName, bool append) const
 {
   const char* name = getName() ? getName() : "";
-  std::FILE* file = nullptr;
-  if (fileName)
+  // The file goes through the resource manager so that it lands only inside the writable paths; without a
+  // resource manager (tools, tests) there are no such paths to respect.
+  FileStream stream;
+  const bool toFile = fileName != nullptr;
+  if (toFile)
   {
-    file = std::fopen(fileName, append ? "ab" : "wb");
-    if (!file)
+    const FileStream::AccessMode mode = append ? FileStream::WriteAppend : FileStream::Write;
+    const bool opened = ResManager::get() ? ResManager::get()->openFileForWrite(stream, fileName, mode)
+                                          : stream.open(fileName, mode);
+    if (!opened)
     {
       Con::errorf("Unable to open file '%s' for writing.", fileName);
       return;
     }
+    if (append)
+      stream.setPosition(stream.getStreamSize());
+    auto put = [&stream](const std::string& text) { stream.write(U32(text.size()), text.data()); };
     if (!append)
-      std::fputs("// Vorant Input Map File\n", file);
-    std::fprintf(file, "if (isObject(%s)) %s.delete();\nnew ActionMap(%s);\n", name, name, name);
+      put("// Vorant Input Map File\n");
+    put(std::string("if (isObject(") + name + ")) " + name + ".delete();\nnew ActionMap(" + name + ");\n");
   }
 
   for (const DeviceMap* map : mDeviceMaps)
@@ -690,17 +700,17 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
         line += n.consoleFunction ? n.consoleFunction : "";
       }
       line += ");";
-      if (file)
+      if (toFile)
       {
         line += '\n';
-        std::fputs(line.c_str(), file);
+        stream.write(U32(line.size()), line.data());
       }
       else
         Con::printf("%s", line.c_str());
     }
   }
-  if (file)
-    std::fclose(file);
+  if (toFile)
+    stream.close();
 }
 
 // ---- dispatch ----
@@ -885,13 +895,15 @@ ConsoleMethod(ActionMap, save, void, 2, 4, "([fileName [, append]])")
     object->dumpActionMap(nullptr, false);
     return;
   }
-  if (std::strlen(argv[2]) > 1024)
+  // The name is expanded like a script file name ("~/" and "./" are relative to the running script).
+  char fileName[1024];
+  if (std::strlen(argv[2]) >= sizeof(fileName) || !Con::expandFilename(fileName, sizeof(fileName), argv[2]))
   {
     Con::errorf("Unable to open file '%s' for writing.", argv[2]);
     return;
   }
   bool append = argc > 3 && (std::atoi(argv[3]) != 0 || strcasecmp(argv[3], "true") == 0);
-  object->dumpActionMap(argv[2], append);
+  object->dumpActionMap(fileName, append);
 }
 
 ConsoleMethod(ActionMap, push, void, 2, 2, "()")

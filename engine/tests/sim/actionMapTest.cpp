@@ -124,6 +124,16 @@ TEST_F(ActionMapTest, PushedMapsAnswerTopFirstAfterTheGlobalMap)
   EXPECT_EQ(calls(), "upperlower");
 }
 
+TEST_F(ActionMapTest, ObjectBindingsCallTheObjectsMethod)
+{
+  Con::evaluate("new ScriptObject(AmHero) { class = AmHeroClass; };"
+                "function AmHeroClass::jump(%this, %v) { $amCalls = $amCalls @ %this.getName() @ \"(\" @ %v @ \")\"; }"
+                "AmGlobal.bindObj(keyboard, j, jump, AmHero);");
+  EXPECT_TRUE(key(SI_MAKE, KEY_A + 9));
+  EXPECT_TRUE(key(SI_BREAK, KEY_A + 9));
+  EXPECT_EQ(calls(), "AmHero(1)AmHero(0)");
+}
+
 TEST_F(ActionMapTest, ReleaseOfADeletedObjectCallsNothing)
 {
   Con::evaluate("new ScriptObject(AmTarget) { class = AmTargetClass; }; function AmTargetClass::hit(%this, %v) { $amCalls = $amCalls @ \"<\" @ %v @ \">\"; }"
