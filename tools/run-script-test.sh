@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Runs one script test: tools/run-script-test.sh <vorant> <file.cs or folder with main.cs>
-# Passes when the engine exits 0 and its last "N passed, N failed" line reports no failure.
+# The test runs as the entry script of a scratch project folder that also holds harness/check.cs (the shared check
+# helpers; a test execs it first). It passes when the engine exits 0, its last "N passed, N failed" line reports no
+# failure, and every line of the test's main file of the form
+#     // console: <text>
+# was printed by the engine as a whole line, in the order the comments stand in the file.
 set -uo pipefail
 vorant=$1 target=$2
+scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ -d "$target" ]; then
@@ -10,11 +15,25 @@ if [ -d "$target" ]; then
 else
   cp "$target" "$work/main.cs"
 fi
+mkdir -p "$work/harness"
+cp "$scripts/harness/check.cs" "$work/harness/"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$work/.userdata"
-out=$("$vorant" -project "$work" 2>&1)
+out=$("$vorant" -project "$work" 2>&1 </dev/null)
 rc=$?
 printf '%s\n' "$out"
 line=$(printf '%s\n' "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
 if [ $rc -ne 0 ]; then echo "script test: engine exited with $rc"; exit 1; fi
 if [ -z "$line" ]; then echo "script test: no 'N passed, N failed' line"; exit 1; fi
-case "$line" in *" 0 failed"*) exit 0 ;; *) echo "script test: $line"; exit 1 ;; esac
+case "$line" in *" 0 failed"*) ;; *) echo "script test: $line"; exit 1 ;; esac
+
+# Expected console lines, matched in order against the printed output.
+missing=$(awk '
+  FNR == NR { if (match($0, /^[ \t]*\/\/ console: /)) want[++n] = substr($0, RLENGTH + 1); next }
+  k < n && $0 == want[k + 1] { k++ }
+  END { if (k < n) print want[k + 1] }
+' "$work/main.cs" <(printf '%s\n' "$out"))
+if [ -n "$missing" ]; then
+  echo "script test: expected console line not printed (or out of order): $missing"
+  exit 1
+fi
+exit 0

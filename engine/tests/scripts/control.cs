@@ -1,16 +1,5 @@
 // Control flow: if/else, loops with break and continue, switch and switch$.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 function classify(%n)
 {
@@ -101,5 +90,4 @@ for (%i = 0; %i < 1000; %i++)
    %t += %i;
 check("long loop", %t, "499500");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

@@ -1,16 +1,5 @@
 // Evaluating text: results, definitions, variables of the caller and texts that do not compile.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 function evalInFunction()
 {
@@ -29,5 +18,4 @@ check("nothing of it ran", $evalBroken, "");
 check("nested eval", eval("return eval(\"return 1 + 1;\") + 1;"), "3");
 check("empty text", eval(""), "");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

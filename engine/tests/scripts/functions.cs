@@ -1,16 +1,5 @@
 // Functions, namespaces, parent calls, packages, argument counts and runaway recursion.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 function fib(%n)
 {
@@ -98,5 +87,4 @@ check("deep recursion within limits", depth(300), "300");
 check("runaway recursion unwinds", depth(100000), "");
 check("stacks are balanced afterwards", depth(10) @ "," @ fib(10), "10,55");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

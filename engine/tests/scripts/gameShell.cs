@@ -1,17 +1,6 @@
 // The game shell as scripts see it: the command line, the start-up variables, version information and the
 // time step's settings.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 // The runner starts the engine as: vorant -project <folder>
 check("argc", $Game::argc, 3);
@@ -62,8 +51,7 @@ function report()
       return;
    }
    check("Sim::Time is published", $Sim::Time > 0, 1);
-   echo($passed @ " passed, " @ $failed @ " failed");
-   quit();
+   finishChecks();
 }
 $start = getSimTime();
 schedule(50, 0, finish);

@@ -1,17 +1,6 @@
 // Objects: creation, names, fields and arrays of fields, methods and class namespaces, groups, internal names,
 // datablocks and value components of fields.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 function Animal::speak(%this)
 {
@@ -78,6 +67,7 @@ check("internal name lookup", (Pack->hidden).tag, "b");
 check("recursive internal name lookup", (Pack-->deep).tag, "c");
 check("missing internal name is 0", Pack->nothing, "0");
 check("internal name on a non-set is 0", Rex->hidden, "0");
+// console: main.cs (0): Attempt to use -> on non-group Rex of class ScriptObject.
 
 datablock SimDataBlock(TestData) {
    value = 1;
@@ -92,11 +82,14 @@ datablock ScriptObject(TestData) {
    value = 3;
 };
 check("datablock of another class is refused", TestData.value, "2");
+// console: Cannot re-declare data block TestData with a different class.
 datablock ScriptObject(NotAData) { value = 4; };
 check("non-datablock class as datablock is refused", isObject(NotAData), "0");
+// console: main.cs (0): Unable to instantiate non-datablock class ScriptObject.
 
 %bad = new NoSuchClass(Nope);
 check("unknown class gives 0", %bad, "0");
+// console: main.cs (0): Unable to instantiate non-conobject class NoSuchClass.
 
 %child = new ScriptObject(Pup : Rex) { };
 check("copy fields from a parent object", Pup.sound, "bark");
@@ -104,5 +97,4 @@ check("copy fields from a parent object", Pup.sound, "bark");
 Rex.delete();
 check("deleted object is gone", isObject(%obj), "0");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

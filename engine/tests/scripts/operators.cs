@@ -1,16 +1,5 @@
 // Operators and conversions between integers, floats and strings.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 // arithmetic on floats, results printed with %g
 check("add", 1 + 2, "3");
@@ -90,5 +79,4 @@ check("mod assign", %i, "2");
 %i <<= 3;
 check("shift assign", %i, "16");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

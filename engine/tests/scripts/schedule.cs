@@ -1,16 +1,5 @@
 // Scheduled events run in simulated time, in order of their due time; cancel and isEventPending.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 $order = "";
 function mark(%text)
@@ -23,8 +12,7 @@ function finish()
    check("events ran in time order", $order, "abc");
    check("cancelled event did not run", strstr($order, "x"), "-1");
    check("time moved forward", getSimTime() - $startTime >= 300, "1");
-   echo($passed @ " passed, " @ $failed @ " failed");
-   quit();
+   finishChecks();
 }
 
 $startTime = getSimTime();

@@ -1,33 +1,4 @@
-$passed = 0;
-$failed = 0;
-
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
-
-// Compares two blank-separated lists of numbers within a tolerance.
-function checkNear(%name, %got, %want, %tol)
-{
-   %n = getWordCount(%want);
-   %ok = getWordCount(%got) == %n;
-   for (%i = 0; %ok && %i < %n; %i++)
-      if (mAbs(getWord(%got, %i) - getWord(%want, %i)) > %tol)
-         %ok = false;
-   if (%ok)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
+exec("harness/check.cs");
 
 checkNear("quadratic two", mSolveQuadratic(1, -3, 2), "2 1 2", 0.0001);
 checkNear("quadratic double", getWords(mSolveQuadratic(1, 2, 1), 0, 1), "1 -1", 0.0001);
@@ -41,5 +12,4 @@ check("quartic none", getWord(mSolveQuartic(1, 0, 0, 0, 1), 0), 0);
 checkNear("quartic q negative", mSolveQuartic(1, -1, -7, 1, 6), "4 -2 -1 1 3", 0.0001);
 checkNear("quartic q positive", mSolveQuartic(1, 1, -7, -1, 6), "4 -3 -1 1 2", 0.0001);
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

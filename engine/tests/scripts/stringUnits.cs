@@ -1,33 +1,4 @@
-$passed = 0;
-$failed = 0;
-
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
-
-// Compares two blank-separated lists of numbers within a tolerance.
-function checkNear(%name, %got, %want, %tol)
-{
-   %n = getWordCount(%want);
-   %ok = getWordCount(%got) == %n;
-   for (%i = 0; %ok && %i < %n; %i++)
-      if (mAbs(getWord(%got, %i) - getWord(%want, %i)) > %tol)
-         %ok = false;
-   if (%ok)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
+exec("harness/check.cs");
 
 // Words: separated by blank, tab or newline.
 check("getWord 1", getWord("a b", 1), "b");
@@ -70,5 +41,4 @@ check("long last", getWord(%list, 399), "item399");
 check("long range", getWords(%list, 0) @ " ", %list);
 check("long set", getWord(setWord(%list, 399, "end"), 399), "end");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

@@ -1,33 +1,4 @@
-$passed = 0;
-$failed = 0;
-
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
-
-// Compares two blank-separated lists of numbers within a tolerance.
-function checkNear(%name, %got, %want, %tol)
-{
-   %n = getWordCount(%want);
-   %ok = getWordCount(%got) == %n;
-   for (%i = 0; %ok && %i < %n; %i++)
-      if (mAbs(getWord(%got, %i) - getWord(%want, %i)) > %tol)
-         %ok = false;
-   if (%ok)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
+exec("harness/check.cs");
 
 // Comparisons and searches.
 check("strcmp equal", strcmp("abc", "abc"), 0);
@@ -76,5 +47,4 @@ check("collapseEscape", collapseEscape("a\\tb"), "a\tb");
 check("detag plain", detag("plain"), "plain");
 check("getTag plain", getTag("plain"), "plain");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

@@ -1,16 +1,5 @@
 // Global and local variables, arrays, value components and the variable warnings.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 function localsAreLocal()
 {
@@ -70,5 +59,4 @@ $t = 3000000000;
 $t |= 0;
 check("integer save keeps low 32 bits", $t, "-1294967296");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

@@ -1,33 +1,4 @@
-$passed = 0;
-$failed = 0;
-
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
-
-// Compares two blank-separated lists of numbers within a tolerance.
-function checkNear(%name, %got, %want, %tol)
-{
-   %n = getWordCount(%want);
-   %ok = getWordCount(%got) == %n;
-   for (%i = 0; %ok && %i < %n; %i++)
-      if (mAbs(getWord(%got, %i) - getWord(%want, %i)) > %tol)
-         %ok = false;
-   if (%ok)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got [" @ %got @ "] want [" @ %want @ "]");
-   }
-}
+exec("harness/check.cs");
 
 check("VectorAdd", VectorAdd("1 2", "1"), "2 2 0");
 check("VectorSub", VectorSub("1 2 3", "3 2 1"), "-2 0 2");
@@ -64,5 +35,4 @@ checkNear("mDegToRad", mDegToRad(180), 3.14159, 0.0001);
 checkNear("mRadToDeg", mRadToDeg(3.14159265), 180, 0.001);
 checkNear("mAtan", mAtan(1, 0), 1.5708, 0.0001);
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();

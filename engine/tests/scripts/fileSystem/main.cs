@@ -1,16 +1,5 @@
 // Executing script files, finding files and the write rules, from a project folder with a lib/ subfolder.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 check("exec runs a file", exec("lib/helper.cs"), "1");
 check("its function is defined", helperValue(), "from helper");
@@ -30,5 +19,4 @@ check("a name inside the project is writable", isWriteableFileName("saved/state.
 check("a name climbing out is not", isWriteableFileName("lib/../../outside.txt"), "0");
 check("deleting outside the project is refused", fileDelete("../outside.txt"), "0");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();
