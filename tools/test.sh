@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1
+# GL tests fail rather than skip here: the offscreen driver gives them a context.
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 VORANT_REQUIRE_GL=1
 for preset in ${VORANT_TEST_PRESETS:-debug asan}; do
   echo "== build: $preset"
   tools/build.sh "$preset"
