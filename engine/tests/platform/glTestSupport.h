@@ -30,6 +30,9 @@ inline std::string startVideo()
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return std::string("no SDL video: ") + SDL_GetError();
+  // Keep the GL driver loaded for the whole run: the driver keeps a few allocations of its own to the end, and
+  // only a driver that is still mapped can be named (and its own leaks told apart) in the sanitizer's report.
+  SDL_GL_LoadLibrary(nullptr);
   return "";
 }
 
