@@ -208,3 +208,27 @@ TEST_F(OpenGLDeviceTest, InitWindowDetectsTheDevicesAndSetsTheFirstMode)
     for (const std::string& line : capture.lines())
       std::printf("%s\n", line.c_str());
 }
+
+TEST_F(OpenGLDeviceTest, FullScreenTakesAListedModeAndComesBack)
+{
+  GLTEST_NEED(mReason);
+  ASSERT_TRUE(Video::setDevice("OpenGL", 640, 480, 32, false));
+  DisplayDevice* device = Video::getCurrentDevice();
+  ConsoleCapture capture;
+  ASSERT_TRUE(Video::toggleFullScreen());
+  EXPECT_TRUE(Video::isFullScreen());
+  EXPECT_TRUE(Con::getBoolVariable("$pref::Video::fullScreen"));
+  EXPECT_TRUE(capture.contains("Changing the display settings to "));
+  // The mode is one the device lists (the nearest to the request).
+  bool listed = false;
+  for (const Resolution& r : device->getResolutions())
+    listed = listed || r == Video::getResolution();
+  EXPECT_TRUE(listed) << Video::getResolution().w << "x" << Video::getResolution().h;
+  EXPECT_STREQ(Con::getVariable("$pref::Video::resolution"), call("getRes").c_str());
+
+  capture.lines().clear();
+  ASSERT_TRUE(Video::toggleFullScreen());
+  EXPECT_FALSE(Video::isFullScreen());
+  EXPECT_FALSE(Con::getBoolVariable("$pref::Video::fullScreen"));
+  EXPECT_TRUE(capture.contains("Changing to the desktop display settings ("));
+}
