@@ -108,3 +108,88 @@ U16 getAscii(U32 keyCode, U32 state);
 void buildKeyCharTable();
 
 } // namespace Input
+
+class DInputManager;
+
+namespace Input {
+
+/// Start-up of input: logs "Input Init:", creates the cursor stack with the arrow at the bottom and builds the
+/// keyboard character table. This port has no DirectInput manager: keyboard and mouse come from window events.
+void init();
+/// Frees the cursor shapes and the cursor stack.
+void destroy();
+/// The DirectInput-style manager interface. With no manager, enable fails and the rest report false / do nothing.
+bool enable();
+void disable();
+bool isEnabled();
+bool isActive();
+/// Window activation: clears the modifier state (so no modifier stays stuck across a focus change).
+void activate();
+void deactivate();
+/// Input comes back with the next window activation; here that is immediate.
+void reactivate();
+/// Polls the devices of the manager (none here).
+void process();
+DInputManager* getManager();
+bool isJoystickDetected();
+
+/// The double-click settings the GUI uses: milliseconds and the pixel box a second click must stay within.
+U32 getDoubleClickTime();
+S32 getDoubleClickWidth();
+S32 getDoubleClickHeight();
+
+/// Moves the system cursor to client coordinates of the main window.
+void setCursorPos(S32 x, S32 y);
+/// Raises (visible) or lowers the cursor's display count; the cursor shows while the count is not negative.
+void setCursorState(bool visible);
+/// The cursor's display count.
+S32 getCursorDisplayCount();
+/// Shows the system cursor of a shape id (0 arrow ... 8 north-west/south-east arrows); other ids do nothing.
+void setCursorShape(S32 id);
+/// The cursor stack: push shows the new shape; pop never removes the bottom entry.
+void pushCursor(S32 id);
+void popCursor();
+/// The shape on top of the cursor stack (-1 with no stack).
+S32 getCursorShape();
+
+} // namespace Input
+
+namespace Platform {
+
+/// Posts the key event of a key going down (make), held down (repeat) or up (break). character is the UTF-16
+/// unit the key typed (0 for none). Keeps the modifier flags and key states: for the six modifier keys the flag
+/// is set on make and cleared on break and the event carries modifier 0; other keys carry the flags as they were
+/// before the key.
+void postKeyEvent(KeyCode key, U32 action, U16 character);
+/// Posts a typed character that no key event carried (input method results): a make and a break with the
+/// character, object instance 1 ("backspace") for character 8, else 0, and no modifiers.
+void postImeChar(U16 character);
+/// Posts a press or release (SI_MAKE or SI_BREAK) of mouse button key code 256, 257 or 258.
+void postMouseButton(U32 action, KeyCode button);
+/// Whether a key (key codes below 256) or a window mouse button (256 to 258) is down.
+bool isKeyDown(KeyCode key);
+/// Whether a toggling key (caps lock) is on.
+bool isKeyToggled(KeyCode key);
+/// Clears all key and button states; caps lock keeps the state the system reports.
+void resetKeyboardState();
+void setModifierKeys(U32 modifiers);
+U32 getModifierKeys();
+
+/// Cursor clip and mouse lock. While the mouse is locked and the window active, the cursor is confined to the
+/// window and its motion arrives as "xaxis"/"yaxis" move events instead of mouse-move events.
+void updateCursorClip();
+void setMouseLock(bool locked);
+bool isMouseLocked();
+/// The per-pass step of a mouse lock that re-centres the cursor (when the system offers no relative motion).
+void processMouseLock();
+
+/// Text input on or off (the GUI's text controls call these when they gain and lose the keyboard focus).
+void enableIME();
+void disableIME();
+
+/// The clipboard text ("" when there is none or no window system runs), in a console return buffer.
+const char* getClipboard();
+/// Puts text on the clipboard; false for null text or when no window system runs.
+bool setClipboard(const char* text);
+
+} // namespace Platform

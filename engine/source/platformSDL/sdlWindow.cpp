@@ -54,6 +54,8 @@ void* createWindow(S32 width, S32 height, bool fullScreen)
   }
   if (!initVideoSubsystem())
     return nullptr;
+  // The resize rules compare window sizes with the work area.
+  getDesktopResolution();
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (fullScreen)
