@@ -18,10 +18,12 @@ fi
 mkdir -p "$work/harness"
 cp "$scripts/harness/check.cs" "$work/harness/"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$work/.userdata"
-out=$("$vorant" -project "$work" 2>&1 </dev/null)
+# A script that never reaches quit() (a syntax error stops it before it starts) fails here instead of hanging.
+out=$(timeout -k 10 "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$work" 2>&1 </dev/null)
 rc=$?
 printf '%s\n' "$out"
 line=$(printf '%s\n' "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
+if [ $rc -eq 124 ]; then echo "script test: no quit() within ${VORANT_SCRIPT_TIMEOUT:-120} s"; exit 1; fi
 if [ $rc -ne 0 ]; then echo "script test: engine exited with $rc"; exit 1; fi
 if [ -z "$line" ]; then echo "script test: no 'N passed, N failed' line"; exit 1; fi
 case "$line" in *" 0 failed"*) ;; *) echo "script test: $line"; exit 1 ;; esac

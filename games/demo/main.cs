@@ -1,9 +1,16 @@
-// Vorant demo: what the engine does from a script today. It builds a few objects, runs a small simulation on
-// scheduled events in simulated time, and then leaves the console open: type script lines at the prompt
+// Vorant demo: what the engine does from a script today. It builds a few objects that share settings through
+// datablocks, runs a small simulation on scheduled events in simulated time (a package changes the rules for one
+// night), and then leaves the console open: type script lines at the prompt
 // (for example  Zoo.listObjects();  or  echo(Leo.describe());  ) and  quit();  to leave.
 // Start it with  -auto  to run the show and leave by itself.
 
 echo("Vorant demo starting; version " @ getVersionString());
+
+// ---- datablocks: shared settings, one inheriting from another ---------------------------------------------------
+
+datablock SimDataBlock(AnimalData)   { appetite = 1; napEnergy = 6; };
+datablock SimDataBlock(BigCatData : AnimalData) { appetite = 3; napEnergy = 10; };
+datablock SimDataBlock(BirdData : AnimalData)   { appetite = 2; };
 
 // ---- objects with script classes ------------------------------------------------------------------------------
 
@@ -14,11 +21,11 @@ function Animal::describe(%this)
 
 function Animal::step(%this)
 {
-   %this.energy -= %this.appetite;
+   %this.energy -= %this.data.appetite;
    if (%this.energy <= 0)
    {
       echo("  " @ %this.getName() @ " is tired and takes a nap");
-      %this.energy = 10;
+      %this.energy = %this.data.napEnergy;
    }
 }
 
@@ -29,14 +36,24 @@ function Lion::describe(%this)
 
 new SimGroup(Zoo)
 {
-   new ScriptObject(Leo)    { superClass = "Animal"; class = "Lion"; kind = "lion";   sound = "roar";  energy = 10; appetite = 3; };
-   new ScriptObject(Parrot) { superClass = "Animal"; kind = "parrot"; sound = "hello"; energy = 6;  appetite = 2; };
-   new ScriptObject(Turtle) { superClass = "Animal"; kind = "turtle"; sound = "...";   energy = 4;  appetite = 1; };
+   new ScriptObject(Leo)    { superClass = "Animal"; class = "Lion"; data = BigCatData; kind = "lion";   sound = "roar";  energy = 10; };
+   new ScriptObject(Parrot) { superClass = "Animal"; data = BirdData;   kind = "parrot"; sound = "hello"; energy = 6; };
+   new ScriptObject(Turtle) { superClass = "Animal"; data = AnimalData; kind = "turtle"; sound = "...";   energy = 4; };
 };
 
 echo("The zoo holds " @ Zoo.getCount() @ " animals:");
 for (%i = 0; %i < Zoo.getCount(); %i++)
    echo("  " @ Zoo.getObject(%i).describe());
+
+// ---- a package: while it is active, animals sleep through their step -----------------------------------------
+
+package Night
+{
+   function Animal::step(%this)
+   {
+      %this.energy += 1;
+   }
+};
 
 // ---- scheduled events in simulated time -----------------------------------------------------------------------
 
@@ -47,8 +64,14 @@ function demoTick()
 {
    $Demo::tick++;
    echo("Tick " @ $Demo::tick @ " at " @ getSimTime() @ " ms of simulated time");
+   if ($Demo::tick == 3)
+   {
+      echo("  night falls: everybody sleeps");
+      activatePackage(Night);
+   }
    for (%i = 0; %i < Zoo.getCount(); %i++)
       Zoo.getObject(%i).step();
+   deactivatePackage(Night);
    if ($Demo::tick < $Demo::ticks)
       schedule(500, 0, demoTick);
    else
