@@ -1,8 +1,8 @@
 // System fonts through fontconfig and FreeType.
 //
-// Fonts are sized by cell height: the requested size is the face's ascent plus descent in pixels, with the
-// ascent and descent taken from the face's Windows metrics when it has them, so that a size means the same
-// line height as in the games' original data.
+// Fonts are sized by cell height: the requested size is the face's ascent plus descent in pixels. Ascent and
+// descent come from the face's OS/2 table (usWinAscent, usWinDescent) when it has one: those bound every glyph
+// of the face, so each glyph fits inside the cell.
 #include "platformPOSIX/freetypeFont.h"
 
 #include "console/console.h"
@@ -252,7 +252,7 @@ bool FreeTypeFont::createFromFile(const char* path, S32 faceIndex, U32 size)
     return false;
   }
 
-  // The cell: the Windows ascent and descent when the face has them, else the face's own.
+  // The cell: the OS/2 table's ascent and descent when the face has them, else the face's own.
   S64 ascent = face->ascender;
   S64 descent = -S64(face->descender);
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
