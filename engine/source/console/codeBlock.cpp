@@ -117,12 +117,22 @@ void CodeBlock::assignVariableSlots()
     }
     if (op == OP_SETCURVAR || op == OP_SETCURVAR_CREATE) {
       StringTableEntry name = codeToSTE(code[ip + 1]);
-      if (name && name[0] == '$') {
-        auto found = globalSlots.emplace(name, U32(globalSlots.size())).first;
-        code[ip] |= CodeWord(found->second + 1) << 32;
-      } else if (name) {
-        auto found = slots->emplace(name, U32(slots->size())).first;
-        code[ip] |= CodeWord(found->second + 1) << 32;
+      U32 slot = 0;
+      if (name && name[0] == '$')
+        slot = globalSlots.emplace(name, U32(globalSlots.size())).first->second + 1;
+      else if (name)
+        slot = slots->emplace(name, U32(slots->size())).first->second + 1;
+      if (slot && slot <= kSlotMask) {
+        U32 extra = slot;
+        // a load or save right after it (not a place a breakpoint can stop at) runs in the same step
+        if (ip + 2 < codeSize) {
+          const U32 next = wordOpcode(code[ip + 2]);
+          U32 line, saved;
+          findBreakLine(ip + 2, line, saved);
+          if (next >= OP_LOADVAR_UINT && next <= OP_SAVEVAR_STR && saved == OP_COUNT)
+            extra |= (next - OP_LOADVAR_UINT + 1) << kFusedShift;
+        }
+        code[ip] |= CodeWord(extra) << 32;
       }
     }
     ip += 1 + kOperandCount[op];

@@ -26,6 +26,10 @@ inline U32 wordExtra(CodeWord word) { return U32(word >> 32); }
 inline CodeWord withOpcode(CodeWord word, U32 opcode) { return (word & ~CodeWord(0xFFFFFFFFu)) | opcode; }
 /// In the upper half of a FuncDecl word: the parameters have distinct names, so parameter i has slot i.
 constexpr U32 kDistinctParams = 0x80000000u;
+/// In the upper half of a SetCurVar word: the slot (low 24 bits, 1-based) and, above it, the variable instruction
+/// that follows it (1 + its distance from LoadVarUInt) when the run may do both in one step.
+constexpr U32 kSlotMask = 0x00FFFFFFu;
+constexpr U32 kFusedShift = 24;
 inline StringTableEntry codeToSTE(CodeWord word) { return reinterpret_cast<StringTableEntry>(uintptr_t(word)); }
 inline CodeWord steToCode(StringTableEntry ste) { return CodeWord(reinterpret_cast<uintptr_t>(ste)); }
 } // namespace Compiler
@@ -131,7 +135,8 @@ public:
   /// Numbers the variables of each function body and of the top-level code (once, before the first run), so
   /// that a run can keep the variable entries it has found in an array instead of looking names up again:
   /// - SetCurVar and SetCurVarCreate of a "%" name: upper half = 1 + the name's slot in its function (or in the
-  ///   top-level code); of a "$" name: upper half = 1 + an index into mGlobalSites;
+  ///   top-level code); of a "$" name: upper half = 1 + an index into mGlobalSites; when the next instruction
+  ///   loads or saves the variable and is no break position, its kind is kept beside the slot (kFusedShift);
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names.
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

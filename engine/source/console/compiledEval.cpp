@@ -95,14 +95,8 @@ void releaseBlock(CodeBlock* block)
   block->decRefCount();
 }
 
-// The current namespace cache sequence: the global namespace's lookup table is rebuilt (only) when the
-// sequence moved, after which its stamp is the current value.
-U32 namespaceSequence()
-{
-  Namespace* global = Namespace::global();
-  global->buildHashTable();
-  return global->mHashSequence;
-}
+// The namespace cache sequence: a bound call site is looked up again when it moved.
+U32 namespaceSequence() { return Namespace::getCacheSequence(); }
 
 Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnName)
 {
@@ -394,6 +388,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 {
   if (gUnwinding)
     return "";
+  // Local copies: the compiler cannot tell that the stack writes below leave the block's members alone.
+  CodeWord* const codeWords = code;
+  const U32 codeEnd = codeSize;
   if (gExecDepth >= MaxExecDepth) {
     Con::errorf(ConsoleLogEntry::Script, "%s: script calls nested too deeply; unwinding.", getFileLine(ip));
     gUnwinding = true;
@@ -426,8 +423,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   bool distinctParams = false;
   if (gScriptFastPaths && mSlotsAssigned) {
     if (argv) {
-      slotCount = wordExtra(code[ip - 1]) & ~kDistinctParams;
-      distinctParams = (wordExtra(code[ip - 1]) & kDistinctParams) != 0;
+      slotCount = wordExtra(codeWords[ip - 1]) & ~kDistinctParams;
+      distinctParams = (wordExtra(codeWords[ip - 1]) & kDistinctParams) != 0;
     } else {
       slotCount = mTopSlotCount;
     }
@@ -445,8 +442,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
   if (argv) {
     // A function call: ip is the FuncDecl name operand.
-    StringTableEntry fnName = codeToSTE(code[ip]);
-    const U32 paramCount = U32(code[ip + 5]);
+    StringTableEntry fnName = codeToSTE(codeWords[ip]);
+    const U32 paramCount = U32(codeWords[ip + 5]);
     U32 wanted = argc ? argc - 1 : 0;
     if (wanted > paramCount)
       wanted = paramCount;
@@ -456,10 +453,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     pushedFrame = true;
     VariableDictionary* frame = gEvalState.stack.last();
     for (U32 i = 0; i < wanted; i++) {
-      StringTableEntry varName = codeToSTE(code[ip + 6 + i]);
+      StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
       if (!varName)
         continue;
-      VariableDictionary::Entry* param = frame->add(varName);
+      // a new frame with distinct parameter names cannot hold the name yet
+      VariableDictionary::Entry* param =
+          distinctParams && gScriptFastPaths ? frame->addNew(varName) : frame->add(varName);
       param->setStringValue(argv[i + 1]);
       if (distinctParams && i < slotCount)
         slots[i] = param;
@@ -551,18 +550,50 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       FAULT("string stack overflow");                                                                            \
   } while (0)
 
+  // Dispatch: every handler jumps straight to the next instruction's handler through this table (one indirect
+  // jump per handler predicts better than one shared jump). The switch below only gives the handlers their
+  // structure; opcodes above the table's range end the run like a return.
+  static const void* const kDispatch[OP_COUNT + 1] = {
+      &&L_OP_FUNC_DECL, &&L_OP_CREATE_OBJECT, &&L_OP_ADD_OBJECT, &&L_OP_END_OBJECT, &&L_OP_JMPIFFNOT,
+      &&L_OP_JMPIFNOT, &&L_OP_JMPIFF, &&L_OP_JMPIF, &&L_OP_JMPIFNOT_NP, &&L_OP_JMPIF_NP, &&L_OP_JMP, &&L_OP_RETURN,
+      &&L_OP_CMPEQ, &&L_OP_CMPGR, &&L_OP_CMPGE, &&L_OP_CMPLT, &&L_OP_CMPLE, &&L_OP_CMPNE, &&L_OP_XOR, &&L_OP_MOD,
+      &&L_OP_BITAND, &&L_OP_BITOR, &&L_OP_NOT, &&L_OP_NOTF, &&L_OP_ONESCOMPLEMENT, &&L_OP_SHR, &&L_OP_SHL,
+      &&L_OP_AND, &&L_OP_OR, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_NEG, &&L_OP_SETCURVAR,
+      &&L_OP_SETCURVAR_CREATE, &&L_OP_SETCURVAR_ARRAY, &&L_OP_SETCURVAR_ARRAY_CREATE, &&L_OP_LOADVAR_UINT,
+      &&L_OP_LOADVAR_FLT, &&L_OP_LOADVAR_STR, &&L_OP_SAVEVAR_UINT, &&L_OP_SAVEVAR_FLT, &&L_OP_SAVEVAR_STR,
+      &&L_OP_SETCUROBJECT, &&L_OP_SETCUROBJECT_NEW, &&L_OP_SETCUROBJECT_INTERNAL, &&L_OP_SETCURFIELD,
+      &&L_OP_SETCURFIELD_ARRAY, &&L_OP_LOADFIELD_UINT, &&L_OP_LOADFIELD_FLT, &&L_OP_LOADFIELD_STR,
+      &&L_OP_SAVEFIELD_UINT, &&L_OP_SAVEFIELD_FLT, &&L_OP_SAVEFIELD_STR, &&L_OP_STR_TO_UINT, &&L_OP_STR_TO_FLT,
+      &&L_OP_STR_TO_NONE, &&L_OP_FLT_TO_UINT, &&L_OP_FLT_TO_STR, &&L_OP_FLT_TO_NONE, &&L_OP_UINT_TO_FLT,
+      &&L_OP_UINT_TO_STR, &&L_OP_UINT_TO_NONE, &&L_OP_LOADIMMED_UINT, &&L_OP_LOADIMMED_FLT, &&L_OP_TAG_TO_STR,
+      &&L_OP_LOADIMMED_STR, &&L_OP_DOCBLOCK_STR, &&L_OP_LOADIMMED_IDENT, &&L_OP_CALLFUNC_RESOLVE, &&L_OP_CALLFUNC,
+      &&L_OP_ADVANCE_STR, &&L_OP_ADVANCE_STR_APPENDCHAR, &&L_OP_ADVANCE_STR_COMMA, &&L_OP_ADVANCE_STR_NUL,
+      &&L_OP_REWIND_STR, &&L_OP_TERMINATE_REWIND_STR, &&L_OP_COMPARE_STR, &&L_OP_PUSH, &&L_OP_PUSH_FRAME,
+      &&L_OP_BREAK, &&L_DEFAULT,
+  };
+  U32 instruction;
+#define NEXT()                                                                                                   \
+  do {                                                                                                           \
+    if (ip >= codeEnd)                                                                                           \
+      goto execFinished;                                                                                         \
+    instruction = U32(codeWords[ip++]);                                                                          \
+    goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];                                            \
+  } while (0)
+
   for (;;) {
-    if (ip >= codeSize)
+    if (ip >= codeEnd)
       goto execFinished;
-    U32 instruction = U32(code[ip++]);
+    instruction = U32(codeWords[ip++]);
   breakContinue:
+    goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];
     switch (instruction) {
-    case OP_FUNC_DECL: {
+    case OP_FUNC_DECL:
+    L_OP_FUNC_DECL: {
       if (!noCalls) {
-        StringTableEntry fnName = codeToSTE(code[ip]);
-        StringTableEntry fnNamespace = codeToSTE(code[ip + 1]);
-        StringTableEntry fnPackage = codeToSTE(code[ip + 2]);
-        const bool hasBody = U32(code[ip + 3]) != 0;
+        StringTableEntry fnName = codeToSTE(codeWords[ip]);
+        StringTableEntry fnNamespace = codeToSTE(codeWords[ip + 1]);
+        StringTableEntry fnPackage = codeToSTE(codeWords[ip + 2]);
+        const bool hasBody = U32(codeWords[ip + 3]) != 0;
         Namespace::unlinkPackages();
         Namespace* ns = Namespace::find(fnNamespace, fnPackage);
         ns->addFunction(fnName, this, hasBody ? ip : 0, pendingDoc);
@@ -573,16 +604,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         Namespace::relinkPackages();
       }
       pendingDoc = nullptr;
-      ip = U32(code[ip + 4]);
-      break;
+      ip = U32(codeWords[ip + 4]);
+      NEXT();
     }
 
-    case OP_CREATE_OBJECT: {
-      StringTableEntry parentName = codeToSTE(code[ip]);
-      const bool isDataBlock = U32(code[ip + 1]) != 0;
-      const bool isInternal = U32(code[ip + 2]) != 0;
-      const bool isMessage = U32(code[ip + 3]) != 0;
-      const U32 failJump = U32(code[ip + 4]);
+    case OP_CREATE_OBJECT:
+    L_OP_CREATE_OBJECT: {
+      StringTableEntry parentName = codeToSTE(codeWords[ip]);
+      const bool isDataBlock = U32(codeWords[ip + 1]) != 0;
+      const bool isInternal = U32(codeWords[ip + 2]) != 0;
+      const bool isMessage = U32(codeWords[ip + 3]) != 0;
+      const U32 failJump = U32(codeWords[ip + 4]);
       createFailJump = failJump;
       if (noCalls) {
         gStringStack.popFrame();
@@ -686,11 +718,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curNewObject = object;
       gStringStack.popFrame();
       ip += 5;
-      break;
+      NEXT();
     }
 
-    case OP_ADD_OBJECT: {
-      const bool placeAtRoot = U32(code[ip++]) != 0;
+    case OP_ADD_OBJECT:
+    L_OP_ADD_OBJECT: {
+      const bool placeAtRoot = U32(codeWords[ip++]) != 0;
       if (!curNewObject)
         break;
       if (!curNewObject->isProperlyAdded()) {
@@ -741,81 +774,96 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       } else {
         PUSH_INT(id);
       }
-      break;
+      NEXT();
     }
 
-    case OP_END_OBJECT: {
-      const bool placeAtRoot = U32(code[ip++]) != 0;
+    case OP_END_OBJECT:
+    L_OP_END_OBJECT: {
+      const bool placeAtRoot = U32(codeWords[ip++]) != 0;
       if (!placeAtRoot) {
         NEED_INT(1);
         gIntTop--;
       }
-      break;
+      NEXT();
     }
 
     case OP_JMPIFFNOT:
+    L_OP_JMPIFFNOT:
       NEED_FLT(1);
       if (gFloatStack[gFltTop--] == 0.0) {
-        ip = U32(code[ip]);
+        ip = U32(codeWords[ip]);
         break;
       }
       ip++;
-      break;
+      NEXT();
     case OP_JMPIFNOT:
+    L_OP_JMPIFNOT:
       NEED_INT(1);
       if (gIntStack[gIntTop--] == 0) {
-        ip = U32(code[ip]);
+        ip = U32(codeWords[ip]);
         break;
       }
       ip++;
-      break;
+      NEXT();
     case OP_JMPIFF:
+    L_OP_JMPIFF:
       NEED_FLT(1);
       if (gFloatStack[gFltTop--] != 0.0) {
-        ip = U32(code[ip]);
+        ip = U32(codeWords[ip]);
         break;
       }
       ip++;
-      break;
+      NEXT();
     case OP_JMPIF:
+    L_OP_JMPIF:
       NEED_INT(1);
       if (gIntStack[gIntTop--] != 0) {
-        ip = U32(code[ip]);
+        ip = U32(codeWords[ip]);
         break;
       }
       ip++;
-      break;
+      NEXT();
     case OP_JMPIFNOT_NP:
+    L_OP_JMPIFNOT_NP:
       NEED_INT(1);
       if (gIntStack[gIntTop] == 0) {
-        ip = U32(code[ip]);
+        ip = U32(codeWords[ip]);
         break;
       }
       gIntTop--;
       ip++;
-      break;
+      NEXT();
     case OP_JMPIF_NP:
+    L_OP_JMPIF_NP:
       NEED_INT(1);
       if (gIntStack[gIntTop] != 0) {
-        ip = U32(code[ip]);
+        ip = U32(codeWords[ip]);
         break;
       }
       gIntTop--;
       ip++;
-      break;
+      NEXT();
     case OP_JMP:
-      ip = U32(code[ip]);
-      break;
+    L_OP_JMP:
+      ip = U32(codeWords[ip]);
+      NEXT();
 
     case OP_RETURN:
+    L_OP_RETURN:
       goto execFinished;
 
     case OP_CMPEQ:
+    L_OP_CMPEQ:
     case OP_CMPGR:
+    L_OP_CMPGR:
     case OP_CMPGE:
+    L_OP_CMPGE:
     case OP_CMPLT:
+    L_OP_CMPLT:
     case OP_CMPLE:
-    case OP_CMPNE: {
+    L_OP_CMPLE:
+    case OP_CMPNE:
+    L_OP_CMPNE: {
       NEED_FLT(2);
       const F64 left = gFloatStack[gFltTop];
       const F64 right = gFloatStack[gFltTop - 1];
@@ -830,17 +878,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       default: result = left != right; break;
       }
       PUSH_INT(result ? 1 : 0);
-      break;
+      NEXT();
     }
 
     case OP_XOR:
+    L_OP_XOR:
     case OP_MOD:
+    L_OP_MOD:
     case OP_BITAND:
+    L_OP_BITAND:
     case OP_BITOR:
+    L_OP_BITOR:
     case OP_SHR:
+    L_OP_SHR:
     case OP_SHL:
+    L_OP_SHL:
     case OP_AND:
-    case OP_OR: {
+    L_OP_AND:
+    case OP_OR:
+    L_OP_OR: {
       NEED_INT(2);
       const S64 left = gIntStack[gIntTop];
       const S64 right = gIntStack[gIntTop - 1];
@@ -857,28 +913,35 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       gIntTop--;
       gIntStack[gIntTop] = result;
-      break;
+      NEXT();
     }
 
     case OP_NOT:
+    L_OP_NOT:
       NEED_INT(1);
       gIntStack[gIntTop] = gIntStack[gIntTop] == 0 ? 1 : 0;
-      break;
-    case OP_NOTF: {
+      NEXT();
+    case OP_NOTF:
+    L_OP_NOTF: {
       NEED_FLT(1);
       const F64 value = gFloatStack[gFltTop--];
       PUSH_INT(value == 0.0 ? 1 : 0);
-      break;
+      NEXT();
     }
     case OP_ONESCOMPLEMENT:
+    L_OP_ONESCOMPLEMENT:
       NEED_INT(1);
       gIntStack[gIntTop] = ~gIntStack[gIntTop];
-      break;
+      NEXT();
 
     case OP_ADD:
+    L_OP_ADD:
     case OP_SUB:
+    L_OP_SUB:
     case OP_MUL:
-    case OP_DIV: {
+    L_OP_MUL:
+    case OP_DIV:
+    L_OP_DIV: {
       NEED_FLT(2);
       const F64 left = gFloatStack[gFltTop];
       const F64 right = gFloatStack[gFltTop - 1];
@@ -891,22 +954,31 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       gFltTop--;
       gFloatStack[gFltTop] = result;
-      break;
+      NEXT();
     }
     case OP_NEG:
+    L_OP_NEG:
       NEED_FLT(1);
       gFloatStack[gFltTop] = -gFloatStack[gFltTop];
-      break;
+      NEXT();
 
     case OP_SETCURVAR:
+    L_OP_SETCURVAR:
     case OP_SETCURVAR_CREATE:
+    L_OP_SETCURVAR_CREATE:
     case OP_SETCURVAR_ARRAY:
-    case OP_SETCURVAR_ARRAY_CREATE: {
+    L_OP_SETCURVAR_ARRAY:
+    case OP_SETCURVAR_ARRAY_CREATE:
+    L_OP_SETCURVAR_ARRAY_CREATE: {
       StringTableEntry varName;
       U32 site = 0;
+      U32 fused = 0;
       if (instruction == OP_SETCURVAR || instruction == OP_SETCURVAR_CREATE) {
-        site = gScriptFastPaths ? wordExtra(code[ip - 1]) : 0;
-        varName = codeToSTE(code[ip++]);
+        if (gScriptFastPaths) {
+          site = wordExtra(codeWords[ip - 1]) & kSlotMask;
+          fused = wordExtra(codeWords[ip - 1]) >> kFusedShift;
+        }
+        varName = codeToSTE(codeWords[ip++]);
       } else {
         varName = gStringStack.getSTValue();
       }
@@ -927,6 +999,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           prevObject = nullptr;
           prevField = nullptr;
           pendingDoc = nullptr;
+          if (!fused)
+            break;
+          // the load or save that follows, in the same step
+          ip++;
+          switch (fused + OP_LOADVAR_UINT - 1) {
+          case OP_LOADVAR_UINT:
+            PUSH_INT(S64(curVar->getIntValue()));
+            break;
+          case OP_LOADVAR_FLT:
+            PUSH_FLT(F64(curVar->getFloatValue()));
+            break;
+          case OP_LOADVAR_STR:
+            gStringStack.setStringValue(curVar->getStringValue());
+            break;
+          case OP_SAVEVAR_UINT:
+            NEED_INT(1);
+            curVar->setIntValue(S32(U32(U64(gIntStack[gIntTop]))));
+            break;
+          case OP_SAVEVAR_FLT:
+            NEED_FLT(1);
+            curVar->setFloatValue(toF32(gFloatStack[gFltTop]));
+            break;
+          default:
+            curVar->setStringValue(gStringStack.getStringValue());
+            break;
+          }
           break;
         }
       }
@@ -958,44 +1056,53 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       prevObject = nullptr;
       prevField = nullptr;
       pendingDoc = nullptr;
-      break;
+      NEXT();
     }
 
     case OP_LOADVAR_UINT:
+    L_OP_LOADVAR_UINT:
       PUSH_INT(curVar ? S64(curVar->getIntValue()) : 0);
-      break;
+      NEXT();
     case OP_LOADVAR_FLT:
+    L_OP_LOADVAR_FLT:
       PUSH_FLT(curVar ? F64(curVar->getFloatValue()) : 0.0);
-      break;
+      NEXT();
     case OP_LOADVAR_STR:
+    L_OP_LOADVAR_STR:
       gStringStack.setStringValue(curVar ? curVar->getStringValue() : "");
-      break;
+      NEXT();
     case OP_SAVEVAR_UINT:
+    L_OP_SAVEVAR_UINT:
       NEED_INT(1);
       if (curVar)
         curVar->setIntValue(S32(U32(U64(gIntStack[gIntTop]))));
-      break;
+      NEXT();
     case OP_SAVEVAR_FLT:
+    L_OP_SAVEVAR_FLT:
       NEED_FLT(1);
       if (curVar)
         curVar->setFloatValue(toF32(gFloatStack[gFltTop]));
-      break;
+      NEXT();
     case OP_SAVEVAR_STR:
+    L_OP_SAVEVAR_STR:
       if (curVar)
         curVar->setStringValue(gStringStack.getStringValue());
-      break;
+      NEXT();
 
-    case OP_SETCUROBJECT: {
+    case OP_SETCUROBJECT:
+    L_OP_SETCUROBJECT: {
       prevObject = curObject;
       const char* value = gStringStack.getStringValue();
       curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
-      break;
+      NEXT();
     }
     case OP_SETCUROBJECT_NEW:
+    L_OP_SETCUROBJECT_NEW:
       curObject = curNewObject;
-      break;
-    case OP_SETCUROBJECT_INTERNAL: {
-      const bool recursive = U32(code[ip++]) != 0;
+      NEXT();
+    case OP_SETCUROBJECT_INTERNAL:
+    L_OP_SETCUROBJECT_INTERNAL: {
+      const bool recursive = U32(codeWords[ip++]) != 0;
       S64 found = 0;
       if (curObject) {
         if (SimSet* set = dynamic_cast<SimSet*>(curObject)) {
@@ -1008,25 +1115,30 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         }
       }
       PUSH_INT(found);
-      break;
+      NEXT();
     }
 
     case OP_SETCURFIELD:
+    L_OP_SETCURFIELD:
       prevField = curField;
       std::memcpy(gPrevFieldIndex, gCurFieldIndex, FieldIndexSize);
-      curField = codeToSTE(code[ip++]);
+      curField = codeToSTE(codeWords[ip++]);
       gCurFieldIndex[0] = 0;
-      break;
-    case OP_SETCURFIELD_ARRAY: {
+      NEXT();
+    case OP_SETCURFIELD_ARRAY:
+    L_OP_SETCURFIELD_ARRAY: {
       const char* index = gStringStack.getStringValue();
       std::strncpy(gCurFieldIndex, index, FieldIndexSize - 1);
       gCurFieldIndex[FieldIndexSize - 1] = 0;
-      break;
+      NEXT();
     }
 
     case OP_LOADFIELD_UINT:
+    L_OP_LOADFIELD_UINT:
     case OP_LOADFIELD_FLT:
-    case OP_LOADFIELD_STR: {
+    L_OP_LOADFIELD_FLT:
+    case OP_LOADFIELD_STR:
+    L_OP_LOADFIELD_STR: {
       const char* value;
       if (curObject) {
         value = curObject->getDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr);
@@ -1043,12 +1155,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         PUSH_FLT(textToF64(value));
       else
         gStringStack.setStringValue(value);
-      break;
+      NEXT();
     }
 
     case OP_SAVEFIELD_UINT:
+    L_OP_SAVEFIELD_UINT:
     case OP_SAVEFIELD_FLT:
-    case OP_SAVEFIELD_STR: {
+    L_OP_SAVEFIELD_FLT:
+    case OP_SAVEFIELD_STR:
+    L_OP_SAVEFIELD_STR: {
       if (instruction == OP_SAVEFIELD_UINT) {
         NEED_INT(1);
         gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop]))));
@@ -1074,55 +1189,67 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         }
         prevObject = nullptr;
       }
-      break;
+      NEXT();
     }
 
     case OP_STR_TO_UINT:
+    L_OP_STR_TO_UINT:
       PUSH_INT(S64(textToU32(gStringStack.getStringValue())));
-      break;
+      NEXT();
     case OP_STR_TO_FLT:
+    L_OP_STR_TO_FLT:
       PUSH_FLT(textToF64(gStringStack.getStringValue()));
-      break;
+      NEXT();
     case OP_STR_TO_NONE:
-      break;
-    case OP_FLT_TO_UINT: {
+    L_OP_STR_TO_NONE:
+      NEXT();
+    case OP_FLT_TO_UINT:
+    L_OP_FLT_TO_UINT: {
       NEED_FLT(1);
       const F64 value = gFloatStack[gFltTop--];
       PUSH_INT(floatToS64(value));
-      break;
+      NEXT();
     }
     case OP_FLT_TO_STR:
+    L_OP_FLT_TO_STR:
       NEED_FLT(1);
       gStringStack.setFloatValue(gFloatStack[gFltTop--]);
-      break;
+      NEXT();
     case OP_FLT_TO_NONE:
+    L_OP_FLT_TO_NONE:
       NEED_FLT(1);
       gFltTop--;
-      break;
-    case OP_UINT_TO_FLT: {
+      NEXT();
+    case OP_UINT_TO_FLT:
+    L_OP_UINT_TO_FLT: {
       NEED_INT(1);
       const S64 value = gIntStack[gIntTop--];
       PUSH_FLT(F64(value));
-      break;
+      NEXT();
     }
     case OP_UINT_TO_STR:
+    L_OP_UINT_TO_STR:
       NEED_INT(1);
       gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop--]))));
-      break;
+      NEXT();
     case OP_UINT_TO_NONE:
+    L_OP_UINT_TO_NONE:
       NEED_INT(1);
       gIntTop--;
-      break;
+      NEXT();
 
     case OP_LOADIMMED_UINT:
-      PUSH_INT(S64(U32(code[ip++])));
-      break;
+    L_OP_LOADIMMED_UINT:
+      PUSH_INT(S64(U32(codeWords[ip++])));
+      NEXT();
     case OP_LOADIMMED_FLT:
-      PUSH_FLT(curFloats[U32(code[ip++])]);
-      break;
-    case OP_TAG_TO_STR: {
-      code[ip - 1] = OP_LOADIMMED_STR;
-      char* text = const_cast<char*>(curStrings) + U32(code[ip]);
+    L_OP_LOADIMMED_FLT:
+      PUSH_FLT(curFloats[U32(codeWords[ip++])]);
+      NEXT();
+    case OP_TAG_TO_STR:
+    L_OP_TAG_TO_STR: {
+      codeWords[ip - 1] = OP_LOADIMMED_STR;
+      char* text = const_cast<char*>(curStrings) + U32(codeWords[ip]);
       if (text[0] != 1) {
         const U32 id = NetStringTable::addGlobalString(text);
         text[0] = 1;
@@ -1130,13 +1257,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       gStringStack.setStringValue(text);
       ip++;
-      break;
+      NEXT();
     }
     case OP_LOADIMMED_STR:
-      gStringStack.setStringValue(curStrings + U32(code[ip++]));
-      break;
-    case OP_DOCBLOCK_STR: {
-      const char* text = curStrings + U32(code[ip++]);
+    L_OP_LOADIMMED_STR:
+      gStringStack.setStringValue(curStrings + U32(codeWords[ip++]));
+      NEXT();
+    case OP_DOCBLOCK_STR:
+    L_OP_DOCBLOCK_STR: {
+      const char* text = curStrings + U32(codeWords[ip++]);
       const char* tag = std::strstr(text, "@class");
       if (!tag) {
         tag = std::strstr(text, "\\class");
@@ -1155,25 +1284,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       } else {
         pendingDoc = text;
       }
-      break;
+      NEXT();
     }
-    case OP_LOADIMMED_IDENT: {
-      StringTableEntry ident = codeToSTE(code[ip++]);
+    case OP_LOADIMMED_IDENT:
+    L_OP_LOADIMMED_IDENT: {
+      StringTableEntry ident = codeToSTE(codeWords[ip++]);
       gStringStack.setStringValue(ident ? ident : "");
-      break;
+      NEXT();
     }
 
     case OP_CALLFUNC_RESOLVE:
-    case OP_CALLFUNC: {
-      StringTableEntry fnName = codeToSTE(code[ip]);
-      const U32 callType = U32(code[ip + 2]);
+    L_OP_CALLFUNC_RESOLVE:
+    case OP_CALLFUNC:
+    L_OP_CALLFUNC: {
+      StringTableEntry fnName = codeToSTE(codeWords[ip]);
+      const U32 callType = U32(codeWords[ip + 2]);
       const U32 callIp = ip - 1;
       Namespace::Entry* entry = nullptr;
 
       if (callType == 0) {
         CallSite* site = nullptr;
-        if (instruction == OP_CALLFUNC && (code[ip + 2] & kBoundMark))
-          site = reinterpret_cast<CallSite*>(uintptr_t(code[ip + 1]));
+        if (instruction == OP_CALLFUNC && (codeWords[ip + 2] & kBoundMark))
+          site = reinterpret_cast<CallSite*>(uintptr_t(codeWords[ip + 1]));
         if (site) {
           const U32 sequence = namespaceSequence();
           if (site->sequence != sequence) {
@@ -1182,20 +1314,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           }
           entry = site->entry;
         } else {
-          StringTableEntry nsName = codeToSTE(code[ip + 1]);
+          StringTableEntry nsName = codeToSTE(codeWords[ip + 1]);
           entry = resolveFunction(nsName, fnName);
           if (entry) {
             // bind the call site
             site = new CallSite{nsName, entry, namespaceSequence()};
             callSites()[this].push_back(site);
-            code[ip + 1] = CodeWord(reinterpret_cast<uintptr_t>(site));
-            code[ip + 2] = CodeWord(callType) | kBoundMark;
-            code[callIp] = OP_CALLFUNC;
+            codeWords[ip + 1] = CodeWord(reinterpret_cast<uintptr_t>(site));
+            codeWords[ip + 2] = CodeWord(callType) | kBoundMark;
+            codeWords[callIp] = OP_CALLFUNC;
           }
         }
         if (!entry) {
           const char* nsName =
-              site ? (site->nsName ? site->nsName : "") : (codeToSTE(code[ip + 1]) ? codeToSTE(code[ip + 1]) : "");
+              site ? (site->nsName ? site->nsName : "") : (codeToSTE(codeWords[ip + 1]) ? codeToSTE(codeWords[ip + 1]) : "");
           Con::warnf(ConsoleLogEntry::General, "%s: Unable to find function %s%s%s", getFileLine(callIp), nsName,
                      nsName[0] ? "::" : "", fnName);
           gStringStack.popFrame();
@@ -1287,7 +1419,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
 
       SimObject* const callThis = gEvalState.thisObject;
-      const U32 next = ip < codeSize ? U32(code[ip]) : OP_COUNT;
+      const U32 next = ip < codeEnd ? U32(codeWords[ip]) : OP_COUNT;
       switch (entry->mType) {
       case Namespace::Entry::StringCallbackType: {
         const char* result = entry->cb.mStringCallbackFunc(callThis, S32(callArgc), callArgv);
@@ -1354,40 +1486,50 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         break;
       }
       gEvalState.thisObject = saveThis;
-      break;
+      NEXT();
     }
 
     case OP_ADVANCE_STR:
+    L_OP_ADVANCE_STR:
       STR_OK(gStringStack.advance());
-      break;
+      NEXT();
     case OP_ADVANCE_STR_APPENDCHAR:
-      STR_OK(gStringStack.advanceChar(char(U32(code[ip++]))));
-      break;
+    L_OP_ADVANCE_STR_APPENDCHAR:
+      STR_OK(gStringStack.advanceChar(char(U32(codeWords[ip++]))));
+      NEXT();
     case OP_ADVANCE_STR_COMMA:
+    L_OP_ADVANCE_STR_COMMA:
       STR_OK(gStringStack.advanceChar('_'));
-      break;
+      NEXT();
     case OP_ADVANCE_STR_NUL:
+    L_OP_ADVANCE_STR_NUL:
       STR_OK(gStringStack.advanceChar(0));
-      break;
+      NEXT();
     case OP_REWIND_STR:
+    L_OP_REWIND_STR:
       gStringStack.rewind();
-      break;
+      NEXT();
     case OP_TERMINATE_REWIND_STR:
+    L_OP_TERMINATE_REWIND_STR:
       gStringStack.rewindTerminate();
-      break;
-    case OP_COMPARE_STR: {
+      NEXT();
+    case OP_COMPARE_STR:
+    L_OP_COMPARE_STR: {
       const bool equal = gStringStack.compare();
       PUSH_INT(equal ? 1 : 0);
-      break;
+      NEXT();
     }
     case OP_PUSH:
+    L_OP_PUSH:
       STR_OK(gStringStack.advanceChar(0));
-      break;
+      NEXT();
     case OP_PUSH_FRAME:
+    L_OP_PUSH_FRAME:
       STR_OK(gStringStack.pushFrame());
-      break;
+      NEXT();
 
-    case OP_BREAK: {
+    case OP_BREAK:
+    L_OP_BREAK: {
       if (gEvalState.stack.size()) {
         gEvalState.stack.last()->code = this;
         gEvalState.stack.last()->ip = ip - 1;
@@ -1401,12 +1543,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     }
 
     default:
+    L_DEFAULT:
       // an unknown opcode ends the run like a return
       goto execFinished;
     }
   }
 
 #undef FAULT
+#undef NEXT
 #undef PUSH_INT
 #undef PUSH_FLT
 #undef NEED_INT

@@ -76,6 +76,15 @@ char* formatFloat(char* out, F64 value)
   // spelling.
   if (!gScriptFastPaths || !std::isfinite(value))
     return out + std::snprintf(out, 32, "%g", value);
+  // whole numbers below a million (the usual script values) print as plain integers
+  if (value > -1000000.0 && value < 1000000.0) {
+    const S32 whole = S32(value);
+    if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
+      char* end = std::to_chars(out, out + 31, whole).ptr;
+      *end = 0;
+      return end;
+    }
+  }
   char* end = std::to_chars(out, out + 31, value, std::chars_format::general, 6).ptr;
   *end = 0;
   return end;
@@ -481,9 +490,11 @@ bool canTabComplete(const char* prevText, const char* bestMatch, const char* new
 
 // ---- VariableDictionary ----------------------------------------------------------------------------------------
 
+char VariableDictionary::Entry::smEmptyValue[1] = {0};
+
 namespace {
 // The shared empty value of entries that hold no string.
-char gEmptyValue[1] = {0};
+char* const gEmptyValue = VariableDictionary::Entry::smEmptyValue;
 } // namespace
 
 VariableDictionary::Entry::Entry(StringTableEntry in_name) : name(in_name), sval(gEmptyValue) {}
@@ -553,7 +564,7 @@ void readNumbers(const char* text, S32& ival, F32& fval)
 }
 } // namespace
 
-S32 VariableDictionary::Entry::getIntValue()
+S32 VariableDictionary::Entry::getIntValueOther()
 {
   if (type <= TypeInternalString) {
     if (numbersStale) {
@@ -565,7 +576,7 @@ S32 VariableDictionary::Entry::getIntValue()
   return Con::parseInt(Con::getData(type, dataPtr, 0));
 }
 
-F32 VariableDictionary::Entry::getFloatValue()
+F32 VariableDictionary::Entry::getFloatValueOther()
 {
   if (type <= TypeInternalString) {
     if (numbersStale) {
@@ -594,7 +605,7 @@ const char* VariableDictionary::Entry::getStringValue()
   return Con::getData(type, dataPtr, 0);
 }
 
-void VariableDictionary::Entry::setIntValue(S32 val)
+void VariableDictionary::Entry::setIntValueOther(S32 val)
 {
   if (type <= TypeInternalString) {
     fval = F32(val);
@@ -614,11 +625,11 @@ void VariableDictionary::Entry::setIntValue(S32 val)
   Con::setData(type, dataPtr, 0, 1, argv);
 }
 
-void VariableDictionary::Entry::setFloatValue(F32 val)
+void VariableDictionary::Entry::setFloatValueOther(F32 val)
 {
   if (type <= TypeInternalString) {
     fval = val;
-    ival = Con::floatToInt(val);
+    ival = floatToS32(val);
     numbersStale = false;
     if (sval != gEmptyValue) {
       std::free(sval);
@@ -707,6 +718,12 @@ VariableDictionary::Entry* VariableDictionary::add(StringTableEntry name)
 {
   if (!hashTable) setState(exprState);
   if (Entry* existing = lookup(name)) return existing;
+  return addNew(name);
+}
+
+VariableDictionary::Entry* VariableDictionary::addNew(StringTableEntry name)
+{
+  if (!hashTable) setState(exprState);
 
   hashTable->count++;
   if (hashTable->count > hashTable->size * 2) {
@@ -718,10 +735,12 @@ VariableDictionary::Entry* VariableDictionary::add(StringTableEntry name)
     std::free(hashTable->data);
     hashTable->data = static_cast<Entry**>(std::calloc(size_t(newSize), sizeof(Entry*)));
     hashTable->size = newSize;
+    hashTable->usedBuckets = 0;
     for (U32 i = 0; i < all.size(); i++) {
       U32 index = hashName(all[i]->name, U32(newSize));
       all[i]->nextEntry = hashTable->data[index];
       hashTable->data[index] = all[i];
+      if (index < 64) hashTable->usedBuckets |= U64(1) << index;
     }
   }
 
@@ -729,6 +748,7 @@ VariableDictionary::Entry* VariableDictionary::add(StringTableEntry name)
   U32 index = hashName(name, U32(hashTable->size));
   ent->nextEntry = hashTable->data[index];
   hashTable->data[index] = ent;
+  if (index < 64) hashTable->usedBuckets |= U64(1) << index;
   return ent;
 }
 
@@ -760,6 +780,7 @@ void VariableDictionary::reset()
   std::free(hashTable->data);
   hashTable->size = InitialBuckets;
   hashTable->count = 0;
+  hashTable->usedBuckets = 0;
   hashTable->generation++;
   hashTable->data = static_cast<Entry**>(std::calloc(InitialBuckets, sizeof(Entry*)));
 }
@@ -770,16 +791,21 @@ void VariableDictionary::recycle()
   if (hashTable->size != InitialBuckets) {
     reset();
   } else if (hashTable->count) {
-    for (S32 i = 0; i < hashTable->size; i++) {
-      Entry* walk = hashTable->data[i];
+    // call frames hold few variables: visit only the buckets that were used
+    Entry** buckets = hashTable->data;
+    EvalState* state = exprState;
+    for (U64 used = hashTable->usedBuckets; used; used &= used - 1) {
+      const int i = __builtin_ctzll(used);
+      Entry* walk = buckets[i];
+      buckets[i] = nullptr;
       while (walk) {
         Entry* next = walk->nextEntry;
-        if (exprState && exprState->currentVariable == walk) exprState->currentVariable = nullptr;
+        if (state && state->currentVariable == walk) state->currentVariable = nullptr;
         deleteEntry(walk);
         walk = next;
       }
-      hashTable->data[i] = nullptr;
     }
+    hashTable->usedBuckets = 0;
     hashTable->count = 0;
     hashTable->generation++;
   }

@@ -130,6 +130,8 @@ public:
   static void relinkPackages();
   static bool isPackage(StringTableEntry name);
   static U32 getActivePackageCount() { return mNumActivePackages; }
+  /// Changes whenever any namespace changes (definitions, links, packages): what was looked up before may differ.
+  static U32 getCacheSequence() { return mCacheSequence; }
   static StringTableEntry getActivePackage(U32 index) { return mActivePackages[index]; }
 
   enum { MaxActivePackages = 512 };
@@ -168,12 +170,62 @@ public:
     Entry(StringTableEntry name);
     ~Entry();
 
-    S32 getIntValue();
-    F32 getFloatValue();
+    /// The shared empty text of entries that hold no string of their own.
+    static char smEmptyValue[1];
+
+    // The script's own values (types below 0) are read and written inline; text reading and bound native
+    // values go through the out-of-line paths.
+    S32 getIntValue()
+    {
+      if (type <= TypeInternalString && !numbersStale) return ival;
+      return getIntValueOther();
+    }
+    F32 getFloatValue()
+    {
+      if (type <= TypeInternalString && !numbersStale) return fval;
+      return getFloatValueOther();
+    }
     const char* getStringValue();
-    void setIntValue(S32 val);
-    void setFloatValue(F32 val);
+    void setIntValue(S32 val)
+    {
+      if (type <= TypeInternalString && sval == smEmptyValue) {
+        fval = F32(val);
+        ival = val;
+        numbersStale = false;
+        bufferLen = 0;
+        type = TypeInternalInt;
+        return;
+      }
+      setIntValueOther(val);
+    }
+    void setFloatValue(F32 val)
+    {
+      if (type <= TypeInternalString && sval == smEmptyValue) {
+        fval = val;
+        ival = floatToS32(val);
+        numbersStale = false;
+        bufferLen = 0;
+        type = TypeInternalFloat;
+        return;
+      }
+      setFloatValueOther(val);
+    }
     void setStringValue(const char* value);
+
+    /// Float to integer as the console converts: NaN 0, out-of-range values saturate.
+    static S32 floatToS32(F64 value)
+    {
+      if (value != value) return 0;
+      if (value >= 2147483647.0) return S32_MAX;
+      if (value <= -2147483648.0) return S32_MIN;
+      return S32(value);
+    }
+
+  private:
+    S32 getIntValueOther();
+    F32 getFloatValueOther();
+    void setIntValueOther(S32 val);
+    void setFloatValueOther(F32 val);
   };
 
   struct HashTableData
@@ -184,6 +236,9 @@ public:
     Entry** data;
     /// Changes whenever an entry is freed, so that a remembered entry pointer can be checked before use.
     U32 generation = 0;
+    /// Bit i set: bucket i (of the first 64) may hold entries; lets a call frame be emptied without visiting
+    /// every bucket.
+    U64 usedBuckets = 0;
   };
 
   HashTableData* hashTable = nullptr;
@@ -204,6 +259,8 @@ public:
   void recycle();
   Entry* lookup(StringTableEntry name);
   Entry* add(StringTableEntry name);
+  /// As add for a name the table does not hold yet (the caller knows): no look-up first.
+  Entry* addNew(StringTableEntry name);
   void remove(Entry* entry);
   void reset();
 
