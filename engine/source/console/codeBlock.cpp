@@ -118,12 +118,13 @@ void CodeBlock::assignVariableSlots()
     if (op == OP_SETCURVAR || op == OP_SETCURVAR_CREATE) {
       StringTableEntry name = codeToSTE(code[ip + 1]);
       U32 slot = 0;
-      if (name && name[0] == '$')
+      const bool global = name && name[0] == '$';
+      if (global)
         slot = globalSlots.emplace(name, U32(globalSlots.size())).first->second + 1;
       else if (name)
         slot = slots->emplace(name, U32(slots->size())).first->second + 1;
       if (slot && slot <= kSlotMask) {
-        U32 extra = slot;
+        U32 extra = slot | (global ? kGlobalSite : 0);
         // a load or save right after it (not a place a breakpoint can stop at) runs in the same step
         if (ip + 2 < codeSize) {
           const U32 next = wordOpcode(code[ip + 2]);

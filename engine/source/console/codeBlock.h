@@ -30,6 +30,9 @@ constexpr U32 kDistinctParams = 0x80000000u;
 /// that follows it (1 + its distance from LoadVarUInt) when the run may do both in one step.
 constexpr U32 kSlotMask = 0x00FFFFFFu;
 constexpr U32 kFusedShift = 24;
+constexpr U32 kFusedMask = 0x7u;
+/// In the upper half of a SetCurVar word: the slot is one of mGlobalSites (a "$" name).
+constexpr U32 kGlobalSite = 0x40000000u;
 inline StringTableEntry codeToSTE(CodeWord word) { return reinterpret_cast<StringTableEntry>(uintptr_t(word)); }
 inline CodeWord steToCode(StringTableEntry ste) { return CodeWord(reinterpret_cast<uintptr_t>(ste)); }
 } // namespace Compiler

@@ -572,18 +572,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       &&L_OP_BREAK, &&L_DEFAULT,
   };
   U32 instruction;
+  CodeWord curWord; // the current instruction's word: opcode and what the load-time numbering put beside it
 #define NEXT()                                                                                                   \
   do {                                                                                                           \
     if (ip >= codeEnd)                                                                                           \
       goto execFinished;                                                                                         \
-    instruction = U32(codeWords[ip++]);                                                                          \
+    curWord = codeWords[ip++];                                                                                   \
+    instruction = U32(curWord);                                                                                  \
     goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];                                            \
   } while (0)
 
   for (;;) {
     if (ip >= codeEnd)
       goto execFinished;
-    instruction = U32(codeWords[ip++]);
+    curWord = codeWords[ip++];
+    instruction = U32(curWord);
   breakContinue:
     goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];
     switch (instruction) {
@@ -970,64 +973,43 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     L_OP_SETCURVAR_ARRAY:
     case OP_SETCURVAR_ARRAY_CREATE:
     L_OP_SETCURVAR_ARRAY_CREATE: {
-      StringTableEntry varName;
-      U32 site = 0;
-      U32 fused = 0;
-      if (instruction == OP_SETCURVAR || instruction == OP_SETCURVAR_CREATE) {
-        if (gScriptFastPaths) {
-          site = wordExtra(codeWords[ip - 1]) & kSlotMask;
-          fused = wordExtra(codeWords[ip - 1]) >> kFusedShift;
-        }
-        varName = codeToSTE(codeWords[ip++]);
-      } else {
-        varName = gStringStack.getSTValue();
-      }
-      const bool create = instruction == OP_SETCURVAR_CREATE || instruction == OP_SETCURVAR_ARRAY_CREATE;
-      curVar = nullptr;
+      // Only SetCurVar and SetCurVarCreate carry a slot (upper half of the word, fast paths only). A filled
+      // slot is the variable: no look-up, and a load or save right after it runs at once.
+      const U32 extra = gScriptFastPaths ? wordExtra(curWord) : 0;
+      const U32 site = extra & kSlotMask;
       if (site) {
-        if (varName[0] == '$') {
+        VariableDictionary::Entry* hit = nullptr;
+        if (extra & kGlobalSite) {
           if (site <= mGlobalSites.size()) {
-            GlobalSite& global = mGlobalSites[site - 1];
-            if (global.entry && global.generation == gEvalState.globalVars.hashTable->generation)
-              curVar = static_cast<VariableDictionary::Entry*>(global.entry);
+            const GlobalSite& global = mGlobalSites[site - 1];
+            if (global.generation == gEvalState.globalVars.hashTable->generation)
+              hit = static_cast<VariableDictionary::Entry*>(global.entry);
           }
         } else if (site <= slotCount) {
-          curVar = slots[site - 1];
+          hit = slots[site - 1];
         }
-        if (curVar) {
+        if (hit) {
+          curVar = hit;
           curObject = nullptr;
           prevObject = nullptr;
           prevField = nullptr;
           pendingDoc = nullptr;
-          if (!fused)
-            break;
-          // the load or save that follows, in the same step
           ip++;
-          switch (fused + OP_LOADVAR_UINT - 1) {
-          case OP_LOADVAR_UINT:
-            PUSH_INT(S64(curVar->getIntValue()));
-            break;
-          case OP_LOADVAR_FLT:
-            PUSH_FLT(F64(curVar->getFloatValue()));
-            break;
-          case OP_LOADVAR_STR:
-            gStringStack.setStringValue(curVar->getStringValue());
-            break;
-          case OP_SAVEVAR_UINT:
-            NEED_INT(1);
-            curVar->setIntValue(S32(U32(U64(gIntStack[gIntTop]))));
-            break;
-          case OP_SAVEVAR_FLT:
-            NEED_FLT(1);
-            curVar->setFloatValue(toF32(gFloatStack[gFltTop]));
-            break;
-          default:
-            curVar->setStringValue(gStringStack.getStringValue());
-            break;
-          }
-          break;
+          const U32 fused = (extra >> kFusedShift) & kFusedMask;
+          if (!fused)
+            NEXT();
+          curWord = codeWords[ip++];
+          instruction = fused + OP_LOADVAR_UINT - 1;
+          goto* kDispatch[instruction];
         }
       }
+      StringTableEntry varName;
+      if (instruction == OP_SETCURVAR || instruction == OP_SETCURVAR_CREATE)
+        varName = codeToSTE(codeWords[ip++]);
+      else
+        varName = gStringStack.getSTValue();
+      const bool create = instruction == OP_SETCURVAR_CREATE || instruction == OP_SETCURVAR_ARRAY_CREATE;
+      curVar = nullptr;
       if (varName) {
         if (varName[0] == '$') {
           curVar = create ? gEvalState.globalVars.add(varName) : gEvalState.globalVars.lookup(varName);
@@ -1036,7 +1018,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           curVar = create ? frame->add(varName) : frame->lookup(varName);
         }
         if (curVar && site) {
-          if (varName[0] == '$') {
+          if (extra & kGlobalSite) {
             if (site <= mGlobalSites.size())
               mGlobalSites[site - 1] = {curVar, gEvalState.globalVars.hashTable->generation};
           } else if (site <= slotCount) {
@@ -1069,7 +1051,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEXT();
     case OP_LOADVAR_STR:
     L_OP_LOADVAR_STR:
-      gStringStack.setStringValue(curVar ? curVar->getStringValue() : "");
+      // a number is written straight into the string stack (the same text its variable would give)
+      if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalInt)
+        gStringStack.setIntValue(curVar->ival);
+      else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalFloat)
+        gStringStack.setFloatValue(F64(curVar->fval));
+      else
+        gStringStack.setStringValue(curVar ? curVar->getStringValue() : "");
       NEXT();
     case OP_SAVEVAR_UINT:
     L_OP_SAVEVAR_UINT:
