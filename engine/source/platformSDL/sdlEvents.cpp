@@ -16,6 +16,7 @@
 #include "platform/platformState.h"
 #include "platform/profiler.h"
 #include "platform/timeManager.h"
+#include "platform/video.h"
 #include "platformSDL/sdlKeys.h"
 
 #include <SDL2/SDL.h>
@@ -125,17 +126,19 @@ void onWindowEvent(const SDL_Event& event)
     state.menuActive = false;
     sFocusLost = false;
     onActivate(true);
-    // TODO(display): when Video is deactivated and not reactivating, set state.reactivatePending, then
-    // Video::deactivate(false), once platform/video.h is on main.
+    // The display comes back on the next platform step. (The display is not deactivated again here: that would
+    // tear a full-screen display down on every activation.)
+    if (Video::isDeactivated() && !Video::isReactivating())
+      state.reactivatePending = true;
     break;
   case SDL_WINDOWEVENT_FOCUS_LOST:
     state.menuActive = true;
     sFocusLost = true;
     onActivate(false);
     // A full-screen game gives the screen back when another program takes the foreground.
-    if (SDL_GetWindowFlags(mainWindow()) & SDL_WINDOW_FULLSCREEN)
-      SDL_MinimizeWindow(mainWindow());
-    // TODO(display): Video::deactivate(false) once platform/video.h is on main.
+    if (Video::isFullScreen())
+      Platform::minimizeWindow();
+    Video::deactivate(false);
     break;
   case SDL_WINDOWEVENT_CLOSE:
     Platform::postQuitMessage(0);
@@ -209,6 +212,15 @@ size_t onKeyEvent(const std::vector<SDL_Event>& events, size_t i)
       character = units[0];
       used = 2;
     }
+  }
+  // With text input off (no text control has the focus) SDL types nothing; the keyboard character table
+  // gives the character, shifted by shift (and, for letters, by caps lock), none while control or alt is held.
+  if (used == 1 && character == 0 && !SDL_IsTextInputActive() && !(Platform::getModifierKeys() & (SI_CTRL | SI_ALT)))
+  {
+    bool shifted = (Platform::getModifierKeys() & SI_SHIFT) != 0;
+    if (key >= KEY_A && key <= KEY_Z && Platform::isKeyToggled(KEY_CAPSLOCK))
+      shifted = !shifted;
+    character = Input::getAscii(key, shifted ? 1 : 0);
   }
   sKeyCharacters[key] = character;
   Platform::postKeyEvent(key, event.key.repeat ? SI_REPEAT : SI_MAKE, character);
@@ -400,7 +412,7 @@ void process()
   PlatformState& state = PlatformState::get();
   if (state.reactivatePending)
   {
-    // TODO(display): Video::reactivate(false) once platform/video.h is on main.
+    Video::reactivate(false);
     if (!state.menuActive)
       SDL_ShowCursor(SDL_DISABLE);
     if (SDL_Window* window = mainWindow())
@@ -418,8 +430,8 @@ void shutdown()
   PlatformState::get().messageQueueEnabled = false;
   releaseInstanceLocks();
   setMouseLock(false);
-  // TODO(display): Video::destroy() once platform/video.h is on main. The main window itself stays until the
-  // process ends.
+  // The display devices go; the main window itself stays until the process ends.
+  Video::destroy();
   Input::destroy();
   setAlertBox(nullptr);
   TimeManager::setWaitFunction(nullptr);

@@ -8,6 +8,7 @@
 #include "platform/platformProcess.h"
 #include "platform/platformState.h"
 #include "platform/platformWindow.h"
+#include "platform/video.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,29 @@ TEST_F(PumpTest, KeysCarryTheCharacterTheyTyped)
                             });
 }
 
+TEST_F(PumpTest, WithTextInputOffKeysTypeFromTheCharacterTable)
+{
+  Platform::disableIME();
+  key(SDL_SCANCODE_A, true);
+  key(SDL_SCANCODE_A, false);
+  key(SDL_SCANCODE_LSHIFT, true);
+  key(SDL_SCANCODE_2, true);
+  key(SDL_SCANCODE_LSHIFT, false);
+  key(SDL_SCANCODE_LCTRL, true);
+  key(SDL_SCANCODE_C, true);
+  pump();
+  Platform::enableIME();
+  expectEvents(game.inputs, {
+                              {SI_MAKE, KEY_A, 0, 'a'},
+                              {SI_BREAK, KEY_A, 0, 'a'},
+                              {SI_MAKE, KEY_LSHIFT, 0, 0},
+                              {SI_MAKE, KEY_0 + 2, SI_LSHIFT, '@'},
+                              {SI_BREAK, KEY_LSHIFT, 0, 0},
+                              {SI_MAKE, KEY_LCONTROL, 0, 0},
+                              {SI_MAKE, KEY_A + 2, SI_LCTRL, 0},
+                            });
+}
+
 TEST_F(PumpTest, TextWithoutAKeyPostsCharacters)
 {
   SDL_Event t = {};
@@ -318,6 +342,7 @@ TEST_F(PumpTest, FocusChangesAndClosing)
   pump();
   EXPECT_TRUE(PlatformState::get().inBackground);
   EXPECT_FALSE(PlatformState::get().windowActive);
+  EXPECT_TRUE(Video::isDeactivated());
   // The held button is released when the focus goes.
   ASSERT_EQ(game.inputs.size(), 2u);
   EXPECT_EQ(game.inputs[1].objInst, KEY_BUTTON0 + 1);
@@ -326,6 +351,9 @@ TEST_F(PumpTest, FocusChangesAndClosing)
 
   windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   pump();
+  EXPECT_TRUE(PlatformState::get().reactivatePending); // the display comes back on the next step
+  pump();
+  EXPECT_FALSE(PlatformState::get().reactivatePending);
   EXPECT_FALSE(PlatformState::get().inBackground);
   EXPECT_TRUE(PlatformState::get().windowActive);
   EXPECT_STREQ(Con::getVariable("$focus"), "01");
