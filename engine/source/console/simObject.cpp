@@ -289,7 +289,10 @@ bool SimObject::processArguments(S32 argc, const char** /*argv*/)
 bool SimObject::onAdd()
 {
   mFlags |= Added;
-  mNameSpace = getClassRep()->getNameSpace();
+  // The object makes its namespace links here for the first time. Its namespace stays unset until they are made,
+  // so linkNamespaces does not first "unlink" links it never made: that would release a link that other objects
+  // of the same script class hold and cut their class off from its parents.
+  mNameSpace = nullptr;
   linkNamespaces();
   return true;
 }
