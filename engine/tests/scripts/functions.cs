@@ -55,6 +55,13 @@ function depth(%n)
    return depth(%n - 1) + 1;
 }
 
+function Deep::down(%this, %n)
+{
+   if (%n <= 0)
+      return 0;
+   return %this.down(%n - 1) + 1;
+}
+
 function later()
 {
    return laterDefined();
@@ -86,5 +93,8 @@ check("redefinition is seen", later(), "redefined");
 check("deep recursion within limits", depth(300), "300");
 check("runaway recursion unwinds", depth(100000), "");
 check("stacks are balanced afterwards", depth(10) @ "," @ fib(10), "10,55");
+%deep = new ScriptObject() { class = "Deep"; };
+check("runaway method recursion unwinds", %deep.down(100000), "");
+check("methods work afterwards on the same object", %deep.down(50) SPC %deep.getId(), "50 " @ %deep);
 
 finishChecks();
