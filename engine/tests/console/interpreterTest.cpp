@@ -1,6 +1,7 @@
 // The interpreter's console messages, native-call paths and limits, the string stack and the tagged-string table.
 #include <gtest/gtest.h>
 
+#include "console/codeBlock.h"
 #include "console/consoleInternal.h"
 #include "console/stringStack.h"
 #include "console/simTestSupport.h"
@@ -211,6 +212,27 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       EXPECT_EQ(eval(c.script), c.expected) << c.script << (fast ? " (fast paths)" : " (plain paths)");
   }
   gScriptFastPaths = true;
+}
+
+// Breakpoints replace instruction words; a run stopping at them (here without a debugger attached, so it goes
+// straight on) must still find its variables through the slots kept beside the opcodes.
+TEST_F(InterpreterTest, BreakpointsKeepVariableSlots)
+{
+  Con::evaluate("function ipBreak(%a)\n{\n   %b = %a + 1;\n   %c = %b * 2;\n   return %c - %a;\n}\n", false,
+                "interpBreak.cs");
+  CodeBlock* block = nullptr;
+  for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk && !block; walk = walk->nextFile)
+    if (walk->name && std::strstr(walk->name, "interpBreak.cs"))
+      block = walk;
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(eval("return ipBreak(5);"), "7");
+  for (U32 line : {3u, 4u, 5u})
+    EXPECT_TRUE(block->setBreakpoint(line)) << line;
+  EXPECT_EQ(eval("return ipBreak(5);"), "7");
+  block->setAllBreaks();
+  EXPECT_EQ(eval("return ipBreak(6);"), "8");
+  block->clearAllBreaks();
+  EXPECT_EQ(eval("return ipBreak(7);"), "9");
 }
 
 TEST(ScriptNumbersTest, TextsMatchPrintf)
