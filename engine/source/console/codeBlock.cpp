@@ -136,6 +136,24 @@ void CodeBlock::assignVariableSlots()
         code[ip] |= CodeWord(extra) << 32;
       }
     }
+    if ((op >= OP_CMPEQ && op <= OP_CMPNE) || (op >= OP_SAVEVAR_UINT && op <= OP_SAVEVAR_STR)) {
+      // the instruction that follows a compare or a save is folded into it when it is the usual partner
+      const U32 nextIp = ip + 1;
+      if (nextIp < codeSize) {
+        const U32 next = wordOpcode(code[nextIp]);
+        bool partner;
+        if (op <= OP_CMPNE)
+          partner = next == OP_JMPIFNOT || next == OP_JMPIF;
+        else
+          partner = next == (op == OP_SAVEVAR_UINT  ? OP_UINT_TO_NONE
+                             : op == OP_SAVEVAR_FLT ? OP_FLT_TO_NONE
+                                                    : OP_STR_TO_NONE);
+        U32 line, saved;
+        findBreakLine(nextIp, line, saved);
+        if (partner && saved == OP_COUNT && nextIp + 1 + kOperandCount[next] <= codeSize)
+          code[ip] |= CodeWord(kAbsorbNext) << 32;
+      }
+    }
     ip += 1 + kOperandCount[op];
   }
   if (inFunction)

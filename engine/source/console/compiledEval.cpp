@@ -880,6 +880,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       case OP_CMPLE: result = left <= right; break;
       default: result = left != right; break;
       }
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
+        // the conditional jump that follows: branch on the result without pushing it
+        const bool jumpIfTrue = wordOpcode(codeWords[ip]) == OP_JMPIF;
+        if (result == jumpIfTrue)
+          ip = U32(codeWords[ip + 1]);
+        else
+          ip += 2;
+        NEXT();
+      }
       PUSH_INT(result ? 1 : 0);
       NEXT();
     }
@@ -1064,17 +1073,27 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEED_INT(1);
       if (curVar)
         curVar->setIntValue(S32(U32(U64(gIntStack[gIntTop]))));
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
+        gIntTop--; // the UIntToNone that follows
+        ip++;
+      }
       NEXT();
     case OP_SAVEVAR_FLT:
     L_OP_SAVEVAR_FLT:
       NEED_FLT(1);
       if (curVar)
         curVar->setFloatValue(toF32(gFloatStack[gFltTop]));
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
+        gFltTop--; // the FltToNone that follows
+        ip++;
+      }
       NEXT();
     case OP_SAVEVAR_STR:
     L_OP_SAVEVAR_STR:
       if (curVar)
         curVar->setStringValue(gStringStack.getStringValue());
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths)
+        ip++; // the StrToNone that follows does nothing
       NEXT();
 
     case OP_SETCUROBJECT:
