@@ -12,6 +12,7 @@
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
 #include "math/mMath.h"
+#include "platform/platformBlit.h"
 #include "platform/platformCPU.h"
 #include "platform/platformFiles.h"
 #include "platform/platformState.h"
@@ -185,6 +186,8 @@ bool resManagerDestroy()
 bool processorInit()
 {
   Processor::init();
+  // The mip-level routines depend on what the processor offers.
+  PlatformBlitInit();
   return true;
 }
 

@@ -1,0 +1,17 @@
+// Runs the game object between the creation and release of the process-wide platform resources.
+#include "platform/platformEntry.h"
+
+#include "platform/gameInterface.h"
+#include "platform/platformFont.h"
+#include "platform/platformWindow.h"
+
+S32 Platform::runGame(S32 argc, const char** argv)
+{
+  if (!gGame)
+    return 1;
+  createFontSurface();
+  setWindowSize(0, 0);
+  const S32 result = gGame->run(argc, argv);
+  destroyFontSurface();
+  return result;
+}
