@@ -64,6 +64,10 @@ bool hasMenuBar();
 bool excludeOtherInstances(const char* name);
 void releaseInstanceLocks();
 
+/// The next value in [0, 1) of the platform's own random sequence (temporary names, simulated packet loss), apart
+/// from the scripts' generator so that scripts seeding theirs do not change it.
+F32 getRandom();
+
 /// Splits a command line into arguments: blanks separate arguments except inside double quotes; an argument
 /// that begins with a quote loses that quote and the quote that ends it; quotes inside an argument stay; "" is
 /// an empty argument. Appends the arguments to args (the program's own path is not part of the line).

@@ -2,12 +2,14 @@
 #include "platform/platformWindow.h"
 
 #include "console/console.h"
+#include "math/mRandom.h"
 #include "platform/platformState.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -195,6 +197,14 @@ void restoreWindow()
 bool hasMenuBar()
 {
   return false;
+}
+
+F32 getRandom()
+{
+  static MRandomLCG generator;
+  // Rounding to F32 could reach 1.0; the result stays below it.
+  const F32 value = F32(F64(generator.next()) / 2147483648.0);
+  return value < 1.0f ? value : std::nextafter(1.0f, 0.0f);
 }
 
 void splitCommandLine(const char* line, std::vector<std::string>& args)

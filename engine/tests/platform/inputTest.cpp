@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -431,7 +432,7 @@ TEST_F(PumpTest, Clipboard)
   EXPECT_STREQ(Con::getVariable("$got"), "from script");
 }
 
-TEST_F(PumpTest, KeyFromTheWindowReachesABoundScriptFunction)
+TEST_F(PumpTest, KeyFromTheWindowReachesABoundScriptFunctionLiveAndFromAJournal)
 {
   // The engine's own game object routes input to the action maps.
   GameInterface* previous = gGame;
@@ -439,12 +440,29 @@ TEST_F(PumpTest, KeyFromTheWindowReachesABoundScriptFunction)
   Con::evaluate("$calls = \"\"; function pressA(%v) { $calls = $calls @ \"[\" @ %v @ \"]\"; }"
                 "new ActionMap(WindowTestMap); ActiveActionMapSet.add(WindowTestMap);"
                 "WindowTestMap.bind(keyboard, \"shift a\", pressA);");
+  char journal[] = "/tmp/vorant-input-journal-XXXXXX";
+  const int fd = mkstemp(journal);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  gDemoGame.saveJournal(journal);
   key(SDL_SCANCODE_LSHIFT, true);
   key(SDL_SCANCODE_A, true, false, "A");
   key(SDL_SCANCODE_LSHIFT, false);
   key(SDL_SCANCODE_A, false);
   Platform::process();
   gDemoGame.processEvents();
+  EXPECT_STREQ(Con::getVariable("$calls"), "[1][0]");
+
+  // The same presses replayed from the journal reach the function again.
+  Con::setVariable("$calls", "");
+  gDemoGame.playJournal(journal);
+  for (int pass = 0; pass < 20 && gDemoGame.isJournalReading(); ++pass)
+  {
+    gDemoGame.journalProcess();
+    gDemoGame.processEvents();
+  }
+  gDemoGame.setRunning(true);
   gGame = previous;
+  unlink(journal);
   EXPECT_STREQ(Con::getVariable("$calls"), "[1][0]");
 }

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,4 +78,19 @@ TEST(MainWindow, LongTitlesAreCutBetweenCharacters)
   std::string pair = std::string(510, 'y') + "\xF0\x9F\x98\x80";
   Platform::setWindowTitle(pair.c_str());
   EXPECT_EQ(std::string(Platform::getWindowTitle()), std::string(510, 'y'));
+}
+
+TEST(PlatformRandom, StaysBelowOne)
+{
+  F32 low = 1.0f, high = 0.0f;
+  for (int i = 0; i < 100000; ++i)
+  {
+    const F32 v = Platform::getRandom();
+    ASSERT_GE(v, 0.0f);
+    ASSERT_LT(v, 1.0f);
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  EXPECT_LT(low, 0.01f);
+  EXPECT_GT(high, 0.99f);
 }
