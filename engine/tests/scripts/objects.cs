@@ -91,6 +91,13 @@ check("non-datablock class as datablock is refused", isObject(NotAData), "0");
 check("unknown class gives 0", %bad, "0");
 // console: main.cs (0): Unable to instantiate non-conobject class NoSuchClass.
 
+// Script objects take no constructor arguments: the object is deleted and the creation yields 0; a refused
+// sub-object leaves its siblings in the group.
+%withArg = new ScriptObject(WithArg, 5) { a = 1; };
+check("constructor arguments are refused", %withArg SPC isObject(WithArg), "0 0");
+%withSub = new SimGroup() { new ScriptObject(SubWithArg, 1) {}; new ScriptObject(SubAfter) {}; };
+check("a refused sub-object", isObject(SubWithArg) SPC (SubAfter.getGroup() == %withSub), "0 1");
+
 %child = new ScriptObject(Pup : Rex) { };
 check("copy fields from a parent object", Pup.sound, "bark");
 
