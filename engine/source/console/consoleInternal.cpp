@@ -653,6 +653,18 @@ void VariableDictionary::Entry::setStringValue(const char* value)
     Con::setData(type, dataPtr, 0, 1, argv);
     return;
   }
+  if (gScriptFastPaths && sval != gEmptyValue && value != sval && bufferLen >= 16) {
+    // Short texts (most values) fit the buffer the entry already has and are copied here directly. The copy runs
+    // forwards, which is safe even when value points further into this buffer.
+    U32 n = 0;
+    while (n < 15 && value[n]) n++;
+    if (!value[n]) {
+      for (U32 i = 0; i <= n; i++) sval[i] = value[i];
+      numbersStale = true;
+      type = TypeInternalString;
+      return;
+    }
+  }
   U32 len = U32(std::strlen(value));
   numbersStale = false;
   if (len >= 256) {

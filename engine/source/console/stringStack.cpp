@@ -84,6 +84,21 @@ void StringStack::setStringValue(const char* text)
     mLen = 0;
     return;
   }
+  char* const out = mBuffer + mStart;
+  if (gScriptFastPaths && mStart + 16 <= mBufferSize &&
+      (uintptr_t(text) >= uintptr_t(out) || uintptr_t(text) + 16 <= uintptr_t(out))) {
+    // A short text is copied here directly: its length is found first (reading only), then the bytes are
+    // copied forwards, which is safe when text lies at or above the destination or wholly below it.
+    U32 n = 0;
+    while (n < 15 && text[n])
+      n++;
+    if (!text[n]) {
+      for (U32 i = 0; i <= n; i++)
+        out[i] = text[i];
+      mLen = n;
+      return;
+    }
+  }
   const size_t len = std::strlen(text);
   // text may lie in the current buffer; growing keeps the old buffer alive, so the pointer stays readable
   validateBufferSize(mStart + U32(len) + 1);

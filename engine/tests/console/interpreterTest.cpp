@@ -318,6 +318,36 @@ TEST(StringStackTest, GrowthKeepsEarlierPointersReadable)
   stack.popFrame();
 }
 
+// Values set from text that overlaps the destination (a value set to a part of itself or of the text just
+// before it), in both modes: the short-text copies must not read bytes they have already overwritten.
+TEST(StringStackTest, OverlappingTextsCopyWhole)
+{
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    StringStack stack;
+    stack.setStringValue("abcdef");
+    stack.setStringValue(stack.getStringValue() + 2);
+    EXPECT_STREQ(stack.getStringValue(), "cdef");
+    stack.setStringValue("0123456789");
+    ASSERT_TRUE(stack.advance());
+    // the text begins four bytes below the destination and runs into it
+    stack.setStringValue(stack.getStringValue() - 4);
+    EXPECT_STREQ(stack.getStringValue(), "6789");
+    stack.rewind();
+    EXPECT_STREQ(stack.getStringValue(), "01234567896789");
+
+    VariableDictionary dict;
+    VariableDictionary::Entry* entry = dict.add(StringTable::insert("%interpOverlap"));
+    entry->setStringValue("hello world");
+    entry->setStringValue(entry->getStringValue() + 6);
+    EXPECT_STREQ(entry->getStringValue(), "world");
+    entry->setStringValue(entry->getStringValue());
+    EXPECT_STREQ(entry->getStringValue(), "world");
+    EXPECT_EQ(entry->getIntValue(), 0);
+  }
+  gScriptFastPaths = true;
+}
+
 TEST(StringStackTest, ConcatenationCompareAndLimits)
 {
   StringStack stack;
