@@ -334,7 +334,7 @@ void init()
     sCursorStack.push_back(0);
   sInputInitialised = true;
   buildKeyCharTable();
-  Con::printf(" ");
+  Con::printf("%s", "");
 }
 
 void destroy()
