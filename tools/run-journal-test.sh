@@ -2,9 +2,9 @@
 # Journal replay test: tools/run-journal-test.sh <vorant> <folder with main.cs>
 # Runs the folder's main.cs twice in one scratch project folder. The first run records a journal (the script calls
 # saveJournal) and gets the lines of input.txt, when the folder has one, on its standard input as console lines;
-# the second run plays the journal back (the script calls playJournal when the journal exists) with nothing on
-# standard input. Passes when both runs exit 0 and print the same lines from the script's line "== journal run =="
-# on, byte for byte.
+# the second run plays the journal back (the script calls playJournal when the journal exists) and gets the lines
+# of playback-input.txt instead, which the playback must ignore. Passes when both runs exit 0 and print the same
+# lines from the script's line "== journal run ==" on, byte for byte.
 set -uo pipefail
 vorant=$1 target=$2
 work=$(mktemp -d)
@@ -21,7 +21,9 @@ echo "== recorded run (exit $rc)"; cat "$work/recorded.out"
 if [ $rc -ne 0 ]; then echo "journal test: the recording run exited with $rc"; exit 1; fi
 if [ ! -s "$work/run.jrn" ]; then echo "journal test: no journal was written"; exit 1; fi
 
-timeout -k 10 "$limit" "$vorant" -project "$work" </dev/null >"$work/played.out" 2>&1
+input=/dev/null
+[ -f "$work/playback-input.txt" ] && input="$work/playback-input.txt"
+timeout -k 10 "$limit" "$vorant" -project "$work" <"$input" >"$work/played.out" 2>&1
 rc=$?
 echo "== played run (exit $rc)"; cat "$work/played.out"
 if [ $rc -ne 0 ]; then echo "journal test: the playback run exited with $rc"; exit 1; fi
