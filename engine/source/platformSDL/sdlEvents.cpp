@@ -27,12 +27,6 @@
 #include <ctime>
 #include <vector>
 
-namespace Platform {
-// Defined with the mouse lock in sdlInput.cpp.
-void postRelativeMotion(S32 dx, S32 dy);
-bool isRelativeMouseMode();
-} // namespace Platform
-
 namespace {
 
 /// A focus-lost event came after the last focus-gained event: another program has the foreground.
@@ -82,7 +76,7 @@ void onActivate(bool active)
       gGame->refreshWindow();
     Input::activate();
     if (!state.menuActive)
-      SDL_ShowCursor(SDL_DISABLE);
+      SDLInput::hideCursor();
   }
   else
   {
@@ -93,7 +87,7 @@ void onActivate(bool active)
       if (Platform::isKeyDown(button))
         Platform::postMouseButton(SI_BREAK, button);
     Input::deactivate();
-    SDL_ShowCursor(SDL_ENABLE);
+    SDLInput::showCursor();
   }
 }
 
@@ -240,13 +234,13 @@ void onMouseMotion(const SDL_Event& event)
   const PlatformState& state = PlatformState::get();
   if (Platform::isMouseLocked() && state.windowActive)
   {
-    if (Platform::isRelativeMouseMode())
-      Platform::postRelativeMotion(event.motion.xrel, event.motion.yrel);
+    if (SDLInput::isRelativeMouseMode())
+      SDLInput::postRelativeMotion(event.motion.xrel, event.motion.yrel);
     return;
   }
   // The GUI draws its own cursor over the window.
   if (state.windowActive && !state.menuActive)
-    SDL_ShowCursor(SDL_DISABLE);
+    SDLInput::hideCursor();
   MouseMoveEvent move;
   move.xPos = event.motion.x;
   move.yPos = event.motion.y;
@@ -363,7 +357,7 @@ void waitForEvents(U32 ms)
 
 bool showAlertBox(Platform::AlertButtons buttons, const char* title, const char* message)
 {
-  SDL_ShowCursor(SDL_ENABLE);
+  SDLInput::showCursor();
   SDL_MessageBoxButtonData data[2];
   int count = 0;
   switch (buttons)
@@ -414,7 +408,7 @@ void process()
   {
     Video::reactivate(false);
     if (!state.menuActive)
-      SDL_ShowCursor(SDL_DISABLE);
+      SDLInput::hideCursor();
     if (SDL_Window* window = mainWindow())
       SDL_RaiseWindow(window);
     state.reactivatePending = false;

@@ -8,6 +8,7 @@
 #include "platform/platformState.h"
 #include "platform/platformStrings.h"
 #include "platform/platformWindow.h"
+#include "platformSDL/sdlKeys.h"
 
 #include <SDL2/SDL.h>
 
@@ -94,6 +95,37 @@ void applyCursorCount()
 }
 
 } // namespace
+
+namespace SDLInput {
+
+void showCursor()
+{
+  while (sCursorCount < 0)
+    ++sCursorCount;
+  applyCursorCount();
+}
+
+void hideCursor()
+{
+  while (sCursorCount >= 0)
+    --sCursorCount;
+  applyCursorCount();
+}
+
+bool isRelativeMouseMode()
+{
+  return sRelativeMode;
+}
+
+void postRelativeMotion(S32 dx, S32 dy)
+{
+  if (dx)
+    postAxis(SI_XAXIS, F32(dx));
+  if (dy)
+    postAxis(SI_YAXIS, F32(dy));
+}
+
+} // namespace SDLInput
 
 // ---- translation ------------------------------------------------------------------------------------------------
 
@@ -222,11 +254,11 @@ void updateCursorClip()
   }
   if (!state.windowActive)
   {
-    SDL_ShowCursor(SDL_ENABLE);
+    SDLInput::showCursor();
     return;
   }
   if (!state.menuActive)
-    SDL_ShowCursor(SDL_DISABLE);
+    SDLInput::hideCursor();
   if (!sMouseLocked)
     return;
   if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0)
@@ -270,20 +302,6 @@ void processMouseLock()
   if (y != centreY)
     postAxis(SI_YAXIS, F32(y - centreY));
   SDL_WarpMouseInWindow(window, centreX, centreY);
-}
-
-/// A motion event while the mouse is locked in relative mode becomes axis moves.
-void postRelativeMotion(S32 dx, S32 dy)
-{
-  if (dx)
-    postAxis(SI_XAXIS, F32(dx));
-  if (dy)
-    postAxis(SI_YAXIS, F32(dy));
-}
-
-bool isRelativeMouseMode()
-{
-  return sRelativeMode;
 }
 
 void enableIME()

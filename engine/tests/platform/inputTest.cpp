@@ -9,6 +9,7 @@
 #include "platform/platformState.h"
 #include "platform/platformWindow.h"
 #include "platform/video.h"
+#include "platformSDL/sdlKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -109,9 +110,6 @@ TEST(KeyTranslation, CapsLockTogglesOnPressOnly)
   EXPECT_EQ(Platform::isKeyToggled(KEY_CAPSLOCK), before);
 }
 
-namespace Platform {
-bool isRelativeMouseMode();
-}
 
 namespace {
 
@@ -344,6 +342,8 @@ TEST_F(PumpTest, FocusChangesAndClosing)
   EXPECT_TRUE(PlatformState::get().inBackground);
   EXPECT_FALSE(PlatformState::get().windowActive);
   EXPECT_TRUE(Video::isDeactivated());
+  EXPECT_GE(Input::getCursorDisplayCount(), 0); // the system cursor shows while another program has the focus
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
   // The held button is released when the focus goes.
   ASSERT_EQ(game.inputs.size(), 2u);
   EXPECT_EQ(game.inputs[1].objInst, KEY_BUTTON0 + 1);
@@ -358,6 +358,10 @@ TEST_F(PumpTest, FocusChangesAndClosing)
   EXPECT_FALSE(PlatformState::get().inBackground);
   EXPECT_TRUE(PlatformState::get().windowActive);
   EXPECT_STREQ(Con::getVariable("$focus"), "01");
+  EXPECT_LT(Input::getCursorDisplayCount(), 0); // over the active window the GUI draws its own
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  Input::setCursorState(true); // one step up from -1 shows it
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 
   EXPECT_EQ(game.quits, 0);
   windowEvent(SDL_WINDOWEVENT_CLOSE);
@@ -374,7 +378,7 @@ TEST_F(PumpTest, LockedMouseMovesPostAxesAndStayCentred)
   Platform::setMouseLock(true);
   pump();
   game.inputs.clear();
-  if (Platform::isRelativeMouseMode())
+  if (SDLInput::isRelativeMouseMode())
   {
     SDL_Event motion = {};
     motion.type = SDL_MOUSEMOTION;
@@ -389,7 +393,7 @@ TEST_F(PumpTest, LockedMouseMovesPostAxesAndStayCentred)
   EXPECT_EQ(game.inputs[0].action, SI_MOVE);
   EXPECT_FLOAT_EQ(game.inputs[0].fValue, 10.0f);
   EXPECT_TRUE(game.moves.empty());
-  if (!Platform::isRelativeMouseMode())
+  if (!SDLInput::isRelativeMouseMode())
   {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
