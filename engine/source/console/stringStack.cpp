@@ -28,10 +28,8 @@ StringStack::~StringStack()
   delete[] mReturnBuffer;
 }
 
-void StringStack::validateBufferSize(U32 size)
+void StringStack::growBuffer(U32 size)
 {
-  if (size <= mBufferSize)
-    return;
   // Grow geometrically so that building a long text by many small appends copies it only a few times.
   U32 newSize = size + 2048;
   if (newSize < mBufferSize * 2)
@@ -108,29 +106,7 @@ void StringStack::setStringValue(const char* text)
 
 const char* StringStack::getSTValue() { return StringTable::insert(mBuffer + mStart); }
 
-bool StringStack::advance()
-{
-  if (mStartStackSize >= MaxStackDepth)
-    return false;
-  mStartOffsets[mStartStackSize++] = mStart;
-  mStart += mLen;
-  mLen = 0;
-  return true;
-}
 
-bool StringStack::advanceChar(char c)
-{
-  if (mStartStackSize >= MaxStackDepth)
-    return false;
-  mStartOffsets[mStartStackSize++] = mStart;
-  mStart += mLen;
-  validateBufferSize(mStart + 2);
-  mBuffer[mStart] = c;
-  mBuffer[mStart + 1] = 0;
-  mStart += 1;
-  mLen = 0;
-  return true;
-}
 
 void StringStack::rewind()
 {
@@ -158,41 +134,8 @@ bool StringStack::compare()
   return equal;
 }
 
-bool StringStack::pushFrame()
-{
-  if (mNumFrames >= MaxStackDepth || mStartStackSize >= MaxStackDepth)
-    return false;
-  mFrameOffsets[mNumFrames++] = mStartStackSize;
-  mStartOffsets[mStartStackSize++] = mStart;
-  mStart += ReturnBufferSpace;
-  mLen = 0;
-  validateBufferSize(mStart + 1);
-  mBuffer[mStart] = 0;
-  return true;
-}
 
-void StringStack::popFrame()
-{
-  if (!mNumFrames)
-    return;
-  mStartStackSize = mFrameOffsets[--mNumFrames];
-  mStart = mStartOffsets[mStartStackSize];
-  mLen = 0;
-}
 
-void StringStack::getArgcArgv(const char* name, U32* argc, const char** argv, bool doPopFrame)
-{
-  U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
-  U32 count = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
-  if (count > MaxArgs)
-    count = MaxArgs;
-  argv[0] = name;
-  for (U32 i = 0; i < count; i++)
-    argv[i + 1] = mBuffer + mStartOffsets[startStack + i];
-  *argc = count + 1;
-  if (doPopFrame)
-    popFrame();
-}
 
 char* StringStack::getReturnBuffer(U32 size)
 {

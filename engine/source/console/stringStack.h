@@ -30,19 +30,70 @@ public:
   const char* getSTValue();
   U32 getLength() const { return mLen; }
 
-  // The operations below return false (changing nothing) when the start or frame stack is full.
-  bool advance();
-  bool advanceChar(char c);
+  // The operations below return false (changing nothing) when the start or frame stack is full. The ones every
+  // script call and concatenation runs are inline.
+  bool advance()
+  {
+    if (mStartStackSize >= MaxStackDepth)
+      return false;
+    mStartOffsets[mStartStackSize++] = mStart;
+    mStart += mLen;
+    mLen = 0;
+    return true;
+  }
+  bool advanceChar(char c)
+  {
+    if (mStartStackSize >= MaxStackDepth)
+      return false;
+    mStartOffsets[mStartStackSize++] = mStart;
+    mStart += mLen;
+    validateBufferSize(mStart + 2);
+    mBuffer[mStart] = c;
+    mBuffer[mStart + 1] = 0;
+    mStart += 1;
+    mLen = 0;
+    return true;
+  }
   void rewind();
   void rewindTerminate();
   /// Pops a start and compares the popped value with the current one ignoring case; leaves an empty value.
   bool compare();
-  bool pushFrame();
-  void popFrame();
+  bool pushFrame()
+  {
+    if (mNumFrames >= MaxStackDepth || mStartStackSize >= MaxStackDepth)
+      return false;
+    mFrameOffsets[mNumFrames++] = mStartStackSize;
+    mStartOffsets[mStartStackSize++] = mStart;
+    mStart += ReturnBufferSpace;
+    mLen = 0;
+    validateBufferSize(mStart + 1);
+    mBuffer[mStart] = 0;
+    return true;
+  }
+  void popFrame()
+  {
+    if (!mNumFrames)
+      return;
+    mStartStackSize = mFrameOffsets[--mNumFrames];
+    mStart = mStartOffsets[mStartStackSize];
+    mLen = 0;
+  }
 
   /// argv[0] = name, argv[1..] = the values pushed since the innermost frame (at most MaxArgs; more are dropped).
   /// argv must hold MaxArgs + 1 pointers. Pops the frame when asked.
-  void getArgcArgv(const char* name, U32* argc, const char** argv, bool popFrame);
+  void getArgcArgv(const char* name, U32* argc, const char** argv, bool doPopFrame)
+  {
+    const U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+    U32 count = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
+    if (count > MaxArgs)
+      count = MaxArgs;
+    argv[0] = name;
+    for (U32 i = 0; i < count; i++)
+      argv[i + 1] = mBuffer + mStartOffsets[startStack + i];
+    *argc = count + 1;
+    if (doPopFrame)
+      popFrame();
+  }
 
   char* getReturnBuffer(U32 size);
   char* getArgBuffer(U32 size);
@@ -64,7 +115,12 @@ public:
 private:
   /// Makes the buffer at least size bytes. A larger buffer is new memory: the old one is kept (retired) so that
   /// argument vectors and results handed out earlier stay readable.
-  void validateBufferSize(U32 size);
+  void validateBufferSize(U32 size)
+  {
+    if (size > mBufferSize)
+      growBuffer(size);
+  }
+  void growBuffer(U32 size);
   void validateReturnBufferSize(U32 size);
 
   char* mBuffer;
