@@ -1,0 +1,91 @@
+// Every operator on pairs of awkward values, with the values held in locals, globals, fields and array elements.
+// tools/run-fast-slow-test.sh runs this twice, with the interpreter's fast paths on and off, and the two runs
+// must print the same lines.
+echo("fast/slow run starts");
+$values = "0|1|-1|2.5|-2.5|0.1|7|1e10|-0|abc|12abc||0.5|2147483647|-2147483648|4294967295|true|0x10| 3";
+$count = getFieldCount(strreplace($values, "|", "\t"));
+
+function value(%i)
+{
+   return getField(strreplace($values, "|", "\t"), %i);
+}
+
+// The same operators, applied to two locals.
+function operate(%a, %b)
+{
+   %r = "";
+   if (%a == %b) %r = %r @ "e"; else %r = %r @ "E";
+   if (%a != %b) %r = %r @ "n"; else %r = %r @ "N";
+   if (%a < %b) %r = %r @ "l"; else %r = %r @ "L";
+   if (%a <= %b) %r = %r @ "m"; else %r = %r @ "M";
+   if (%a > %b) %r = %r @ "g"; else %r = %r @ "G";
+   if (%a >= %b) %r = %r @ "h"; else %r = %r @ "H";
+   if (%a $= %b) %r = %r @ "s"; else %r = %r @ "S";
+   if (%a !$= %b) %r = %r @ "t"; else %r = %r @ "T";
+   if (%a && %b) %r = %r @ "a"; else %r = %r @ "A";
+   if (%a || %b) %r = %r @ "o"; else %r = %r @ "O";
+   if (!%a) %r = %r @ "!";
+   %loops = 0;
+   while (%a < %b && %loops < 2)
+      %loops++;
+   %r = %r @ %loops @ (%a == %b ? "q" : "Q") @ (%a ? "y" : "Y");
+   %x = %a; %x += %b;
+   %y = %a; %y -= %b;
+   %z = %a; %z *= %b;
+   %q = %a; %q /= (%b == 0 ? 1 : %b);
+   %m = %a; %m %= %b;
+   %s = %a; %s <<= 3;
+   %t = %a; %t >>= 1;
+   %u = %a; %u |= %b;
+   %v = %a; %v &= %b;
+   %w = %a; %w ^= %b;
+   %k = %a; %k++;
+   %d = %b; %d--;
+   return %r SPC %x SPC %y SPC %z SPC %q SPC %m SPC %s SPC %t SPC %u SPC %v SPC %w SPC %k SPC %d
+      SPC (%a + %b) SPC (%a - %b) SPC (%a * %b) SPC (%a % %b) SPC (%a << 1) SPC (%a >> 1) SPC (%a & %b)
+      SPC (%a | %b) SPC (%a ^ %b) SPC -%a SPC ~%a SPC (%a | 0) SPC (%a @ %b) SPC strlen(%a NL %b);
+}
+
+function operateGlobals()
+{
+   return operate($opA, $opB) SPC ($opA + $opB) SPC ($opA < $opB) SPC ($opA $= $opB) SPC ($opA | $opB);
+}
+
+function operateFields(%obj)
+{
+   %obj.sum = %obj.a;
+   %obj.sum += %obj.b;
+   %obj.count = %obj.a;
+   %obj.count++;
+   return operate(%obj.a, %obj.b) SPC (%obj.a + %obj.b) SPC (%obj.a < %obj.b) SPC (%obj.a $= %obj.b)
+      SPC (%obj.a | %obj.b) SPC %obj.sum SPC %obj.count;
+}
+
+function operateArrays(%i, %j)
+{
+   %cell[%i] = value(%i);
+   %cell[%j, 1] = value(%j);
+   %cell[%i] = %cell[%i] * 1;
+   return (%cell[%i] + %cell[%j, 1]) SPC (%cell[%i] < %cell[%j, 1]) SPC (%cell[%i] @ %cell[%j, 1]);
+}
+
+%obj = new ScriptObject() { };
+for (%i = 0; %i < $count; %i++)
+   for (%j = 0; %j < $count; %j++)
+   {
+      %a = value(%i);
+      %b = value(%j);
+      $opA = %a;
+      $opB = %b;
+      %obj.a = %a;
+      %obj.b = %b;
+      echo(%i SPC %j SPC "locals " @ operate(%a, %b));
+      echo(%i SPC %j SPC "globals " @ operateGlobals());
+      echo(%i SPC %j SPC "fields " @ operateFields(%obj));
+      echo(%i SPC %j SPC "arrays " @ operateArrays(%i, %j));
+   }
+
+// Constants folded by the compiler against the same operators at run time.
+echo("constants " @ (7 / 2) SPC (7 % 3) SPC (1 << 31) SPC ("3abc" + 1) SPC ("true" + 0) SPC (0.1 + 0.2) SPC -0);
+echo("fast/slow run done");
+quit();
