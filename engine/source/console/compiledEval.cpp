@@ -15,6 +15,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/simBase.h"
+#include "console/simDictionary.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "sim/netStringTable.h"
@@ -377,6 +378,34 @@ std::string namespaceChain(SimObject* object)
     chain += ns->mName ? ns->mName : "";
   }
   return chain;
+}
+
+/// The object named by `text` when the text is a plain object id (one to nine digits, nothing else), which is
+/// how scripts mostly hold objects; `handled` is false for any other text, which then goes through
+/// Sim::findObject. The last id looked up is remembered with the id dictionaries' generation, so a loop that
+/// works on one object takes the dictionary's lock only when objects have come or gone since.
+SimObject* findObjectByIdText(const char* text, bool& handled)
+{
+  U32 id = 0;
+  const char* walk = text;
+  while (*walk >= '0' && *walk <= '9' && walk - text < 9)
+    id = id * 10 + U32(*walk++ - '0');
+  handled = walk != text && *walk == 0;
+  if (!handled)
+    return nullptr;
+  struct Cached
+  {
+    U32 id;
+    U32 generation;
+    SimObject* object;
+  };
+  static thread_local Cached cached = {0, 0, nullptr};
+  const U32 generation = ObjectIdDictionary::getGeneration();
+  if (cached.generation == generation && cached.id == id && generation != 0)
+    return cached.object;
+  SimObject* object = Sim::findObjectById(id);
+  cached = {id, generation, object};
+  return object;
 }
 
 } // namespace
@@ -1100,6 +1129,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     L_OP_SETCUROBJECT: {
       prevObject = curObject;
       const char* value = gStringStack.getStringValue();
+      if (gScriptFastPaths) {
+        bool handled;
+        curObject = findObjectByIdText(value, handled);
+        if (handled)
+          NEXT();
+      }
       curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
       NEXT();
     }

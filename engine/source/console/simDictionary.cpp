@@ -105,9 +105,17 @@ GroupNameDictionary::GroupNameDictionary() : NameDictionary(&SimObject::nextName
 
 //---------------------------------------------------------------------------------------------------------------
 
+std::atomic<U32> ObjectIdDictionary::sGeneration{0};
+
 ObjectIdDictionary::ObjectIdDictionary()
 {
   std::memset(mTable, 0, sizeof(mTable));
+  bumpGeneration();
+}
+
+ObjectIdDictionary::~ObjectIdDictionary()
+{
+  bumpGeneration();
 }
 
 void ObjectIdDictionary::insert(SimObject* object)
@@ -117,6 +125,7 @@ void ObjectIdDictionary::insert(SimObject* object)
   SimObject*& head = mTable[object->mId & TableMask];
   object->nextIdObject = head;
   head = object;
+  bumpGeneration();
 }
 
 void ObjectIdDictionary::remove(SimObject* object)
@@ -128,6 +137,7 @@ void ObjectIdDictionary::remove(SimObject* object)
     if (*walk == object) {
       *walk = object->nextIdObject;
       object->nextIdObject = nullptr;
+      bumpGeneration();
       return;
     }
     walk = &(*walk)->nextIdObject;

@@ -7,6 +7,8 @@
 #include "core/stringTable.h"
 #include "platform/threads/mutex.h"
 
+#include <atomic>
+
 class SimObject;
 
 /// A hash table of named objects keyed by the interned name's address. The chain link it uses is a member of
@@ -63,6 +65,7 @@ public:
   enum { TableSize = 4096, TableMask = TableSize - 1 };
 
   ObjectIdDictionary();
+  ~ObjectIdDictionary();
   ObjectIdDictionary(const ObjectIdDictionary&) = delete;
   ObjectIdDictionary& operator=(const ObjectIdDictionary&) = delete;
 
@@ -71,7 +74,15 @@ public:
   /// The object registered last with this id, or null.
   SimObject* find(U32 id);
 
+  /// A number that changes whenever any id dictionary gains or loses an object, or one is made or destroyed.
+  /// A cached result of find() is still right while this number is unchanged, which lets callers that look up
+  /// the same id over and over skip the lock.
+  static U32 getGeneration() { return sGeneration.load(std::memory_order_acquire); }
+
 private:
+  static void bumpGeneration() { sGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
+  static std::atomic<U32> sGeneration;
   SimObject* mTable[TableSize];
   Mutex mMutex;
 };

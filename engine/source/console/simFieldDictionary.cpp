@@ -11,10 +11,12 @@ namespace
 DataChunker* gEntryChunker = nullptr;
 SimFieldDictionary::Entry* gFreeEntries = nullptr;
 
-char* copyText(const char* text)
+/// A heap copy of `text` with room for at least 16 bytes, so that fields changed often (counters, small
+/// numbers) keep their buffer; its size goes to `capacity`.
+char* copyText(const char* text, std::size_t length, U32& capacity)
 {
-  const std::size_t length = std::strlen(text) + 1;
-  char* copy = new char[length];
+  capacity = U32(length < 16 ? 16 : length);
+  char* copy = new char[capacity];
   std::memcpy(copy, text, length);
   return copy;
 }
@@ -41,6 +43,7 @@ void SimFieldDictionary::freeEntry(Entry* entry)
 {
   delete[] entry->value;
   entry->value = nullptr;
+  entry->capacity = 0;
   entry->slotName = nullptr;
   entry->next = gFreeEntries;
   gFreeEntries = entry;
@@ -72,15 +75,24 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
     }
     return;
   }
+  const std::size_t length = std::strlen(value) + 1;
   if (*walk) {
-    char* copy = copyText(value);
-    delete[] (*walk)->value;
-    (*walk)->value = copy;
+    Entry* entry = *walk;
+    if (length <= entry->capacity) {
+      // the value may be (part of) the old text itself, hence memmove
+      std::memmove(entry->value, value, length);
+      return;
+    }
+    U32 capacity;
+    char* copy = copyText(value, length, capacity);
+    delete[] entry->value;
+    entry->value = copy;
+    entry->capacity = capacity;
     return;
   }
   Entry* entry = allocEntry();
   entry->slotName = slotName;
-  entry->value = copyText(value);
+  entry->value = copyText(value, length, entry->capacity);
   entry->next = nullptr;
   *walk = entry; // the end of the chain
   mVersion++;

@@ -16,6 +16,7 @@ public:
     StringTableEntry slotName;
     char* value; // owned heap copy
     Entry* next;
+    U32 capacity; // bytes allocated for value: a shorter new value is written over the old one
   };
 
   SimFieldDictionary() = default;

@@ -180,7 +180,9 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "function ipGlobal() { return $ipGlobal; }"
        "function ipArray() { %a0 = 5; %a[1] = 6; return %a[0] @ %a1; }"
        "function ipNumbers(%t) { return (%t + 1) @ \"|\" @ (%t | 0) @ \"|\" @ %t; }"
-       "function ipUnset(%a, %b) { return %b @ \"|\" @ %a; }");
+       "function ipUnset(%a, %b) { return %b @ \"|\" @ %a; }"
+       "function ipObjects() { %o = new ScriptObject() { v = 2; }; %r = %o.v @ (\"00\" @ %o).v @ (%o @ \"x\").v;"
+       "  %o.v = 3; %id = %o.getId(); %r = %r @ %id.v; %o.delete(); return %r @ \"|\" @ %id.v; }");
   struct Case
   {
     const char* script;
@@ -205,6 +207,8 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return 123456.5 + 0;", "123456"},
       {"return 1e-5 + 0;", "1e-05"},
       {"return 1 / 0;", "inf"},
+      // objects by id text: padded ids, ids followed by other text, and an id whose object is gone
+      {"return ipObjects();", "2223|"},
   };
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;

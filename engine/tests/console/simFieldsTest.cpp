@@ -161,6 +161,28 @@ TEST_F(SimFieldsTest, DynamicFields)
   EXPECT_STREQ(object->getDataField(name("beta"), nullptr), "");
 }
 
+// A replaced value is written over the old buffer when it fits and a new one is made when it does not; the new
+// value may be a piece of the old text itself.
+TEST_F(SimFieldsTest, ReplacedValuesOfChangingLength)
+{
+  SimFieldDictionary fields;
+  const StringTableEntry slot = name("grow");
+  const std::string longText(300, 'x');
+  const char* steps[] = {"1", "123456789012345", "1234567890123456", "", "7", longText.c_str(), "ab", "abc"};
+  for (const char* value : steps) {
+    fields.setFieldValue(slot, value);
+    if (*value)
+      EXPECT_STREQ(fields.getFieldValue(slot), value);
+    else
+      EXPECT_EQ(fields.getFieldValue(slot), nullptr);
+  }
+  fields.setFieldValue(slot, "hello world");
+  fields.setFieldValue(slot, fields.getFieldValue(slot) + 6); // its own tail
+  EXPECT_STREQ(fields.getFieldValue(slot), "world");
+  fields.setFieldValue(slot, fields.getFieldValue(slot)); // itself
+  EXPECT_STREQ(fields.getFieldValue(slot), "world");
+}
+
 TEST_F(SimFieldsTest, IteratorOrderAndCount)
 {
   SimFieldDictionary fields;
