@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs each script benchmark in Vorant and in Lua 5.4 and prints the time ratio vorant/lua.
+# Both sides are timed the same way, from outside: the processor time (user + system, all threads) of the whole
+# process as bash's `time` reports it, minus that of the same program running an empty script (start-up and
+# shut-down), so the columns are the processor time of the script's work in each language. The time the
+# scripts print themselves (time_ms) is not used.
 # Each benchmark is run a second time with the interpreter's fast paths off (environment variable
 # VORANT_SLOW_PATHS=1: no cached variable slots, no pooled frames, numbers read and written through the C
 # library); apart from the time_ms line both runs must print exactly the same, which the last column reports
 # (slow_ms is the time of that run).
-# Each side runs VORANT_BENCH_RUNS times (default 3) and its shortest time counts: the machine may be shared, and
-# Vorant's time is wall-clock time (getRealTime) while Lua's is processor time (os.clock).
+# Each side runs VORANT_BENCH_RUNS times (default 3) and its shortest time counts (the machine may be shared);
+# the empty runs too.
 # Usage: engine/bench/run-script-bench.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,29 +23,42 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 runs=${VORANT_BENCH_RUNS:-3}
-# shortest time_ms over the runs of a command; the output of the first run is kept in $work/out
+# processor time in ms (user + system) of one run of a command; its output goes to $work/last
+cpu_ms() {
+  local TIMEFORMAT='%3U %3S' t
+  t=$( { time "$@" >"$work/last" 2>&1; } 2>&1)
+  awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%d", (a[1] + a[2]) * 1000 + 0.5 }'
+}
+# shortest processor time over the runs of a command; the output of the first run is kept in $work/out
 best_of() {
-  local best="" out t i
+  local best="" t i
   for ((i = 0; i < runs; i++)); do
-    out=$("$@" 2>&1)
-    [ $i -eq 0 ] && printf '%s\n' "$out" >"$work/out"
-    t=$(printf '%s\n' "$out" | sed -n 's/^time_ms //p' | tail -n 1)
-    if [ -z "$best" ] || [ "${t:-0}" -lt "$best" ]; then best=${t:-0}; fi
+    t=$(cpu_ms "$@")
+    [ $i -eq 0 ] && cp "$work/last" "$work/out"
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
   echo "$best"
 }
+# the cost of starting and stopping each program, taken off every measurement
+mkdir -p "$work/empty"
+echo 'quit();' >"$work/empty/main.cs"
+: >"$work/empty.lua"
+vempty=$(best_of "$vorant" -project "$work/empty")
+lempty=$(best_of lua5.4 "$work/empty.lua")
+echo "processor time in ms (user + system) minus an empty run (vorant ${vempty} ms, lua ${lempty} ms)"
 printf '%-10s %10s %10s %8s %10s %s\n' benchmark vorant_ms lua_ms ratio slow_ms slow_output
 for cs in engine/bench/scripts/*.cs; do
   name=$(basename "$cs" .cs)
-  cp "$cs" "$work/main.cs"
-  vms=$(best_of "$vorant" -project "$work")
+  mkdir -p "$work/$name"
+  cp "$cs" "$work/$name/main.cs"
+  vms=$(($(best_of "$vorant" -project "$work/$name") - vempty))
   vout=$(cat "$work/out")
-  sout=$(VORANT_SLOW_PATHS=1 "$vorant" -project "$work" 2>&1)
-  lms=$(best_of lua5.4 "engine/bench/scripts/$name.lua")
+  sms=$(($(VORANT_SLOW_PATHS=1 cpu_ms "$vorant" -project "$work/$name") - vempty))
+  sout=$(cat "$work/last")
+  lms=$(($(best_of lua5.4 "engine/bench/scripts/$name.lua") - lempty))
   lout=$(cat "$work/out")
   vres=$(printf '%s\n' "$vout" | sed -n 's/^result //p' | tail -n 1)
   lres=$(printf '%s\n' "$lout" | sed -n 's/^result //p' | tail -n 1)
-  sms=$(printf '%s\n' "$sout" | sed -n 's/^time_ms //p' | tail -n 1)
   # both print numbers; the script language writes large ones in "%g" form
   if ! awk -v a="$vres" -v b="$lres" 'BEGIN { exit !(a + 0 == b + 0) }'; then
     echo "$name: results differ (vorant '$vres', lua '$lres')"
