@@ -1391,7 +1391,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       bool isMethod = false;
       if (callType == 1) {
         isMethod = true;
-        SimObject* object = callArgc > 1 ? Sim::findObject(callArgv[1]) : nullptr;
+        SimObject* object = nullptr;
+        if (callArgc > 1) {
+          bool handled = false;
+          if (gScriptFastPaths)
+            object = findObjectByIdText(callArgv[1], handled);
+          if (!handled)
+            object = Sim::findObject(callArgv[1]);
+        }
         if (!object) {
           Con::warnf(ConsoleLogEntry::General, "%s: Unable to find object: '%s' attempting to call function '%s'",
                      getFileLine(callIp), callArgc > 1 ? callArgv[1] : "", fnName);

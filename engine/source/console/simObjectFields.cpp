@@ -4,6 +4,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/consoleInternal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,34 @@ StringTableEntry dynamicKey(StringTableEntry slotName, const char* array)
   std::string key(slotName);
   key += array;
   return StringTable::insert(key.c_str());
+}
+
+/// The persistent field `slotName` of `object`'s class, or null. Scripts touch the same field of the same class
+/// over and over, so the last answer is kept; it is checked against the class and the field list's storage and
+/// length, which change when fields are added.
+const AbstractClassRep::Field* findPersistentField(SimObject* object, StringTableEntry slotName)
+{
+  AbstractClassRep* rep = object->getClassRep();
+  if (!rep)
+    return nullptr;
+  if (!gScriptFastPaths)
+    return rep->findField(slotName);
+  struct Cached
+  {
+    const AbstractClassRep* rep;
+    StringTableEntry name;
+    const AbstractClassRep::Field* list;
+    U32 count;
+    const AbstractClassRep::Field* field;
+  };
+  static thread_local Cached cached = {nullptr, nullptr, nullptr, 0, nullptr};
+  const AbstractClassRep::FieldList& fields = rep->getFieldList();
+  if (cached.rep == rep && cached.name == slotName && cached.list == fields.address() &&
+      cached.count == fields.size())
+    return cached.field;
+  const AbstractClassRep::Field* field = rep->findField(slotName);
+  cached = {rep, slotName, fields.address(), U32(fields.size()), field};
+  return field;
 }
 
 bool isFieldMarker(const AbstractClassRep::Field& field)
@@ -51,7 +80,7 @@ bool offerToSetFunction(SimObject* object, const AbstractClassRep::Field& field,
 const char* SimObject::getDataField(StringTableEntry slotName, const char* array)
 {
   if (canModStaticFields()) {
-    if (const AbstractClassRep::Field* field = findField(slotName)) {
+    if (const AbstractClassRep::Field* field = findPersistentField(this, slotName)) {
       if (isFieldMarker(*field))
         return "";
       S32 index = 0;
@@ -80,7 +109,7 @@ void SimObject::setDataField(StringTableEntry slotName, const char* array, const
   if (!value)
     value = "";
   if (canModStaticFields()) {
-    if (const AbstractClassRep::Field* field = findField(slotName)) {
+    if (const AbstractClassRep::Field* field = findPersistentField(this, slotName)) {
       if (isFieldMarker(*field))
         return;
       const S32 index = elementIndex(array);

@@ -182,7 +182,8 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "function ipNumbers(%t) { return (%t + 1) @ \"|\" @ (%t | 0) @ \"|\" @ %t; }"
        "function ipUnset(%a, %b) { return %b @ \"|\" @ %a; }"
        "function ipObjects() { %o = new ScriptObject() { v = 2; }; %r = %o.v @ (\"00\" @ %o).v @ (%o @ \"x\").v;"
-       "  %o.v = 3; %id = %o.getId(); %r = %r @ %id.v; %o.delete(); return %r @ \"|\" @ %id.v; }");
+       "  %o.v = 3; %id = %o.getId(); %r = %r @ %id.v; %o.delete();"
+       "  return %r @ \"|\" @ %id.v @ %id.getId(); }");
   struct Case
   {
     const char* script;

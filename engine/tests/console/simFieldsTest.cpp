@@ -183,6 +183,24 @@ TEST_F(SimFieldsTest, ReplacedValuesOfChangingLength)
   EXPECT_STREQ(fields.getFieldValue(slot), "world");
 }
 
+// One name is a persistent field of one class and a dynamic field of another; alternating between objects of
+// the two must reach the right storage each time (the field look-up remembers its last answer).
+TEST_F(SimFieldsTest, OneNameOnTwoClasses)
+{
+  FieldHolder* holder = make<FieldHolder>();
+  SimObject* plain = make();
+  for (int round = 0; round < 3; round++) {
+    const std::string a = std::to_string(round), b = std::to_string(round + 10);
+    holder->setDataField(name("number"), nullptr, a.c_str());
+    plain->setDataField(name("number"), nullptr, b.c_str());
+    EXPECT_EQ(holder->number, round);
+    EXPECT_STREQ(holder->getDataField(name("number"), nullptr), a.c_str());
+    EXPECT_STREQ(plain->getDataField(name("number"), nullptr), b.c_str());
+    EXPECT_EQ(holder->getFieldDictionary() ? holder->getFieldDictionary()->getFieldValue(name("number")) : nullptr,
+              nullptr);
+  }
+}
+
 TEST_F(SimFieldsTest, IteratorOrderAndCount)
 {
   SimFieldDictionary fields;
