@@ -136,6 +136,14 @@ void CodeBlock::assignVariableSlots()
         code[ip] |= CodeWord(extra) << 32;
       }
     }
+    if (op == OP_LOADVAR_FLT && ip + 1 < codeSize) {
+      // a float load whose value is the left operand of the arithmetic or compare right after it
+      const U32 next = wordOpcode(code[ip + 1]);
+      U32 line, saved;
+      findBreakLine(ip + 1, line, saved);
+      if (((next >= OP_ADD && next <= OP_DIV) || (next >= OP_CMPEQ && next <= OP_CMPNE)) && saved == OP_COUNT)
+        code[ip] |= CodeWord(kAbsorbNext) << 32;
+    }
     if ((op >= OP_CMPEQ && op <= OP_CMPNE) || (op >= OP_SAVEVAR_UINT && op <= OP_SAVEVAR_STR)) {
       // the instruction that follows a compare or a save is folded into it when it is the usual partner
       const U32 nextIp = ip + 1;

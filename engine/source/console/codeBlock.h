@@ -33,8 +33,9 @@ constexpr U32 kFusedShift = 24;
 constexpr U32 kFusedMask = 0x7u;
 /// In the upper half of a SetCurVar word: the slot is one of mGlobalSites (a "$" name).
 constexpr U32 kGlobalSite = 0x40000000u;
-/// In the upper half of a SaveVar word (next: the matching drop of the value) or a compare word (next: a
-/// JmpIfFalse or JmpIfTrue): the run does the next instruction in the same step.
+/// In the upper half of a SaveVar word (next: the matching drop of the value), a compare word (next: a
+/// JmpIfFalse or JmpIfTrue) or a LoadVarFlt word (next: a float arithmetic or compare): the run does the next
+/// instruction in the same step.
 constexpr U32 kAbsorbNext = 0x1u;
 inline StringTableEntry codeToSTE(CodeWord word) { return reinterpret_cast<StringTableEntry>(uintptr_t(word)); }
 inline CodeWord steToCode(StringTableEntry ste) { return CodeWord(reinterpret_cast<uintptr_t>(ste)); }
@@ -143,7 +144,8 @@ public:
   /// - SetCurVar and SetCurVarCreate of a "%" name: upper half = 1 + the name's slot in its function (or in the
   ///   top-level code); of a "$" name: upper half = 1 + an index into mGlobalSites; when the next instruction
   ///   loads or saves the variable and is no break position, its kind is kept beside the slot (kFusedShift);
-  /// - SaveVar followed by its value's drop, and a compare followed by JmpIfFalse or JmpIfTrue: kAbsorbNext;
+  /// - SaveVar followed by its value's drop, a compare followed by JmpIfFalse or JmpIfTrue, and LoadVarFlt
+  ///   followed by Add, Sub, Mul, Div or a compare: kAbsorbNext;
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names.
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

@@ -1085,6 +1085,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEXT();
     case OP_LOADVAR_FLT:
     L_OP_LOADVAR_FLT:
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
+        // The arithmetic or compare that follows (marked at load time) takes the value as its left operand: an
+        // arithmetic is done here on the right operand in place; a compare gets the value pushed and runs at
+        // once, without the end-of-code check of a separate step.
+        const F64 left = curVar ? F64(curVar->getFloatValue()) : 0.0;
+        curWord = codeWords[ip++];
+        instruction = U32(curWord);
+        NEED_FLT(1);
+        F64& right = gFloatStack[gFltTop];
+        switch (instruction) {
+        case OP_ADD: right = left + right; NEXT();
+        case OP_SUB: right = left - right; NEXT();
+        case OP_MUL: right = left * right; NEXT();
+        case OP_DIV: right = left / right; NEXT();
+        default:
+          PUSH_FLT(left);
+          goto* kDispatch[instruction];
+        }
+      }
       PUSH_FLT(curVar ? F64(curVar->getFloatValue()) : 0.0);
       NEXT();
     case OP_LOADVAR_STR:

@@ -181,6 +181,8 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "function ipArray() { %a0 = 5; %a[1] = 6; return %a[0] @ %a1; }"
        "function ipNumbers(%t) { return (%t + 1) @ \"|\" @ (%t | 0) @ \"|\" @ %t; }"
        "function ipUnset(%a, %b) { return %b @ \"|\" @ %a; }"
+       "function ipArith(%a, %b) { return (%a - %b) @ \"|\" @ (%a / %b) @ \"|\" @ (%b + (%a < %b ? %a : %b * 2))"
+       "  @ \"|\" @ (%a * %u) @ \"|\" @ (%a >= %b) @ \"|\" @ ((%a < %b ? %a : %b) - 1) @ \"|\" @ ((%b > %a ? %b : %a) - 1); }"
        "function ipObjects() { %o = new ScriptObject() { v = 2; }; %r = %o.v @ (\"00\" @ %o).v @ (%o @ \"x\").v;"
        "  %o.v = 3; %id = %o.getId(); %r = %r @ %id.v; %o.delete();"
        "  return %r @ \"|\" @ %id.v @ %id.getId(); }");
@@ -210,6 +212,10 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return 1 / 0;", "inf"},
       // objects by id text: padded ids, ids followed by other text, and an id whose object is gone
       {"return ipObjects();", "2223|"},
+      // a loaded variable as the left operand, also where a jump lands on the operation after the load
+      {"return ipArith(7, 2);", "5|3.5|6|0|1|1|6"},
+      {"return ipArith(1, 0);", "1|inf|0|0|1|-1|0"},
+      {"return ipArith(2, 7);", "-5|0.285714|9|0|0|1|6"},
   };
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;
