@@ -380,6 +380,8 @@ std::string namespaceChain(SimObject* object)
   return chain;
 }
 
+SimObject* findObjectByIdCached(U32 id);
+
 /// The object named by `text` when the text is a plain object id (one to nine digits, nothing else), which is
 /// how scripts mostly hold objects; `handled` is false for any other text, which then goes through
 /// Sim::findObject. The last id looked up is remembered with the id dictionaries' generation, so a loop that
@@ -393,6 +395,12 @@ SimObject* findObjectByIdText(const char* text, bool& handled)
   handled = walk != text && *walk == 0;
   if (!handled)
     return nullptr;
+  return findObjectByIdCached(id);
+}
+
+/// The object registered with `id`, through a one-entry cache checked against the id dictionaries' generation.
+SimObject* findObjectByIdCached(U32 id)
+{
   struct Cached
   {
     U32 id;
@@ -1109,9 +1117,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     case OP_LOADVAR_STR:
     L_OP_LOADVAR_STR:
       // a number is written straight into the string stack (the same text its variable would give)
-      if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalInt)
+      if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalInt) {
         gStringStack.setIntValue(curVar->ival);
-      else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalFloat)
+        if (curVar->ival >= 0 && ip < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCUROBJECT) {
+          // An object held by id (the usual way): the SetCurObject that follows takes the number itself rather
+          // than reading it back from the text just written (which stays the current value, as before). A
+          // breakpoint on that instruction changes its opcode, so this never steps over one.
+          ip++;
+          prevObject = curObject;
+          curObject = findObjectByIdCached(U32(curVar->ival));
+          NEXT();
+        }
+      } else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalFloat)
         gStringStack.setFloatValue(F64(curVar->fval));
       else
         gStringStack.setStringValue(curVar ? curVar->getStringValue() : "");
@@ -1182,7 +1199,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     case OP_SETCURFIELD:
     L_OP_SETCURFIELD:
       prevField = curField;
-      std::memcpy(gPrevFieldIndex, gCurFieldIndex, FieldIndexSize);
+      if (gScriptFastPaths) {
+        // the indexes are read only as texts: copying up to the terminator is enough (mostly none at all)
+        if (gCurFieldIndex[0])
+          std::memcpy(gPrevFieldIndex, gCurFieldIndex, std::strlen(gCurFieldIndex) + 1);
+        else
+          gPrevFieldIndex[0] = 0;
+      } else {
+        std::memcpy(gPrevFieldIndex, gCurFieldIndex, FieldIndexSize);
+      }
       curField = codeToSTE(codeWords[ip++]);
       gCurFieldIndex[0] = 0;
       NEXT();

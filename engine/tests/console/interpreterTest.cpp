@@ -183,6 +183,10 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "function ipUnset(%a, %b) { return %b @ \"|\" @ %a; }"
        "function ipArith(%a, %b) { return (%a - %b) @ \"|\" @ (%a / %b) @ \"|\" @ (%b + (%a < %b ? %a : %b * 2))"
        "  @ \"|\" @ (%a * %u) @ \"|\" @ (%a >= %b) @ \"|\" @ ((%a < %b ? %a : %b) - 1) @ \"|\" @ ((%b > %a ? %b : %a) - 1); }"
+       "function ipImplicit(%o) { %a = %o.v + 1; }"
+       "function ipHeld() { %o = new ScriptObject() { v = 4; }; %n = -1; %z = 0;"
+       "  %r = %o.v @ \"|\" @ %n.v @ \"|\" @ %z.v @ \"|\" @ (ipImplicit(%o) $= %o) @ \"|\"; %o.v = 5;"
+       "  %r = %r @ %o.v; %o.delete(); return %r @ \"|\" @ %o.v; }"
        "function ipObjects() { %o = new ScriptObject() { v = 2; }; %r = %o.v @ (\"00\" @ %o).v @ (%o @ \"x\").v;"
        "  %o.v = 3; %id = %o.getId(); %r = %r @ %id.v; %o.delete();"
        "  return %r @ \"|\" @ %id.v @ %id.getId(); }");
@@ -212,6 +216,8 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return 1 / 0;", "inf"},
       // objects by id text: padded ids, ids followed by other text, and an id whose object is gone
       {"return ipObjects();", "2223|"},
+      // objects held by number: negative and zero ids, the id text left as the value a function ends with
+      {"return ipHeld();", "4|||1|5|"},
       // a loaded variable as the left operand, also where a jump lands on the operation after the load
       {"return ipArith(7, 2);", "5|3.5|6|0|1|1|6"},
       {"return ipArith(1, 0);", "1|inf|0|0|1|-1|0"},
