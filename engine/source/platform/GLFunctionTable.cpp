@@ -262,42 +262,37 @@ void unloadGLFunctionTable()
   gGLState.has_WGL_EXT_swap_control = false;
 }
 
-bool bindGLExtensions(U32 bits)
+namespace {
+
+/// Binds the entries of one extension kind whose group bits are asked for, through the context's address
+/// look-up; a missing entry is reported with missingFormat and makes the result false.
+bool bindExtensionEntries(EntryKind wanted, U32 bits, const char* missingFormat)
 {
   bool ok = true;
 #define GL_ENTRY(kind, groupBits, sig, name)                                                   \
-  if constexpr (Kind##kind == KindGLEXT) {                                                     \
-    if (bits & (groupBits)) {                                                                  \
-      void* address = wglGetProcAddress(#name);                                                \
-      if (!address) {                                                                          \
-        Con::errorf(" Missing OpenGL extension '%s'", #name);                                  \
-        ok = false;                                                                            \
-      }                                                                                        \
-      bindEntry(gGLFunctionTable.name##Loaded, gGLFunctionTable.name##Active, address);        \
+  if (Kind##kind == wanted && (bits & (groupBits))) {                                          \
+    void* address = wglGetProcAddress(#name);                                                  \
+    if (!address) {                                                                            \
+      Con::errorf(missingFormat, #name);                                                       \
+      ok = false;                                                                              \
     }                                                                                          \
+    bindEntry(gGLFunctionTable.name##Loaded, gGLFunctionTable.name##Active, address);          \
   }
 #include "platform/GLFunctionTableList.h"
 #undef GL_ENTRY
   return ok;
 }
 
+} // namespace
+
+bool bindGLExtensions(U32 bits)
+{
+  return bindExtensionEntries(KindGLEXT, bits, " Missing OpenGL extension '%s'");
+}
+
 bool bindWGLExtensions(U32 bits)
 {
-  bool ok = true;
-#define GL_ENTRY(kind, groupBits, sig, name)                                            \
-  if constexpr (Kind##kind == KindWGLEXT) {                                             \
-    if (bits & (groupBits)) {                                                           \
-      void* address = wglGetProcAddress(#name);                                         \
-      if (!address) {                                                                   \
-        Con::errorf(" Missing WGLEXT function '%s'", #name);                            \
-        ok = false;                                                                     \
-      }                                                                                 \
-      bindEntry(gGLFunctionTable.name##Loaded, gGLFunctionTable.name##Active, address); \
-    }                                                                                   \
-  }
-#include "platform/GLFunctionTableList.h"
-#undef GL_ENTRY
-  return ok;
+  return bindExtensionEntries(KindWGLEXT, bits, " Missing WGLEXT function '%s'");
 }
 
 bool detectGLExtensions()

@@ -53,20 +53,6 @@ SDL_Window* mainWindow()
   return static_cast<SDL_Window*>(PlatformState::get().appWindow);
 }
 
-U32 modifierBitOf(KeyCode key)
-{
-  switch (key)
-  {
-  case KEY_LSHIFT: return SI_LSHIFT;
-  case KEY_RSHIFT: return SI_RSHIFT;
-  case KEY_LCONTROL: return SI_LCTRL;
-  case KEY_RCONTROL: return SI_RCTRL;
-  case KEY_LALT: return SI_LALT;
-  case KEY_RALT: return SI_RALT;
-  default: return 0;
-  }
-}
-
 void post(const InputEvent& event)
 {
   if (gGame)
@@ -135,7 +121,7 @@ void postKeyEvent(KeyCode key, U32 action, U16 character)
 {
   const bool make = action != SI_BREAK;
   U8 modifier = U8(sModifierKeys);
-  if (const U32 bit = modifierBitOf(key))
+  if (const U32 bit = SDLInput::modifierBitOfKey(key))
   {
     if (make)
       sModifierKeys |= bit;

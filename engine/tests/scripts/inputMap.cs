@@ -1,17 +1,6 @@
 // Input maps saved as scripts: the file name is expanded like a script file name, the file must lie inside the
 // writable paths, and the saved file executes back to the same bindings.
-$passed = 0;
-$failed = 0;
-function check(%name, %got, %want)
-{
-   if (%got $= %want)
-      $passed++;
-   else
-   {
-      $failed++;
-      echo("FAIL " @ %name @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
-   }
-}
+exec("harness/check.cs");
 
 new ActionMap(keysMap);
 keysMap.bind(keyboard, "ctrl w", forward);
@@ -40,5 +29,4 @@ exec("saved/both.cs");
 check("first map back after append", keysMap.getCommand(keyboard, "ctrl w"), "forward");
 check("appended map back", extraMap.getCommand(keyboard, x), "extra");
 
-echo($passed @ " passed, " @ $failed @ " failed");
-quit();
+finishChecks();
