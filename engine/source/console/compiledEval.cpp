@@ -494,9 +494,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       if (!varName)
         continue;
       // a new frame with distinct parameter names cannot hold the name yet
-      VariableDictionary::Entry* param =
-          distinctParams && gScriptFastPaths ? frame->addNew(varName) : frame->add(varName);
-      param->setStringValue(argv[i + 1]);
+      VariableDictionary::Entry* param;
+      if (distinctParams && gScriptFastPaths) {
+        param = frame->addNewWithText(varName, argv[i + 1]);
+      } else {
+        param = frame->add(varName);
+        param->setStringValue(argv[i + 1]);
+      }
       if (distinctParams && i < slotCount)
         slots[i] = param;
     }

@@ -764,6 +764,42 @@ VariableDictionary::Entry* VariableDictionary::addNew(StringTableEntry name)
   return ent;
 }
 
+VariableDictionary::Entry* VariableDictionary::addNewWithText(StringTableEntry name, const char* text)
+{
+  Vector<Entry*>& pool = entryPool();
+  if (!gScriptFastPaths || pool.empty() || !hashTable || hashTable->count >= hashTable->size * 2 || !text) {
+    Entry* ent = addNew(name);
+    ent->setStringValue(text);
+    return ent;
+  }
+  // A pooled entry with a text buffer of its own (at least 16 bytes) takes a short text straight in; its numbers
+  // are read from the text when first used, as setStringValue leaves them.
+  Entry* ent = pool.last();
+  U32 n = 0;
+  if (ent->sval != gEmptyValue && ent->bufferLen >= 16) {
+    while (n < 15 && text[n]) n++;
+  }
+  if (n == 0 || text[n]) {
+    Entry* other = addNew(name);
+    other->setStringValue(text);
+    return other;
+  }
+  pool.pop_back();
+  for (U32 i = 0; i <= n; i++) ent->sval[i] = text[i];
+  ent->name = name;
+  ent->type = Entry::TypeInternalString;
+  ent->numbersStale = true;
+  ent->ival = 0;
+  ent->fval = 0.0f;
+  ent->dataPtr = nullptr;
+  hashTable->count++;
+  const U32 index = hashName(name, U32(hashTable->size));
+  ent->nextEntry = hashTable->data[index];
+  hashTable->data[index] = ent;
+  if (index < 64) hashTable->usedBuckets |= U64(1) << index;
+  return ent;
+}
+
 void VariableDictionary::remove(Entry* ent)
 {
   if (!hashTable || !ent) return;

@@ -261,6 +261,8 @@ public:
   Entry* add(StringTableEntry name);
   /// As add for a name the table does not hold yet (the caller knows): no look-up first.
   Entry* addNew(StringTableEntry name);
+  /// addNew followed by setStringValue(text) on the new entry, in one step (a call binding its parameters).
+  Entry* addNewWithText(StringTableEntry name, const char* text);
   void remove(Entry* entry);
   void reset();
 

@@ -181,6 +181,7 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "function ipArray() { %a0 = 5; %a[1] = 6; return %a[0] @ %a1; }"
        "function ipNumbers(%t) { return (%t + 1) @ \"|\" @ (%t | 0) @ \"|\" @ %t; }"
        "function ipUnset(%a, %b) { return %b @ \"|\" @ %a; }"
+       "function ipBind(%a, %b, %c) { %r = (%a + 1) @ \"|\" @ %b @ \"|\" @ %c; %c = %c @ %a; return %r @ \"|\" @ %c; }"
        "function ipArith(%a, %b) { return (%a - %b) @ \"|\" @ (%a / %b) @ \"|\" @ (%b + (%a < %b ? %a : %b * 2))"
        "  @ \"|\" @ (%a * %u) @ \"|\" @ (%a >= %b) @ \"|\" @ ((%a < %b ? %a : %b) - 1) @ \"|\" @ ((%b > %a ? %b : %a) - 1); }"
        "function ipImplicit(%o) { %a = %o.v + 1; }"
@@ -207,6 +208,9 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return ipNumbers(\"2147483648\");", "2.14748e+09|2147483647|2147483648"},
       {"return ipNumbers(\" 7\");", "8|7| 7"},
       {"return ipUnset(1);", "|1"},                     // a parameter not passed is no variable
+      // parameter texts that fit a pooled entry's buffer, empty ones and ones that need a larger buffer
+      {"return ipBind(\"41\", \"\", \"0123456789abcdef\");", "42||0123456789abcdef|0123456789abcdef41"},
+      {"return ipBind(ipBind(1, 2, 3), \"x\", \"y\");", "3|x|y|y2|2|3|31"},
       {"return 1000000 * 1;", "1e+06"},
       {"return 1 / 3;", "0.333333"},
       {"return 0.1 + 0.2;", "0.3"},
