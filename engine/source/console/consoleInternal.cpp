@@ -833,7 +833,7 @@ void VariableDictionary::reset()
   hashTable->data = static_cast<Entry**>(std::calloc(InitialBuckets, sizeof(Entry*)));
 }
 
-void VariableDictionary::recycle()
+inline void VariableDictionary::recycleInline()
 {
   if (!hashTable || hashTable->owner != this) return;
   if (hashTable->size != InitialBuckets) {
@@ -862,6 +862,8 @@ void VariableDictionary::recycle()
   code = nullptr;
   ip = 0;
 }
+
+void VariableDictionary::recycle() { recycleInline(); }
 
 const char* VariableDictionary::getVariable(StringTableEntry name, bool* entValid)
 {
@@ -1034,7 +1036,7 @@ void EvalState::popFrame()
   enum { FramePoolLimit = 64 };
   if (gScriptFastPaths && dict->hashTable && dict->hashTable->owner == dict && dict->exprState == this &&
       mFramePool.size() < FramePoolLimit) {
-    dict->recycle();
+    dict->recycleInline();
     mFramePool.push_back(dict);
     return;
   }

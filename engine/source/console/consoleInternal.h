@@ -257,6 +257,8 @@ public:
   /// Empties an own table for reuse by another call frame: as reset, keeping the bucket array when it has
   /// the initial size.
   void recycle();
+  /// recycle's body, inlined where frames are pooled (every script call returns through it).
+  __attribute__((always_inline)) inline void recycleInline();
   Entry* lookup(StringTableEntry name);
   Entry* add(StringTableEntry name);
   /// As add for a name the table does not hold yet (the caller knows): no look-up first.
