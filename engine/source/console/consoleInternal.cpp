@@ -1000,16 +1000,10 @@ EvalState::~EvalState()
   mFramePool.clear();
 }
 
-void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+void EvalState::pushNewFrame(StringTableEntry frameName, Namespace* ns)
 {
-  VariableDictionary* dict;
-  if (gScriptFastPaths && !mFramePool.empty()) {
-    dict = mFramePool.last();
-    mFramePool.pop_back();
-  } else {
-    dict = new VariableDictionary;
-    dict->setState(this);
-  }
+  VariableDictionary* dict = new VariableDictionary;
+  dict->setState(this);
   dict->scopeName = frameName;
   dict->scopeNamespace = ns;
   stack.push_back(dict);

@@ -293,7 +293,19 @@ public:
   EvalState(const EvalState&) = delete;
   EvalState& operator=(const EvalState&) = delete;
 
-  void pushFrame(StringTableEntry frameName, Namespace* ns);
+  /// Every script call pushes a frame: a pooled one is taken here inline, a new one is made out of line.
+  void pushFrame(StringTableEntry frameName, Namespace* ns)
+  {
+    if (!gScriptFastPaths || mFramePool.empty()) {
+      pushNewFrame(frameName, ns);
+      return;
+    }
+    VariableDictionary* dict = mFramePool.last();
+    mFramePool.pop_back();
+    dict->scopeName = frameName;
+    dict->scopeNamespace = ns;
+    stack.push_back(dict);
+  }
   void popFrame();
   /// Pushes a frame sharing the variables of the frame at stack index.
   void pushFrameRef(S32 stackIndex);
@@ -301,6 +313,7 @@ public:
   void reset();
 
 private:
+  void pushNewFrame(StringTableEntry frameName, Namespace* ns);
   /// Emptied frame dictionaries kept for the next calls, so a call does not allocate its table.
   Vector<VariableDictionary*> mFramePool;
 };
