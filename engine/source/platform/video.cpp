@@ -35,18 +35,6 @@ struct CriticalSection
   ~CriticalSection() { gCritical = false; }
 };
 
-void textureKill()
-{
-  if (gGame)
-    gGame->textureKill();
-}
-
-void textureResurrect()
-{
-  if (gGame)
-    gGame->textureResurrect();
-}
-
 /// The base gamma, read from the current device the first time it is needed.
 bool haveBaseGamma()
 {
@@ -259,7 +247,7 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
 
   if (gCurrent && gCurrent != device) {
     Con::printf("Deactivating the previous display device...");
-    textureKill();
+    Video::textureKill();
     gNeedResurrect = true;
     gCurrent->shutdown();
   }
@@ -296,7 +284,7 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
 
   if (result) {
     if (gNeedResurrect) {
-      textureResurrect();
+      Video::textureResurrect();
       gNeedResurrect = false;
     }
     if (haveBaseGamma())
@@ -416,7 +404,7 @@ void deactivate(bool force)
   Game::deactivate(full);
   if (gCurrent && full) {
     CriticalSection guard;
-    textureKill();
+    Video::textureKill();
     gCurrent->shutdown();
     Platform::minimizeWindow();
   }
@@ -484,6 +472,18 @@ void setGammaOffset(F32 value)
   if (delta != gGammaDelta && haveBaseGamma())
     setGammaCorrection(gBaseGamma + delta);
   gGammaDelta = delta;
+}
+
+void textureKill()
+{
+  if (gGame)
+    gGame->textureKill();
+}
+
+void textureResurrect()
+{
+  if (gGame)
+    gGame->textureResurrect();
 }
 
 void initialMode()

@@ -111,6 +111,9 @@ void setFullScreenState(bool fullScreen);
 /// Textures were killed for a device switch and are resurrected once the new device is up.
 bool needResurrect();
 void setNeedResurrect(bool need);
+/// Tell the game to drop its textures' GL names before a context goes, and to rebuild them once a new one is up.
+void textureKill();
+void textureResurrect();
 
 /// Applies videoSetGammaCorrection's rule: the value is clamped to [0, 1] and 0.5 means the display's own gamma.
 void setGammaOffset(F32 value);

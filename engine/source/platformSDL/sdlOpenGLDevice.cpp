@@ -36,18 +36,6 @@ SDL_Window* appWindow()
   return static_cast<SDL_Window*>(PlatformState::get().appWindow);
 }
 
-void textureKill()
-{
-  if (gGame)
-    gGame->textureKill();
-}
-
-void textureResurrect()
-{
-  if (gGame)
-    gGame->textureResurrect();
-}
-
 /// Bits per pixel as the engine counts them: the stored size, so 24-bit colour padded to 32 bits counts 32.
 U32 modeDepth(Uint32 format)
 {
@@ -271,7 +259,7 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
   bool texturesKilled = false;
   if (state.glContext) {
     Con::printf("Killing the texture manager...");
-    textureKill();
+    Video::textureKill();
     texturesKilled = true;
     Con::printf("Making the rendering context not current...");
     if (!wglMakeCurrent(gDeviceContext ? gDeviceContext : appWindow(), nullptr))
@@ -314,7 +302,7 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 
   if (texturesKilled) {
     Con::printf("Resurrecting the texture manager...");
-    textureResurrect();
+    Video::textureResurrect();
   }
 
   detectGLExtensions();
@@ -392,7 +380,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
     if (state.glContext) {
       if (!Video::needResurrect()) {
         Con::printf("Killing the texture manager...");
-        textureKill();
+        Video::textureKill();
         texturesKilled = true;
       }
       Con::printf("Making the rendering context not current...");
@@ -509,7 +497,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (texturesKilled) {
       Con::printf("Resurrecting the texture manager...");
-      textureResurrect();
+      Video::textureResurrect();
     }
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
