@@ -63,11 +63,15 @@ char gPrevFieldIndex[FieldIndexSize];
 // at the record and its call-kind word carries kBoundMark in its upper half (words read from files are 32-bit, so a
 // stored CallFunc of kind 0 from a file is never mistaken for a bound one). The record is checked against the
 // namespace cache sequence on each call and looked up again when namespaces changed.
+// A method call site (call kind 1) uses the same record, bound the same way: it remembers the namespace of the
+// object it last called on (nsName stays unused) and is looked up again when that or the sequence changes.
+// Namespaces are never freed while the run-time lives, so a remembered namespace cannot turn into another one.
 struct CallSite
 {
   StringTableEntry nsName;
   Namespace::Entry* entry;
   U32 sequence;
+  Namespace* objectNs = nullptr;
 };
 constexpr CodeWord kBoundMark = CodeWord(1) << 32;
 
@@ -98,6 +102,30 @@ void releaseBlock(CodeBlock* block)
 
 // The namespace cache sequence: a bound call site is looked up again when it moved.
 U32 namespaceSequence() { return Namespace::getCacheSequence(); }
+
+// The method a call site (its words from the function name on) calls on an object of namespace `ns`, looked up
+// and remembered in the site's record (made on the site's first call). The interpreter loop checks the record
+// itself and comes here only when it is missing or out of date.
+[[gnu::noinline]] Namespace::Entry* lookupMethod(CodeBlock* block, CodeWord* site, Namespace* ns,
+                                                  StringTableEntry fnName)
+{
+  CallSite* record;
+  if (site[2] & kBoundMark) {
+    record = reinterpret_cast<CallSite*>(uintptr_t(site[1]));
+  } else {
+    record = new CallSite{nullptr, nullptr, 0, nullptr};
+    callSites()[block].push_back(record);
+    site[1] = CodeWord(reinterpret_cast<uintptr_t>(record));
+    site[2] |= kBoundMark;
+  }
+  const U32 sequence = namespaceSequence();
+  if (record->objectNs != ns || record->sequence != sequence) {
+    record->entry = ns->lookup(fnName);
+    record->objectNs = ns;
+    record->sequence = namespaceSequence();
+  }
+  return record->entry;
+}
 
 Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnName)
 {
@@ -1457,7 +1485,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         }
         gEvalState.thisObject = object;
         Namespace* objectNs = object->getNamespace();
-        entry = objectNs ? objectNs->lookup(fnName) : nullptr;
+        if (gScriptFastPaths && objectNs) {
+          const CallSite* site = (codeWords[ip + 2] & kBoundMark)
+                                     ? reinterpret_cast<const CallSite*>(uintptr_t(codeWords[ip + 1]))
+                                     : nullptr;
+          if (site && site->objectNs == objectNs && site->sequence == namespaceSequence())
+            entry = site->entry;
+          else
+            entry = lookupMethod(this, codeWords + ip, objectNs, fnName);
+        } else
+          entry = objectNs ? objectNs->lookup(fnName) : nullptr;
       } else if (callType == 2) {
         Namespace* parent = thisNamespace ? thisNamespace->mParent : nullptr;
         entry = parent ? parent->lookup(fnName) : nullptr;

@@ -190,7 +190,18 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "  %r = %r @ %o.v; %o.delete(); return %r @ \"|\" @ %o.v; }"
        "function ipObjects() { %o = new ScriptObject() { v = 2; }; %r = %o.v @ (\"00\" @ %o).v @ (%o @ \"x\").v;"
        "  %o.v = 3; %id = %o.getId(); %r = %r @ %id.v; %o.delete();"
-       "  return %r @ \"|\" @ %id.v @ %id.getId(); }");
+       "  return %r @ \"|\" @ %id.v @ %id.getId(); }"
+       "function IpM::who(%this) { return \"m\"; }"
+       "function IpN::who(%this) { return \"n\"; }"
+       "package ipPkg { function IpM::who(%this) { return \"p\"; } };"
+       // one call site meeting objects of two classes and a package switched on and off between calls; another
+       // calling a method that only exists from the third call on (a fresh class each run); an object without it
+       "function ipMethods() { %m = new ScriptObject() { class = IpM; }; %n = new ScriptObject() { class = IpN; };"
+       "  %cls = \"IpLate\" @ $ipLateRuns++; %l = new ScriptObject() { class = %cls; }; %r = \"\";"
+       "  for (%i = 0; %i < 6; %i++) { %o = %i % 2 ? %n : %m; %r = %r @ %o.who() @ %l.late() @ \",\";"
+       "    if (%i == 1) activatePackage(ipPkg); if (%i == 3) deactivatePackage(ipPkg);"
+       "    if (%i == 1) eval(\"function \" @ %cls @ \"::late(%this) { return 1; }\"); }"
+       "  %s = new ScriptObject(); %r = %r @ %s.who(); %m.delete(); %n.delete(); %l.delete(); %s.delete(); return %r; }");
   struct Case
   {
     const char* script;
@@ -226,6 +237,7 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return ipArith(7, 2);", "5|3.5|6|0|1|1|6"},
       {"return ipArith(1, 0);", "1|inf|0|0|1|-1|0"},
       {"return ipArith(2, 7);", "-5|0.285714|9|0|0|1|6"},
+      {"return ipMethods();", "m,n,p1,n1,m1,n1,"},
   };
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;
@@ -239,8 +251,11 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
 // straight on) must still find its variables through the slots kept beside the opcodes.
 TEST_F(InterpreterTest, BreakpointsKeepVariableSlots)
 {
-  Con::evaluate("function ipBreak(%a)\n{\n   %b = %a + 1;\n   %c = %b * 2;\n   return %c - %a;\n}\n", false,
-                "interpBreak.cs");
+  // line 4 is a method call: its site record sits beside the patched instruction word
+  Con::evaluate("function ipBreak(%a)\n{\n   %b = %a + 1;\n   %c = $ipBreakObj.twice(%b);\n   return %c - %a;\n}\n"
+                "function IpBreak::twice(%this, %v) { return %v * 2; }\n",
+                false, "interpBreak.cs");
+  eval("$ipBreakObj = new ScriptObject() { class = IpBreak; };");
   CodeBlock* block = nullptr;
   for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk && !block; walk = walk->nextFile)
     if (walk->name && std::strstr(walk->name, "interpBreak.cs"))
@@ -254,6 +269,7 @@ TEST_F(InterpreterTest, BreakpointsKeepVariableSlots)
   EXPECT_EQ(eval("return ipBreak(6);"), "8");
   block->clearAllBreaks();
   EXPECT_EQ(eval("return ipBreak(7);"), "9");
+  eval("$ipBreakObj.delete();");
 }
 
 TEST(ScriptNumbersTest, TextsMatchPrintf)
