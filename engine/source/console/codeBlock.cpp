@@ -144,6 +144,16 @@ void CodeBlock::assignVariableSlots()
       if (((next >= OP_ADD && next <= OP_DIV) || (next >= OP_CMPEQ && next <= OP_CMPNE)) && saved == OP_COUNT)
         code[ip] |= CodeWord(kAbsorbNext) << 32;
     }
+    if (op == OP_FLT_TO_UINT && ip + 1 < codeSize) {
+      // a number made integer as the left operand of the integer operation right after it
+      const U32 next = wordOpcode(code[ip + 1]);
+      U32 line, saved;
+      findBreakLine(ip + 1, line, saved);
+      const bool integerOp = next == OP_XOR || next == OP_MOD || next == OP_BITAND || next == OP_BITOR ||
+                             next == OP_SHR || next == OP_SHL || next == OP_AND || next == OP_OR;
+      if (integerOp && saved == OP_COUNT)
+        code[ip] |= CodeWord(kAbsorbNext) << 32;
+    }
     if ((op >= OP_CMPEQ && op <= OP_CMPNE) || (op >= OP_SAVEVAR_UINT && op <= OP_SAVEVAR_STR)) {
       // the instruction that follows a compare or a save is folded into it when it is the usual partner
       const U32 nextIp = ip + 1;

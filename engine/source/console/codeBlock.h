@@ -144,8 +144,9 @@ public:
   /// - SetCurVar and SetCurVarCreate of a "%" name: upper half = 1 + the name's slot in its function (or in the
   ///   top-level code); of a "$" name: upper half = 1 + an index into mGlobalSites; when the next instruction
   ///   loads or saves the variable and is no break position, its kind is kept beside the slot (kFusedShift);
-  /// - SaveVar followed by its value's drop, a compare followed by JmpIfFalse or JmpIfTrue, and LoadVarFlt
-  ///   followed by Add, Sub, Mul, Div or a compare: kAbsorbNext;
+  /// - SaveVar followed by its value's drop, a compare followed by JmpIfFalse or JmpIfTrue, LoadVarFlt
+  ///   followed by Add, Sub, Mul, Div or a compare, and FltToUInt followed by an integer operation (Xor, Mod,
+  ///   BitAnd, BitOr, Shr, Shl, And, Or): kAbsorbNext;
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names.
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

@@ -1325,6 +1325,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     L_OP_FLT_TO_UINT: {
       NEED_FLT(1);
       const F64 value = gFloatStack[gFltTop--];
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
+        // The integer operation that follows (marked at load time) takes the converted value as its left operand
+        // and works on its right operand in place, without the push and pop in between.
+        const S64 left = floatToS64(value);
+        curWord = codeWords[ip++];
+        instruction = U32(curWord);
+        NEED_INT(1);
+        S64& right = gIntStack[gIntTop];
+        switch (instruction) {
+        case OP_XOR: right = left ^ right; NEXT();
+        case OP_MOD: right = modS64(left, right); NEXT();
+        case OP_BITAND: right = left & right; NEXT();
+        case OP_BITOR: right = left | right; NEXT();
+        case OP_SHR: right = shrS64(left, right); NEXT();
+        case OP_SHL: right = shlS64(left, right); NEXT();
+        case OP_AND: right = (left != 0 && right != 0) ? 1 : 0; NEXT();
+        case OP_OR: right = (left != 0 || right != 0) ? 1 : 0; NEXT();
+        default:
+          PUSH_INT(left);
+          goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];
+        }
+      }
       PUSH_INT(floatToS64(value));
       NEXT();
     }

@@ -191,6 +191,11 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "function ipObjects() { %o = new ScriptObject() { v = 2; }; %r = %o.v @ (\"00\" @ %o).v @ (%o @ \"x\").v;"
        "  %o.v = 3; %id = %o.getId(); %r = %r @ %id.v; %o.delete();"
        "  return %r @ \"|\" @ %id.v @ %id.getId(); }"
+       // a number made integer as the left operand of integer operations, also where a ternary's jump lands on
+       // the operation after the conversion
+       "function ipIntOps(%a, %b) { return ((%a + 0.5) % %b) @ \"|\" @ ((%a * 2) ^ %b) @ \"|\" @ ((%a - 1) & %b)"
+       "  @ \"|\" @ ((%a + 0) | %b) @ \"|\" @ ((%a + 1) << %b) @ \"|\" @ ((%a + 1) >> %b) @ \"|\""
+       "  @ ((%a < %b ? %a + 1 : %b - 1) % 3) @ \"|\" @ ((%a - 0.5) % 0); }"
        "function IpM::who(%this) { return \"m\"; }"
        "function IpN::who(%this) { return \"n\"; }"
        "package ipPkg { function IpM::who(%this) { return \"p\"; } };"
@@ -238,6 +243,9 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return ipArith(1, 0);", "1|inf|0|0|1|-1|0"},
       {"return ipArith(2, 7);", "-5|0.285714|9|0|0|1|6"},
       {"return ipMethods();", "m,n,p1,n1,m1,n1,"},
+      {"return ipIntOps(7, 3);", "1|13|2|7|64|1|2|0"},
+      {"return ipIntOps(-7.5, 4);", "-3|-11|0|-3|-96|-1|0|0"},
+      {"return ipIntOps(1, 3);", "1|1|0|3|16|0|2|0"},
   };
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;
