@@ -141,8 +141,15 @@ void CodeBlock::assignVariableSlots()
       const U32 next = wordOpcode(code[ip + 1]);
       U32 line, saved;
       findBreakLine(ip + 1, line, saved);
-      if (((next >= OP_ADD && next <= OP_DIV) || (next >= OP_CMPEQ && next <= OP_CMPNE)) && saved == OP_COUNT)
-        code[ip] |= CodeWord(kAbsorbNext) << 32;
+      if (((next >= OP_ADD && next <= OP_DIV) || (next >= OP_CMPEQ && next <= OP_CMPNE)) && saved == OP_COUNT) {
+        // arithmetic whose result is saved back at once (the `%x += e` shape) takes the other mark
+        bool saveAfter = false;
+        if (next >= OP_ADD && next <= OP_DIV && ip + 2 < codeSize && wordOpcode(code[ip + 2]) == OP_SAVEVAR_FLT) {
+          findBreakLine(ip + 2, line, saved);
+          saveAfter = saved == OP_COUNT;
+        }
+        code[ip] |= CodeWord(saveAfter ? kSaveAfter : kAbsorbNext) << 32;
+      }
     }
     if (op == OP_FLT_TO_UINT && ip + 1 < codeSize) {
       // a number made integer as the left operand of the integer operation right after it

@@ -37,6 +37,9 @@ constexpr U32 kGlobalSite = 0x40000000u;
 /// JmpIfFalse or JmpIfTrue) or a LoadVarFlt word (next: a float arithmetic or compare): the run does the next
 /// instruction in the same step.
 constexpr U32 kAbsorbNext = 0x1u;
+/// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows and the
+/// SaveVarFlt after it are done in the same step.
+constexpr U32 kSaveAfter = 0x2u;
 inline StringTableEntry codeToSTE(CodeWord word) { return reinterpret_cast<StringTableEntry>(uintptr_t(word)); }
 inline CodeWord steToCode(StringTableEntry ste) { return CodeWord(reinterpret_cast<uintptr_t>(ste)); }
 } // namespace Compiler
@@ -146,7 +149,8 @@ public:
   ///   loads or saves the variable and is no break position, its kind is kept beside the slot (kFusedShift);
   /// - SaveVar followed by its value's drop, a compare followed by JmpIfFalse or JmpIfTrue, LoadVarFlt
   ///   followed by Add, Sub, Mul, Div or a compare, and FltToUInt followed by an integer operation (Xor, Mod,
-  ///   BitAnd, BitOr, Shr, Shl, And, Or): kAbsorbNext;
+  ///   BitAnd, BitOr, Shr, Shl, And, Or): kAbsorbNext; a LoadVarFlt whose arithmetic is followed by
+  ///   SaveVarFlt (no break position there) gets kSaveAfter instead;
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names.
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

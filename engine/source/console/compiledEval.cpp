@@ -1144,6 +1144,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           goto* kDispatch[instruction];
         }
       }
+      if ((wordExtra(curWord) & kSaveAfter) && gScriptFastPaths) {
+        // The same with the SaveVarFlt after the arithmetic (`%x += e`, `%i++`): the result also goes back into
+        // the variable, and the drop of its value that may follow the save is done too.
+        const F64 left = curVar ? F64(curVar->getFloatValue()) : 0.0;
+        curWord = codeWords[ip++];
+        instruction = U32(curWord);
+        NEED_FLT(1);
+        F64& right = gFloatStack[gFltTop];
+        switch (instruction) {
+        case OP_ADD: right = left + right; break;
+        case OP_SUB: right = left - right; break;
+        case OP_MUL: right = left * right; break;
+        case OP_DIV: right = left / right; break;
+        default:
+          PUSH_FLT(left);
+          goto* kDispatch[instruction];
+        }
+        curWord = codeWords[ip++];
+        if (curVar)
+          curVar->setFloatValue(toF32(right));
+        if (wordExtra(curWord) & kAbsorbNext) {
+          gFltTop--;
+          ip++;
+        }
+        NEXT();
+      }
       PUSH_FLT(curVar ? F64(curVar->getFloatValue()) : 0.0);
       NEXT();
     case OP_LOADVAR_STR:

@@ -196,6 +196,11 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "function ipIntOps(%a, %b) { return ((%a + 0.5) % %b) @ \"|\" @ ((%a * 2) ^ %b) @ \"|\" @ ((%a - 1) & %b)"
        "  @ \"|\" @ ((%a + 0) | %b) @ \"|\" @ ((%a + 1) << %b) @ \"|\" @ ((%a + 1) >> %b) @ \"|\""
        "  @ ((%a < %b ? %a + 1 : %b - 1) % 3) @ \"|\" @ ((%a - 0.5) % 0); }"
+       // arithmetic saved straight back into its variable: the value dropped or used by the expression around it,
+       // on a variable not set before, and counting a loop
+       "function ipAssignOps(%a, %b) { %x = %a; %x += %b; %r = %x; %x -= 1; %r = %r @ \"|\" @ %x; %x *= %b;"
+       "  %r = %r @ \"|\" @ %x; %x /= 4; %r = %r @ \"|\" @ %x @ \"|\" @ (%x += 0.1) @ \"|\" @ %x; %u += %b;"
+       "  for (%i = 0; %i < 3; %i++) %n--; return %r @ \"|\" @ (%x++) @ \"|\" @ %x @ \"|\" @ %u @ \"|\" @ %n @ %i; }"
        "function IpM::who(%this) { return \"m\"; }"
        "function IpN::who(%this) { return \"n\"; }"
        "package ipPkg { function IpM::who(%this) { return \"p\"; } };"
@@ -246,6 +251,8 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return ipIntOps(7, 3);", "1|13|2|7|64|1|2|0"},
       {"return ipIntOps(-7.5, 4);", "-3|-11|0|-3|-96|-1|0|0"},
       {"return ipIntOps(1, 3);", "1|1|0|3|16|0|2|0"},
+      {"return ipAssignOps(1, 2);", "3|2|4|1|1.1|1.1|2.1|2.1|2|-33"},
+      {"return ipAssignOps(0.3, -0.7);", "-0.4|-1.4|0.98|0.245|0.345|0.345|1.345|1.345|-0.7|-33"},
   };
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;
