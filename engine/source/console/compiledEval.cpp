@@ -622,7 +622,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   // Dispatch: every handler jumps straight to the next instruction's handler through this table (one indirect
   // jump per handler predicts better than one shared jump). The switch below only gives the handlers their
   // structure; opcodes above the table's range end the run like a return.
-  static const void* const kDispatch[OP_COUNT + 1] = {
+  // The table has 128 entries (every value of the low seven bits of an opcode): OP_COUNT and above all end the run.
+#define DEFAULT8 &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT
+  static_assert(OP_COUNT + 6 + 5 * 8 == 128, "the dispatch table covers seven opcode bits");
+  static const void* const kDispatch[128] = {
       &&L_OP_FUNC_DECL, &&L_OP_CREATE_OBJECT, &&L_OP_ADD_OBJECT, &&L_OP_END_OBJECT, &&L_OP_JMPIFFNOT,
       &&L_OP_JMPIFNOT, &&L_OP_JMPIFF, &&L_OP_JMPIF, &&L_OP_JMPIFNOT_NP, &&L_OP_JMPIF_NP, &&L_OP_JMP, &&L_OP_RETURN,
       &&L_OP_CMPEQ, &&L_OP_CMPGR, &&L_OP_CMPGE, &&L_OP_CMPLT, &&L_OP_CMPLE, &&L_OP_CMPNE, &&L_OP_XOR, &&L_OP_MOD,
@@ -638,17 +641,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       &&L_OP_LOADIMMED_STR, &&L_OP_DOCBLOCK_STR, &&L_OP_LOADIMMED_IDENT, &&L_OP_CALLFUNC_RESOLVE, &&L_OP_CALLFUNC,
       &&L_OP_ADVANCE_STR, &&L_OP_ADVANCE_STR_APPENDCHAR, &&L_OP_ADVANCE_STR_COMMA, &&L_OP_ADVANCE_STR_NUL,
       &&L_OP_REWIND_STR, &&L_OP_TERMINATE_REWIND_STR, &&L_OP_COMPARE_STR, &&L_OP_PUSH, &&L_OP_PUSH_FRAME,
-      &&L_OP_BREAK, &&L_DEFAULT,
+      &&L_OP_BREAK, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, DEFAULT8, DEFAULT8,
+      DEFAULT8, DEFAULT8, DEFAULT8,
   };
+#undef DEFAULT8
   U32 instruction;
   CodeWord curWord; // the current instruction's word: opcode and what the load-time numbering put beside it
+// Every block ends with a return and every jump target is an instruction of the block (checked when a block is
+// read from a file, made so by the compiler), so going on to the next instruction needs no end-of-code test; only
+// the jump over a function body, which may end the block, tests it.
 #define NEXT()                                                                                                   \
   do {                                                                                                           \
-    if (ip >= codeEnd)                                                                                           \
-      goto execFinished;                                                                                         \
     curWord = codeWords[ip++];                                                                                   \
     instruction = U32(curWord);                                                                                  \
-    goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];                                            \
+    goto* kDispatch[instruction & 127];                                                                          \
   } while (0)
 
   for (;;) {
@@ -657,7 +663,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     curWord = codeWords[ip++];
     instruction = U32(curWord);
   breakContinue:
-    goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];
+    goto* kDispatch[instruction & 127];
     switch (instruction) {
     case OP_FUNC_DECL:
     L_OP_FUNC_DECL: {
@@ -677,6 +683,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       pendingDoc = nullptr;
       ip = U32(codeWords[ip + 4]);
+      if (ip >= codeEnd)
+        goto execFinished;
       NEXT();
     }
 
@@ -1370,7 +1378,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         case OP_OR: right = (left != 0 || right != 0) ? 1 : 0; NEXT();
         default:
           PUSH_INT(left);
-          goto* kDispatch[instruction < OP_COUNT ? instruction : OP_COUNT];
+          goto* kDispatch[instruction & 127];
         }
       }
       PUSH_INT(floatToS64(value));
