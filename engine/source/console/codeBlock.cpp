@@ -81,6 +81,8 @@ void CodeBlock::assignVariableSlots()
   };
 
   U32 ip = 0;
+  // the starts of the two instructions before the current one (codeSize: none)
+  U32 before1 = codeSize, before2 = codeSize;
   while (ip < codeSize) {
     if (inFunction && ip >= functionEnd)
       closeFunction();
@@ -113,6 +115,7 @@ void CodeBlock::assignVariableSlots()
       inFunction = functionEnd > ip;
       slots = inFunction ? &functionSlots : &topSlots;
       ip += 7 + paramCount;
+      before1 = before2 = codeSize;
       continue;
     }
     if (op == OP_SETCURVAR || op == OP_SETCURVAR_CREATE) {
@@ -149,6 +152,18 @@ void CodeBlock::assignVariableSlots()
           saveAfter = saved == OP_COUNT;
         }
         code[ip] |= CodeWord(saveAfter ? kSaveAfter : kAbsorbNext) << 32;
+        // `%v op constant`: a float constant loaded right before the variable's slot look-up (fused with this
+        // load, no break position at it) is taken as the right operand in the same step
+        if (before1 == ip - 2 && before2 == ip - 4 && wordOpcode(code[before2]) == OP_LOADIMMED_FLT) {
+          const U32 lookup = wordOpcode(code[before1]);
+          const U32 lookupExtra = wordExtra(code[before1]);
+          findBreakLine(before1, line, saved);
+          if ((lookup == OP_SETCURVAR || lookup == OP_SETCURVAR_CREATE) && !(lookupExtra & kGlobalSite) &&
+              (lookupExtra & kSlotMask) &&
+              ((lookupExtra >> kFusedShift) & kFusedMask) == OP_LOADVAR_FLT - OP_LOADVAR_UINT + 1 &&
+              saved == OP_COUNT)
+            code[before2] |= CodeWord(kAbsorbNext) << 32;
+        }
       }
     }
     if (op == OP_FLT_TO_UINT && ip + 1 < codeSize) {
@@ -179,6 +194,8 @@ void CodeBlock::assignVariableSlots()
           code[ip] |= CodeWord(kAbsorbNext) << 32;
       }
     }
+    before2 = before1;
+    before1 = ip;
     ip += 1 + kOperandCount[op];
   }
   if (inFunction)

@@ -34,8 +34,9 @@ constexpr U32 kFusedMask = 0x7u;
 /// In the upper half of a SetCurVar word: the slot is one of mGlobalSites (a "$" name).
 constexpr U32 kGlobalSite = 0x40000000u;
 /// In the upper half of a SaveVar word (next: the matching drop of the value), a compare word (next: a
-/// JmpIfFalse or JmpIfTrue) or a LoadVarFlt word (next: a float arithmetic or compare): the run does the next
-/// instruction in the same step.
+/// JmpIfFalse or JmpIfTrue), a LoadVarFlt word (next: a float arithmetic or compare) or a LoadImmedFlt word (next:
+/// a "%" variable's look-up and float load feeding an arithmetic or compare): the run does the next instruction(s)
+/// in the same step.
 constexpr U32 kAbsorbNext = 0x1u;
 /// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows and the
 /// SaveVarFlt after it are done in the same step.
@@ -150,7 +151,9 @@ public:
   /// - SaveVar followed by its value's drop, a compare followed by JmpIfFalse or JmpIfTrue, LoadVarFlt
   ///   followed by Add, Sub, Mul, Div or a compare, and FltToUInt followed by an integer operation (Xor, Mod,
   ///   BitAnd, BitOr, Shr, Shl, And, Or): kAbsorbNext; a LoadVarFlt whose arithmetic is followed by
-  ///   SaveVarFlt (no break position there) gets kSaveAfter instead;
+  ///   SaveVarFlt (no break position there) gets kSaveAfter instead; a LoadImmedFlt right before such a
+  ///   LoadVarFlt's fused SetCurVar of a "%" name (no break position at it) gets kAbsorbNext: the constant is the
+  ///   right operand of that arithmetic or compare, all done in one step;
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names.
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

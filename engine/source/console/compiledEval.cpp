@@ -198,6 +198,29 @@ F32 toF32(F64 value)
   return F32(value);
 }
 
+// The float compares (CmpEq .. CmpNe) and the float arithmetic (Add .. Div) of the interpreter.
+inline bool compareFloats(U32 op, F64 left, F64 right)
+{
+  switch (op) {
+  case OP_CMPEQ: return left == right;
+  case OP_CMPGR: return left > right;
+  case OP_CMPGE: return left >= right;
+  case OP_CMPLT: return left < right;
+  case OP_CMPLE: return left <= right;
+  default: return left != right;
+  }
+}
+
+inline F64 floatArithmetic(U32 op, F64 left, F64 right)
+{
+  switch (op) {
+  case OP_ADD: return left + right;
+  case OP_SUB: return left - right;
+  case OP_MUL: return left * right;
+  default: return left / right;
+  }
+}
+
 S64 modS64(S64 left, S64 right)
 {
   if (right == 0 || right == -1)
@@ -948,15 +971,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const F64 left = gFloatStack[gFltTop];
       const F64 right = gFloatStack[gFltTop - 1];
       gFltTop -= 2;
-      bool result;
-      switch (instruction) {
-      case OP_CMPEQ: result = left == right; break;
-      case OP_CMPGR: result = left > right; break;
-      case OP_CMPGE: result = left >= right; break;
-      case OP_CMPLT: result = left < right; break;
-      case OP_CMPLE: result = left <= right; break;
-      default: result = left != right; break;
-      }
+      const bool result = compareFloats(instruction, left, right);
       if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
         // the conditional jump that follows: branch on the result without pushing it
         const bool jumpIfTrue = wordOpcode(codeWords[ip]) == OP_JMPIF;
@@ -1418,8 +1433,54 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEXT();
     case OP_LOADIMMED_FLT:
     L_OP_LOADIMMED_FLT:
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths)
+        goto variableOpConstant;
       PUSH_FLT(curFloats[U32(codeWords[ip++])]);
       NEXT();
+    variableOpConstant: {
+      // `%v op constant` (marked at load time): the constant, the SetCurVar of %v, its LoadVarFlt and the
+      // arithmetic or compare after it in one step, once the variable's slot is filled. As the LoadVarFlt's own
+      // marks say, the arithmetic's result may also be saved back into %v, and a compare may take its jump.
+      const F64 right = curFloats[U32(codeWords[ip])];
+      const U32 site = wordExtra(codeWords[ip + 1]) & kSlotMask;
+      VariableDictionary::Entry* const var = site - 1 < slotCount ? slots[site - 1] : nullptr;
+      if (!var) {
+        ip++;
+        PUSH_FLT(right);
+        NEXT();
+      }
+      curVar = var;
+      curObject = nullptr;
+      prevObject = nullptr;
+      prevField = nullptr;
+      pendingDoc = nullptr;
+      const U32 loadMarks = wordExtra(codeWords[ip + 3]);
+      curWord = codeWords[ip + 4];
+      instruction = U32(curWord);
+      ip += 5;
+      const F64 left = F64(var->getFloatValue());
+      if (instruction >= OP_ADD && instruction <= OP_DIV) {
+        const F64 result = floatArithmetic(instruction, left, right);
+        if (loadMarks & kSaveAfter) {
+          curWord = codeWords[ip++];
+          var->setFloatValue(toF32(result));
+          if (wordExtra(curWord) & kAbsorbNext) {
+            ip++; // the FltToNone after the save
+            NEXT();
+          }
+        }
+        PUSH_FLT(result);
+        NEXT();
+      }
+      const bool truth = compareFloats(instruction, left, right);
+      if (wordExtra(curWord) & kAbsorbNext) {
+        const bool jumpIfTrue = wordOpcode(codeWords[ip]) == OP_JMPIF;
+        ip = truth == jumpIfTrue ? U32(codeWords[ip + 1]) : ip + 2;
+        NEXT();
+      }
+      PUSH_INT(truth ? 1 : 0);
+      NEXT();
+    }
     case OP_TAG_TO_STR:
     L_OP_TAG_TO_STR: {
       codeWords[ip - 1] = OP_LOADIMMED_STR;
