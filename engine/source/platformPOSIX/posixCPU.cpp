@@ -12,8 +12,9 @@
 
 namespace {
 
-// Length of the clock measurement. Long enough for a stable MHz figure, short enough not to slow start-up.
-constexpr F64 TimingWindowSeconds = 0.05;
+// Length of the clock measurement. Ten milliseconds of counter ticks fix the MHz figure far more closely than
+// its rounding to 50 MHz steps needs, and the busy wait is the largest share of the engine's start-up time.
+constexpr F64 TimingWindowSeconds = 0.01;
 
 F64 monotonicSeconds()
 {
