@@ -166,6 +166,23 @@ void CodeBlock::assignVariableSlots()
         }
       }
     }
+    if (op == OP_LOADVAR_UINT && ip + 1 < codeSize && before1 == ip - 2 && before2 == ip - 4 &&
+        wordOpcode(code[before2]) == OP_LOADIMMED_UINT) {
+      // `%v op constant` of an integer operation: an integer constant loaded right before the variable's slot
+      // look-up (fused with this load) is taken as the right operand of the operation after the load
+      const U32 next = wordOpcode(code[ip + 1]);
+      const U32 lookup = wordOpcode(code[before1]);
+      const U32 lookupExtra = wordExtra(code[before1]);
+      U32 line, saved, lookupSaved;
+      findBreakLine(ip + 1, line, saved);
+      findBreakLine(before1, line, lookupSaved);
+      const bool integerOp = next == OP_XOR || next == OP_MOD || next == OP_BITAND || next == OP_BITOR ||
+                             next == OP_SHR || next == OP_SHL || next == OP_AND || next == OP_OR;
+      if (integerOp && saved == OP_COUNT && lookupSaved == OP_COUNT &&
+          (lookup == OP_SETCURVAR || lookup == OP_SETCURVAR_CREATE) && !(lookupExtra & kGlobalSite) &&
+          (lookupExtra & kSlotMask) && ((lookupExtra >> kFusedShift) & kFusedMask) == 1)
+        code[before2] |= CodeWord(kAbsorbNext) << 32;
+    }
     if (op == OP_FLT_TO_UINT && ip + 1 < codeSize) {
       // a number made integer as the left operand of the integer operation right after it
       const U32 next = wordOpcode(code[ip + 1]);

@@ -35,8 +35,8 @@ constexpr U32 kFusedMask = 0x7u;
 constexpr U32 kGlobalSite = 0x40000000u;
 /// In the upper half of a SaveVar word (next: the matching drop of the value), a compare word (next: a
 /// JmpIfFalse or JmpIfTrue), a LoadVarFlt word (next: a float arithmetic or compare) or a LoadImmedFlt word (next:
-/// a "%" variable's look-up and float load feeding an arithmetic or compare): the run does the next instruction(s)
-/// in the same step.
+/// a "%" variable's look-up and float load feeding an arithmetic or compare) or a LoadImmedUInt word (next: the
+/// same with an integer load and operation): the run does the next instruction(s) in the same step.
 constexpr U32 kAbsorbNext = 0x1u;
 /// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows and the
 /// SaveVarFlt after it are done in the same step.
@@ -153,7 +153,8 @@ public:
   ///   BitAnd, BitOr, Shr, Shl, And, Or): kAbsorbNext; a LoadVarFlt whose arithmetic is followed by
   ///   SaveVarFlt (no break position there) gets kSaveAfter instead; a LoadImmedFlt right before such a
   ///   LoadVarFlt's fused SetCurVar of a "%" name (no break position at it) gets kAbsorbNext: the constant is the
-  ///   right operand of that arithmetic or compare, all done in one step;
+  ///   right operand of that arithmetic or compare, all done in one step; likewise a LoadImmedUInt before such a
+  ///   look-up fused with a LoadVarUInt that feeds an integer operation (no break position at it);
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names.
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

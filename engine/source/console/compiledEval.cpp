@@ -198,29 +198,6 @@ F32 toF32(F64 value)
   return F32(value);
 }
 
-// The float compares (CmpEq .. CmpNe) and the float arithmetic (Add .. Div) of the interpreter.
-inline bool compareFloats(U32 op, F64 left, F64 right)
-{
-  switch (op) {
-  case OP_CMPEQ: return left == right;
-  case OP_CMPGR: return left > right;
-  case OP_CMPGE: return left >= right;
-  case OP_CMPLT: return left < right;
-  case OP_CMPLE: return left <= right;
-  default: return left != right;
-  }
-}
-
-inline F64 floatArithmetic(U32 op, F64 left, F64 right)
-{
-  switch (op) {
-  case OP_ADD: return left + right;
-  case OP_SUB: return left - right;
-  case OP_MUL: return left * right;
-  default: return left / right;
-  }
-}
-
 S64 modS64(S64 left, S64 right)
 {
   if (right == 0 || right == -1)
@@ -242,6 +219,44 @@ S64 shlS64(S64 left, S64 right)
   if (count >= 64)
     return 0;
   return S64(U64(left) << count);
+}
+
+// The float compares (CmpEq .. CmpNe) and the float arithmetic (Add .. Div) of the interpreter.
+inline bool compareFloats(U32 op, F64 left, F64 right)
+{
+  switch (op) {
+  case OP_CMPEQ: return left == right;
+  case OP_CMPGR: return left > right;
+  case OP_CMPGE: return left >= right;
+  case OP_CMPLT: return left < right;
+  case OP_CMPLE: return left <= right;
+  default: return left != right;
+  }
+}
+
+// The integer operations (Xor, Mod, BitAnd, BitOr, Shr, Shl, And, Or).
+inline S64 integerOperation(U32 op, S64 left, S64 right)
+{
+  switch (op) {
+  case OP_XOR: return left ^ right;
+  case OP_MOD: return modS64(left, right);
+  case OP_BITAND: return left & right;
+  case OP_BITOR: return left | right;
+  case OP_SHR: return shrS64(left, right);
+  case OP_SHL: return shlS64(left, right);
+  case OP_AND: return (left != 0 && right != 0) ? 1 : 0;
+  default: return (left != 0 || right != 0) ? 1 : 0;
+  }
+}
+
+inline F64 floatArithmetic(U32 op, F64 left, F64 right)
+{
+  switch (op) {
+  case OP_ADD: return left + right;
+  case OP_SUB: return left - right;
+  case OP_MUL: return left * right;
+  default: return left / right;
+  }
 }
 
 // ---- Value components (%v.x, %obj.position.y) ------------------------------------------------------------------
@@ -1004,19 +1019,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEED_INT(2);
       const S64 left = gIntStack[gIntTop];
       const S64 right = gIntStack[gIntTop - 1];
-      S64 result;
-      switch (instruction) {
-      case OP_XOR: result = left ^ right; break;
-      case OP_MOD: result = modS64(left, right); break;
-      case OP_BITAND: result = left & right; break;
-      case OP_BITOR: result = left | right; break;
-      case OP_SHR: result = shrS64(left, right); break;
-      case OP_SHL: result = shlS64(left, right); break;
-      case OP_AND: result = (left != 0 && right != 0) ? 1 : 0; break;
-      default: result = (left != 0 || right != 0) ? 1 : 0; break;
-      }
       gIntTop--;
-      gIntStack[gIntTop] = result;
+      gIntStack[gIntTop] = integerOperation(instruction, left, right);
       NEXT();
     }
 
@@ -1429,8 +1433,31 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
     case OP_LOADIMMED_UINT:
     L_OP_LOADIMMED_UINT:
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths)
+        goto variableIntOpConstant;
       PUSH_INT(S64(U32(codeWords[ip++])));
       NEXT();
+    variableIntOpConstant: {
+      // `%v op constant` of an integer operation (marked at load time): the constant, the SetCurVar of %v, its
+      // LoadVarUInt and the operation in one step, once the variable's slot is filled
+      const S64 right = S64(U32(codeWords[ip]));
+      const U32 site = wordExtra(codeWords[ip + 1]) & kSlotMask;
+      VariableDictionary::Entry* const var = site - 1 < slotCount ? slots[site - 1] : nullptr;
+      if (!var) {
+        ip++;
+        PUSH_INT(right);
+        NEXT();
+      }
+      curVar = var;
+      curObject = nullptr;
+      prevObject = nullptr;
+      prevField = nullptr;
+      pendingDoc = nullptr;
+      instruction = wordOpcode(codeWords[ip + 4]);
+      ip += 5;
+      PUSH_INT(integerOperation(instruction, S64(var->getIntValue()), right));
+      NEXT();
+    }
     case OP_LOADIMMED_FLT:
     L_OP_LOADIMMED_FLT:
       if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths)

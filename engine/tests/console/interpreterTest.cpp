@@ -263,7 +263,8 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
 }
 
 // A local variable with a constant as the right operand runs in one step once the variable's slot is filled: the
-// arithmetic with its result used, saved back or both, and the compares with their value used or branched on.
+// arithmetic with its result used, saved back or both, the compares with their value used or branched on, and the
+// integer operations (`||` and `&&` jump instead: `||` gives its left operand's integer).
 TEST_F(InterpreterTest, VariableOpConstantAgrees)
 {
   eval("function ipConst(%a) { %r = (%a + 2) @ \"|\" @ (%a - 2) @ \"|\" @ (%a * 2.5) @ \"|\" @ (%a / 4) @ \"|\";"
@@ -271,18 +272,20 @@ TEST_F(InterpreterTest, VariableOpConstantAgrees)
        "  if (%a < 3) %r = %r @ \"lt\"; else %r = %r @ \"ge\";"
        "  %x = %a; %x += 3; %y = %a; %r = %r @ \"|\" @ %x @ \"|\" @ (%y -= 0.5) @ \"|\" @ %y;"
        "  for (%i = 0; %i < 4; %i++) %s = %s @ %i * 2; %k = 5; while (%k > 1) %k--;"
-       "  return %r @ \"|\" @ %s @ \"|\" @ %k @ \"|\" @ (%u + 1) @ \"|\" @ (%u < 1); }");
+       "  return %r @ \"|\" @ %s @ \"|\" @ %k @ \"|\" @ (%u + 1) @ \"|\" @ (%u < 1) @ \"|\" @ ipIntConst(%a); }"
+       "function ipIntConst(%a) { return (%a % 3) @ \",\" @ (%a & 6) @ \",\" @ (%a | 1) @ \",\" @ (%a ^ 5) @ \",\""
+       "  @ (%a << 2) @ \",\" @ (%a >> 1) @ \",\" @ (%a && 0) @ \",\" @ (%a || 0) @ \",\" @ (%a % 0); }");
   struct Case
   {
     const char* script;
     const char* expected;
   } cases[] = {
-      {"return ipConst(3);", "5|1|7.5|0.75|001110|ge|6|2.5|2.5|0246|1|1|1"},
-      {"return ipConst(-1.5);", "0.5|-3.5|-3.75|-0.375|101001|lt|1.5|-2|-2|0246|1|1|1"},
-      {"return ipConst(\"7x\");", "9|5|17.5|1.75|010101|ge|10|6.5|6.5|0246|1|1|1"},
-      {"return ipConst(\"\");", "2|-2|0|0|101001|lt|3|-0.5|-0.5|0246|1|1|1"},
+      {"return ipConst(3);", "5|1|7.5|0.75|001110|ge|6|2.5|2.5|0246|1|1|1|0,2,3,6,12,1,0,3,0"},
+      {"return ipConst(-1.5);", "0.5|-3.5|-3.75|-0.375|101001|lt|1.5|-2|-2|0246|1|1|1|-1,6,-1,-6,-4,-1,0,-1,0"},
+      {"return ipConst(\"7x\");", "9|5|17.5|1.75|010101|ge|10|6.5|6.5|0246|1|1|1|1,6,7,2,28,3,0,7,0"},
+      {"return ipConst(\"\");", "2|-2|0|0|101001|lt|3|-0.5|-0.5|0246|1|1|1|0,0,1,5,0,0,0,0,0"},
       // the same code again: now every slot is filled before its first use
-      {"ipConst(1); return ipConst(4);", "6|2|10|1|010101|ge|7|3.5|3.5|0246|1|1|1"},
+      {"ipConst(1); return ipConst(4);", "6|2|10|1|010101|ge|7|3.5|3.5|0246|1|1|1|1,4,5,1,16,2,0,4,0"},
   };
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;
