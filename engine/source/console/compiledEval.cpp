@@ -464,22 +464,47 @@ SimObject* findObjectByIdText(const char* text, bool& handled)
   return findObjectByIdCached(id);
 }
 
-/// The object registered with `id`, through a one-entry cache checked against the id dictionaries' generation.
-SimObject* findObjectByIdCached(U32 id)
+struct CachedObjectId
 {
-  struct Cached
-  {
-    U32 id;
-    U32 generation;
-    SimObject* object;
-  };
-  static thread_local Cached cached = {0, 0, nullptr};
-  const U32 generation = ObjectIdDictionary::getGeneration();
-  if (cached.generation == generation && cached.id == id && generation != 0)
-    return cached.object;
+  U32 id;
+  U32 generation;
+  SimObject* object;
+};
+thread_local CachedObjectId gCachedObjectId = {0, 0, nullptr};
+
+[[gnu::noinline]] SimObject* findObjectByIdUncached(U32 id, U32 generation)
+{
   SimObject* object = Sim::findObjectById(id);
-  cached = {id, generation, object};
+  gCachedObjectId = {id, generation, object};
   return object;
+}
+
+/// The object registered with `id`, through a one-entry cache checked against the id dictionaries' generation.
+inline SimObject* findObjectByIdCached(U32 id)
+{
+  const U32 generation = ObjectIdDictionary::getGeneration();
+  if (gCachedObjectId.generation == generation && gCachedObjectId.id == id && generation != 0)
+    return gCachedObjectId.object;
+  return findObjectByIdUncached(id, generation);
+}
+
+/// A new field is named: the current field's index text becomes the previous one (a component access such as
+/// %o.pos.y reads the field named before the current one) and the new field has no index yet.
+inline void shiftFieldIndex()
+{
+  if (gCurFieldIndex[0])
+    std::memcpy(gPrevFieldIndex, gCurFieldIndex, std::strlen(gCurFieldIndex) + 1);
+  else
+    gPrevFieldIndex[0] = 0;
+  gCurFieldIndex[0] = 0;
+}
+
+/// `%obj.field = value` with the object held by id: the value is the string-stack entry below the place where
+/// the id text would have gone; the rewind that drops that text ends the value as usual.
+[[gnu::noinline]] void storeFieldOfHeldObject(SimObject* object, StringTableEntry field)
+{
+  gStringStack.rewindTerminate();
+  object->setDataFieldPlain(field, gStringStack.getStringValue(), gStringStack.getLength());
 }
 
 } // namespace
@@ -1203,16 +1228,51 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     L_OP_LOADVAR_STR:
       // a number is written straight into the string stack (the same text its variable would give)
       if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalInt) {
-        gStringStack.setIntValue(curVar->ival);
         if (curVar->ival >= 0 && ip < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCUROBJECT) {
           // An object held by id (the usual way): the SetCurObject that follows takes the number itself rather
-          // than reading it back from the text just written (which stays the current value, as before). A
-          // breakpoint on that instruction changes its opcode, so this never steps over one.
-          ip++;
+          // than reading it back from the text (which is still written where it stays the current value). A
+          // breakpoint on an instruction changes its opcode, so the checks below never step over one.
+          SimObject* const object = findObjectByIdCached(U32(curVar->ival));
           prevObject = curObject;
-          curObject = findObjectByIdCached(U32(curVar->ival));
+          curObject = object;
+          if (object && ip + 4 < codeEnd && wordOpcode(codeWords[ip + 1]) == OP_SETCURFIELD) {
+            // A field of it named without an index and then stored or loaded: done here in one step.
+            const U32 then = wordOpcode(codeWords[ip + 3]);
+            if (then == OP_TERMINATE_REWIND_STR && wordOpcode(codeWords[ip + 4]) == OP_SAVEFIELD_STR) {
+              // the id text would be dropped at once by the rewind, so it is never written
+              prevField = curField;
+              shiftFieldIndex();
+              curField = codeToSTE(codeWords[ip + 2]);
+              storeFieldOfHeldObject(object, curField);
+              ip += 5;
+              if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
+                ip++; // the drop of the stored value does nothing
+              NEXT();
+            }
+            if (then >= OP_LOADFIELD_UINT && then <= OP_LOADFIELD_STR) {
+              prevField = curField;
+              shiftFieldIndex();
+              curField = codeToSTE(codeWords[ip + 2]);
+              ip += 4;
+              if (then == OP_LOADFIELD_STR) {
+                // the id text would be replaced at once by the field's value
+                gStringStack.setStringValue(object->getDataFieldPlain(curField));
+                NEXT();
+              }
+              gStringStack.setIntValue(curVar->ival);
+              const char* value = object->getDataFieldPlain(curField);
+              if (then == OP_LOADFIELD_FLT)
+                PUSH_FLT(textToF64(value));
+              else
+                PUSH_INT(S64(textToU32(value)));
+              NEXT();
+            }
+          }
+          gStringStack.setIntValue(curVar->ival);
+          ip++;
           NEXT();
         }
+        gStringStack.setIntValue(curVar->ival);
       } else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalFloat)
         gStringStack.setFloatValue(F64(curVar->fval));
       else
@@ -1286,15 +1346,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       prevField = curField;
       if (gScriptFastPaths) {
         // the indexes are read only as texts: copying up to the terminator is enough (mostly none at all)
-        if (gCurFieldIndex[0])
-          std::memcpy(gPrevFieldIndex, gCurFieldIndex, std::strlen(gCurFieldIndex) + 1);
-        else
-          gPrevFieldIndex[0] = 0;
+        shiftFieldIndex();
       } else {
         std::memcpy(gPrevFieldIndex, gCurFieldIndex, FieldIndexSize);
+        gCurFieldIndex[0] = 0;
       }
       curField = codeToSTE(codeWords[ip++]);
-      gCurFieldIndex[0] = 0;
       NEXT();
     case OP_SETCURFIELD_ARRAY:
     L_OP_SETCURFIELD_ARRAY: {
@@ -1312,7 +1369,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     L_OP_LOADFIELD_STR: {
       const char* value;
       if (curObject) {
-        value = curObject->getDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr);
+        if (gScriptFastPaths && !gCurFieldIndex[0])
+          value = curObject->getDataFieldPlain(curField);
+        else
+          value = curObject->getDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr);
       } else {
         const char* whole = (prevObject && prevField)
                                 ? prevObject->getDataField(prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr)
@@ -1344,7 +1404,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       const char* value = gStringStack.getStringValue();
       if (curObject) {
-        curObject->setDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr, value);
+        if (gScriptFastPaths && !gCurFieldIndex[0])
+          curObject->setDataFieldPlain(curField, value, U32(std::strlen(value)));
+        else
+          curObject->setDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr, value);
       } else {
         const S32 index = componentIndex(curField);
         if (index >= 0) {

@@ -170,6 +170,10 @@ public:
   /// The text of a persistent or dynamic field; never null (the empty string when absent).
   const char* getDataField(StringTableEntry slotName, const char* array);
   void setDataField(StringTableEntry slotName, const char* array, const char* value);
+  /// getDataField and setDataField for a field named without an index (`%obj.value`, the usual script form):
+  /// the same results in fewer steps. `value` is never null and `length` is its strlen.
+  const char* getDataFieldPlain(StringTableEntry slotName);
+  void setDataFieldPlain(StringTableEntry slotName, const char* value, U32 length);
   /// The console type id of a persistent field, 0 when there is none.
   U32 getDataFieldType(StringTableEntry slotName);
   SimFieldDictionary* getFieldDictionary() { return mFieldDictionary; }

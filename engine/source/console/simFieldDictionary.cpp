@@ -22,11 +22,6 @@ char* copyText(const char* text, std::size_t length, U32& capacity)
 }
 } // namespace
 
-U32 SimFieldDictionary::bucketOf(StringTableEntry name)
-{
-  return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % HashTableSize);
-}
-
 SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
 {
   if (gFreeEntries) {
@@ -62,11 +57,16 @@ SimFieldDictionary::~SimFieldDictionary()
 
 void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
 {
+  setFieldValue(slotName, value, value ? std::strlen(value) : 0);
+}
+
+void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, std::size_t valueLength)
+{
   Entry** walk = &mHashTable[bucketOf(slotName)];
   while (*walk && (*walk)->slotName != slotName)
     walk = &(*walk)->next;
 
-  if (!value || !*value) {
+  if (!valueLength) {
     if (*walk) {
       Entry* gone = *walk;
       *walk = gone->next;
@@ -75,7 +75,7 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
     }
     return;
   }
-  const std::size_t length = std::strlen(value) + 1;
+  const std::size_t length = valueLength + 1;
   if (*walk) {
     Entry* entry = *walk;
     if (length <= entry->capacity) {
@@ -96,14 +96,6 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
   entry->next = nullptr;
   *walk = entry; // the end of the chain
   mVersion++;
-}
-
-const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
-{
-  for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
-    if (walk->slotName == slotName)
-      return walk->value;
-  return nullptr;
 }
 
 void SimFieldDictionary::assignFrom(SimFieldDictionary* other)

@@ -4,6 +4,9 @@
 #include "platform/types.h"
 #include "core/stringTable.h"
 
+#include <cstddef>
+#include <cstdint>
+
 class SimFieldDictionary
 {
   friend class SimFieldDictionaryIterator;
@@ -26,8 +29,36 @@ public:
 
   /// An empty or null value removes the field; otherwise the value is copied.
   void setFieldValue(StringTableEntry slotName, const char* value);
+  /// The same with the length of `value` (its strlen) already known.
+  void setFieldValue(StringTableEntry slotName, const char* value, std::size_t length);
+  /// setFieldValue with the length known, for values changed over and over: a short value that fits the buffer
+  /// of an existing field is copied over the old one here, anything else goes the general way.
+  void setShortFieldValue(StringTableEntry slotName, const char* value, std::size_t length)
+  {
+    if (length && length < 16) {
+      for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next) {
+        if (walk->slotName != slotName)
+          continue;
+        char* out = walk->value;
+        // forwards is safe when the value lies at or above the old text (it may be part of it) or wholly below it
+        if (length < walk->capacity && (value >= out || value + length < out)) {
+          for (std::size_t i = 0; i <= length; i++)
+            out[i] = value[i];
+          return;
+        }
+        break;
+      }
+    }
+    setFieldValue(slotName, value, length);
+  }
   /// The value, or null when the field does not exist.
-  const char* getFieldValue(StringTableEntry slotName) const;
+  const char* getFieldValue(StringTableEntry slotName) const
+  {
+    for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
+      if (walk->slotName == slotName)
+        return walk->value;
+    return nullptr;
+  }
   /// Sets every field of `other` here (values are copied).
   void assignFrom(SimFieldDictionary* other);
 
@@ -35,7 +66,10 @@ public:
   U32 getNumFields() const;
 
 private:
-  static U32 bucketOf(StringTableEntry name);
+  static U32 bucketOf(StringTableEntry name)
+  {
+    return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % HashTableSize);
+  }
   static Entry* allocEntry();
   static void freeEntry(Entry* entry);
 

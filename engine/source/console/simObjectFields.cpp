@@ -6,6 +6,7 @@
 #include "console/consoleTypes.h"
 #include "console/consoleInternal.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,41 +20,63 @@ S32 elementIndex(const char* array)
 }
 
 /// The key of element `array` of dynamic field `slotName`: the name followed by the index text.
-StringTableEntry dynamicKey(StringTableEntry slotName, const char* array)
+StringTableEntry indexedKey(StringTableEntry slotName, const char* array)
 {
-  if (!array)
-    return slotName;
   std::string key(slotName);
   key += array;
   return StringTable::insert(key.c_str());
 }
 
-/// The persistent field `slotName` of `object`'s class, or null. Scripts touch the same field of the same class
-/// over and over, so the last answer is kept; it is checked against the class and the field list's storage and
-/// length, which change when fields are added.
-const AbstractClassRep::Field* findPersistentField(SimObject* object, StringTableEntry slotName)
+/// The key of a dynamic field: the name itself, or the name followed by the index text.
+inline StringTableEntry dynamicKey(StringTableEntry slotName, const char* array)
+{
+  return array ? indexedKey(slotName, array) : slotName;
+}
+
+/// Answers of findPersistentField kept by name (see there).
+struct PersistentFieldAnswer
+{
+  const AbstractClassRep* rep;
+  StringTableEntry name;
+  const AbstractClassRep::Field* list;
+  const AbstractClassRep::Field* field;
+  U32 count;
+};
+enum { PersistentFieldAnswers = 32 };
+thread_local PersistentFieldAnswer gPersistentFieldAnswers[PersistentFieldAnswers];
+
+inline PersistentFieldAnswer& persistentFieldAnswer(StringTableEntry slotName)
+{
+  const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(slotName);
+  return gPersistentFieldAnswers[((key >> 3) ^ (key >> 9)) & (PersistentFieldAnswers - 1)];
+}
+
+[[gnu::noinline]] const AbstractClassRep::Field* findPersistentFieldUncached(AbstractClassRep* rep,
+                                                                            StringTableEntry slotName)
+{
+  if (!gScriptFastPaths)
+    return rep->findField(slotName);
+  const AbstractClassRep::FieldList& fields = rep->getFieldList();
+  const AbstractClassRep::Field* field = rep->findField(slotName);
+  persistentFieldAnswer(slotName) = {rep, slotName, fields.address(), field, U32(fields.size())};
+  return field;
+}
+
+/// The persistent field `slotName` of `object`'s class, or null. Scripts touch the same few fields of the same
+/// classes over and over, so answers are kept in a small table by name (fields used together, like x and y, do
+/// not push each other out); each is checked against the class and the field list's storage and length, which
+/// change when fields are added (fields are never removed).
+inline const AbstractClassRep::Field* findPersistentField(SimObject* object, StringTableEntry slotName)
 {
   AbstractClassRep* rep = object->getClassRep();
   if (!rep)
     return nullptr;
-  if (!gScriptFastPaths)
-    return rep->findField(slotName);
-  struct Cached
-  {
-    const AbstractClassRep* rep;
-    StringTableEntry name;
-    const AbstractClassRep::Field* list;
-    U32 count;
-    const AbstractClassRep::Field* field;
-  };
-  static thread_local Cached cached = {nullptr, nullptr, nullptr, 0, nullptr};
+  const PersistentFieldAnswer& answer = persistentFieldAnswer(slotName);
   const AbstractClassRep::FieldList& fields = rep->getFieldList();
-  if (cached.rep == rep && cached.name == slotName && cached.list == fields.address() &&
-      cached.count == fields.size())
-    return cached.field;
-  const AbstractClassRep::Field* field = rep->findField(slotName);
-  cached = {rep, slotName, fields.address(), U32(fields.size()), field};
-  return field;
+  if (answer.rep == rep && answer.name == slotName && answer.list == fields.address() &&
+      answer.count == fields.size() && gScriptFastPaths)
+    return answer.field;
+  return findPersistentFieldUncached(rep, slotName);
 }
 
 bool isFieldMarker(const AbstractClassRep::Field& field)
@@ -129,6 +152,30 @@ void SimObject::setDataField(StringTableEntry slotName, const char* array, const
     if (!mFieldDictionary)
       mFieldDictionary = new SimFieldDictionary;
     mFieldDictionary->setFieldValue(dynamicKey(slotName, array), value);
+  }
+}
+
+const char* SimObject::getDataFieldPlain(StringTableEntry slotName)
+{
+  if (canModStaticFields() && findPersistentField(this, slotName))
+    return getDataField(slotName, nullptr);
+  if (canModDynamicFields() && mFieldDictionary) {
+    const char* value = mFieldDictionary->getFieldValue(slotName);
+    return value ? value : "";
+  }
+  return "";
+}
+
+void SimObject::setDataFieldPlain(StringTableEntry slotName, const char* value, U32 length)
+{
+  if (canModStaticFields() && findPersistentField(this, slotName)) {
+    setDataField(slotName, nullptr, value);
+    return;
+  }
+  if (canModDynamicFields()) {
+    if (!mFieldDictionary)
+      mFieldDictionary = new SimFieldDictionary;
+    mFieldDictionary->setShortFieldValue(slotName, value, length);
   }
 }
 

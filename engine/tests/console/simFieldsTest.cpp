@@ -2,6 +2,7 @@
 #include "console/simFieldDictionary.h"
 #include "simTestSupport.h"
 
+#include <cstring>
 #include <string>
 
 /// A class with persistent fields of one and several elements, a refusing set function and a log of
@@ -181,6 +182,35 @@ TEST_F(SimFieldsTest, ReplacedValuesOfChangingLength)
   EXPECT_STREQ(fields.getFieldValue(slot), "world");
   fields.setFieldValue(slot, fields.getFieldValue(slot)); // itself
   EXPECT_STREQ(fields.getFieldValue(slot), "world");
+}
+
+// The short-value setter writes over the old buffer in place and hands everything else to the general one: the
+// same sequence of values, including pieces of the old text itself, ends the same way.
+TEST_F(SimFieldsTest, ShortValuesWrittenInPlace)
+{
+  SimFieldDictionary fields;
+  const StringTableEntry slot = name("short");
+  const std::string longText(40, 'y');
+  const char* steps[] = {"1", "22", "", "333", "123456789012345", "1234567890123456", "4", longText.c_str(), "5"};
+  for (const char* value : steps) {
+    fields.setShortFieldValue(slot, value, std::strlen(value));
+    if (*value)
+      EXPECT_STREQ(fields.getFieldValue(slot), value);
+    else
+      EXPECT_EQ(fields.getFieldValue(slot), nullptr);
+  }
+  fields.setShortFieldValue(slot, "hello world", 11);
+  const char* old = fields.getFieldValue(slot);
+  fields.setShortFieldValue(slot, old + 6, 5); // its own tail
+  EXPECT_STREQ(fields.getFieldValue(slot), "world");
+  EXPECT_EQ(fields.getFieldValue(slot), old); // written in place
+  fields.setShortFieldValue(slot, old, 5);    // itself
+  EXPECT_STREQ(fields.getFieldValue(slot), "world");
+  // other names in the same table stay untouched
+  fields.setShortFieldValue(name("other"), "o", 1);
+  fields.setShortFieldValue(slot, "w", 1);
+  EXPECT_STREQ(fields.getFieldValue(name("other")), "o");
+  EXPECT_EQ(fields.getNumFields(), 2u);
 }
 
 // One name is a persistent field of one class and a dynamic field of another; alternating between objects of
