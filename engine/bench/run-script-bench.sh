@@ -8,8 +8,9 @@
 # VORANT_SLOW_PATHS=1: no cached variable slots, no pooled frames, numbers read and written through the C
 # library); apart from the time_ms line both runs must print exactly the same, which the last column reports
 # (slow_ms is the time of that run).
-# Each side runs VORANT_BENCH_RUNS times (default 3) and its shortest time counts (the machine may be shared);
-# the empty runs too.
+# Each side runs VORANT_BENCH_RUNS times (default 5), each run right after a run of its empty script, and the
+# shortest time of each counts: on a shared machine the load changes while the bench runs, and measuring the
+# empty run beside every program keeps the two shortest times from different moments.
 # Usage: engine/bench/run-script-bench.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -22,40 +23,45 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-runs=${VORANT_BENCH_RUNS:-3}
+runs=${VORANT_BENCH_RUNS:-5}
 # processor time in ms (user + system) of one run of a command; its output goes to $work/last
 cpu_ms() {
   local TIMEFORMAT='%3U %3S' t
   t=$( { time "$@" >"$work/last" 2>&1; } 2>&1)
   awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%d", (a[1] + a[2]) * 1000 + 0.5 }'
 }
-# shortest processor time over the runs of a command; the output of the first run is kept in $work/out
-best_of() {
-  local best="" t i
+# the script work of a program: the shortest processor time over the runs of `$empty $script` minus the shortest
+# over the runs of `$empty` (the same program with an empty script: start-up and shut-down), the two alternating;
+# the output of the first full run is kept in $work/out
+empty=()
+work_ms() {
+  local best="" bestEmpty="" t i
   for ((i = 0; i < runs; i++)); do
+    t=$(cpu_ms "${empty[@]}")
+    if [ -z "$bestEmpty" ] || [ "$t" -lt "$bestEmpty" ]; then bestEmpty=$t; fi
     t=$(cpu_ms "$@")
     [ $i -eq 0 ] && cp "$work/last" "$work/out"
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
-  echo "$best"
+  echo $((best - bestEmpty))
 }
-# the cost of starting and stopping each program, taken off every measurement
 mkdir -p "$work/empty"
 echo 'quit();' >"$work/empty/main.cs"
 : >"$work/empty.lua"
-vempty=$(best_of "$vorant" -project "$work/empty")
-lempty=$(best_of lua5.4 "$work/empty.lua")
-echo "processor time in ms (user + system) minus an empty run (vorant ${vempty} ms, lua ${lempty} ms)"
+echo "processor time in ms (user + system) minus that of an empty script, shortest of $runs runs each"
 printf '%-10s %10s %10s %8s %10s %s\n' benchmark vorant_ms lua_ms ratio slow_ms slow_output
 for cs in engine/bench/scripts/*.cs; do
   name=$(basename "$cs" .cs)
   mkdir -p "$work/$name"
   cp "$cs" "$work/$name/main.cs"
-  vms=$(($(best_of "$vorant" -project "$work/$name") - vempty))
+  empty=("$vorant" -project "$work/empty")
+  vms=$(work_ms "$vorant" -project "$work/$name")
   vout=$(cat "$work/out")
-  sms=$(($(VORANT_SLOW_PATHS=1 cpu_ms "$vorant" -project "$work/$name") - vempty))
+  sms=$(VORANT_SLOW_PATHS=1 cpu_ms "$vorant" -project "$work/$name")
   sout=$(cat "$work/last")
-  lms=$(($(best_of lua5.4 "engine/bench/scripts/$name.lua") - lempty))
+  sms=$((sms - $(cpu_ms "${empty[@]}")))
+  empty=(lua5.4 "$work/empty.lua")
+  lms=$(work_ms lua5.4 "engine/bench/scripts/$name.lua")
   lout=$(cat "$work/out")
   vres=$(printf '%s\n' "$vout" | sed -n 's/^result //p' | tail -n 1)
   lres=$(printf '%s\n' "$lout" | sed -n 's/^result //p' | tail -n 1)
