@@ -676,6 +676,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       gUnwinding = false;                                                                                        \
     }                                                                                                            \
   } while (0)
+// The variable of a "%" SetCurVar word's slot when the slot is filled, else null.
+#define FILLED_SLOT(word)                                                                                        \
+  ((wordExtra(word) & kSlotMask) - 1 < slotCount ? slots[(wordExtra(word) & kSlotMask) - 1] : nullptr)
+// What a SetCurVar does besides finding its variable: the variable becomes the current one and no object, field or
+// documentation text is pending any more.
+#define BECOME_CURRENT_VARIABLE(var)                                                                             \
+  do {                                                                                                           \
+    curVar = (var);                                                                                              \
+    curObject = nullptr;                                                                                         \
+    prevObject = nullptr;                                                                                        \
+    prevField = nullptr;                                                                                         \
+    pendingDoc = nullptr;                                                                                        \
+  } while (0)
 #define STR_OK(expr)                                                                                             \
   do {                                                                                                           \
     if (!(expr))                                                                                                 \
@@ -1119,11 +1132,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           hit = slots[site - 1];
         }
         if (hit) {
-          curVar = hit;
-          curObject = nullptr;
-          prevObject = nullptr;
-          prevField = nullptr;
-          pendingDoc = nullptr;
+          BECOME_CURRENT_VARIABLE(hit);
           ip++;
           const U32 fused = (extra >> kFusedShift) & kFusedMask;
           if (!fused)
@@ -1504,18 +1513,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       // `%v op constant` of an integer operation (marked at load time): the constant, the SetCurVar of %v, its
       // LoadVarUInt and the operation in one step, once the variable's slot is filled
       const S64 right = S64(U32(codeWords[ip]));
-      const U32 site = wordExtra(codeWords[ip + 1]) & kSlotMask;
-      VariableDictionary::Entry* const var = site - 1 < slotCount ? slots[site - 1] : nullptr;
+      VariableDictionary::Entry* const var = FILLED_SLOT(codeWords[ip + 1]);
       if (!var) {
         ip++;
         PUSH_INT(right);
         NEXT();
       }
-      curVar = var;
-      curObject = nullptr;
-      prevObject = nullptr;
-      prevField = nullptr;
-      pendingDoc = nullptr;
+      BECOME_CURRENT_VARIABLE(var);
       instruction = wordOpcode(codeWords[ip + 4]);
       ip += 5;
       PUSH_INT(integerOperation(instruction, S64(var->getIntValue()), right));
@@ -1532,18 +1536,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       // arithmetic or compare after it in one step, once the variable's slot is filled. As the LoadVarFlt's own
       // marks say, the arithmetic's result may also be saved back into %v, and a compare may take its jump.
       const F64 right = curFloats[U32(codeWords[ip])];
-      const U32 site = wordExtra(codeWords[ip + 1]) & kSlotMask;
-      VariableDictionary::Entry* const var = site - 1 < slotCount ? slots[site - 1] : nullptr;
+      VariableDictionary::Entry* const var = FILLED_SLOT(codeWords[ip + 1]);
       if (!var) {
         ip++;
         PUSH_FLT(right);
         NEXT();
       }
-      curVar = var;
-      curObject = nullptr;
-      prevObject = nullptr;
-      prevField = nullptr;
-      pendingDoc = nullptr;
+      BECOME_CURRENT_VARIABLE(var);
       const U32 loadMarks = wordExtra(codeWords[ip + 3]);
       curWord = codeWords[ip + 4];
       instruction = U32(curWord);
@@ -1897,6 +1896,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #undef NEED_INT
 #undef NEED_FLT
 #undef STR_OK
+#undef FILLED_SLOT
+#undef BECOME_CURRENT_VARIABLE
 #undef CATCH_UNWIND
 
 execFinished:
