@@ -507,6 +507,24 @@ inline void shiftFieldIndex()
   object->setDataFieldPlain(field, gStringStack.getStringValue(), gStringStack.getLength());
 }
 
+// A call frame from the pool that still holds the parameters of an earlier call takes this call's values when
+// the parameter names are the same (and distinct) and as many are bound; the entries go into the slots. False
+// when it does not fit: the caller empties the frame and binds the usual way.
+bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted, const char** values,
+                    bool distinctParams, VariableDictionary::Entry** slots, U32 slotCount)
+{
+  if (!distinctParams || frame->keptCount != wanted || wanted > slotCount)
+    return false;
+  for (U32 i = 0; i < wanted; i++)
+    if (frame->kept[i]->name != codeToSTE(names[i]))
+      return false;
+  for (U32 i = 0; i < wanted; i++) {
+    VariableDictionary::rebindParam(frame->kept[i], values[i]);
+    slots[i] = frame->kept[i];
+  }
+  return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -577,9 +595,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       wanted = paramCount;
     if (gEvalState.traceOn)
       traceEntering(packageName, thisNamespace, fnName, wanted, argv);
-    gEvalState.pushFrame(fnName, thisNamespace);
+    gEvalState.pushCallFrame(fnName, thisNamespace);
     pushedFrame = true;
     VariableDictionary* frame = gEvalState.stack.last();
+    if (frame->keptCount && !bindKeptParams(frame, codeWords + ip + 6, wanted, argv + 1, distinctParams,
+                                            slots, slotCount))
+      frame->dropKept();
+    if (frame->keptCount) {
+      // the frame of an earlier call with the same parameter names took the values
+    } else {
     for (U32 i = 0; i < wanted; i++) {
       StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
       if (!varName)
@@ -594,6 +618,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       if (distinctParams && i < slotCount)
         slots[i] = param;
+    }
+    if (distinctParams && gScriptFastPaths && wanted && wanted <= VariableDictionary::MaxKeptParams &&
+        wanted <= slotCount)
+      frame->keepParams(slots, wanted);
     }
     ip = ip + 6 + paramCount;
     curStrings = functionStrings;
@@ -1732,6 +1760,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         gEvalState.thisObject = saveThis;
         CATCH_UNWIND();
         gStringStack.popFrame();
+        if (gScriptFastPaths && ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
+          // The caller reads the result as a number: the text is copied and read in one pass, and the
+          // conversion is done here instead of being dispatched.
+          S64 whole;
+          bool isInteger;
+          if (gStringStack.setShortValueReadInteger(result, whole, isInteger)) {
+            ip++;
+            PUSH_FLT(isInteger ? F64(whole) : textToF64(gStringStack.getStringValue()));
+            NEXT();
+          }
+        }
         gStringStack.setStringValue(result);
         break;
       }

@@ -815,6 +815,7 @@ void VariableDictionary::remove(Entry* ent)
 
 void VariableDictionary::reset()
 {
+  keptCount = 0;
   if (!hashTable) return;
   for (S32 i = 0; i < hashTable->size; i++) {
     Entry* walk = hashTable->data[i];
@@ -861,9 +862,19 @@ inline void VariableDictionary::recycleInline()
   scopeNamespace = nullptr;
   code = nullptr;
   ip = 0;
+  keptCount = 0;
 }
 
 void VariableDictionary::recycle() { recycleInline(); }
+
+void VariableDictionary::dropKept()
+{
+  const StringTableEntry name = scopeName;
+  Namespace* const ns = scopeNamespace;
+  recycleInline();
+  scopeName = name;
+  scopeNamespace = ns;
+}
 
 const char* VariableDictionary::getVariable(StringTableEntry name, bool* entValid)
 {
@@ -1030,7 +1041,14 @@ void EvalState::popFrame()
   enum { FramePoolLimit = 64 };
   if (gScriptFastPaths && dict->hashTable && dict->hashTable->owner == dict && dict->exprState == this &&
       mFramePool.size() < FramePoolLimit) {
-    dict->recycleInline();
+    if (dict->holdsOnlyKept()) {
+      // the parameters stay for the next call with the same names; the entries live on, so nothing that
+      // points at them (currentVariable) goes stale
+      dict->code = nullptr;
+      dict->ip = 0;
+    } else {
+      dict->recycleInline();
+    }
     mFramePool.push_back(dict);
     return;
   }

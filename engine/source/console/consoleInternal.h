@@ -248,6 +248,49 @@ public:
   CodeBlock* code = nullptr;
   U32 ip = 0;
 
+  /// Parameters kept filled (fast paths only): a call frame whose table, when the call returns, still holds only
+  /// the parameters its call bound goes back to the pool as it is. The next call with the same parameter names
+  /// takes it and only rewrites their values, instead of emptying the table and inserting them again. keptCount
+  /// is 0 when the frame keeps nothing.
+  enum { MaxKeptParams = 8 };
+  U32 keptCount = 0;
+  U32 keptGeneration = 0;
+  Entry* kept[MaxKeptParams];
+
+  /// Notes that the table holds exactly these parameter entries, in order (count at most MaxKeptParams).
+  void keepParams(Entry* const* params, U32 count)
+  {
+    for (U32 i = 0; i < count; i++)
+      kept[i] = params[i];
+    keptCount = count;
+    keptGeneration = hashTable->generation;
+  }
+  /// Whether the table still holds only the kept parameters: nothing was added or removed since keepParams.
+  bool holdsOnlyKept() const
+  {
+    return keptCount && hashTable->count == S32(keptCount) && hashTable->generation == keptGeneration;
+  }
+  /// Empties a frame that kept parameters, keeping its scope (name and namespace) as pushed.
+  void dropKept();
+  /// Gives a kept parameter a new value, as a fresh entry given setStringValue(text) would hold it.
+  static void rebindParam(Entry* ent, const char* text)
+  {
+    ent->type = Entry::TypeInternalString;
+    ent->dataPtr = nullptr;
+    if (ent->sval != Entry::smEmptyValue && ent->bufferLen >= 16) {
+      U32 n = 0;
+      while (n < 15 && text[n])
+        n++;
+      if (!text[n]) {
+        for (U32 i = 0; i <= n; i++)
+          ent->sval[i] = text[i];
+        ent->numbersStale = true;
+        return;
+      }
+    }
+    ent->setStringValue(text);
+  }
+
   VariableDictionary();
   ~VariableDictionary();
   VariableDictionary(const VariableDictionary&) = delete;
@@ -295,6 +338,15 @@ public:
 
   /// Every script call pushes a frame: a pooled one is taken here inline, a new one is made out of line.
   void pushFrame(StringTableEntry frameName, Namespace* ns)
+  {
+    pushCallFrame(frameName, ns);
+    VariableDictionary* dict = stack.last();
+    if (dict->keptCount)
+      dict->dropKept();
+  }
+  /// As pushFrame, but a pooled frame may still hold the parameters of an earlier call (keptCount not 0): the
+  /// caller either takes them over (same names) or empties the frame with dropKept() before using it.
+  void pushCallFrame(StringTableEntry frameName, Namespace* ns)
   {
     if (!gScriptFastPaths || mFramePool.empty()) {
       pushNewFrame(frameName, ns);

@@ -26,6 +26,39 @@ public:
   /// Copies text (null: the empty string) to the current start. text may point into the stack itself.
   void setStringValue(const char* text);
   const char* getStringValue() { return mBuffer + mStart; }
+  /// As setStringValue for a text of at most 15 characters that lies at or above the current start or wholly
+  /// below it (a script function's result), reading it on the way: isInteger tells whether it is a plain
+  /// decimal integer (an optional "-" and digits, "-0" excluded), and number then holds its value. False, with
+  /// nothing changed, for any other text.
+  bool setShortValueReadInteger(const char* text, S64& number, bool& isInteger)
+  {
+    char* const out = mBuffer + mStart;
+    if (mStart + 16 > mBufferSize || (uintptr_t(text) < uintptr_t(out) && uintptr_t(text) + 16 > uintptr_t(out)))
+      return false;
+    // the length is found first (reading only): a longer text goes the general way untouched
+    U32 n = 0;
+    while (n < 15 && text[n])
+      n++;
+    if (text[n])
+      return false;
+    const U32 sign = text[0] == '-' ? 1 : 0;
+    bool digits = n > sign;
+    S64 value = 0;
+    for (U32 i = 0; i < n; i++) {
+      const char c = text[i];
+      out[i] = c;
+      if (i >= sign) {
+        const U32 digit = U32(U8(c)) - U32('0');
+        digits &= digit <= 9;
+        value = value * 10 + S64(digit);
+      }
+    }
+    out[n] = 0;
+    mLen = n;
+    isInteger = digits && !(sign && value == 0);
+    number = sign ? -value : value;
+    return true;
+  }
   /// The current value interned without case.
   const char* getSTValue();
   U32 getLength() const { return mLen; }

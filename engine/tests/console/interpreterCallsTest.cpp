@@ -1,0 +1,212 @@
+// Script-to-script calls: argument binding, reused call frames, results passed back as texts and as numbers,
+// recursion, name look-ups of parameters from inside the callee, unwinding and trace output. Every case runs with
+// the interpreter's fast paths on and off, and both must give the same results.
+#include <gtest/gtest.h>
+
+#include "console/consoleInternal.h"
+#include "console/simTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A native reading and writing the calling script function's variables by name.
+ConsoleFunction(callsTestGetLocal, const char*, 2, 2, "(name)") { return Con::getLocalVariable(argv[1]); }
+ConsoleFunction(callsTestSetLocal, void, 3, 3, "(name, value)") { Con::setLocalVariable(argv[1], argv[2]); }
+
+class InterpreterCallsTest : public SimTest
+{
+protected:
+  std::string eval(const char* text) { return Con::evaluate(text, false, nullptr); }
+
+  // Runs each case with the fast paths on and then off; the value each gives must be the expected one.
+  struct Case
+  {
+    const char* script;
+    const char* expected;
+  };
+  void runBoth(const std::vector<Case>& cases)
+  {
+    for (bool fast : {true, false}) {
+      gScriptFastPaths = fast;
+      for (const Case& c : cases)
+        EXPECT_EQ(eval(c.script), c.expected) << c.script << (fast ? " (fast paths)" : " (plain paths)");
+    }
+    gScriptFastPaths = true;
+  }
+};
+
+TEST_F(InterpreterCallsTest, ArgumentsBindToParameters)
+{
+  eval("function icTwo(%a, %b) { return %a @ \"|\" @ %b; }"
+       "function icOne(%a) { return %a; }"
+       "function icNone() { return \"none\"; }"
+       "function icSame(%a, %a) { return %a; }"
+       "function icTwoB(%b, %a) { return %a @ \"|\" @ %b; }"
+       "function icDefined(%a, %b) { return callsTestGetLocal(\"a\") @ \"|\" @ callsTestGetLocal(\"b\"); }"
+       "function icSwapped(%b, %a) { return callsTestGetLocal(\"a\") @ \"|\" @ callsTestGetLocal(\"b\"); }"
+       "function icCount(%a, %b) { return icLocals(%a, %b); }"
+       "function icLocals(%a, %b) { %list = \"\"; if (%a !$= \"\") %list = %list @ \"a\";"
+       "  if (%b !$= \"\") %list = %list @ \"b\"; return %list @ %c; }");
+  runBoth({
+      {"return icTwo(1, 2);", "1|2"},
+      {"return icTwo(1, 2, 3);", "1|2"},   // more arguments than parameters: the rest is dropped
+      {"return icTwo(1);", "1|"},          // fewer: the missing parameter is no variable
+      {"return icTwo();", "|"},
+      {"return icNone(1, 2);", "none"},
+      {"return icSame(1, 2);", "2"},       // a repeated name takes the last value
+      {"return icSame(1);", "1"},
+      // frames left by a call of the same function with more, fewer or other arguments
+      {"icTwo(1, 2); return icTwo(3);", "3|"},
+      {"icTwo(1); return icTwo(3, 4);", "3|4"},
+      {"icOne(5); return icTwo(6);", "6|"},
+      {"icTwo(7, 8); return icOne(9);", "9"},
+      {"icTwo(1, 2); return icTwoB(3, 4);", "4|3"}, // same names, other order
+      {"icSame(1, 2); return icTwo(3, 4);", "3|4"},
+      {"icTwo(1, 2); return icSame(3, 4);", "4"},
+      {"icDefined(1, 2); return icDefined(3);", "3|"},
+      {"icDefined(1, 2); return icSwapped(3, 4);", "4|3"},
+      {"return icCount(\"x\", \"y\") @ icCount(\"x\") @ icCount();", "aba"},
+  });
+}
+
+TEST_F(InterpreterCallsTest, ReusedFramesHoldNothingOfTheLastCall)
+{
+  eval("function icNone() { return \"none\"; }"
+       "function icLocal(%a, %set) { if (%set) %v = %a; return %a @ \"|\" @ %v; }"
+       "function icEval(%a, %set) { if (%set) eval(\"%e = %a;\"); return %a @ \"|\" @ %e; }"
+       "function icNative(%a, %set) { if (%set) callsTestSetLocal(\"n\", %a); return %a @ \"|\" @ %n; }"
+       "function icToken(%a, %set) { if (%set) nextToken(\"t u\", \"tok\", \" \"); return %a @ \"|\" @ %tok; }"
+       "function icTokenOnly() { nextToken(\"t u\", \"tok\", \" \"); return %tok; }"
+       "function icTyped(%a) { %r = %a; %a = %a * 2; return %r @ \"|\" @ %a; }"
+       "function icLong(%a) { %a = %a @ \"0123456789abcdef\"; return %a; }"
+       "function icSetParam(%a) { %a = \"\"; return %a; }");
+  runBoth({
+      {"icLocal(1, 1); return icLocal(2, 0);", "2|"},
+      {"icEval(1, 1); return icEval(2, 0);", "2|"},
+      {"return icEval(3, 1);", "3|3"},
+      {"icNative(1, 1); return icNative(2, 0);", "2|"},
+      {"return icNative(4, 1);", "4|4"},
+      {"icToken(1, 1); return icToken(2, 0);", "2|"},
+      {"return icToken(5, 1);", "5|t"},
+      // a frame that kept another function's parameters, emptied for a call that binds none: natives still see
+      // it as a function's frame
+      {"icToken(6, 0); return icTokenOnly();", "t"},
+      {"icToken(7, 0); return icNone() @ icTokenOnly();", "nonet"},
+      // a parameter turned into a number, a long text or an empty one, then bound again by the next call
+      {"icTyped(3); return icTyped(\"x\");", "x|0"},
+      {"icTyped(2.5); return icTyped(7);", "7|14"},
+      {"icLong(1); return icLong(2);", "20123456789abcdef"},
+      {"icLong(\"0123456789abcdef\"); return icTyped(4) @ icLong(5);", "4|850123456789abcdef"},
+      {"icSetParam(1); return icTyped(6) @ icSetParam(2);", "6|12"},
+      {"icTyped(\"0123456789abcdefg\"); return icTyped(\"ab\");", "ab|0"},
+  });
+}
+
+TEST_F(InterpreterCallsTest, ParametersAreVisibleByName)
+{
+  eval("function icByName(%p, %q) { return callsTestGetLocal(\"p\") @ \"|\" @ callsTestGetLocal(\"q\"); }"
+       "function icEvalParam(%p) { eval(\"%p = %p + 1;\"); return %p; }"
+       "function icSetByName(%p) { callsTestSetLocal(\"p\", \"set\"); return %p; }"
+       "function icNumberThenName(%p) { %x = %p + 1; return callsTestGetLocal(\"p\") @ \"|\" @ %x; }"
+       "function IcObj::byName(%this, %v) { return callsTestGetLocal(\"v\") @ (callsTestGetLocal(\"this\") $= %this); }");
+  runBoth({
+      {"return icByName(1, 2) @ icByName(3, 4);", "1|23|4"},
+      {"return icEvalParam(5) @ icEvalParam(7);", "68"},
+      {"return icSetByName(1) @ icSetByName(2);", "setset"},
+      {"return icNumberThenName(\"41\") @ icNumberThenName(\"x\");", "41|42x|1"},
+      {"$icO = new ScriptObject() { class = IcObj; }; $icR = $icO.byName(1) @ $icO.byName(2); $icO.delete();"
+       "return $icR;", "1121"},
+  });
+}
+
+TEST_F(InterpreterCallsTest, NumbersPassedAndReturned)
+{
+  eval("function icId(%a) { return %a; }"
+       "function icPlus(%a) { return %a + 1; }"
+       "function icImplicit(%a) { %x = icId(%a) + 1; }"
+       "function icFib(%n) { if (%n < 2) return %n; return icFib(%n - 1) + icFib(%n - 2); }");
+  // each text goes in as an argument, comes back as a result and is then used as a number and as a text
+  struct Value
+  {
+    const char* text;
+    const char* plusOne;
+  } values[] = {
+      {"0", "1"},          {"7", "8"},           {"-7", "-6"},        {"-0", "1"},
+      {"0.5", "1.5"},      {"-0.25", "0.75"},    {"1e+06", "1e+06"},  {"123456789", "1.23457e+08"},
+      {"2147483648", "2.14748e+09"},            {"123456789012345", "1.23457e+14"},
+      {"1234567890123456", "1.23457e+15"},      {"12abc", "13"},     {"", "1"},
+      {" 7", "8"},         {"007", "8"},         {"-", "1"},          {"1.", "2"},
+      {"abcdefghijklmno", "1"},                 {"abcdefghijklmnop", "1"},
+  };
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const Value& v : values) {
+    const std::string quoted = std::string("\"") + v.text + "\"";
+    texts.push_back({"return icId(" + quoted + ");", v.text});
+    texts.push_back({"return icId(" + quoted + ") + 1;", v.plusOne});
+    texts.push_back({"return icPlus(" + quoted + ");", v.plusOne});
+    texts.push_back({"return icId(icId(" + quoted + ")) @ \"|\";", std::string(v.text) + "|"});
+    // a function without a return statement gives the last text value it made: the callee's result here
+    texts.push_back({"return icImplicit(" + quoted + ");", v.text});
+  }
+  std::vector<Case> cases;
+  for (const auto& t : texts)
+    cases.push_back({t.first.c_str(), t.second.c_str()});
+  cases.push_back({"return icFib(15);", "610"});
+  cases.push_back({"return icFib(1) + icFib(0) + icFib(-3);", "-2"});
+  runBoth(cases);
+}
+
+TEST_F(InterpreterCallsTest, RecursionKeepsEachActivationsVariables)
+{
+  eval("function icDepth(%n, %acc) { if (%n <= 0) return %acc; %mine = %n; %r = icDepth(%n - 1, %acc @ %n);"
+       "  return %r @ \":\" @ %mine @ %n; }"
+       "function icMutual(%n) { if (%n <= 0) return \"e\"; return icOther(%n - 1) @ %n; }"
+       "function icOther(%n) { if (%n <= 0) return \"o\"; return icMutual(%n - 1) @ %n; }");
+  runBoth({
+      {"return icDepth(3, \"\");", "321:11:22:33"},
+      {"return icMutual(5);", "o12345"},
+      {"return icMutual(4) @ icOther(3);", "e1234e123"},
+  });
+}
+
+TEST_F(InterpreterCallsTest, StackFaultUnwindsAndCallsWorkAfter)
+{
+  eval("function icRunaway(%n) { return icRunaway(%n + 1) @ %n; }"
+       "function icAfter(%a, %b) { %c = %a + %b; return %a @ %b @ %c; }");
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    {
+      ConsoleCapture capture;
+      EXPECT_EQ(eval("icAfter(1, 2); return icRunaway(0);"), "") << fast;
+      EXPECT_TRUE(capture.contains("unwinding")) << fast;
+    }
+    // the frames and variables of the unwound activations are gone: the next calls bind afresh
+    EXPECT_EQ(eval("return icAfter(3, 4) @ icAfter(5);"), "34755") << fast;
+    EXPECT_EQ(gEvalState.stack.size(), 0u) << fast;
+  }
+  gScriptFastPaths = true;
+}
+
+TEST_F(InterpreterCallsTest, TraceShowsCallsAndResults)
+{
+  eval("function icTraced(%a, %b) { return %a + %b; }"
+       "function IcTr::m(%this, %x) { return icTraced(%x, 1); }"
+       "$icO = new ScriptObject() { class = IcTr; };");
+  std::vector<std::string> seen[2];
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    ConsoleCapture capture;
+    eval("trace(1); $icR = $icO.m(41); $icS = icTraced(1, 2, 3); trace(0);");
+    seen[fast ? 0 : 1] = ConsoleCapture::lines();
+    EXPECT_TRUE(capture.contains("Entering icTraced(41, 1)")) << fast;
+    EXPECT_TRUE(capture.contains("Leaving icTraced() - return 42")) << fast;
+    EXPECT_TRUE(capture.contains("Entering icTraced(1, 2)")) << fast;
+  }
+  gScriptFastPaths = true;
+  eval("$icO.delete();");
+  EXPECT_EQ(seen[0], seen[1]);
+}
+
+} // namespace
