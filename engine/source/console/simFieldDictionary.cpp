@@ -40,6 +40,7 @@ void SimFieldDictionary::freeEntry(Entry* entry)
   entry->value = nullptr;
   entry->capacity = 0;
   entry->slotName = nullptr;
+  entry->checkedFields = nullptr;
   entry->next = gFreeEntries;
   gFreeEntries = entry;
 }
@@ -94,6 +95,8 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
   entry->slotName = slotName;
   entry->value = copyText(value, length, entry->capacity);
   entry->next = nullptr;
+  entry->checkedFields = nullptr;
+  entry->checkedCount = 0;
   *walk = entry; // the end of the chain
   mVersion++;
 }

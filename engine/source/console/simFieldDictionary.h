@@ -19,7 +19,11 @@ public:
     StringTableEntry slotName;
     char* value; // owned heap copy
     Entry* next;
+    /// The owner's class field list (its storage) and length when this name was last found to be no persistent
+    /// field of that class; null until then. Lets the owner take the entry without asking again.
+    const void* checkedFields;
     U32 capacity; // bytes allocated for value: a shorter new value is written over the old one
+    U32 checkedCount;
   };
 
   SimFieldDictionary() = default;
@@ -35,21 +39,30 @@ public:
   /// of an existing field is copied over the old one here, anything else goes the general way.
   void setShortFieldValue(StringTableEntry slotName, const char* value, std::size_t length)
   {
-    if (length && length < 16) {
-      for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next) {
-        if (walk->slotName != slotName)
-          continue;
-        char* out = walk->value;
-        // forwards is safe when the value lies at or above the old text (it may be part of it) or wholly below it
-        if (length < walk->capacity && (value >= out || value + length < out)) {
-          for (std::size_t i = 0; i <= length; i++)
-            out[i] = value[i];
-          return;
-        }
-        break;
-      }
+    Entry* entry = findEntry(slotName);
+    if (!entry || !overwriteInPlace(entry, value, length))
+      setFieldValue(slotName, value, length);
+  }
+  /// Copies a short value (1 to 15 characters, `length` its strlen) over the old one of `entry` when it fits
+  /// the buffer; false (nothing changed) otherwise.
+  static bool overwriteInPlace(Entry* entry, const char* value, std::size_t length)
+  {
+    char* out = entry->value;
+    // forwards is safe when the value lies at or above the old text (it may be part of it) or wholly below it
+    if (length && length < 16 && length < entry->capacity && (value >= out || value + length < out)) {
+      for (std::size_t i = 0; i <= length; i++)
+        out[i] = value[i];
+      return true;
     }
-    setFieldValue(slotName, value, length);
+    return false;
+  }
+  /// The entry of `slotName`, or null.
+  Entry* findEntry(StringTableEntry slotName) const
+  {
+    for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
+      if (walk->slotName == slotName)
+        return walk;
+    return nullptr;
   }
   /// The value, or null when the field does not exist.
   const char* getFieldValue(StringTableEntry slotName) const

@@ -155,19 +155,52 @@ void SimObject::setDataField(StringTableEntry slotName, const char* array, const
   }
 }
 
+namespace
+{
+/// Whether `entry` of `object`'s dynamic fields is what its name means for the object: always when persistent
+/// fields cannot be changed by name, otherwise when the class has no persistent field of that name. That answer
+/// is kept in the entry with the class's field list (storage and length), which changes when fields are added.
+inline bool entryIsTheField(SimObject* object, SimFieldDictionary::Entry* entry)
+{
+  if (!object->canModStaticFields())
+    return true;
+  AbstractClassRep* rep = object->getClassRep();
+  if (!rep)
+    return true;
+  const AbstractClassRep::FieldList& fields = rep->getFieldList();
+  if (entry->checkedFields == fields.address() && entry->checkedCount == fields.size() && gScriptFastPaths)
+    return true;
+  if (findPersistentField(object, entry->slotName))
+    return false;
+  entry->checkedFields = fields.address();
+  entry->checkedCount = U32(fields.size());
+  return true;
+}
+} // namespace
+
 const char* SimObject::getDataFieldPlain(StringTableEntry slotName)
 {
+  if (canModDynamicFields() && mFieldDictionary) {
+    if (SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName))
+      return entryIsTheField(this, entry) ? entry->value : getDataField(slotName, nullptr);
+  }
+  // no dynamic field of that name: a persistent field or nothing
   if (canModStaticFields() && findPersistentField(this, slotName))
     return getDataField(slotName, nullptr);
-  if (canModDynamicFields() && mFieldDictionary) {
-    const char* value = mFieldDictionary->getFieldValue(slotName);
-    return value ? value : "";
-  }
   return "";
 }
 
 void SimObject::setDataFieldPlain(StringTableEntry slotName, const char* value, U32 length)
 {
+  if (canModDynamicFields() && mFieldDictionary) {
+    if (SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName)) {
+      if (!entryIsTheField(this, entry))
+        setDataField(slotName, nullptr, value);
+      else if (!SimFieldDictionary::overwriteInPlace(entry, value, length))
+        mFieldDictionary->setFieldValue(slotName, value, length);
+      return;
+    }
+  }
   if (canModStaticFields() && findPersistentField(this, slotName)) {
     setDataField(slotName, nullptr, value);
     return;
@@ -175,7 +208,7 @@ void SimObject::setDataFieldPlain(StringTableEntry slotName, const char* value, 
   if (canModDynamicFields()) {
     if (!mFieldDictionary)
       mFieldDictionary = new SimFieldDictionary;
-    mFieldDictionary->setShortFieldValue(slotName, value, length);
+    mFieldDictionary->setFieldValue(slotName, value, length);
   }
 }
 

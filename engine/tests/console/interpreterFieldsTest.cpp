@@ -211,20 +211,39 @@ TEST_F(InterpreterFieldsTest, PersistentAndDynamicFieldsOfOneName)
   gScriptFastPaths = true;
 }
 
-// Objects that refuse dynamic fields keep refusing them on the quick path.
-TEST_F(InterpreterFieldsTest, ObjectsWithoutDynamicFields)
+// Objects that refuse dynamic or persistent fields by name, switched between accesses from the same places: a
+// dynamic field made while persistent ones were refused must not hide the persistent field of its name later,
+// nor must one copied from an object of another class.
+TEST_F(InterpreterFieldsTest, ObjectsSwitchingWhichFieldsTheyTake)
 {
-  eval("function ifSet(%o) { %o = %o | 0; %o.v = 5; %o.count = 3; return %o.v @ \"|\" @ %o.count; }");
+  eval("function ifSet(%o, %c) { %o = %o | 0; %o.v = 5; %o.count = %c; return %o.v @ \"|\" @ %o.count; }");
+  const StringTableEntry count = StringTable::insert("count");
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;
+    const char* mode = fast ? "fast" : "plain";
     FieldsProbe* probe = make<FieldsProbe>();
+    const std::string id = std::to_string(probe->getId());
     probe->setModDynamicFields(false);
-    EXPECT_EQ(call("ifSet", std::to_string(probe->getId()).c_str()), "|3") << (fast ? "fast" : "plain");
+    EXPECT_EQ(call("ifSet", id.c_str(), "3"), "|3") << mode;
     probe->setModStaticFields(false);
     probe->setModDynamicFields(true);
-    EXPECT_EQ(call("ifSet", std::to_string(probe->getId()).c_str()), "5|3") << (fast ? "fast" : "plain");
+    EXPECT_EQ(call("ifSet", id.c_str(), "4"), "5|4") << mode;
     EXPECT_EQ(probe->count, 3);
+    probe->setModStaticFields(true);
+    EXPECT_EQ(call("ifSet", id.c_str(), "6"), "5|6") << mode;
+    EXPECT_EQ(probe->count, 6);
+    EXPECT_STREQ(probe->getFieldDictionary()->getFieldValue(count), "4");
+
+    SimObject* plain = make();
+    plain->setDataField(count, nullptr, "11");
+    FieldsProbe* copy = make<FieldsProbe>();
+    copy->assignDynamicFieldsFrom(plain);
+    EXPECT_EQ(call("ifSet", std::to_string(copy->getId()).c_str(), "12"), "5|12") << mode;
+    EXPECT_EQ(copy->count, 12);
+    EXPECT_EQ(call("ifSet", std::to_string(plain->getId()).c_str(), "13"), "5|13") << mode;
     probe->deleteObject();
+    plain->deleteObject();
+    copy->deleteObject();
   }
   gScriptFastPaths = true;
 }
