@@ -1760,16 +1760,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         gEvalState.thisObject = saveThis;
         CATCH_UNWIND();
         gStringStack.popFrame();
-        if (gScriptFastPaths && ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
-          // The caller reads the result as a number: the text is copied and read in one pass, and the
-          // conversion is done here instead of being dispatched.
-          S64 whole;
-          bool isInteger;
-          if (gStringStack.setShortValueReadInteger(result, whole, isInteger)) {
+        if (gScriptFastPaths && gStringStack.setValueFromAbove(result)) {
+          if (ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
+            // the caller reads the result as a number: converted here instead of being dispatched
             ip++;
-            PUSH_FLT(isInteger ? F64(whole) : textToF64(gStringStack.getStringValue()));
-            NEXT();
+            PUSH_FLT(textToF64(gStringStack.getStringValue()));
           }
+          NEXT();
         }
         gStringStack.setStringValue(result);
         break;

@@ -84,17 +84,16 @@ void StringStack::setStringValue(const char* text)
   }
   char* const out = mBuffer + mStart;
   if (gScriptFastPaths && mStart + 16 <= mBufferSize &&
-      (uintptr_t(text) >= uintptr_t(out) || uintptr_t(text) + 16 <= uintptr_t(out))) {
-    // A short text is copied here directly: its length is found first (reading only), then the bytes are
-    // copied forwards, which is safe when text lies at or above the destination or wholly below it.
-    U32 n = 0;
-    while (n < 15 && text[n])
-      n++;
-    if (!text[n]) {
-      for (U32 i = 0; i <= n; i++)
-        out[i] = text[i];
-      mLen = n;
-      return;
+      (uintptr_t(text) >= uintptr_t(out) + 16 || uintptr_t(text) + 16 <= uintptr_t(out))) {
+    // A short text is copied here directly, in one pass that stops at its end. The 16 bytes written and read
+    // do not overlap, so a longer text left half copied still goes through memmove whole.
+    for (U32 n = 0; n < 16; n++) {
+      const char c = text[n];
+      out[n] = c;
+      if (!c) {
+        mLen = n;
+        return;
+      }
     }
   }
   const size_t len = std::strlen(text);

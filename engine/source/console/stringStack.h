@@ -5,6 +5,8 @@
 #include "core/tVector.h"
 #include "platform/types.h"
 
+#include <cstring>
+
 class StringStack
 {
 public:
@@ -26,37 +28,46 @@ public:
   /// Copies text (null: the empty string) to the current start. text may point into the stack itself.
   void setStringValue(const char* text);
   const char* getStringValue() { return mBuffer + mStart; }
-  /// As setStringValue for a text of at most 15 characters that lies at or above the current start or wholly
-  /// below it (a script function's result), reading it on the way: isInteger tells whether it is a plain
-  /// decimal integer (an optional "-" and digits, "-0" excluded), and number then holds its value. False, with
-  /// nothing changed, for any other text.
-  bool setShortValueReadInteger(const char* text, S64& number, bool& isInteger)
+  /// As setStringValue for a text of at most 15 characters lying at least 16 bytes above the current start in
+  /// the buffer (a script function's result): its 16 bytes are read and copied as two words, the length found
+  /// from them. False, with nothing changed, for any other text.
+  bool setValueFromAbove(const char* text)
   {
     char* const out = mBuffer + mStart;
-    if (mStart + 16 > mBufferSize || (uintptr_t(text) < uintptr_t(out) && uintptr_t(text) + 16 > uintptr_t(out)))
+    if (uintptr_t(text) < uintptr_t(out) + 16 || uintptr_t(text) + 16 > uintptr_t(mBuffer) + mBufferSize)
       return false;
-    // the length is found first (reading only): a longer text goes the general way untouched
-    U32 n = 0;
-    while (n < 15 && text[n])
-      n++;
-    if (text[n])
+    U64 low, high;
+    std::memcpy(&low, text, 8);
+    std::memcpy(&high, text + 8, 8);
+    U32 len;
+    if (!shortTextLength(low, high, len))
       return false;
-    const U32 sign = text[0] == '-' ? 1 : 0;
-    bool digits = n > sign;
-    S64 value = 0;
-    for (U32 i = 0; i < n; i++) {
-      const char c = text[i];
-      out[i] = c;
-      if (i >= sign) {
-        const U32 digit = U32(U8(c)) - U32('0');
-        digits &= digit <= 9;
-        value = value * 10 + S64(digit);
-      }
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 8, &high, 8);
+    mLen = len;
+    return true;
+  }
+  /// Whether the 16 bytes from text lie in the buffer (text is a value on this stack and can be read a word at a
+  /// time).
+  bool holds16(const char* text) const
+  {
+    return uintptr_t(text) >= uintptr_t(mBuffer) && uintptr_t(text) + 16 <= uintptr_t(mBuffer) + mBufferSize;
+  }
+  /// The length of a text from its first 16 bytes, read as two words in memory order: false when none of them
+  /// is its end (the text is longer than 15 characters).
+  static bool shortTextLength(U64 low, U64 high, U32& len)
+  {
+    // the lowest zero byte has the lowest high bit set here; bytes above it may be marked wrongly, never below
+    const U64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+    U64 zero = (low - ones) & ~low & highBits;
+    if (zero) {
+      len = U32(__builtin_ctzll(zero)) >> 3;
+      return true;
     }
-    out[n] = 0;
-    mLen = n;
-    isInteger = digits && !(sign && value == 0);
-    number = sign ? -value : value;
+    zero = (high - ones) & ~high & highBits;
+    if (!zero)
+      return false;
+    len = 8 + (U32(__builtin_ctzll(zero)) >> 3);
     return true;
   }
   /// The current value interned without case.
