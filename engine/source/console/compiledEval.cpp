@@ -469,13 +469,17 @@ struct CachedObjectId
   U32 id;
   U32 generation;
   SimObject* object;
+  char text[12]; // the id as the string stack writes it
 };
-thread_local CachedObjectId gCachedObjectId = {0, 0, nullptr};
+thread_local CachedObjectId gCachedObjectId = {0, 0, nullptr, {}};
 
 [[gnu::noinline]] SimObject* findObjectByIdUncached(U32 id, U32 generation)
 {
   SimObject* object = Sim::findObjectById(id);
-  gCachedObjectId = {id, generation, object};
+  gCachedObjectId.id = id;
+  gCachedObjectId.generation = generation;
+  gCachedObjectId.object = object;
+  ScriptNumbers::formatInt(gCachedObjectId.text, S32(id));
   return object;
 }
 
@@ -1296,7 +1300,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                 gStringStack.setStringValue(object->getDataFieldPlain(curField));
                 NEXT();
               }
-              gStringStack.setIntValue(curVar->ival);
+              gStringStack.setStringValue(gCachedObjectId.text); // the id text, made once per cached id
               const char* value = object->getDataFieldPlain(curField);
               if (then == OP_LOADFIELD_FLT)
                 PUSH_FLT(textToF64(value));

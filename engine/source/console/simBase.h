@@ -174,6 +174,13 @@ public:
   /// the same results in fewer steps. `value` is never null and `length` is its strlen.
   const char* getDataFieldPlain(StringTableEntry slotName);
   void setDataFieldPlain(StringTableEntry slotName, const char* value, U32 length);
+
+private:
+  // everything getDataFieldPlain/setDataFieldPlain do not finish at once
+  const char* getDataFieldPlainSlow(StringTableEntry slotName);
+  void setDataFieldPlainSlow(StringTableEntry slotName, const char* value, U32 length);
+
+public:
   /// The console type id of a persistent field, 0 when there is none.
   U32 getDataFieldType(StringTableEntry slotName);
   SimFieldDictionary* getFieldDictionary() { return mFieldDictionary; }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class AbstractClassRep;
+
 class SimFieldDictionary
 {
   friend class SimFieldDictionaryIterator;
@@ -74,6 +76,10 @@ public:
   }
   /// Sets every field of `other` here (values are copied).
   void assignFrom(SimFieldDictionary* other);
+
+  /// The class of the owning object as its field look-ups last found it (null until then); entries' checks of
+  /// their names against persistent fields (Entry::checkedFields) are against this class's field list.
+  const AbstractClassRep* ownerClass = nullptr;
 
   U32 getVersion() const { return mVersion; }
   U32 getNumFields() const;

@@ -160,29 +160,50 @@ namespace
 /// Whether `entry` of `object`'s dynamic fields is what its name means for the object: always when persistent
 /// fields cannot be changed by name, otherwise when the class has no persistent field of that name. That answer
 /// is kept in the entry with the class's field list (storage and length), which changes when fields are added.
-inline bool entryIsTheField(SimObject* object, SimFieldDictionary::Entry* entry)
+bool entryIsTheField(SimObject* object, SimFieldDictionary* fields, SimFieldDictionary::Entry* entry)
 {
   if (!object->canModStaticFields())
     return true;
   AbstractClassRep* rep = object->getClassRep();
   if (!rep)
     return true;
-  const AbstractClassRep::FieldList& fields = rep->getFieldList();
-  if (entry->checkedFields == fields.address() && entry->checkedCount == fields.size() && gScriptFastPaths)
-    return true;
+  const AbstractClassRep::FieldList& list = rep->getFieldList();
   if (findPersistentField(object, entry->slotName))
     return false;
-  entry->checkedFields = fields.address();
-  entry->checkedCount = U32(fields.size());
+  fields->ownerClass = rep;
+  entry->checkedFields = list.address();
+  entry->checkedCount = U32(list.size());
   return true;
+}
+
+/// The quick form of entryIsTheField: true only when the answer is known without asking (no calls, so the
+/// callers' quick paths stay small).
+inline bool entryIsKnownToBeTheField(const SimObject* object, const SimFieldDictionary* fields,
+                                     const SimFieldDictionary::Entry* entry)
+{
+  if (!object->canModStaticFields())
+    return true;
+  const AbstractClassRep* rep = fields->ownerClass;
+  return rep && entry->checkedFields == rep->getFieldList().address() &&
+         entry->checkedCount == rep->getFieldList().size() && gScriptFastPaths;
 }
 } // namespace
 
 const char* SimObject::getDataFieldPlain(StringTableEntry slotName)
 {
   if (canModDynamicFields() && mFieldDictionary) {
+    SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName);
+    if (entry && entryIsKnownToBeTheField(this, mFieldDictionary, entry))
+      return entry->value;
+  }
+  return getDataFieldPlainSlow(slotName);
+}
+
+const char* SimObject::getDataFieldPlainSlow(StringTableEntry slotName)
+{
+  if (canModDynamicFields() && mFieldDictionary) {
     if (SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName))
-      return entryIsTheField(this, entry) ? entry->value : getDataField(slotName, nullptr);
+      return entryIsTheField(this, mFieldDictionary, entry) ? entry->value : getDataField(slotName, nullptr);
   }
   // no dynamic field of that name: a persistent field or nothing
   if (canModStaticFields() && findPersistentField(this, slotName))
@@ -193,8 +214,19 @@ const char* SimObject::getDataFieldPlain(StringTableEntry slotName)
 void SimObject::setDataFieldPlain(StringTableEntry slotName, const char* value, U32 length)
 {
   if (canModDynamicFields() && mFieldDictionary) {
+    SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName);
+    if (entry && entryIsKnownToBeTheField(this, mFieldDictionary, entry) &&
+        SimFieldDictionary::overwriteInPlace(entry, value, length))
+      return;
+  }
+  setDataFieldPlainSlow(slotName, value, length);
+}
+
+void SimObject::setDataFieldPlainSlow(StringTableEntry slotName, const char* value, U32 length)
+{
+  if (canModDynamicFields() && mFieldDictionary) {
     if (SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName)) {
-      if (!entryIsTheField(this, entry))
+      if (!entryIsTheField(this, mFieldDictionary, entry))
         setDataField(slotName, nullptr, value);
       else if (!SimFieldDictionary::overwriteInPlace(entry, value, length))
         mFieldDictionary->setFieldValue(slotName, value, length);
