@@ -523,8 +523,16 @@ bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted
     if (frame->kept[i]->name != codeToSTE(names[i]))
       return false;
   for (U32 i = 0; i < wanted; i++) {
-    VariableDictionary::rebindParam(frame->kept[i], values[i]);
-    slots[i] = frame->kept[i];
+    VariableDictionary::Entry* ent = frame->kept[i];
+    VariableDictionary::rebindParam(ent, values[i]);
+    slots[i] = ent;
+    // an argument the caller made from a whole number gives its number along with its text
+    S32 number;
+    if (gStringStack.knownNumber(values[i], number)) {
+      ent->ival = number;
+      ent->fval = F32(number);
+      ent->numbersStale = false;
+    }
   }
   return true;
 }
@@ -1768,7 +1776,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           if (ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
             // the caller reads the result as a number: converted here instead of being dispatched
             ip++;
-            PUSH_FLT(textToF64(gStringStack.getStringValue()));
+            S32 number;
+            PUSH_FLT(gStringStack.knownNumber(result, number) ? F64(number) : textToF64(gStringStack.getStringValue()));
           }
           NEXT();
         }

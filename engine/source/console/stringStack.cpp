@@ -37,6 +37,7 @@ void StringStack::growBuffer(U32 size)
   char* grown = new char[newSize];
   std::memcpy(grown, mBuffer, mBufferSize);
   mRetired.push_back(mBuffer);
+  mNumberText = nullptr;
   mBuffer = grown;
   mBufferSize = newSize;
 }
@@ -55,6 +56,7 @@ void StringStack::validateReturnBufferSize(U32 size)
 
 void StringStack::releaseRetired()
 {
+  mNumberText = nullptr;
   for (char* old : mRetired)
     delete[] old;
   mRetired.clear();
@@ -71,6 +73,23 @@ void StringStack::setFloatValue(F64 value)
 {
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;
+  if (gScriptFastPaths && value > -1000000.0 && value < 1000000.0) {
+    // whole numbers below a million print as integers (as formatFloat does); the text and its place are noted,
+    // so that a call binding it as an argument or reading it back as a result can take the number
+    const S32 whole = S32(value);
+    if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
+      char* end = std::to_chars(out, out + 11, whole).ptr;
+      *end = 0;
+      mLen = U32(end - out);
+      U64 bytes;
+      std::memcpy(&bytes, out, 8);
+      mNumberMask = mLen >= 7 ? ~0ull : (1ull << (8 * (mLen + 1))) - 1;
+      mNumberBytes = bytes & mNumberMask;
+      mNumberText = out;
+      mNumber = whole;
+      return;
+    }
+  }
   mLen = U32(ScriptNumbers::formatFloat(out, value) - out);
 }
 

@@ -139,6 +139,20 @@ public:
       popFrame();
   }
 
+  /// Whether text is the short text of a whole number setFloatValue wrote last, still unchanged at its place:
+  /// value is then that number (what reading the text would give).
+  bool knownNumber(const char* text, S32& value) const
+  {
+    if (text != mNumberText)
+      return false;
+    U64 bytes;
+    std::memcpy(&bytes, text, 8);
+    if ((bytes & mNumberMask) != mNumberBytes)
+      return false;
+    value = mNumber;
+    return true;
+  }
+
   char* getReturnBuffer(U32 size);
   char* getArgBuffer(U32 size);
   void clearFunctionOffset() { mFunctionOffset = 0; }
@@ -179,6 +193,12 @@ private:
   U32 mStartOffsets[MaxStackDepth];
   U32 mFrameOffsets[MaxStackDepth];
   Vector<char*> mRetired;
+  // The last whole number setFloatValue wrote (fast paths only): where, its bytes up to the terminator (at most
+  // 8), the mask of those bytes and its value. Cleared when buffers are replaced or freed.
+  const char* mNumberText = nullptr;
+  U64 mNumberBytes = 0;
+  U64 mNumberMask = 0;
+  S32 mNumber = 0;
 };
 
 extern StringStack gStringStack;

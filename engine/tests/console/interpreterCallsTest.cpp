@@ -158,6 +158,29 @@ TEST_F(InterpreterCallsTest, NumbersPassedAndReturned)
   runBoth(cases);
 }
 
+TEST_F(InterpreterCallsTest, ComputedNumbersAsArgumentsAndResults)
+{
+  eval("function icUse(%a) { return (%a * 2) @ \"|\" @ %a; }"
+       "function icHalf(%a) { return %a / 2; }"
+       "function icPlusOne(%a) { return %a + 1; }"
+       "function icText(%a) { return %a; }");
+  runBoth({
+      {"return icUse(20 + 1);", "42|21"},
+      {"return icUse(0 - 7);", "-14|-7"},
+      {"return icUse(-1 * 0);", "-0|-0"},
+      {"return icUse(999998 + 1);", "2e+06|999999"},
+      {"return icUse(-999998 - 1);", "-2e+06|-999999"},
+      {"return icUse(999999 + 1);", "2e+06|1e+06"},
+      {"return icUse(0.25 + 0.25);", "1|0.5"},
+      {"return icHalf(icPlusOne(6)) + 0;", "3.5"},
+      {"return icPlusOne(icPlusOne(icPlusOne(-2)));", "1"},
+      // a text written where a computed number was, sharing its first characters, is read as itself
+      {"icText(11 + 1); return icPlusOne(\"123\");", "124"},
+      {"icText(11 + 1); return icPlusOne(\"12x\");", "13"},
+      {"icText(-99999 - 1); return icUse(\"-1000001\");", "-2e+06|-1000001"},
+  });
+}
+
 TEST_F(InterpreterCallsTest, RecursionKeepsEachActivationsVariables)
 {
   eval("function icDepth(%n, %acc) { if (%n <= 0) return %acc; %mine = %n; %r = icDepth(%n - 1, %acc @ %n);"
