@@ -560,7 +560,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     return "";
   }
 
-  incRefCount();
+  // A run of the block that is running already (a script function calling one from its own file) needs no
+  // reference of its own and no change of the current block: the outer run holds both until this one returns.
+  CodeBlock* const saveCodeBlock = getCurrentBlock();
+  const bool sameBlock = gScriptFastPaths && saveCodeBlock == this;
+  if (!sameBlock)
+    incRefCount();
   gExecDepth++;
 
   // What a clean unwind restores.
@@ -651,10 +656,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     }
   }
 
-  CodeBlock* const saveCodeBlock = getCurrentBlock();
-  setCurrentBlock(this);
-  if (saveCodeBlock != this)
-    setCurrentBlockNames(this);
+  if (!sameBlock) {
+    setCurrentBlock(this);
+    if (saveCodeBlock != this)
+      setCurrentBlockNames(this);
+  }
 
   // Per-activation state.
   SimObject* curObject = nullptr;
@@ -1969,9 +1975,11 @@ execFinished:
     freeGlobalTables();
   else if (gEvalState.traceOn)
     traceLeaving(packageName, thisNamespace, runningName, gStringStack.getStringValue());
-  setCurrentBlock(saveCodeBlock);
-  if (saveCodeBlock && saveCodeBlock != this)
-    setCurrentBlockNames(saveCodeBlock);
+  if (!sameBlock) {
+    setCurrentBlock(saveCodeBlock);
+    if (saveCodeBlock && saveCodeBlock != this)
+      setCurrentBlockNames(saveCodeBlock);
+  }
   gExecDepth--;
   if (gExecDepth == 0) {
     gUnwinding = false;
@@ -1979,6 +1987,7 @@ execFinished:
       gStringStack.releaseRetired();
   }
   const char* result = gStringStack.getStringValue();
-  releaseBlock(this);
+  if (!sameBlock)
+    releaseBlock(this);
   return result;
 }

@@ -194,6 +194,21 @@ TEST_F(InterpreterCallsTest, RecursionKeepsEachActivationsVariables)
   });
 }
 
+// The running code stays alive while the functions it came from are redefined: a function calling another from
+// its own file, which replaces both, returns normally and the new definitions are used from then on.
+TEST_F(InterpreterCallsTest, FunctionsRedefinedWhileRunning)
+{
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    eval("function icOuter(%n) { return icInner(%n) @ \"|\" @ %n; }"
+         "function icInner(%n) { eval(\"function icOuter(%n) { return \\\"new\\\" @ %n; }"
+         "function icInner(%n) { return \\\"newInner\\\"; }\"); return \"old\" @ %n; }");
+    EXPECT_EQ(eval("return icOuter(1);"), "old1|1") << fast;
+    EXPECT_EQ(eval("return icOuter(2) @ icInner(3);"), "new2newInner") << fast;
+  }
+  gScriptFastPaths = true;
+}
+
 TEST_F(InterpreterCallsTest, StackFaultUnwindsAndCallsWorkAfter)
 {
   eval("function icRunaway(%n) { return icRunaway(%n + 1) @ %n; }"
