@@ -452,16 +452,66 @@ SimObject* findObjectByIdCached(U32 id);
 /// how scripts mostly hold objects; `handled` is false for any other text, which then goes through
 /// Sim::findObject. The last id looked up is remembered with the id dictionaries' generation, so a loop that
 /// works on one object takes the dictionary's lock only when objects have come or gone since.
+SimObject* findObjectByNameCached(const char* text, bool& handled);
+
 SimObject* findObjectByIdText(const char* text, bool& handled)
 {
   U32 id = 0;
   const char* walk = text;
   while (*walk >= '0' && *walk <= '9' && walk - text < 9)
     id = id * 10 + U32(*walk++ - '0');
-  handled = walk != text && *walk == 0;
+  if (walk == text)
+    return findObjectByNameCached(text, handled);
+  handled = *walk == 0;
   if (!handled)
     return nullptr;
   return findObjectByIdCached(id);
+}
+
+/// Objects found by plain names (datablocks, named controls and sets), remembered by the name's text with the
+/// id dictionaries' generation and the objects' name generation: registering, unregistering, deleting or
+/// renaming any object makes every remembered answer stale.
+struct CachedObjectName
+{
+  U32 idGeneration;
+  U32 nameGeneration;
+  SimObject* object;
+  char text[32];
+};
+enum { CachedObjectNames = 8 };
+thread_local CachedObjectName gCachedObjectNames[CachedObjectNames];
+
+/// The object named by `text` when the text is a plain name (not starting with a digit or '/', without '/' or
+/// ' ', shorter than 32 characters): `handled` is true and the result is what Sim::findObject gives. Any other
+/// text is left to the caller (`handled` false).
+SimObject* findObjectByNameCached(const char* text, bool& handled)
+{
+  handled = false;
+  if (!text[0] || text[0] == '/')
+    return nullptr;
+  U32 length = 0;
+  U32 hash = 0;
+  for (; text[length]; length++) {
+    const char c = text[length];
+    if (c == '/' || c == ' ' || length == sizeof(CachedObjectName::text) - 1)
+      return nullptr;
+    hash = hash * 31 + U8(c);
+  }
+  handled = true;
+  CachedObjectName& cached = gCachedObjectNames[hash % CachedObjectNames];
+  const U32 idGeneration = ObjectIdDictionary::getGeneration();
+  const U32 nameGeneration = SimObject::getNameGeneration();
+  if (cached.object && cached.idGeneration == idGeneration && cached.nameGeneration == nameGeneration &&
+      idGeneration != 0 && std::memcmp(cached.text, text, length + 1) == 0)
+    return cached.object;
+  SimObject* object = Sim::findObject(text);
+  cached.object = object;
+  if (object) {
+    cached.idGeneration = idGeneration;
+    cached.nameGeneration = nameGeneration;
+    std::memcpy(cached.text, text, length + 1);
+  }
+  return object;
 }
 
 struct CachedObjectId
@@ -1368,8 +1418,38 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       if (gScriptFastPaths) {
         bool handled;
         curObject = findObjectByIdText(value, handled);
-        if (handled)
-          NEXT();
+        if (!handled)
+          curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
+        if (curObject && ip + 3 < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCURFIELD) {
+          // A field of it named without an index and then stored or loaded: done here in one step (the object's
+          // text stays written as before; opcodes are checked, so a breakpoint is never stepped over).
+          const U32 then = wordOpcode(codeWords[ip + 2]);
+          if (then == OP_TERMINATE_REWIND_STR && wordOpcode(codeWords[ip + 3]) == OP_SAVEFIELD_STR) {
+            prevField = curField;
+            shiftFieldIndex();
+            curField = codeToSTE(codeWords[ip + 1]);
+            storeFieldOfHeldObject(curObject, curField);
+            ip += 4;
+            if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
+              ip++; // the drop of the stored value does nothing
+            NEXT();
+          }
+          if (then >= OP_LOADFIELD_UINT && then <= OP_LOADFIELD_STR) {
+            prevField = curField;
+            shiftFieldIndex();
+            curField = codeToSTE(codeWords[ip + 1]);
+            ip += 3;
+            const char* fieldText = curObject->getDataFieldPlain(curField);
+            if (then == OP_LOADFIELD_STR)
+              gStringStack.setStringValue(fieldText);
+            else if (then == OP_LOADFIELD_FLT)
+              PUSH_FLT(textToF64(fieldText));
+            else
+              PUSH_INT(S64(textToU32(fieldText)));
+            NEXT();
+          }
+        }
+        NEXT();
       }
       curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
       NEXT();

@@ -12,6 +12,7 @@
 #include "console/consoleObject.h"
 #include "platform/threads/mutex.h"
 
+#include <atomic>
 #include <cstdint>
 
 class Namespace;
@@ -132,6 +133,9 @@ public:
   /// The id as signed decimal text in one shared buffer (valid until the next call).
   const char* getIdString() const;
   void assignName(const char* name);
+  /// Changes whenever a registered object is renamed (registering and unregistering change the id dictionary's
+  /// generation instead); a cached look-up of an object by name holds while both are unchanged.
+  static U32 getNameGeneration() { return sNameGeneration.load(std::memory_order_acquire); }
   StringTableEntry getName() const { return mObjectName; }
 
   void setInternalName(const char* name);
@@ -227,6 +231,8 @@ private:
   static bool setParentGroup(void* object, const char* data);
   static bool setClass(void* object, const char* data);
   static bool setSuperClass(void* object, const char* data);
+
+  static std::atomic<U32> sNameGeneration;
 
   static NotifyLink* allocNotify();
   static void freeNotify(NotifyLink* link);

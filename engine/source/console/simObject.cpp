@@ -211,6 +211,8 @@ const char* SimObject::getIdString() const
   return buffer;
 }
 
+std::atomic<U32> SimObject::sNameGeneration{1};
+
 void SimObject::assignName(const char* name)
 {
   const char* className = getClassName();
@@ -230,6 +232,7 @@ void SimObject::assignName(const char* name)
     mGroup->mNameDictionary->insert(this);
   if (names)
     names->insert(this);
+  sNameGeneration.fetch_add(1, std::memory_order_acq_rel); // after the change: see getNameGeneration
 }
 
 void SimObject::setInternalName(const char* name)

@@ -156,6 +156,37 @@ TEST_F(InterpreterFieldsTest, ObjectsBehindTheIds)
   gScriptFastPaths = true;
 }
 
+// Objects reached by name from the same places in the code while objects are renamed, deleted, replaced by
+// others of the same name, and while more names are in use than are remembered; names that are paths, that
+// differ only in case, that reach the length limit of the remembered names, and method calls on named objects.
+TEST_F(InterpreterFieldsTest, ObjectsByName)
+{
+  eval("function ifNamed() { return IfNa.v @ \",\" @ IfNb.v; }"
+       "function ifNamedSet(%v) { IfNa.v = %v; IfNb.v = %v + 1; return IfNa.getId() $= IfNa; }"
+       "function ifRename() { %a = new ScriptObject(IfNa) { v = 1; }; %b = new ScriptObject(IfNb) { v = 2; };"
+       "  %r = ifNamed() @ \"|\"; %a.setName(\"IfNc\"); %r = %r @ ifNamed() @ \"|\"; %b.setName(\"IfNa\");"
+       "  %r = %r @ ifNamed() @ ifNamedSet(5) @ \"|\" @ %b.v @ %a.v @ \"|\"; %b.delete();"
+       "  %c = new ScriptObject(IfNa) { v = 7; }; %r = %r @ ifNamed() @ \"|\"; %c.delete(); %r = %r @ ifNamed();"
+       "  %a.delete(); return %r; }"
+       // more names than remembered, each read and written from one place
+       "function ifMany() { for (%i = 0; %i < 12; %i++) new ScriptObject(\"IfMany\" @ %i) { v = %i; };"
+       "  %r = 0; for (%k = 0; %k < 3; %k++) for (%i = 0; %i < 12; %i++) { %n = \"IfMany\" @ %i; %r = %r + %n.v;"
+       "  %n.v = %n.v + 1; } for (%i = 0; %i < 12; %i++) (\"IfMany\" @ %i).delete(); return %r; }"
+       "function ifNameShapes() { %g = new SimGroup(IfGroup); %o = new ScriptObject(IfChild) { v = 3; }; %g.add(%o);"
+       "  %long = new ScriptObject(IfAbcdefghijklmnopqrstuvwxyz123) { v = 31; };"
+       "  %longer = new ScriptObject(IfAbcdefghijklmnopqrstuvwxyz1234) { v = 32; };"
+       "  %r = IFCHILD.v @ ifchild.v @ \"/IfGroup/IfChild\".v @ \"IfGroup/IfChild\".v @ \"|\""
+       "  @ IfAbcdefghijklmnopqrstuvwxyz123.v @ IfAbcdefghijklmnopqrstuvwxyz1234.v @ \"|\" @ (\"IfChild \").v"
+       "  @ \"|\" @ IfChild.getName() @ IfGroup.getCount(); %g.delete(); %long.delete(); %longer.delete();"
+       "  return %r @ \"|\" @ IfChild.v @ isObject(IfChild); }");
+  const Case cases[] = {
+      {"return ifRename();", "1,2|,2|2,0|51|7,|,"},
+      {"return ifMany();", "234"},
+      {"return ifNameShapes();", "3333|3132||IfChild1|0"},
+  };
+  expectBothWays(cases, std::size(cases));
+}
+
 // Fields with an index, fields added and removed between accesses of one place in the code, and components of
 // values (%v.x) and of fields (%o.pos.y).
 TEST_F(InterpreterFieldsTest, IndexesChangingFieldsAndComponents)
