@@ -574,15 +574,18 @@ bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted
       return false;
   for (U32 i = 0; i < wanted; i++) {
     VariableDictionary::Entry* ent = frame->kept[i];
-    VariableDictionary::rebindParam(ent, values[i]);
     slots[i] = ent;
-    // an argument the caller made from a whole number gives its number along with its text
+    // an argument the caller made from a whole number binds as that number (its text reads the same)
     S32 number;
     if (gStringStack.knownNumber(values[i], number)) {
+      ent->type = VariableDictionary::Entry::TypeInternalInt;
+      ent->dataPtr = nullptr;
       ent->ival = number;
       ent->fval = F32(number);
       ent->numbersStale = false;
+      continue;
     }
+    VariableDictionary::rebindParam(ent, values[i]);
   }
   return true;
 }
@@ -1863,7 +1866,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             // the caller reads the result as a number: converted here instead of being dispatched
             ip++;
             S32 number;
-            PUSH_FLT(gStringStack.knownNumber(result, number) ? F64(number) : textToF64(gStringStack.getStringValue()));
+            const char* copied = gStringStack.getStringValue();
+            PUSH_FLT(gStringStack.knownNumber(copied, number) ? F64(number) : textToF64(copied));
           }
           NEXT();
         }

@@ -67,6 +67,8 @@ void StringStack::setIntValue(S32 value)
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;
   mLen = U32(ScriptNumbers::formatInt(out, value) - out);
+  if (gScriptFastPaths && mLen <= 7)
+    noteNumber(out, value);
 }
 
 void StringStack::setFloatValue(F64 value)
@@ -81,12 +83,7 @@ void StringStack::setFloatValue(F64 value)
       char* end = std::to_chars(out, out + 11, whole).ptr;
       *end = 0;
       mLen = U32(end - out);
-      U64 bytes;
-      std::memcpy(&bytes, out, 8);
-      mNumberMask = mLen >= 7 ? ~0ull : (1ull << (8 * (mLen + 1))) - 1;
-      mNumberBytes = bytes & mNumberMask;
-      mNumberText = out;
-      mNumber = whole;
+      noteNumber(out, whole);
       return;
     }
   }

@@ -45,6 +45,8 @@ public:
     std::memcpy(out, &low, 8);
     std::memcpy(out + 8, &high, 8);
     mLen = len;
+    if (text == mNumberText)
+      mNumberText = out;
     return true;
   }
   /// Whether the 16 bytes from text lie in the buffer (text is a value on this stack and can be read a word at a
@@ -139,7 +141,8 @@ public:
       popFrame();
   }
 
-  /// Whether text is the short text of a whole number setFloatValue wrote last, still unchanged at its place:
+  /// Whether text is the short text of a whole number setIntValue or setFloatValue wrote last, still unchanged
+  /// at its place (or copied down with setValueFromAbove):
   /// value is then that number (what reading the text would give).
   bool knownNumber(const char* text, S32& value) const
   {
@@ -147,7 +150,9 @@ public:
       return false;
     U64 bytes;
     std::memcpy(&bytes, text, 8);
-    if ((bytes & mNumberMask) != mNumberBytes)
+    // the text and its terminator
+    const U64 mask = mNumberLen >= 7 ? ~0ull : (1ull << (8 * (mNumberLen + 1))) - 1;
+    if (((bytes ^ mNumberBytes) & mask) != 0)
       return false;
     value = mNumber;
     return true;
@@ -193,11 +198,20 @@ private:
   U32 mStartOffsets[MaxStackDepth];
   U32 mFrameOffsets[MaxStackDepth];
   Vector<char*> mRetired;
-  // The last whole number setFloatValue wrote (fast paths only): where, its bytes up to the terminator (at most
-  // 8), the mask of those bytes and its value. Cleared when buffers are replaced or freed.
+  /// Notes the whole number whose text (at most 7 characters) was just written at out.
+  void noteNumber(const char* out, S32 value)
+  {
+    std::memcpy(&mNumberBytes, out, 8);
+    mNumberText = out;
+    mNumberLen = mLen;
+    mNumber = value;
+  }
+  // The last whole number setIntValue or setFloatValue wrote (fast paths only): where, its first 8 bytes (the
+  // text and its terminator, then whatever followed), its length and its value. A result copied down by setValueFromAbove
+  // takes the note along. Cleared when buffers are replaced or freed.
   const char* mNumberText = nullptr;
   U64 mNumberBytes = 0;
-  U64 mNumberMask = 0;
+  U32 mNumberLen = 0;
   S32 mNumber = 0;
 };
 

@@ -163,7 +163,14 @@ TEST_F(InterpreterCallsTest, ComputedNumbersAsArgumentsAndResults)
   eval("function icUse(%a) { return (%a * 2) @ \"|\" @ %a; }"
        "function icHalf(%a) { return %a / 2; }"
        "function icPlusOne(%a) { return %a + 1; }"
-       "function icText(%a) { return %a; }");
+       "function icText(%a) { return %a; }"
+       // locals and globals given a function's result, then read by slot, by name, as texts and as numbers
+       "function icHold(%v) { %n = icPlusOne(%v); %c = %n; return %n @ \"|\" @ callsTestGetLocal(\"n\") @ \"|\""
+       "  @ eval(\"return %n;\") @ \"|\" @ icText(%n) @ \"|\" @ (%n + 0.5) @ \"|\" @ (%c @ \"a\"); }"
+       "function icRetype(%v) { %n = icPlusOne(%v); %n = %n @ \"a\"; %n = icPlusOne(%n); return %n; }"
+       "function IcCounter::bump(%this, %n) { return %n + 1; }"
+       "function icCount(%times) { %o = new ScriptObject() { class = IcCounter; }; %n = 0;"
+       "  for (%i = 0; %i < %times; %i++) %n = %o.bump(%n); %o.delete(); return %n; }");
   runBoth({
       {"return icUse(20 + 1);", "42|21"},
       {"return icUse(0 - 7);", "-14|-7"},
@@ -178,6 +185,16 @@ TEST_F(InterpreterCallsTest, ComputedNumbersAsArgumentsAndResults)
       {"icText(11 + 1); return icPlusOne(\"123\");", "124"},
       {"icText(11 + 1); return icPlusOne(\"12x\");", "13"},
       {"icText(-99999 - 1); return icUse(\"-1000001\");", "-2e+06|-1000001"},
+      {"return icHold(4);", "5|5|5|5|5.5|5a"},
+      {"return icHold(-1);", "0|0|0|0|0.5|0a"},
+      {"return icHold(-2);", "-1|-1|-1|-1|-0.5|-1a"},
+      {"return icHold(999998);", "999999|999999|999999|999999|1e+06|999999a"},
+      {"return icHold(-999999);", "-999998|-999998|-999998|-999998|-999998|-999998a"},
+      {"return icHold(999999);", "1e+06|1e+06|1e+06|1e+06|1e+06|1e+06a"},
+      {"return icHold(0.5);", "1.5|1.5|1.5|1.5|2|1.5a"},
+      {"return icRetype(1);", "3"},
+      {"return icCount(7);", "7"},
+      {"$icGlobal = icPlusOne(4); return $icGlobal @ \"|\" @ ($icGlobal + 1);", "5|6"},
   });
 }
 
