@@ -1641,17 +1641,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     variableIntOpConstant: {
       // `%v op constant` of an integer operation (marked at load time): the constant, the SetCurVar of %v, its
       // LoadVarUInt and the operation in one step, once the variable's slot is filled
-      const S64 right = S64(U32(codeWords[ip]));
       VariableDictionary::Entry* const var = FILLED_SLOT(codeWords[ip + 1]);
       if (!var) {
-        ip++;
-        PUSH_INT(right);
+        PUSH_INT(S64(U32(codeWords[ip++])));
         NEXT();
       }
       BECOME_CURRENT_VARIABLE(var);
+      const S64 left = S64(var->getIntValue());
+      const S64 right = S64(U32(codeWords[ip]));
       instruction = wordOpcode(codeWords[ip + 4]);
       ip += 5;
-      PUSH_INT(integerOperation(instruction, S64(var->getIntValue()), right));
+      PUSH_INT(integerOperation(instruction, left, right));
       NEXT();
     }
     case OP_LOADIMMED_FLT:
@@ -1664,19 +1664,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       // `%v op constant` (marked at load time): the constant, the SetCurVar of %v, its LoadVarFlt and the
       // arithmetic or compare after it in one step, once the variable's slot is filled. As the LoadVarFlt's own
       // marks say, the arithmetic's result may also be saved back into %v, and a compare may take its jump.
-      const F64 right = curFloats[U32(codeWords[ip])];
       VariableDictionary::Entry* const var = FILLED_SLOT(codeWords[ip + 1]);
       if (!var) {
-        ip++;
-        PUSH_FLT(right);
+        PUSH_FLT(curFloats[U32(codeWords[ip++])]);
         NEXT();
       }
       BECOME_CURRENT_VARIABLE(var);
+      // the variable is read first: nothing else needs to be kept across a text it may have to read
+      const F64 left = F64(var->getFloatValue());
+      const F64 right = curFloats[U32(codeWords[ip])];
       const U32 loadMarks = wordExtra(codeWords[ip + 3]);
       curWord = codeWords[ip + 4];
       instruction = U32(curWord);
       ip += 5;
-      const F64 left = F64(var->getFloatValue());
       if (instruction >= OP_ADD && instruction <= OP_DIV) {
         const F64 result = floatArithmetic(instruction, left, right);
         if (loadMarks & kSaveAfter) {
