@@ -1,6 +1,7 @@
 // Reading and writing an object's fields by name: persistent fields through their console types, any other name
 // as a dynamic field.
 #include "console/simBase.h"
+#include "console/simDictionary.h"
 #include "console/simFieldDictionary.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -19,12 +20,48 @@ S32 elementIndex(const char* array)
   return array ? Con::parseInt(array) : 0;
 }
 
-/// The key of element `array` of dynamic field `slotName`: the name followed by the index text.
+/// Keys of indexed dynamic fields remembered by name and index text (see indexedKey).
+struct IndexedKeyAnswer
+{
+  U32 generation;
+  StringTableEntry slotName;
+  StringTableEntry key;
+  char index[16];
+};
+enum { IndexedKeyAnswers = 16 };
+thread_local IndexedKeyAnswer gIndexedKeyAnswers[IndexedKeyAnswers];
+
+/// The key of element `array` of dynamic field `slotName`: the name followed by the index text, interned. Loops
+/// over an array ask for the same few keys over and over, so keys of short index texts are remembered by name
+/// and index text. Interned names last as long as the string table, which goes away only after the object system
+/// (whose end changes the id dictionaries' generation), so an answer holds while that generation is unchanged.
 StringTableEntry indexedKey(StringTableEntry slotName, const char* array)
 {
-  std::string key(slotName);
-  key += array;
-  return StringTable::insert(key.c_str());
+  IndexedKeyAnswer* answer = nullptr;
+  U32 generation = 0;
+  U32 length = 0;
+  if (gScriptFastPaths) {
+    U32 hash = U32(reinterpret_cast<std::uintptr_t>(slotName) >> 4);
+    for (; array[length] && length < sizeof(IndexedKeyAnswer::index) - 1; length++)
+      hash = hash * 31 + U8(array[length]);
+    generation = ObjectIdDictionary::getGeneration();
+    if (!array[length] && generation != 0) {
+      answer = &gIndexedKeyAnswers[hash % IndexedKeyAnswers];
+      if (answer->generation == generation && answer->slotName == slotName &&
+          std::memcmp(answer->index, array, length + 1) == 0)
+        return answer->key;
+    }
+  }
+  std::string text(slotName);
+  text += array;
+  const StringTableEntry key = StringTable::insert(text.c_str());
+  if (answer) {
+    answer->generation = generation;
+    answer->slotName = slotName;
+    answer->key = key;
+    std::memcpy(answer->index, array, length + 1);
+  }
+  return key;
 }
 
 /// The key of a dynamic field: the name itself, or the name followed by the index text.
