@@ -561,6 +561,30 @@ inline void shiftFieldIndex()
   object->setDataFieldPlain(field, gStringStack.getStringValue(), gStringStack.getLength());
 }
 
+// The object named by a method call's first argument when that is the text of the object id looked up last (a
+// loop calling methods on one object) and no object came or went since: the text on the string stack is compared
+// with the remembered one a word at a time instead of being read as a number. Null otherwise.
+SimObject* lastObjectByIdText(const char* text)
+{
+  const U32 generation = ObjectIdDictionary::getGeneration();
+  const CachedObjectId& cached = gCachedObjectId;
+  if (cached.generation != generation || generation == 0 || !gStringStack.holds16(text))
+    return nullptr;
+  U64 known, given;
+  std::memcpy(&known, cached.text, 8);
+  std::memcpy(&given, text, 8);
+  // the remembered text's terminator: ids of up to 7 digits are compared, longer ones go the usual way
+  const U64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+  const U64 zero = (known - ones) & ~known & highBits;
+  if (!zero)
+    return nullptr;
+  const U32 len = U32(__builtin_ctzll(zero)) >> 3;
+  const U64 mask = len >= 7 ? ~0ull : (1ull << (8 * (len + 1))) - 1;
+  if ((known ^ given) & mask)
+    return nullptr;
+  return cached.object;
+}
+
 // A call frame from the pool that still holds the parameters of an earlier call takes this call's values when
 // the parameter names are the same (and distinct) and as many are bound; the entries go into the slots. False
 // when it does not fit: the caller empties the frame and binds the usual way.
@@ -1805,8 +1829,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         SimObject* object = nullptr;
         if (callArgc > 1) {
           bool handled = false;
-          if (gScriptFastPaths)
-            object = findObjectByIdText(callArgv[1], handled);
+          if (gScriptFastPaths) {
+            object = lastObjectByIdText(callArgv[1]);
+            if (object)
+              handled = true;
+            else
+              object = findObjectByIdText(callArgv[1], handled);
+          }
           if (!handled)
             object = Sim::findObject(callArgv[1]);
         }

@@ -198,6 +198,21 @@ TEST_F(InterpreterCallsTest, ComputedNumbersAsArgumentsAndResults)
   });
 }
 
+// Method calls find their object by the id text they are given: the same object again, padded and suffixed
+// texts, another object in between, a deleted object and a new one made after it.
+TEST_F(InterpreterCallsTest, MethodCallsFindTheirObjectByIdText)
+{
+  eval("function IcM::who(%this) { return \"m\" @ %this.tag; }"
+       "function icIds() { %a = new ScriptObject() { class = IcM; tag = 1; };"
+       "  %b = new ScriptObject() { class = IcM; tag = 2; };"
+       "  %r = %a.who() @ %a.who() @ (\"0\" @ %a).who() @ %b.who() @ %a.who() @ (%a @ \" \").who() @ \",\" @ (%a @ \"9\").who();"
+       "  %ida = %a.getId(); %a.delete(); %r = %r @ \"|\" @ %ida.who() @ \"|\";"
+       "  %c = new ScriptObject() { class = IcM; tag = 3; };"
+       "  %r = %r @ %c.who() @ (%c @ \"\").who() @ %b.who() @ %c.getId().who();"
+       "  %b.delete(); %c.delete(); return %r; }");
+  runBoth({{"return icIds();", "m1m1m1m2m1m,||m3m3m2m3"}});
+}
+
 TEST_F(InterpreterCallsTest, RecursionKeepsEachActivationsVariables)
 {
   eval("function icDepth(%n, %acc) { if (%n <= 0) return %acc; %mine = %n; %r = icDepth(%n - 1, %acc @ %n);"
