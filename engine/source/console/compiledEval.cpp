@@ -1518,6 +1518,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     case OP_SETCURFIELD_ARRAY:
     L_OP_SETCURFIELD_ARRAY: {
       const char* index = gStringStack.getStringValue();
+      if (gScriptFastPaths) {
+        // the index is read only as text: copying up to its end is enough (strncpy pads the whole buffer)
+        U32 length = 0;
+        for (; length < FieldIndexSize - 1 && index[length]; length++)
+          gCurFieldIndex[length] = index[length];
+        gCurFieldIndex[length] = 0;
+        NEXT();
+      }
       std::strncpy(gCurFieldIndex, index, FieldIndexSize - 1);
       gCurFieldIndex[FieldIndexSize - 1] = 0;
       NEXT();

@@ -47,9 +47,13 @@ StringTableEntry indexedKey(StringTableEntry slotName, const char* array)
     generation = ObjectIdDictionary::getGeneration();
     if (!array[length] && generation != 0) {
       answer = &gIndexedKeyAnswers[hash % IndexedKeyAnswers];
-      if (answer->generation == generation && answer->slotName == slotName &&
-          std::memcmp(answer->index, array, length + 1) == 0)
-        return answer->key;
+      if (answer->generation == generation && answer->slotName == slotName) {
+        U32 same = 0;
+        while (same < length && answer->index[same] == array[same])
+          same++;
+        if (same == length && !answer->index[length])
+          return answer->key;
+      }
     }
   }
   std::string text(slotName);
