@@ -695,27 +695,27 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     if (frame->keptCount && !bindKeptParams(frame, codeWords + ip + 6, wanted, argv + 1, distinctParams,
                                             slots, slotCount))
       frame->dropKept();
-    if (frame->keptCount) {
-      // the frame of an earlier call with the same parameter names took the values
-    } else {
-    for (U32 i = 0; i < wanted; i++) {
-      StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
-      if (!varName)
-        continue;
-      // a new frame with distinct parameter names cannot hold the name yet
-      VariableDictionary::Entry* param;
-      if (distinctParams && gScriptFastPaths) {
-        param = frame->addNewWithText(varName, argv[i + 1]);
-      } else {
-        param = frame->add(varName);
-        param->setStringValue(argv[i + 1]);
+    if (!frame->keptCount) {
+      // a fresh (or emptied) frame: each parameter gets an entry; with distinct names the frame is kept filled
+      // for the next call with the same names
+      for (U32 i = 0; i < wanted; i++) {
+        StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
+        if (!varName)
+          continue;
+        // a new frame with distinct parameter names cannot hold the name yet
+        VariableDictionary::Entry* param;
+        if (distinctParams && gScriptFastPaths) {
+          param = frame->addNewWithText(varName, argv[i + 1]);
+        } else {
+          param = frame->add(varName);
+          param->setStringValue(argv[i + 1]);
+        }
+        if (distinctParams && i < slotCount)
+          slots[i] = param;
       }
-      if (distinctParams && i < slotCount)
-        slots[i] = param;
-    }
-    if (distinctParams && gScriptFastPaths && wanted && wanted <= VariableDictionary::MaxKeptParams &&
-        wanted <= slotCount)
-      frame->keepParams(slots, wanted);
+      if (distinctParams && gScriptFastPaths && wanted && wanted <= VariableDictionary::MaxKeptParams &&
+          wanted <= slotCount)
+        frame->keepParams(slots, wanted);
     }
     ip = ip + 6 + paramCount;
     curStrings = functionStrings;

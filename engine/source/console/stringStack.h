@@ -141,9 +141,9 @@ public:
       popFrame();
   }
 
-  /// Whether text is the short text of a whole number setIntValue or setFloatValue wrote last, still unchanged
-  /// at its place (or copied down with setValueFromAbove):
-  /// value is then that number (what reading the text would give).
+  /// Whether text is the short text of the whole number setIntValue or setFloatValue wrote last, still unchanged
+  /// at its place (or copied down with setValueFromAbove): value is then that number (what reading the text
+  /// would give).
   bool knownNumber(const char* text, S32& value) const
   {
     if (text != mNumberText)
@@ -207,8 +207,8 @@ private:
     mNumber = value;
   }
   // The last whole number setIntValue or setFloatValue wrote (fast paths only): where, its first 8 bytes (the
-  // text and its terminator, then whatever followed), its length and its value. A result copied down by setValueFromAbove
-  // takes the note along. Cleared when buffers are replaced or freed.
+  // text and its terminator, then whatever followed), its length and its value. A result copied down by
+  // setValueFromAbove takes the note along. Cleared when buffers are replaced or freed.
   const char* mNumberText = nullptr;
   U64 mNumberBytes = 0;
   U32 mNumberLen = 0;

@@ -110,7 +110,8 @@ TEST_F(InterpreterCallsTest, ParametersAreVisibleByName)
        "function icEvalParam(%p) { eval(\"%p = %p + 1;\"); return %p; }"
        "function icSetByName(%p) { callsTestSetLocal(\"p\", \"set\"); return %p; }"
        "function icNumberThenName(%p) { %x = %p + 1; return callsTestGetLocal(\"p\") @ \"|\" @ %x; }"
-       "function IcObj::byName(%this, %v) { return callsTestGetLocal(\"v\") @ (callsTestGetLocal(\"this\") $= %this); }");
+       "function IcObj::byName(%this, %v)"
+       "  { return callsTestGetLocal(\"v\") @ (callsTestGetLocal(\"this\") $= %this); }");
   runBoth({
       {"return icByName(1, 2) @ icByName(3, 4);", "1|23|4"},
       {"return icEvalParam(5) @ icEvalParam(7);", "68"},
@@ -205,7 +206,8 @@ TEST_F(InterpreterCallsTest, MethodCallsFindTheirObjectByIdText)
   eval("function IcM::who(%this) { return \"m\" @ %this.tag; }"
        "function icIds() { %a = new ScriptObject() { class = IcM; tag = 1; };"
        "  %b = new ScriptObject() { class = IcM; tag = 2; };"
-       "  %r = %a.who() @ %a.who() @ (\"0\" @ %a).who() @ %b.who() @ %a.who() @ (%a @ \" \").who() @ \",\" @ (%a @ \"9\").who();"
+       "  %r = %a.who() @ %a.who() @ (\"0\" @ %a).who() @ %b.who() @ %a.who() @ (%a @ \" \").who() @ \",\""
+       "  @ (%a @ \"9\").who();"
        "  %ida = %a.getId(); %a.delete(); %r = %r @ \"|\" @ %ida.who() @ \"|\";"
        "  %c = new ScriptObject() { class = IcM; tag = 3; };"
        "  %r = %r @ %c.who() @ (%c @ \"\").who() @ %b.who() @ %c.getId().who();"
