@@ -484,7 +484,7 @@ thread_local CachedObjectName gCachedObjectNames[CachedObjectNames];
 /// The object named by `text` when the text is a plain name (not starting with a digit or '/', without '/' or
 /// ' ', shorter than 32 characters): `handled` is true and the result is what Sim::findObject gives. Any other
 /// text is left to the caller (`handled` false).
-SimObject* findObjectByNameCached(const char* text, bool& handled)
+[[gnu::noinline]] SimObject* findObjectByNameCached(const char* text, bool& handled)
 {
   handled = false;
   if (!text[0] || text[0] == '/')

@@ -205,7 +205,10 @@ TEST_F(InterpreterFieldsTest, IndexesChangingFieldsAndComponents)
        "  for (%k = 0; %k < 2; %k++) { %o.a[%long] = 1 + %k; %o.a[%longer] = 2 + %k; %o.b[%long] = 3 + %k;"
        "  %o.c[\"X\"] = 4 + %k; %r = %r @ %o.a[%long] @ %o.a[%longer] @ %o.b[%long] @ %o.c[\"x\"] @ %o.cX @ \",\";"
        "  for (%i = 0; %i < 20; %i++) %o.d[%i] = %i + %k; %s = 0; for (%i = 0; %i < 20; %i++) %s += %o.d[%i];"
-       "  %r = %r @ %s @ \",\"; } %r = %r @ %o.getDynamicFieldCount() @ %o.aabcdefghijklmnop; %o.delete(); return %r; }"
+       "  %r = %r @ %s @ \",\"; } %r = %r @ %o.getDynamicFieldCount() @ %o.aabcdefghijklmnop;"
+       // indexes longer than the index buffer are cut to the same length either way
+       "  for (%i = 0; %i < 30; %i++) %big = %big @ \"0123456789\"; %o.e[%big] = 5;"
+       "  %r = %r @ \"|\" @ %o.e[%big @ \"x\"]; %o.delete(); return %r; }"
        "function ifComponents() { %v = \"1 2 3\"; %r = %v.x @ %v.y @ %v.z; %v.y = 7; %r = %r @ \"|\" @ %v;"
        "  %o = new ScriptObject() { pos = \"4 5 6\"; }; %r = %r @ \"|\" @ %o.pos.y @ %o.pos.z; %o.pos.x = 8;"
        "  %o.pos.z = %o.pos.x + 1; %o.p[2] = \"1 1\"; %o.p[2].y = 3; %r = %r @ \"|\" @ %o.pos @ \"|\" @ %o.p2;"
@@ -217,7 +220,7 @@ TEST_F(InterpreterFieldsTest, IndexesChangingFieldsAndComponents)
   const Case cases[] = {
       {"return ifArray();", "0|10|20|xx|"},
       {"return ifChurn();", churn.c_str()},
-      {"return ifArrayKeys();", "12344,190,23455,210,243"},
+      {"return ifArrayKeys();", "12344,190,23455,210,243|5"},
       {"return ifComponents();", "123|1 7 3|56|8 5 9|1 3"},
   };
   expectBothWays(cases, std::size(cases));
