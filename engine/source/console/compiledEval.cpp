@@ -514,6 +514,29 @@ thread_local CachedObjectName gCachedObjectNames[CachedObjectNames];
   return object;
 }
 
+/// The object a SetCurObject finds for `text` (fast paths): an id or plain name through the caches, any other
+/// text through Sim::findObject, and nothing for a text with a space (a value such as "1 2 3").
+[[gnu::noinline]] SimObject* findObjectByHeldText(const char* text)
+{
+  bool handled;
+  SimObject* object = findObjectByIdText(text, handled);
+  if (handled)
+    return object;
+  return std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
+}
+
+/// For a LoadVarStr of an object's text followed (at `code`) by SetCurObject, SetCurField and a store
+/// (TerminateRewindStr, SaveFieldStr) or a LoadFieldStr: the object, when there is one; null otherwise.
+[[gnu::noinline]] SimObject* objectOfTextFieldStep(const char* text, const CodeWord* code)
+{
+  if (wordOpcode(code[1]) != OP_SETCURFIELD)
+    return nullptr;
+  const U32 then = wordOpcode(code[3]);
+  if (then != OP_LOADFIELD_STR && !(then == OP_TERMINATE_REWIND_STR && wordOpcode(code[4]) == OP_SAVEFIELD_STR))
+    return nullptr;
+  return findObjectByHeldText(text);
+}
+
 struct CachedObjectId
 {
   U32 id;
@@ -1405,10 +1428,34 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           NEXT();
         }
         gStringStack.setIntValue(curVar->ival);
-      } else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalFloat)
+      } else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalFloat) {
         gStringStack.setFloatValue(F64(curVar->fval));
-      else
+      } else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalString &&
+                 ip + 4 < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCUROBJECT) {
+        // An object held by its text (%this, a name): a field of it stored or read as text right after is done
+        // here, and the text is not copied where the next step would drop or replace it at once.
+        if (SimObject* const object = objectOfTextFieldStep(curVar->getStringValue(), codeWords + ip)) {
+          prevObject = curObject;
+          curObject = object;
+          prevField = curField;
+          shiftFieldIndex();
+          curField = codeToSTE(codeWords[ip + 2]);
+          if (wordOpcode(codeWords[ip + 3]) == OP_LOADFIELD_STR) {
+            ip += 4;
+            gStringStack.setStringValue(object->getDataFieldPlain(curField));
+            NEXT();
+          }
+          storeFieldOfHeldObject(object, curField);
+          ip += 5;
+          if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
+            ip++; // the drop of the stored value does nothing
+          NEXT();
+        }
+        // anything else (no such object, a number read) goes step by step from the text
+        gStringStack.setStringValue(curVar->getStringValue());
+      } else {
         gStringStack.setStringValue(curVar ? curVar->getStringValue() : "");
+      }
       NEXT();
     case OP_SAVEVAR_UINT:
     L_OP_SAVEVAR_UINT:

@@ -121,8 +121,11 @@ TEST_F(InterpreterFieldsTest, ObjectsBehindTheIds)
        "function ifEndRead(%o) { %a = %o.v + 1; }"
        "function ifEndReadN(%o) { %o = %o | 0; %a = %o.v + 1; }"
        "function ifEndStore(%o) { %o = %o | 0; %o.v = 6; }"
+       "function ifEndStoreText(%o) { %o.w = 7; }"
+       "function ifMissing() { %n = \"IfNoSuchObject\"; %n.v = 1; %r = %n.v @ \"|\" @ %n.v + 1; %n = \"\"; %n.v = 2;"
+       "  return %r @ \"|\" @ %n.v; }"
        "function ifEnd() { %o = new ScriptObject() { v = 2; }; %r = (ifEndRead(%o) $= %o) @ (ifEndReadN(%o) $= %o) @ \"|\""
-       "  @ ifEndStore(%o)"
+       "  @ ifEndStore(%o) @ ifEndStoreText(%o @ \"\") @ %o.w"
        "  @ \"|\" @ %o.v; %o.delete(); return %r; }");
   const Case cases[] = {
       {"$ifO = new ScriptObject(); $ifR = ifHeld($ifO, 1) @ ifHeld($ifO, 0); $ifO.delete(); return $ifR;", "4545"},
@@ -131,7 +134,8 @@ TEST_F(InterpreterFieldsTest, ObjectsBehindTheIds)
       {"$ifO = new ScriptObject() { v = 3; }; $ifR = ifLoop($ifO); $ifO.delete(); return $ifR;", "3012"},
       {"return ifLoop(-1) @ ifLoop(0) @ ifLoop(999999);", ""},
       {"return ifGone();", "1,5,,"},
-      {"return ifEnd();", "11|6|6"},
+      {"return ifEnd();", "11|677|6"},
+      {"return ifMissing();", "|1|"},
   };
   expectBothWays(cases, std::size(cases));
 
@@ -212,6 +216,8 @@ TEST_F(InterpreterFieldsTest, IndexesChangingFieldsAndComponents)
        "function ifComponents() { %v = \"1 2 3\"; %r = %v.x @ %v.y @ %v.z; %v.y = 7; %r = %r @ \"|\" @ %v;"
        "  %o = new ScriptObject() { pos = \"4 5 6\"; }; %r = %r @ \"|\" @ %o.pos.y @ %o.pos.z; %o.pos.x = 8;"
        "  %o.pos.z = %o.pos.x + 1; %o.p[2] = \"1 1\"; %o.p[2].y = 3; %r = %r @ \"|\" @ %o.pos @ \"|\" @ %o.p2;"
+       // the same through the object's id held as text
+       "  %t = %o @ \"\"; %t.pos.y = %t.pos.z * 2; %r = %r @ \"|\" @ %t.pos.y @ %t.pos;"
        "  %o.delete(); return %r; }");
   std::string churn;
   for (int i = 0; i < 30; i++)
@@ -221,7 +227,7 @@ TEST_F(InterpreterFieldsTest, IndexesChangingFieldsAndComponents)
       {"return ifArray();", "0|10|20|xx|"},
       {"return ifChurn();", churn.c_str()},
       {"return ifArrayKeys();", "12344,190,23455,210,243|5"},
-      {"return ifComponents();", "123|1 7 3|56|8 5 9|1 3"},
+      {"return ifComponents();", "123|1 7 3|56|8 5 9|1 3|188 18 9"},
   };
   expectBothWays(cases, std::size(cases));
 }
