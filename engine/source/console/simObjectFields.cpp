@@ -131,13 +131,36 @@ bool offerToSetFunction(SimObject* object, const AbstractClassRep::Field& field,
 {
   ConsoleBaseType* type = ConsoleBaseType::getType(field.type);
   // The prepared text may be longer than the value (a path expansion), so the scratch space is sized from the
-  // value with room for that expansion.
-  std::string scratch(std::strlen(value) + 1024 + 1, '\0');
-  const char* prepared = type ? type->prepData(value, scratch.data(), U32(scratch.size())) : value;
+  // value with room for that expansion. Short values (most) use space on the stack; either space is terminated
+  // at its start and end whatever the preparation writes.
+  enum { Expansion = 1024, StackValue = 128 };
+  const std::size_t scratchSize = std::strlen(value) + Expansion + 1;
+  char stackScratch[StackValue + Expansion + 1];
+  std::string heapScratch;
+  char* scratch = stackScratch;
+  if (scratchSize > sizeof(stackScratch)) {
+    heapScratch.assign(scratchSize, '\0');
+    scratch = heapScratch.data();
+  }
+  scratch[0] = 0;
+  scratch[scratchSize - 1] = 0;
+  const char* prepared = type ? type->prepData(value, scratch, U32(scratchSize)) : value;
   if (!prepared)
     prepared = value;
-  std::string copy(prepared); // the set function gets a private copy it may change
-  return !field.setDataFn || field.setDataFn(object, copy.data());
+  if (!field.setDataFn)
+    return true;
+  // the set function gets a private copy it may change
+  const std::size_t preparedSize = std::strlen(prepared) + 1;
+  char stackCopy[StackValue];
+  std::string heapCopy;
+  char* copy = stackCopy;
+  if (preparedSize > sizeof(stackCopy)) {
+    heapCopy.assign(prepared, preparedSize);
+    copy = heapCopy.data();
+  } else {
+    std::memcpy(copy, prepared, preparedSize);
+  }
+  return field.setDataFn(object, copy);
 }
 } // namespace
 

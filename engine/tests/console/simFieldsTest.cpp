@@ -39,6 +39,35 @@ private:
 };
 IMPLEMENT_CONOBJECT(FieldHolder);
 
+/// A class whose one field's set function records the value it is given, then scribbles over its copy.
+class RecordingHolder : public SimObject
+{
+  typedef SimObject Parent;
+
+public:
+  const char* recorded = nullptr;
+  static std::string sRecorded;
+
+  DECLARE_CONOBJECT(RecordingHolder);
+  static void initPersistFields()
+  {
+    Parent::initPersistFields();
+    addProtectedField("recorded", TypeString, Offset(recorded, RecordingHolder), &setRecorded,
+                      &defaultProtectedGetFn);
+  }
+
+private:
+  static bool setRecorded(void*, const char* data)
+  {
+    sRecorded = data;
+    if (*data)
+      const_cast<char*>(data)[0] = '#';
+    return true;
+  }
+};
+IMPLEMENT_CONOBJECT(RecordingHolder);
+std::string RecordingHolder::sRecorded;
+
 namespace
 {
 StringTableEntry name(const char* text)
@@ -211,6 +240,20 @@ TEST_F(SimFieldsTest, ShortValuesWrittenInPlace)
   fields.setShortFieldValue(slot, "w", 1);
   EXPECT_STREQ(fields.getFieldValue(name("other")), "o");
   EXPECT_EQ(fields.getNumFields(), 2u);
+}
+
+// A set function gets the whole value, short or long, in a copy of its own: what it does to the copy is not
+// what is stored.
+TEST_F(SimFieldsTest, SetFunctionsGetTheirOwnCopy)
+{
+  RecordingHolder* object = make<RecordingHolder>();
+  for (size_t length : {0, 1, 126, 127, 128, 129, 1200, 3000}) {
+    const std::string value(length, 'r');
+    RecordingHolder::sRecorded = "not called";
+    object->setDataField(name("recorded"), nullptr, value.c_str());
+    EXPECT_EQ(RecordingHolder::sRecorded, value) << length;
+    EXPECT_EQ(std::string(object->getDataField(name("recorded"), nullptr)), value) << length;
+  }
 }
 
 // One name is a persistent field of one class and a dynamic field of another; alternating between objects of
