@@ -646,23 +646,12 @@ void VariableDictionary::Entry::setFloatValueOther(F32 val)
   Con::setData(type, dataPtr, 0, 1, argv);
 }
 
-void VariableDictionary::Entry::setStringValue(const char* value)
+void VariableDictionary::Entry::setStringValueOther(const char* value)
 {
   if (!value) value = "";
   if (type > TypeInternalString) {
     const char* argv[1] = {value};
     Con::setData(type, dataPtr, 0, 1, argv);
-    return;
-  }
-  S32 number;
-  if (gScriptFastPaths && name && name[0] != '$' && gStringStack.knownNumber(value, number)) {
-    // A local variable given the text of a whole number the interpreter just wrote (a function's result, say)
-    // holds the number: its text reads the same, and the next time it is passed on, the number goes along.
-    // Globals keep the text (exportVariables writes texts and numbers differently).
-    ival = number;
-    fval = F32(number);
-    numbersStale = false;
-    type = TypeInternalInt;
     return;
   }
   if (gScriptFastPaths && sval != gEmptyValue && bufferLen >= 16 &&

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
 
@@ -210,7 +211,22 @@ public:
       }
       setFloatValueOther(val);
     }
-    void setStringValue(const char* value);
+    void setStringValue(const char* value)
+    {
+      // A local variable (not a "$" global) given the text of a whole number the interpreter just wrote (a
+      // function's result, say) holds the number: its text reads the same, and when it is passed on, the number
+      // goes along. Globals keep the text (exportVariables writes texts and numbers differently).
+      S32 number;
+      if (type <= TypeInternalString && gScriptFastPaths && value && name && name[0] != '$' &&
+          gStringStack.knownNumber(value, number)) {
+        ival = number;
+        fval = F32(number);
+        numbersStale = false;
+        type = TypeInternalInt;
+        return;
+      }
+      setStringValueOther(value);
+    }
 
     /// Float to integer as the console converts: NaN 0, out-of-range values saturate.
     static S32 floatToS32(F64 value)
@@ -224,6 +240,7 @@ public:
   private:
     S32 getIntValueOther();
     F32 getFloatValueOther();
+    void setStringValueOther(const char* value);
     void setIntValueOther(S32 val);
     void setFloatValueOther(F32 val);
   };
