@@ -164,25 +164,51 @@ bool offerToSetFunction(SimObject* object, const AbstractClassRep::Field& field,
 }
 } // namespace
 
+namespace
+{
+/// The text of element `array` (none: the only element) of persistent field `field` of `object`.
+const char* readPersistentField(SimObject* object, const AbstractClassRep::Field* field, const char* array)
+{
+  if (isFieldMarker(*field))
+    return "";
+  S32 index = 0;
+  if (array)
+    index = elementIndex(array);
+  else if (field->elementCount != 1)
+    return "";
+  if (index < 0 || index >= field->elementCount)
+    return "";
+  const char* text = Con::getData(field->type, reinterpret_cast<char*>(object) + field->offset, index, field->table,
+                                  field->flag);
+  if (field->getDataFn)
+    text = field->getDataFn(object, text);
+  return text ? text : "";
+}
+
+/// Writes element `array` of persistent field `field` (named `slotName`) of `object`.
+void writePersistentField(SimObject* object, const AbstractClassRep::Field* field, StringTableEntry slotName,
+                          const char* array, const char* value)
+{
+  if (isFieldMarker(*field))
+    return;
+  const S32 index = elementIndex(array);
+  if (index >= 0 && index < field->elementCount) {
+    if (offerToSetFunction(object, *field, value)) {
+      const char* argv[1] = {value};
+      Con::setData(field->type, reinterpret_cast<char*>(object) + field->offset, index, 1, argv, field->table, 0);
+    }
+  } else if (field->validator) {
+    field->validator->validateType(object, reinterpret_cast<char*>(object) + field->offset);
+  }
+  object->onStaticModified(slotName, value);
+}
+} // namespace
+
 const char* SimObject::getDataField(StringTableEntry slotName, const char* array)
 {
   if (canModStaticFields()) {
-    if (const AbstractClassRep::Field* field = findPersistentField(this, slotName)) {
-      if (isFieldMarker(*field))
-        return "";
-      S32 index = 0;
-      if (array)
-        index = elementIndex(array);
-      else if (field->elementCount != 1)
-        return "";
-      if (index < 0 || index >= field->elementCount)
-        return "";
-      const char* text = Con::getData(field->type, reinterpret_cast<char*>(this) + field->offset, index,
-                                      field->table, field->flag);
-      if (field->getDataFn)
-        text = field->getDataFn(this, text);
-      return text ? text : "";
-    }
+    if (const AbstractClassRep::Field* field = findPersistentField(this, slotName))
+      return readPersistentField(this, field, array);
   }
   if (canModDynamicFields() && mFieldDictionary) {
     const char* value = mFieldDictionary->getFieldValue(dynamicKey(slotName, array));
@@ -197,18 +223,7 @@ void SimObject::setDataField(StringTableEntry slotName, const char* array, const
     value = "";
   if (canModStaticFields()) {
     if (const AbstractClassRep::Field* field = findPersistentField(this, slotName)) {
-      if (isFieldMarker(*field))
-        return;
-      const S32 index = elementIndex(array);
-      if (index >= 0 && index < field->elementCount) {
-        if (offerToSetFunction(this, *field, value)) {
-          const char* argv[1] = {value};
-          Con::setData(field->type, reinterpret_cast<char*>(this) + field->offset, index, 1, argv, field->table, 0);
-        }
-      } else if (field->validator) {
-        field->validator->validateType(this, reinterpret_cast<char*>(this) + field->offset);
-      }
-      onStaticModified(slotName, value);
+      writePersistentField(this, field, slotName, array, value);
       return;
     }
   }
@@ -270,8 +285,10 @@ const char* SimObject::getDataFieldPlainSlow(StringTableEntry slotName)
       return entryIsTheField(this, mFieldDictionary, entry) ? entry->value : getDataField(slotName, nullptr);
   }
   // no dynamic field of that name: a persistent field or nothing
-  if (canModStaticFields() && findPersistentField(this, slotName))
-    return getDataField(slotName, nullptr);
+  if (canModStaticFields()) {
+    if (const AbstractClassRep::Field* field = findPersistentField(this, slotName))
+      return readPersistentField(this, field, nullptr);
+  }
   return "";
 }
 
@@ -297,9 +314,11 @@ void SimObject::setDataFieldPlainSlow(StringTableEntry slotName, const char* val
       return;
     }
   }
-  if (canModStaticFields() && findPersistentField(this, slotName)) {
-    setDataField(slotName, nullptr, value);
-    return;
+  if (canModStaticFields()) {
+    if (const AbstractClassRep::Field* field = findPersistentField(this, slotName)) {
+      writePersistentField(this, field, slotName, nullptr, value);
+      return;
+    }
   }
   if (canModDynamicFields()) {
     if (!mFieldDictionary)
