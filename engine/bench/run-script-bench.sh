@@ -8,7 +8,7 @@
 # VORANT_SLOW_PATHS=1: no cached variable slots, no pooled frames, numbers read and written through the C
 # library); apart from the time_ms line both runs must print exactly the same, which the last column reports
 # (slow_ms is the time of that run).
-# Each side runs VORANT_BENCH_RUNS times (default 5), each run right after a run of its empty script, and the
+# Each side runs VORANT_BENCH_RUNS times (default 10), each run right after a run of its empty script, and the
 # shortest time of each counts: on a shared machine the load changes while the bench runs, and measuring the
 # empty run beside every program keeps the two shortest times from different moments.
 # Usage: engine/bench/run-script-bench.sh [path to vorant]   (default: builds and uses the release build)
@@ -23,7 +23,7 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-runs=${VORANT_BENCH_RUNS:-5}
+runs=${VORANT_BENCH_RUNS:-10}
 # processor time in ms (user + system) of one run of a command; its output goes to $work/last
 cpu_ms() {
   local TIMEFORMAT='%3U %3S' t
