@@ -1391,36 +1391,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           prevObject = curObject;
           curObject = object;
           if (object && ip + 4 < codeEnd && wordOpcode(codeWords[ip + 1]) == OP_SETCURFIELD) {
-            // A field of it named without an index and then stored or loaded: done here in one step.
+            // A field of it named without an index and then stored or loaded: done in one step. The id text is
+            // not written where the rewind of a store or the value of a text load would replace it at once.
             const U32 then = wordOpcode(codeWords[ip + 3]);
             if (then == OP_TERMINATE_REWIND_STR && wordOpcode(codeWords[ip + 4]) == OP_SAVEFIELD_STR) {
-              // the id text would be dropped at once by the rewind, so it is never written
-              prevField = curField;
-              shiftFieldIndex();
-              curField = codeToSTE(codeWords[ip + 2]);
-              storeFieldOfHeldObject(object, curField);
-              ip += 5;
-              if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
-                ip++; // the drop of the stored value does nothing
-              NEXT();
+              ip++;
+              goto storeFieldOfFoundObject;
             }
             if (then >= OP_LOADFIELD_UINT && then <= OP_LOADFIELD_STR) {
-              prevField = curField;
-              shiftFieldIndex();
-              curField = codeToSTE(codeWords[ip + 2]);
-              ip += 4;
-              if (then == OP_LOADFIELD_STR) {
-                // the id text would be replaced at once by the field's value
-                gStringStack.setStringValue(object->getDataFieldPlain(curField));
-                NEXT();
-              }
-              gStringStack.setStringValue(gCachedObjectId.text); // the id text, made once per cached id
-              const char* value = object->getDataFieldPlain(curField);
-              if (then == OP_LOADFIELD_FLT)
-                PUSH_FLT(textToF64(value));
-              else
-                PUSH_INT(S64(textToU32(value)));
-              NEXT();
+              if (then != OP_LOADFIELD_STR)
+                gStringStack.setStringValue(gCachedObjectId.text); // the id text, made once per cached id
+              ip++;
+              goto loadFieldOfFoundObject;
             }
           }
           gStringStack.setIntValue(curVar->ival);
@@ -1437,19 +1419,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         if (SimObject* const object = objectOfTextFieldStep(curVar->getStringValue(), codeWords + ip)) {
           prevObject = curObject;
           curObject = object;
-          prevField = curField;
-          shiftFieldIndex();
-          curField = codeToSTE(codeWords[ip + 2]);
-          if (wordOpcode(codeWords[ip + 3]) == OP_LOADFIELD_STR) {
-            ip += 4;
-            gStringStack.setStringValue(object->getDataFieldPlain(curField));
-            NEXT();
-          }
-          storeFieldOfHeldObject(object, curField);
-          ip += 5;
-          if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
-            ip++; // the drop of the stored value does nothing
-          NEXT();
+          ip++;
+          if (wordOpcode(codeWords[ip + 2]) == OP_LOADFIELD_STR)
+            goto loadFieldOfFoundObject;
+          goto storeFieldOfFoundObject;
         }
         // anything else (no such object, a number read) goes step by step from the text
         gStringStack.setStringValue(curVar->getStringValue());
@@ -1495,37 +1468,46 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         if (!handled)
           curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
         if (curObject && ip + 3 < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCURFIELD) {
-          // A field of it named without an index and then stored or loaded: done here in one step (the object's
+          // A field of it named without an index and then stored or loaded: done in one step (the object's
           // text stays written as before; opcodes are checked, so a breakpoint is never stepped over).
           const U32 then = wordOpcode(codeWords[ip + 2]);
-          if (then == OP_TERMINATE_REWIND_STR && wordOpcode(codeWords[ip + 3]) == OP_SAVEFIELD_STR) {
-            prevField = curField;
-            shiftFieldIndex();
-            curField = codeToSTE(codeWords[ip + 1]);
-            storeFieldOfHeldObject(curObject, curField);
-            ip += 4;
-            if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
-              ip++; // the drop of the stored value does nothing
-            NEXT();
-          }
-          if (then >= OP_LOADFIELD_UINT && then <= OP_LOADFIELD_STR) {
-            prevField = curField;
-            shiftFieldIndex();
-            curField = codeToSTE(codeWords[ip + 1]);
-            ip += 3;
-            const char* fieldText = curObject->getDataFieldPlain(curField);
-            if (then == OP_LOADFIELD_STR)
-              gStringStack.setStringValue(fieldText);
-            else if (then == OP_LOADFIELD_FLT)
-              PUSH_FLT(textToF64(fieldText));
-            else
-              PUSH_INT(S64(textToU32(fieldText)));
-            NEXT();
-          }
+          if (then == OP_TERMINATE_REWIND_STR && wordOpcode(codeWords[ip + 3]) == OP_SAVEFIELD_STR)
+            goto storeFieldOfFoundObject;
+          if (then >= OP_LOADFIELD_UINT && then <= OP_LOADFIELD_STR)
+            goto loadFieldOfFoundObject;
         }
         NEXT();
       }
       curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
+      NEXT();
+    }
+    storeFieldOfFoundObject: {
+      // curObject was just found and ip is at a SetCurField (no index) followed by TerminateRewindStr and
+      // SaveFieldStr: the value on the string stack is stored into the field in one step.
+      prevField = curField;
+      shiftFieldIndex();
+      curField = codeToSTE(codeWords[ip + 1]);
+      storeFieldOfHeldObject(curObject, curField);
+      ip += 4;
+      if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
+        ip++; // the drop of the stored value does nothing
+      NEXT();
+    }
+    loadFieldOfFoundObject: {
+      // curObject was just found and ip is at a SetCurField (no index) followed by a LoadField*: the field is
+      // read in one step.
+      prevField = curField;
+      shiftFieldIndex();
+      curField = codeToSTE(codeWords[ip + 1]);
+      const U32 load = wordOpcode(codeWords[ip + 2]);
+      ip += 3;
+      const char* fieldText = curObject->getDataFieldPlain(curField);
+      if (load == OP_LOADFIELD_STR)
+        gStringStack.setStringValue(fieldText);
+      else if (load == OP_LOADFIELD_FLT)
+        PUSH_FLT(textToF64(fieldText));
+      else
+        PUSH_INT(S64(textToU32(fieldText)));
       NEXT();
     }
     case OP_SETCUROBJECT_NEW:
