@@ -654,20 +654,12 @@ void VariableDictionary::Entry::setStringValueOther(const char* value)
     Con::setData(type, dataPtr, 0, 1, argv);
     return;
   }
-  if (gScriptFastPaths && sval != gEmptyValue && bufferLen >= 16 &&
-      (uintptr_t(value) >= uintptr_t(sval) + 16 || uintptr_t(value) + 16 <= uintptr_t(sval))) {
-    // Short texts (most values) fit the buffer the entry already has and are copied here directly, in one pass
-    // that stops at their end. The 16 bytes written and read do not overlap, so a longer text left half copied
-    // still goes the general way whole.
-    for (U32 n = 0; n < 16; n++) {
-      const char c = value[n];
-      sval[n] = c;
-      if (!c) {
-        numbersStale = true;
-        type = TypeInternalString;
-        return;
-      }
-    }
+  if (gScriptFastPaths && sval != gEmptyValue && bufferLen >= 16 && StringStack::copyShortText(sval, value) >= 0) {
+    // Short texts (most values) fit the buffer the entry already has and are copied directly; a longer text
+    // (maybe left half copied) goes the general way whole.
+    numbersStale = true;
+    type = TypeInternalString;
+    return;
   }
   U32 len = U32(std::strlen(value));
   numbersStale = false;

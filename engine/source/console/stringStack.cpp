@@ -99,17 +99,12 @@ void StringStack::setStringValue(const char* text)
     return;
   }
   char* const out = mBuffer + mStart;
-  if (gScriptFastPaths && mStart + 16 <= mBufferSize &&
-      (uintptr_t(text) >= uintptr_t(out) + 16 || uintptr_t(text) + 16 <= uintptr_t(out))) {
-    // A short text is copied here directly, in one pass that stops at its end. The 16 bytes written and read
-    // do not overlap, so a longer text left half copied still goes through memmove whole.
-    for (U32 n = 0; n < 16; n++) {
-      const char c = text[n];
-      out[n] = c;
-      if (!c) {
-        mLen = n;
-        return;
-      }
+  if (gScriptFastPaths && mStart + 16 <= mBufferSize) {
+    // a short text is copied directly; a longer one (maybe left half copied) goes through memmove whole
+    const S32 shortLen = copyShortText(out, text);
+    if (shortLen >= 0) {
+      mLen = U32(shortLen);
+      return;
     }
   }
   const size_t len = std::strlen(text);

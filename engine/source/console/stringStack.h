@@ -25,6 +25,21 @@ public:
 
   void setIntValue(S32 value);
   void setFloatValue(F64 value);
+  /// Copies a text of at most 15 characters and its terminator to out in one pass that stops at its end, and
+  /// returns its length. A longer text, or one whose first 16 bytes overlap out's, gives -1 (out may then hold a
+  /// part of it: the callers copy such texts whole their own way).
+  static S32 copyShortText(char* out, const char* text)
+  {
+    if (uintptr_t(text) < uintptr_t(out) + 16 && uintptr_t(text) + 16 > uintptr_t(out))
+      return -1;
+    for (U32 n = 0; n < 16; n++) {
+      const char c = text[n];
+      out[n] = c;
+      if (!c)
+        return S32(n);
+    }
+    return -1;
+  }
   /// Copies text (null: the empty string) to the current start. text may point into the stack itself.
   void setStringValue(const char* text);
   const char* getStringValue() { return mBuffer + mStart; }
