@@ -5,6 +5,7 @@
 
 #include "console/consoleInternal.h"
 #include "console/simTestSupport.h"
+#include "scriptPathsTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -15,26 +16,8 @@ namespace {
 ConsoleFunction(callsTestGetLocal, const char*, 2, 2, "(name)") { return Con::getLocalVariable(argv[1]); }
 ConsoleFunction(callsTestSetLocal, void, 3, 3, "(name, value)") { Con::setLocalVariable(argv[1], argv[2]); }
 
-class InterpreterCallsTest : public SimTest
+class InterpreterCallsTest : public ScriptPathsTest
 {
-protected:
-  std::string eval(const char* text) { return Con::evaluate(text, false, nullptr); }
-
-  // Runs each case with the fast paths on and then off; the value each gives must be the expected one.
-  struct Case
-  {
-    const char* script;
-    const char* expected;
-  };
-  void runBoth(const std::vector<Case>& cases)
-  {
-    for (bool fast : {true, false}) {
-      gScriptFastPaths = fast;
-      for (const Case& c : cases)
-        EXPECT_EQ(eval(c.script), c.expected) << c.script << (fast ? " (fast paths)" : " (plain paths)");
-    }
-    gScriptFastPaths = true;
-  }
 };
 
 TEST_F(InterpreterCallsTest, ArgumentsBindToParameters)
@@ -49,7 +32,7 @@ TEST_F(InterpreterCallsTest, ArgumentsBindToParameters)
        "function icCount(%a, %b) { return icLocals(%a, %b); }"
        "function icLocals(%a, %b) { %list = \"\"; if (%a !$= \"\") %list = %list @ \"a\";"
        "  if (%b !$= \"\") %list = %list @ \"b\"; return %list @ %c; }");
-  runBoth({
+  expectOnBothPaths({
       {"return icTwo(1, 2);", "1|2"},
       {"return icTwo(1, 2, 3);", "1|2"},   // more arguments than parameters: the rest is dropped
       {"return icTwo(1);", "1|"},          // fewer: the missing parameter is no variable
@@ -82,7 +65,7 @@ TEST_F(InterpreterCallsTest, ReusedFramesHoldNothingOfTheLastCall)
        "function icTyped(%a) { %r = %a; %a = %a * 2; return %r @ \"|\" @ %a; }"
        "function icLong(%a) { %a = %a @ \"0123456789abcdef\"; return %a; }"
        "function icSetParam(%a) { %a = \"\"; return %a; }");
-  runBoth({
+  expectOnBothPaths({
       {"icLocal(1, 1); return icLocal(2, 0);", "2|"},
       {"icEval(1, 1); return icEval(2, 0);", "2|"},
       {"return icEval(3, 1);", "3|3"},
@@ -112,7 +95,7 @@ TEST_F(InterpreterCallsTest, ParametersAreVisibleByName)
        "function icNumberThenName(%p) { %x = %p + 1; return callsTestGetLocal(\"p\") @ \"|\" @ %x; }"
        "function IcObj::byName(%this, %v)"
        "  { return callsTestGetLocal(\"v\") @ (callsTestGetLocal(\"this\") $= %this); }");
-  runBoth({
+  expectOnBothPaths({
       {"return icByName(1, 2) @ icByName(3, 4);", "1|23|4"},
       {"return icEvalParam(5) @ icEvalParam(7);", "68"},
       {"return icSetByName(1) @ icSetByName(2);", "setset"},
@@ -156,7 +139,7 @@ TEST_F(InterpreterCallsTest, NumbersPassedAndReturned)
     cases.push_back({t.first.c_str(), t.second.c_str()});
   cases.push_back({"return icFib(15);", "610"});
   cases.push_back({"return icFib(1) + icFib(0) + icFib(-3);", "-2"});
-  runBoth(cases);
+  expectOnBothPaths(cases);
 }
 
 TEST_F(InterpreterCallsTest, ComputedNumbersAsArgumentsAndResults)
@@ -172,7 +155,7 @@ TEST_F(InterpreterCallsTest, ComputedNumbersAsArgumentsAndResults)
        "function IcCounter::bump(%this, %n) { return %n + 1; }"
        "function icCount(%times) { %o = new ScriptObject() { class = IcCounter; }; %n = 0;"
        "  for (%i = 0; %i < %times; %i++) %n = %o.bump(%n); %o.delete(); return %n; }");
-  runBoth({
+  expectOnBothPaths({
       {"return icUse(20 + 1);", "42|21"},
       {"return icUse(0 - 7);", "-14|-7"},
       {"return icUse(-1 * 0);", "-0|-0"},
@@ -212,7 +195,7 @@ TEST_F(InterpreterCallsTest, MethodCallsFindTheirObjectByIdText)
        "  %c = new ScriptObject() { class = IcM; tag = 3; };"
        "  %r = %r @ %c.who() @ (%c @ \"\").who() @ %b.who() @ %c.getId().who();"
        "  %b.delete(); %c.delete(); return %r; }");
-  runBoth({{"return icIds();", "m1m1m1m2m1m,||m3m3m2m3"}});
+  expectOnBothPaths({{"return icIds();", "m1m1m1m2m1m,||m3m3m2m3"}});
 }
 
 TEST_F(InterpreterCallsTest, RecursionKeepsEachActivationsVariables)
@@ -221,7 +204,7 @@ TEST_F(InterpreterCallsTest, RecursionKeepsEachActivationsVariables)
        "  return %r @ \":\" @ %mine @ %n; }"
        "function icMutual(%n) { if (%n <= 0) return \"e\"; return icOther(%n - 1) @ %n; }"
        "function icOther(%n) { if (%n <= 0) return \"o\"; return icMutual(%n - 1) @ %n; }");
-  runBoth({
+  expectOnBothPaths({
       {"return icDepth(3, \"\");", "321:11:22:33"},
       {"return icMutual(5);", "o12345"},
       {"return icMutual(4) @ icOther(3);", "e1234e123"},

@@ -6,6 +6,7 @@
 #include "console/consoleTypes.h"
 #include "console/simFieldDictionary.h"
 #include "console/simTestSupport.h"
+#include "scriptPathsTestSupport.h"
 
 #include <string>
 
@@ -43,27 +44,8 @@ std::string FieldsProbe::sModified;
 namespace
 {
 
-class InterpreterFieldsTest : public SimTest
+class InterpreterFieldsTest : public ScriptPathsTest
 {
-protected:
-  std::string eval(const char* text) { return Con::evaluate(text, false, nullptr); }
-
-  struct Case
-  {
-    const char* script;
-    const char* expected;
-  };
-  /// Runs every case with the fast paths on and off; both must give the expected result.
-  void expectBothWays(const Case* cases, size_t count)
-  {
-    for (bool fast : {true, false}) {
-      gScriptFastPaths = fast;
-      for (size_t i = 0; i < count; i++)
-        EXPECT_EQ(eval(cases[i].script), cases[i].expected)
-            << cases[i].script << (fast ? " (fast paths)" : " (plain paths)");
-    }
-    gScriptFastPaths = true;
-  }
 };
 
 // Values of every shape written to a dynamic field and read back as text, float and integer, from objects held
@@ -102,7 +84,7 @@ TEST_F(InterpreterFieldsTest, DynamicFieldValues)
        "0,-0.75,3e+06;-2,-0.5,2e+06;-1,-0.25,1e+06;0,0,-0;1,0.25,-1e+06;2,0.5,-2e+06;0,0.75,-3e+06;"},
       {"return ifSelf();", "243|7|abab"},
   };
-  expectBothWays(cases, std::size(cases));
+  expectOnBothPaths(cases, std::size(cases));
 }
 
 // Objects reached through ids held in variables, padded or suffixed id texts, names, missing and deleted
@@ -137,7 +119,7 @@ TEST_F(InterpreterFieldsTest, ObjectsBehindTheIds)
       {"return ifEnd();", "11|677|6"},
       {"return ifMissing();", "|1|"},
   };
-  expectBothWays(cases, std::size(cases));
+  expectOnBothPaths(cases, std::size(cases));
 
   // An id freed and given to another object between two accesses from the same places.
   eval("function ifById(%id, %v) { %n = %id | 0; %r = %n.v; %n.v = %v; return %r @ \"|\" @ %n.v; }");
@@ -188,7 +170,7 @@ TEST_F(InterpreterFieldsTest, ObjectsByName)
       {"return ifMany();", "234"},
       {"return ifNameShapes();", "3333|3132||IfChild1|0"},
   };
-  expectBothWays(cases, std::size(cases));
+  expectOnBothPaths(cases, std::size(cases));
 }
 
 // Fields with an index, fields added and removed between accesses of one place in the code, and components of
@@ -229,7 +211,7 @@ TEST_F(InterpreterFieldsTest, IndexesChangingFieldsAndComponents)
       {"return ifArrayKeys();", "12344,190,23455,210,243|5"},
       {"return ifComponents();", "123|1 7 3|56|8 5 9|1 3|188 18 9"},
   };
-  expectBothWays(cases, std::size(cases));
+  expectOnBothPaths(cases, std::size(cases));
 }
 
 // A name that is a persistent field of one class and a dynamic field of another, met by the same places in the

@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 #include "console/stringStack.h"
 #include "console/simTestSupport.h"
+#include "scriptPathsTestSupport.h"
 #include "sim/netStringTable.h"
 
 #include <cmath>
@@ -50,27 +51,10 @@ ConsoleFunction(strrepeat, const char*, 1, 1, "()")
   return out;
 }
 
-class InterpreterTest : public SimTest
+class InterpreterTest : public ScriptPathsTest
 {
 protected:
-  std::string eval(const char* text) { return Con::evaluate(text, false, nullptr); }
   std::string evalFile(const char* text) { return Con::evaluate(text, false, "interp.cs"); }
-
-  struct PathCase
-  {
-    const char* script;
-    const char* expected;
-  };
-  // Evaluates each script with the interpreter's fast paths on and then off: both must give the expected result.
-  template <size_t N> void expectOnBothPaths(const PathCase (&cases)[N])
-  {
-    for (bool fast : {true, false}) {
-      gScriptFastPaths = fast;
-      for (const PathCase& c : cases)
-        EXPECT_EQ(eval(c.script), c.expected) << c.script << (fast ? " (fast paths)" : " (plain paths)");
-    }
-    gScriptFastPaths = true;
-  }
 };
 
 TEST_F(InterpreterTest, MessagesOfFailedCalls)
@@ -228,7 +212,7 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
        "    if (%i == 1) activatePackage(ipPkg); if (%i == 3) deactivatePackage(ipPkg);"
        "    if (%i == 1) eval(\"function \" @ %cls @ \"::late(%this) { return 1; }\"); }"
        "  %s = new ScriptObject(); %r = %r @ %s.who(); %m.delete(); %n.delete(); %l.delete(); %s.delete(); return %r; }");
-  const PathCase cases[] = {
+  const Case cases[] = {
       {"return ipToken();", "a"},                       // a variable a native added to the frame
       {"return ipRecurse(5);", "5"},                    // each activation keeps its own variables
       {"ipMaybe(1); return ipMaybe(0);", ""},           // a reused frame holds nothing of the last call
@@ -266,7 +250,7 @@ TEST_F(InterpreterTest, FastAndPlainPathsAgree)
       {"return ipAssignOps(1, 2);", "3|2|4|1|1.1|1.1|2.1|2.1|2|-33"},
       {"return ipAssignOps(0.3, -0.7);", "-0.4|-1.4|0.98|0.245|0.345|0.345|1.345|1.345|-0.7|-33"},
   };
-  expectOnBothPaths(cases);
+  expectOnBothPaths(cases, std::size(cases));
 }
 
 // A local variable with a constant as the right operand runs in one step once the variable's slot is filled: the
@@ -282,7 +266,7 @@ TEST_F(InterpreterTest, VariableOpConstantAgrees)
        "  return %r @ \"|\" @ %s @ \"|\" @ %k @ \"|\" @ (%u + 1) @ \"|\" @ (%u < 1) @ \"|\" @ ipIntConst(%a); }"
        "function ipIntConst(%a) { return (%a % 3) @ \",\" @ (%a & 6) @ \",\" @ (%a | 1) @ \",\" @ (%a ^ 5) @ \",\""
        "  @ (%a << 2) @ \",\" @ (%a >> 1) @ \",\" @ (%a && 0) @ \",\" @ (%a || 0) @ \",\" @ (%a % 0); }");
-  const PathCase cases[] = {
+  const Case cases[] = {
       {"return ipConst(3);", "5|1|7.5|0.75|001110|ge|6|2.5|2.5|0246|1|1|1|0,2,3,6,12,1,0,3,0"},
       {"return ipConst(-1.5);", "0.5|-3.5|-3.75|-0.375|101001|lt|1.5|-2|-2|0246|1|1|1|-1,6,-1,-6,-4,-1,0,-1,0"},
       {"return ipConst(\"7x\");", "9|5|17.5|1.75|010101|ge|10|6.5|6.5|0246|1|1|1|1,6,7,2,28,3,0,7,0"},
@@ -290,7 +274,7 @@ TEST_F(InterpreterTest, VariableOpConstantAgrees)
       // the same code again: now every slot is filled before its first use
       {"ipConst(1); return ipConst(4);", "6|2|10|1|010101|ge|7|3.5|3.5|0246|1|1|1|1,4,5,1,16,2,0,4,0"},
   };
-  expectOnBothPaths(cases);
+  expectOnBothPaths(cases, std::size(cases));
 }
 
 // Breakpoints replace instruction words; a run stopping at them (here without a debugger attached, so it goes
