@@ -66,9 +66,7 @@ char* formatInt(char* out, S32 value)
   if (!gScriptFastPaths) {
     return out + std::snprintf(out, 12, "%d", value);
   }
-  char* end = std::to_chars(out, out + 11, value).ptr;
-  *end = 0;
-  return end;
+  return formatDecimal(out, value);
 }
 
 char* formatFloat(char* out, F64 value)
@@ -80,11 +78,8 @@ char* formatFloat(char* out, F64 value)
   // whole numbers below a million (the usual script values) print as plain integers
   if (value > -1000000.0 && value < 1000000.0) {
     const S32 whole = S32(value);
-    if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
-      char* end = std::to_chars(out, out + 31, whole).ptr;
-      *end = 0;
-      return end;
-    }
+    if (F64(whole) == value && !(whole == 0 && std::signbit(value)))
+      return formatDecimal(out, whole);
   }
   char* end = std::to_chars(out, out + 31, value, std::chars_format::general, 6).ptr;
   *end = 0;

@@ -20,6 +20,40 @@ extern bool gScriptFastPaths;
 namespace ScriptNumbers {
 /// Writes value as "%d" would, zero-terminated; returns the end (the terminator). out must hold 12 bytes.
 char* formatInt(char* out, S32 value);
+/// "00".."99": two decimal digits at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+/// Writes value as "%d" does, zero-terminated, and returns the end (the fast paths' writer of formatInt, inline
+/// where whole numbers are written most). out must hold 12 bytes.
+inline char* formatDecimal(char* out, S32 value)
+{
+  U32 rest = U32(value);
+  if (value < 0) {
+    *out++ = '-';
+    rest = 0u - rest;
+  }
+  // the length first (script values are mostly short), then the digits from the end, two at a time
+  const U32 length = rest < 10 ? 1 : rest < 100 ? 2 : rest < 1000 ? 3 : rest < 10000 ? 4 : rest < 100000 ? 5
+                   : rest < 1000000 ? 6 : rest < 10000000 ? 7 : rest < 100000000 ? 8 : rest < 1000000000 ? 9 : 10;
+  char* const end = out + length;
+  *end = 0;
+  char* p = end;
+  while (rest >= 100) {
+    const U32 pair = (rest % 100) * 2;
+    rest /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (rest >= 10) {
+    *--p = kDigitPairs[rest * 2 + 1];
+    *--p = kDigitPairs[rest * 2];
+  } else {
+    *--p = char('0' + rest);
+  }
+  return end;
+}
 /// Writes value as "%g" would, zero-terminated; returns the end. out must hold 32 bytes.
 char* formatFloat(char* out, F64 value);
 /// Reads a plain decimal integer (an optional "-" and 1-9 digits, nothing else; "-0" excluded): the texts

@@ -3,7 +3,6 @@
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -66,8 +65,12 @@ void StringStack::setIntValue(S32 value)
 {
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;
-  mLen = U32(ScriptNumbers::formatInt(out, value) - out);
-  if (gScriptFastPaths && mLen <= 7)
+  if (!gScriptFastPaths) {
+    mLen = U32(ScriptNumbers::formatInt(out, value) - out);
+    return;
+  }
+  mLen = U32(ScriptNumbers::formatDecimal(out, value) - out);
+  if (mLen <= 7)
     noteNumber(out, value);
 }
 
@@ -80,9 +83,7 @@ void StringStack::setFloatValue(F64 value)
     // so that a call binding it as an argument or reading it back as a result can take the number
     const S32 whole = S32(value);
     if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
-      char* end = std::to_chars(out, out + 11, whole).ptr;
-      *end = 0;
-      mLen = U32(end - out);
+      mLen = U32(ScriptNumbers::formatDecimal(out, whole) - out);
       noteNumber(out, whole);
       return;
     }

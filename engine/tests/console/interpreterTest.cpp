@@ -321,10 +321,19 @@ TEST(ScriptNumbersTest, TextsMatchPrintf)
     ScriptNumbers::formatFloat(actual, v);
     ASSERT_STREQ(actual, expected) << "value " << v;
   }
-  for (S32 v : {0, 1, -1, 42, S32_MAX, S32_MIN}) {
+  // integers: both sides of every change of length, the extremes and a spread of others
+  std::vector<S32> integers = {0, 42, S32_MAX, S32_MIN, S32_MIN + 1};
+  for (S64 power = 1; power <= 1000000000; power *= 10)
+    for (S64 v : {power - 1, power, power + 1})
+      integers.insert(integers.end(), {S32(v), S32(-v)});
+  for (int i = 0; i < 5000; i++) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    integers.push_back(S32(U32(seed >> 32) >> (seed % 32)) * ((seed & 2) ? -1 : 1));
+  }
+  for (S32 v : integers) {
     std::snprintf(expected, sizeof(expected), "%d", v);
     ScriptNumbers::formatInt(actual, v);
-    EXPECT_STREQ(actual, expected);
+    ASSERT_STREQ(actual, expected) << "value " << v;
   }
 }
 
