@@ -176,9 +176,7 @@ void CodeBlock::assignVariableSlots()
       U32 line, saved, lookupSaved;
       findBreakLine(ip + 1, line, saved);
       findBreakLine(before1, line, lookupSaved);
-      const bool integerOp = next == OP_XOR || next == OP_MOD || next == OP_BITAND || next == OP_BITOR ||
-                             next == OP_SHR || next == OP_SHL || next == OP_AND || next == OP_OR;
-      if (integerOp && saved == OP_COUNT && lookupSaved == OP_COUNT &&
+      if (isIntegerOperation(next) && saved == OP_COUNT && lookupSaved == OP_COUNT &&
           (lookup == OP_SETCURVAR || lookup == OP_SETCURVAR_CREATE) && !(lookupExtra & kGlobalSite) &&
           (lookupExtra & kSlotMask) && ((lookupExtra >> kFusedShift) & kFusedMask) == 1)
         code[before2] |= CodeWord(kAbsorbNext) << 32;
@@ -188,9 +186,7 @@ void CodeBlock::assignVariableSlots()
       const U32 next = wordOpcode(code[ip + 1]);
       U32 line, saved;
       findBreakLine(ip + 1, line, saved);
-      const bool integerOp = next == OP_XOR || next == OP_MOD || next == OP_BITAND || next == OP_BITOR ||
-                             next == OP_SHR || next == OP_SHL || next == OP_AND || next == OP_OR;
-      if (integerOp && saved == OP_COUNT)
+      if (isIntegerOperation(next) && saved == OP_COUNT)
         code[ip] |= CodeWord(kAbsorbNext) << 32;
     }
     if ((op >= OP_CMPEQ && op <= OP_CMPNE) || (op >= OP_SAVEVAR_UINT && op <= OP_SAVEVAR_STR)) {

@@ -41,6 +41,12 @@ constexpr U32 kAbsorbNext = 0x1u;
 /// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows and the
 /// SaveVarFlt after it are done in the same step.
 constexpr U32 kSaveAfter = 0x2u;
+/// Xor, Mod, BitAnd, BitOr, Shr, Shl, And, Or: the operations on two integers.
+inline bool isIntegerOperation(U32 op)
+{
+  return op == OP_XOR || op == OP_MOD || op == OP_BITAND || op == OP_BITOR || op == OP_SHR || op == OP_SHL ||
+         op == OP_AND || op == OP_OR;
+}
 inline StringTableEntry codeToSTE(CodeWord word) { return reinterpret_cast<StringTableEntry>(uintptr_t(word)); }
 inline CodeWord steToCode(StringTableEntry ste) { return CodeWord(reinterpret_cast<uintptr_t>(ste)); }
 } // namespace Compiler

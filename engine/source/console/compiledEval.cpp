@@ -138,31 +138,10 @@ Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnNa
 // A text read as a 32-bit integer: decimal, low 32 bits kept.
 // Texts that are a plain decimal integer of at most 15 digits (the usual script values) are read directly;
 // anything else goes through the C library's readers, which give the same result for these texts.
-bool readPlainInteger(const char* text, S64& out)
-{
-  const char* p = text;
-  const bool negative = *p == '-';
-  if (negative)
-    p++;
-  if (*p < '0' || *p > '9')
-    return false;
-  S64 value = 0;
-  S32 digits = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (++digits > 15)
-      return false;
-    value = value * 10 + (*p++ - '0');
-  }
-  if (*p)
-    return false;
-  out = negative ? -value : value;
-  return true;
-}
-
 U32 textToU32(const char* text)
 {
   S64 value;
-  if (gScriptFastPaths && readPlainInteger(text, value))
+  if (gScriptFastPaths && ScriptNumbers::readDecimal(text, 15, value))
     return U32(U64(value));
   return U32(U64(std::strtoll(text, nullptr, 10)));
 }
@@ -170,7 +149,7 @@ U32 textToU32(const char* text)
 F64 textToF64(const char* text)
 {
   S64 whole;
-  if (gScriptFastPaths && readPlainInteger(text, whole) && !(whole == 0 && text[0] == '-'))
+  if (gScriptFastPaths && ScriptNumbers::readDecimal(text, 15, whole) && !(whole == 0 && text[0] == '-'))
     return F64(whole);
   F64 value = std::strtod(text, nullptr);
   return std::isnan(value) ? 0.0 : value;
@@ -1237,15 +1216,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEED_FLT(2);
       const F64 left = gFloatStack[gFltTop];
       const F64 right = gFloatStack[gFltTop - 1];
-      F64 result;
-      switch (instruction) {
-      case OP_ADD: result = left + right; break;
-      case OP_SUB: result = left - right; break;
-      case OP_MUL: result = left * right; break;
-      default: result = left / right; break;
-      }
       gFltTop--;
-      gFloatStack[gFltTop] = result;
+      gFloatStack[gFltTop] = floatArithmetic(instruction, left, right);
       NEXT();
     }
     case OP_NEG:
@@ -1334,22 +1306,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     L_OP_LOADVAR_FLT:
       if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
         // The arithmetic or compare that follows (marked at load time) takes the value as its left operand: an
-        // arithmetic is done here on the right operand in place; a compare gets the value pushed and runs at
-        // once, without the end-of-code check of a separate step.
+        // arithmetic is done here on the right operand in place; a compare gets the value pushed and is entered
+        // at once.
         const F64 left = curVar ? F64(curVar->getFloatValue()) : 0.0;
         curWord = codeWords[ip++];
         instruction = U32(curWord);
         NEED_FLT(1);
         F64& right = gFloatStack[gFltTop];
-        switch (instruction) {
-        case OP_ADD: right = left + right; NEXT();
-        case OP_SUB: right = left - right; NEXT();
-        case OP_MUL: right = left * right; NEXT();
-        case OP_DIV: right = left / right; NEXT();
-        default:
-          PUSH_FLT(left);
-          goto* kDispatch[instruction];
+        if (instruction >= OP_ADD && instruction <= OP_DIV) {
+          right = floatArithmetic(instruction, left, right);
+          NEXT();
         }
+        PUSH_FLT(left);
+        goto* kDispatch[instruction & 127];
       }
       if ((wordExtra(curWord) & kSaveAfter) && gScriptFastPaths) {
         // The same with the SaveVarFlt after the arithmetic (`%x += e`, `%i++`): the result also goes back into
@@ -1359,15 +1328,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         instruction = U32(curWord);
         NEED_FLT(1);
         F64& right = gFloatStack[gFltTop];
-        switch (instruction) {
-        case OP_ADD: right = left + right; break;
-        case OP_SUB: right = left - right; break;
-        case OP_MUL: right = left * right; break;
-        case OP_DIV: right = left / right; break;
-        default:
+        if (instruction < OP_ADD || instruction > OP_DIV) {
           PUSH_FLT(left);
-          goto* kDispatch[instruction];
+          goto* kDispatch[instruction & 127];
         }
+        right = floatArithmetic(instruction, left, right);
         curWord = codeWords[ip++];
         if (curVar)
           curVar->setFloatValue(toF32(right));
@@ -1641,26 +1606,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEED_FLT(1);
       const F64 value = gFloatStack[gFltTop--];
       if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
-        // The integer operation that follows (marked at load time) takes the converted value as its left operand
-        // and works on its right operand in place, without the push and pop in between.
+        // The integer operation that follows (marked at load time only before one, with no break position at it)
+        // takes the converted value as its left operand and works on its right operand in place, without the push
+        // and pop in between.
         const S64 left = floatToS64(value);
         curWord = codeWords[ip++];
         instruction = U32(curWord);
         NEED_INT(1);
         S64& right = gIntStack[gIntTop];
-        switch (instruction) {
-        case OP_XOR: right = left ^ right; NEXT();
-        case OP_MOD: right = modS64(left, right); NEXT();
-        case OP_BITAND: right = left & right; NEXT();
-        case OP_BITOR: right = left | right; NEXT();
-        case OP_SHR: right = shrS64(left, right); NEXT();
-        case OP_SHL: right = shlS64(left, right); NEXT();
-        case OP_AND: right = (left != 0 && right != 0) ? 1 : 0; NEXT();
-        case OP_OR: right = (left != 0 || right != 0) ? 1 : 0; NEXT();
-        default:
-          PUSH_INT(left);
-          goto* kDispatch[instruction & 127];
-        }
+        right = integerOperation(instruction, left, right);
+        NEXT();
       }
       PUSH_INT(floatToS64(value));
       NEXT();

@@ -88,20 +88,10 @@ char* formatFloat(char* out, F64 value)
 
 bool readSmallInteger(const char* text, S32& out)
 {
-  const char* p = text;
-  const bool negative = *p == '-';
-  if (negative)
-    p++;
-  S32 value = 0;
-  S32 digits = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (++digits > 9)
-      return false;
-    value = value * 10 + (*p++ - '0');
-  }
-  if (*p || !digits || (negative && value == 0))
+  S64 value;
+  if (!readDecimal(text, 9, value) || (value == 0 && text[0] == '-'))
     return false;
-  out = negative ? -value : value;
+  out = S32(value);
   return true;
 }
 

@@ -56,6 +56,26 @@ inline char* formatDecimal(char* out, S32 value)
 }
 /// Writes value as "%g" would, zero-terminated; returns the end. out must hold 32 bytes.
 char* formatFloat(char* out, F64 value);
+/// Reads a plain decimal integer: an optional "-" and 1 to maxDigits (at most 18) digits, nothing else. False for
+/// any other text.
+inline bool readDecimal(const char* text, S32 maxDigits, S64& out)
+{
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative)
+    p++;
+  S64 value = 0;
+  S32 digits = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (++digits > maxDigits)
+      return false;
+    value = value * 10 + (*p++ - '0');
+  }
+  if (*p || !digits)
+    return false;
+  out = negative ? -value : value;
+  return true;
+}
 /// Reads a plain decimal integer (an optional "-" and 1-9 digits, nothing else; "-0" excluded): the texts
 /// whose value the console's integer and float readers agree on and that scripts pass around most. False for
 /// any other text, which then goes through the general readers.
