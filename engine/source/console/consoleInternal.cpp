@@ -988,17 +988,19 @@ EvalState::EvalState() { globalVars.setState(this); }
 EvalState::~EvalState()
 {
   while (stack.size()) popFrame();
-  for (VariableDictionary* dict : mFramePool) delete dict;
-  mFramePool.clear();
+  for (U32 i = 0; i < mFramePoolCount; i++)
+    delete mFramePool[i];
+  mFramePoolCount = 0;
 }
 
-void EvalState::pushNewFrame(StringTableEntry frameName, Namespace* ns)
+VariableDictionary* EvalState::pushFrameOther(StringTableEntry frameName, Namespace* ns)
 {
   VariableDictionary* dict = new VariableDictionary;
   dict->setState(this);
   dict->scopeName = frameName;
   dict->scopeNamespace = ns;
   stack.push_back(dict);
+  return dict;
 }
 
 void EvalState::pushFrameRef(S32 stackIndex)
@@ -1016,21 +1018,38 @@ void EvalState::pushFrameRef(S32 stackIndex)
 
 void EvalState::popFrame()
 {
+  // The common return of a script call: the frame still holds only the parameters its call bound (which needs
+  // a table of its own: keepParams is only used on frames pushCallFrame made) and goes back to the pool as it
+  // is. The entries live on, so nothing that points at them (currentVariable) goes stale.
+  const U32 depth = stack.size();
+  if (depth) {
+    VariableDictionary* dict = stack.address()[depth - 1];
+    if (gScriptFastPaths && dict->holdsOnlyKept() && mFramePoolCount < FramePoolLimit &&
+        dict->hashTable->owner == dict && dict->exprState == this) {
+      stack.pop_back();
+      dict->code = nullptr;
+      dict->ip = 0;
+      mFramePool[mFramePoolCount++] = dict;
+      return;
+    }
+  }
+  popFrameOther();
+}
+
+__attribute__((noinline)) void EvalState::popFrameOther()
+{
   if (!stack.size()) return;
   VariableDictionary* dict = stack.last();
   stack.pop_back();
-  enum { FramePoolLimit = 64 };
   if (gScriptFastPaths && dict->hashTable && dict->hashTable->owner == dict && dict->exprState == this &&
-      mFramePool.size() < FramePoolLimit) {
+      mFramePoolCount < FramePoolLimit) {
     if (dict->holdsOnlyKept()) {
-      // the parameters stay for the next call with the same names; the entries live on, so nothing that
-      // points at them (currentVariable) goes stale
       dict->code = nullptr;
       dict->ip = 0;
     } else {
       dict->recycleInline();
     }
-    mFramePool.push_back(dict);
+    mFramePool[mFramePoolCount++] = dict;
     return;
   }
   delete dict;

@@ -410,24 +410,28 @@ public:
   /// Every script call pushes a frame: a pooled one is taken here inline, a new one is made out of line.
   void pushFrame(StringTableEntry frameName, Namespace* ns)
   {
-    pushCallFrame(frameName, ns);
-    VariableDictionary* dict = stack.last();
+    VariableDictionary* dict = pushCallFrame(frameName, ns);
     if (dict->keptCount)
       dict->dropKept();
   }
   /// As pushFrame, but a pooled frame may still hold the parameters of an earlier call (keptCount not 0): the
-  /// caller either takes them over (same names) or empties the frame with dropKept() before using it.
-  void pushCallFrame(StringTableEntry frameName, Namespace* ns)
+  /// caller either takes them over (same names) or empties the frame with dropKept() before using it. Returns
+  /// the pushed frame (the top of stack).
+  VariableDictionary* pushCallFrame(StringTableEntry frameName, Namespace* ns)
   {
-    if (!gScriptFastPaths || mFramePool.empty()) {
-      pushNewFrame(frameName, ns);
-      return;
-    }
-    VariableDictionary* dict = mFramePool.last();
-    mFramePool.pop_back();
+    const U32 depth = stack.size();
+    const U32 pooled = mFramePoolCount;
+    if (!gScriptFastPaths || !pooled)
+      return pushFrameOther(frameName, ns);
+    // a pooled frame: setSize is push_back's growth without its overflow assertion (depth + 1 cannot wrap: the
+    // stack holds depth frames)
+    stack.setSize(depth + 1);
+    VariableDictionary* const dict = mFramePool[pooled - 1];
+    stack.address()[depth] = dict;
+    mFramePoolCount = pooled - 1;
     dict->scopeName = frameName;
     dict->scopeNamespace = ns;
-    stack.push_back(dict);
+    return dict;
   }
   void popFrame();
   /// Pushes a frame sharing the variables of the frame at stack index.
@@ -436,9 +440,15 @@ public:
   void reset();
 
 private:
-  void pushNewFrame(StringTableEntry frameName, Namespace* ns);
-  /// Emptied frame dictionaries kept for the next calls, so a call does not allocate its table.
-  Vector<VariableDictionary*> mFramePool;
+  /// pushCallFrame when the pool is empty or off: a new frame.
+  VariableDictionary* pushFrameOther(StringTableEntry frameName, Namespace* ns);
+  /// popFrame for every frame that does not go back to the pool kept as it is.
+  void popFrameOther();
+  /// Emptied (or kept, see VariableDictionary::keepParams) frame dictionaries for the next calls, so a call does
+  /// not allocate its table.
+  enum { FramePoolLimit = 64 };
+  VariableDictionary* mFramePool[FramePoolLimit];
+  U32 mFramePoolCount = 0;
 };
 
 extern EvalState gEvalState;
