@@ -61,7 +61,19 @@ void StringStack::releaseRetired()
   mRetired.clear();
 }
 
+// The number writers call nothing on their common path (a whole number written in place with the fast paths
+// on), so that they need no saved registers; everything else goes to the general versions after them.
 void StringStack::setIntValue(S32 value)
+{
+  if (!gScriptFastPaths || mStart + 32 > mBufferSize)
+    return setIntValueOther(value);
+  char* out = mBuffer + mStart;
+  mLen = U32(ScriptNumbers::formatDecimal(out, value) - out);
+  if (mLen <= 7)
+    noteNumber(out, value);
+}
+
+__attribute__((noinline)) void StringStack::setIntValueOther(S32 value)
 {
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;
@@ -75,6 +87,20 @@ void StringStack::setIntValue(S32 value)
 }
 
 void StringStack::setFloatValue(F64 value)
+{
+  if (gScriptFastPaths && mStart + 32 <= mBufferSize && value > -1000000.0 && value < 1000000.0) {
+    const S32 whole = S32(value);
+    if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
+      char* out = mBuffer + mStart;
+      mLen = U32(ScriptNumbers::formatDecimal(out, whole) - out);
+      noteNumber(out, whole);
+      return;
+    }
+  }
+  setFloatValueOther(value);
+}
+
+__attribute__((noinline)) void StringStack::setFloatValueOther(F64 value)
 {
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;

@@ -149,9 +149,17 @@ public:
     if (count > MaxArgs)
       count = MaxArgs;
     argv[0] = name;
-    for (U32 i = 0; i < count; i++)
-      argv[i + 1] = mBuffer + mStartOffsets[startStack + i];
     *argc = count + 1;
+    // calls mostly pass one or two arguments: those are set before the general loop is reached
+    const U32* const offsets = mStartOffsets + startStack;
+    if (count) {
+      argv[1] = mBuffer + offsets[0];
+      if (count > 1) {
+        argv[2] = mBuffer + offsets[1];
+        for (U32 i = 2; i < count; i++)
+          argv[i + 1] = mBuffer + offsets[i];
+      }
+    }
     if (doPopFrame)
       popFrame();
   }
@@ -165,9 +173,7 @@ public:
       return false;
     U64 bytes;
     std::memcpy(&bytes, text, 8);
-    // the text and its terminator
-    const U64 mask = mNumberLen >= 7 ? ~0ull : (1ull << (8 * (mNumberLen + 1))) - 1;
-    if (((bytes ^ mNumberBytes) & mask) != 0)
+    if (((bytes ^ mNumberBytes) & mNumberMask) != 0)
       return false;
     value = mNumber;
     return true;
@@ -200,6 +206,8 @@ private:
   }
   void growBuffer(U32 size);
   void validateReturnBufferSize(U32 size);
+  void setIntValueOther(S32 value);
+  void setFloatValueOther(F64 value);
 
   char* mBuffer;
   U32 mBufferSize;
@@ -218,15 +226,16 @@ private:
   {
     std::memcpy(&mNumberBytes, out, 8);
     mNumberText = out;
-    mNumberLen = mLen;
+    // the bytes of the text and its terminator (little-endian: the lowest mLen + 1 bytes of the word)
+    mNumberMask = ~0ull >> (56 - 8 * mLen);
     mNumber = value;
   }
   // The last whole number setIntValue or setFloatValue wrote (fast paths only): where, its first 8 bytes (the
-  // text and its terminator, then whatever followed), its length and its value. A result copied down by
-  // setValueFromAbove takes the note along. Cleared when buffers are replaced or freed.
+  // text and its terminator, then whatever followed), the mask of the bytes that count and its value. A result
+  // copied down by setValueFromAbove takes the note along. Cleared when buffers are replaced or freed.
   const char* mNumberText = nullptr;
   U64 mNumberBytes = 0;
-  U32 mNumberLen = 0;
+  U64 mNumberMask = 0;
   S32 mNumber = 0;
 };
 

@@ -6,6 +6,9 @@
 #include "consoleTestSupport.h"
 #include "scriptPathsTestSupport.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 // Frames pushed and popped around a full pool and a stack whose storage must grow while pooled frames wait: each
@@ -47,6 +50,112 @@ TEST(CallFrames, PooledFramesAcrossPoolLimitAndStackGrowth)
     }
   }
   gScriptFastPaths = true;
+}
+
+// The argument vector of a call: the values pushed since the innermost frame, at most MaxArgs of them, and the
+// frame popped afterwards when asked.
+TEST(StringStackFrames, ArgumentVectors)
+{
+  StringStack stack;
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    for (U32 pushed : {0u, 1u, 2u, 3u, 5u, 20u, 21u, 25u}) {
+      stack.setStringValue("outer");
+      ASSERT_TRUE(stack.advanceChar(0));
+      const StringStack::Mark before = stack.mark();
+      ASSERT_TRUE(stack.pushFrame());
+      for (U32 i = 0; i < pushed; i++) {
+        stack.setIntValue(S32(i * 7));
+        ASSERT_TRUE(stack.advanceChar(0));
+      }
+      U32 argc = 0;
+      const char* argv[StringStack::MaxArgs + 1] = {};
+      stack.getArgcArgv("fn", &argc, argv, true);
+      const U32 expected = pushed < U32(StringStack::MaxArgs) ? pushed : U32(StringStack::MaxArgs);
+      ASSERT_EQ(argc, expected + 1) << pushed;
+      EXPECT_STREQ(argv[0], "fn");
+      for (U32 i = 0; i < expected; i++)
+        EXPECT_EQ(std::string(argv[i + 1]), std::to_string(i * 7)) << pushed << " " << i << " " << fast;
+      // the frame is gone: the stack is where it was before the frame was pushed
+      const StringStack::Mark after = stack.mark();
+      EXPECT_EQ(after.start, before.start);
+      EXPECT_EQ(after.startStackSize, before.startStackSize);
+      EXPECT_EQ(after.numFrames, before.numFrames);
+      stack.rewind();
+      EXPECT_STREQ(stack.getStringValue(), "outer");
+    }
+  }
+  gScriptFastPaths = true;
+}
+
+// Numbers written at every place up to the end of the buffer (so that some writes must grow it first) read back
+// as the same texts on both paths, and only whole numbers written by the fast paths are known as numbers.
+TEST(StringStackFrames, NumbersWrittenNearTheBufferEnd)
+{
+  struct Written
+  {
+    F64 value;
+    bool isFloat;
+    const char* text;
+    bool known;
+  } writes[] = {
+      {5, false, "5", true},           {-5, false, "-5", true},
+      {1234567, false, "1234567", true}, {-123456, false, "-123456", true},
+      {12345678, false, "12345678", false}, {5, true, "5", true},
+      {-999999, true, "-999999", true}, {0.5, true, "0.5", false},
+      {-0.0, true, "-0", false},       {1000000, true, "1e+06", false},
+  };
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    for (const Written& w : writes) {
+      StringStack stack;
+      const std::string filler(StringStack::InitialBufferSize - 48, 'x');
+      stack.setStringValue(filler.c_str());
+      ASSERT_TRUE(stack.advance());
+      for (U32 step = 0; step < 48; step++) {
+        if (w.isFloat)
+          stack.setFloatValue(w.value);
+        else
+          stack.setIntValue(S32(w.value));
+        EXPECT_STREQ(stack.getStringValue(), w.text) << step << (fast ? " fast" : " plain");
+        EXPECT_EQ(stack.getLength(), U32(std::strlen(w.text)));
+        S32 number = 0;
+        EXPECT_EQ(stack.knownNumber(stack.getStringValue(), number), fast && w.known) << w.text << " " << step;
+        if (fast && w.known) {
+          EXPECT_EQ(number, S32(w.value));
+        }
+        stack.setStringValue("y");
+        ASSERT_TRUE(stack.advance());
+      }
+    }
+  }
+  gScriptFastPaths = true;
+}
+
+// A noted number is known only while its text and terminator are unchanged; the bytes after the terminator may
+// change (the next value is written there). Every length from 1 to 7 characters: the note's mask covers exactly
+// the text and its terminator.
+TEST(StringStackFrames, NumberNotesCoverTextAndTerminator)
+{
+  StringStack stack;
+  for (S32 value : {7, -7, 42, -42, 999, -9999, 12345, -12345, 999999, -999999, 1234567}) {
+    stack.setIntValue(value);
+    char* text = const_cast<char*>(stack.getStringValue());
+    const U32 len = stack.getLength();
+    S32 number = 0;
+    ASSERT_TRUE(stack.knownNumber(text, number)) << value;
+    EXPECT_EQ(number, value);
+    if (len < 7) {
+      text[len + 1] = 'z';
+      EXPECT_TRUE(stack.knownNumber(text, number)) << value;
+    }
+    text[len] = '0';
+    EXPECT_FALSE(stack.knownNumber(text, number)) << value;
+    text[len] = 0;
+    text[len - 1] = text[len - 1] == '1' ? '2' : '1';
+    EXPECT_FALSE(stack.knownNumber(text, number)) << value;
+    EXPECT_FALSE(stack.knownNumber(text + 1, number)) << value;
+  }
 }
 
 class CallBookkeepingTest : public ScriptPathsTest
