@@ -67,6 +67,8 @@ void StringStack::setIntValue(S32 value)
 {
   if (!gScriptFastPaths || mStart + 32 > mBufferSize)
     return setIntValueOther(value);
+  if (U32(value) < 10)
+    return setDigit(value);
   char* out = mBuffer + mStart;
   mLen = U32(ScriptNumbers::formatDecimal(out, value) - out);
   if (mLen <= 7)
@@ -91,6 +93,8 @@ void StringStack::setFloatValue(F64 value)
   if (gScriptFastPaths && mStart + 32 <= mBufferSize && value > -1000000.0 && value < 1000000.0) {
     const S32 whole = S32(value);
     if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
+      if (U32(whole) < 10)
+        return setDigit(whole);
       char* out = mBuffer + mStart;
       mLen = U32(ScriptNumbers::formatDecimal(out, whole) - out);
       noteNumber(out, whole);

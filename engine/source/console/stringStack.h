@@ -230,6 +230,19 @@ private:
     mNumberMask = ~0ull >> (56 - 8 * mLen);
     mNumber = value;
   }
+  /// Writes and notes a number from 0 to 9 (the commonest: counters, flags, small results) with the buffer known
+  /// to have room: its text, terminator and note are constants.
+  void setDigit(S32 digit)
+  {
+    char* const out = mBuffer + mStart;
+    out[0] = char('0' + digit);
+    out[1] = 0;
+    mLen = 1;
+    mNumberText = out;
+    mNumberBytes = U64('0' + digit); // the byte after the digit is the terminator
+    mNumberMask = 0xFFFF;
+    mNumber = digit;
+  }
   // The last whole number setIntValue or setFloatValue wrote (fast paths only): where, its first 8 bytes (the
   // text and its terminator, then whatever followed), the mask of the bytes that count and its value. A result
   // copied down by setValueFromAbove takes the note along. Cleared when buffers are replaced or freed.

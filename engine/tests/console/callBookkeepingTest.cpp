@@ -99,6 +99,9 @@ TEST(StringStackFrames, NumbersWrittenNearTheBufferEnd)
     const char* text;
     bool known;
   } writes[] = {
+      {0, false, "0", true},           {9, false, "9", true},
+      {10, false, "10", true},         {0, true, "0", true},
+      {9, true, "9", true},            {-1, true, "-1", true},
       {5, false, "5", true},           {-5, false, "-5", true},
       {1234567, false, "1234567", true}, {-123456, false, "-123456", true},
       {12345678, false, "12345678", false}, {5, true, "5", true},
@@ -138,7 +141,7 @@ TEST(StringStackFrames, NumbersWrittenNearTheBufferEnd)
 TEST(StringStackFrames, NumberNotesCoverTextAndTerminator)
 {
   StringStack stack;
-  for (S32 value : {7, -7, 42, -42, 999, -9999, 12345, -12345, 999999, -999999, 1234567}) {
+  for (S32 value : {0, 7, 9, -7, 10, 42, -42, 999, -9999, 12345, -12345, 999999, -999999, 1234567}) {
     stack.setIntValue(value);
     char* text = const_cast<char*>(stack.getStringValue());
     const U32 len = stack.getLength();
