@@ -54,6 +54,44 @@ inline char* formatDecimal(char* out, S32 value)
   }
   return end;
 }
+/// Whether value's text has at most seven characters (shortDecimalWord writes it).
+inline bool isShortDecimal(S32 value) { return value > -1000000 && value < 10000000; }
+/// The text of a whole number of at most seven characters (isShortDecimal), as formatDecimal writes it, built in
+/// a register: the characters from the lowest byte up, then zero bytes. Returns the length. Writing it with one
+/// 8-byte store lets a later 8-byte read of the text take the value straight from that store (a read spanning
+/// several narrower recent stores waits for them to reach the cache).
+inline U32 shortDecimalWord(S32 value, U64& word)
+{
+  U32 rest = U32(value);
+  const bool negative = value < 0;
+  if (negative)
+    rest = 0u - rest;
+  // from the last pair of digits on, each new pair going in below the ones made so far
+  U64 text = 0;
+  U32 length = 0;
+  while (rest >= 100) {
+    U16 pair;
+    std::memcpy(&pair, kDigitPairs + (rest % 100) * 2, 2);
+    rest /= 100;
+    text = (text << 16) | pair;
+    length += 2;
+  }
+  if (rest >= 10) {
+    U16 pair;
+    std::memcpy(&pair, kDigitPairs + rest * 2, 2);
+    text = (text << 16) | pair;
+    length += 2;
+  } else {
+    text = (text << 8) | ('0' + rest);
+    length += 1;
+  }
+  if (negative) {
+    text = (text << 8) | '-';
+    length += 1;
+  }
+  word = text;
+  return length;
+}
 /// Writes value as "%g" would, zero-terminated; returns the end. out must hold 32 bytes.
 char* formatFloat(char* out, F64 value);
 /// Reads a plain decimal integer: an optional "-" and 1 to maxDigits (at most 18) digits, nothing else. False for

@@ -61,18 +61,27 @@ void StringStack::releaseRetired()
   mRetired.clear();
 }
 
-// The number writers call nothing on their common path (a whole number written in place with the fast paths
-// on), so that they need no saved registers; everything else goes to the general versions after them.
+// The text is built in a register and stored with one 8-byte store, and the note takes the register: reading
+// the text back as one word right after writing it byte by byte would wait for those stores to reach the cache.
+inline void StringStack::writeShortNumber(char* out, S32 value)
+{
+  U64 word;
+  mLen = ScriptNumbers::shortDecimalWord(value, word);
+  std::memcpy(out, &word, 8);
+  mNumberBytes = word;
+  mNumberText = out;
+  // the bytes of the text and its terminator (little-endian: the lowest mLen + 1 bytes of the word)
+  mNumberMask = ~0ull >> (56 - 8 * mLen);
+  mNumber = value;
+}
+
+// The number writers call nothing on their common path (a short whole number written in place with the fast
+// paths on), so that they need no saved registers; everything else goes to the general versions after them.
 void StringStack::setIntValue(S32 value)
 {
-  if (!gScriptFastPaths || mStart + 32 > mBufferSize)
+  if (!gScriptFastPaths || mStart + 32 > mBufferSize || !ScriptNumbers::isShortDecimal(value))
     return setIntValueOther(value);
-  if (U32(value) < 10)
-    return setDigit(value);
-  char* out = mBuffer + mStart;
-  mLen = U32(ScriptNumbers::formatDecimal(out, value) - out);
-  if (mLen <= 7)
-    noteNumber(out, value);
+  writeShortNumber(mBuffer + mStart, value);
 }
 
 __attribute__((noinline)) void StringStack::setIntValueOther(S32 value)
@@ -83,9 +92,11 @@ __attribute__((noinline)) void StringStack::setIntValueOther(S32 value)
     mLen = U32(ScriptNumbers::formatInt(out, value) - out);
     return;
   }
+  if (ScriptNumbers::isShortDecimal(value)) {
+    writeShortNumber(out, value);
+    return;
+  }
   mLen = U32(ScriptNumbers::formatDecimal(out, value) - out);
-  if (mLen <= 7)
-    noteNumber(out, value);
 }
 
 void StringStack::setFloatValue(F64 value)
@@ -93,11 +104,7 @@ void StringStack::setFloatValue(F64 value)
   if (gScriptFastPaths && mStart + 32 <= mBufferSize && value > -1000000.0 && value < 1000000.0) {
     const S32 whole = S32(value);
     if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
-      if (U32(whole) < 10)
-        return setDigit(whole);
-      char* out = mBuffer + mStart;
-      mLen = U32(ScriptNumbers::formatDecimal(out, whole) - out);
-      noteNumber(out, whole);
+      writeShortNumber(mBuffer + mStart, whole);
       return;
     }
   }
@@ -113,8 +120,7 @@ __attribute__((noinline)) void StringStack::setFloatValueOther(F64 value)
     // so that a call binding it as an argument or reading it back as a result can take the number
     const S32 whole = S32(value);
     if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
-      mLen = U32(ScriptNumbers::formatDecimal(out, whole) - out);
-      noteNumber(out, whole);
+      writeShortNumber(out, whole);
       return;
     }
   }

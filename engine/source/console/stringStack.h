@@ -221,30 +221,11 @@ private:
   U32 mStartOffsets[MaxStackDepth];
   U32 mFrameOffsets[MaxStackDepth];
   Vector<char*> mRetired;
-  /// Notes the whole number whose text (at most 7 characters) was just written at out.
-  void noteNumber(const char* out, S32 value)
-  {
-    std::memcpy(&mNumberBytes, out, 8);
-    mNumberText = out;
-    // the bytes of the text and its terminator (little-endian: the lowest mLen + 1 bytes of the word)
-    mNumberMask = ~0ull >> (56 - 8 * mLen);
-    mNumber = value;
-  }
-  /// Writes and notes a number from 0 to 9 (the commonest: counters, flags, small results) with the buffer known
-  /// to have room: its text, terminator and note are constants.
-  void setDigit(S32 digit)
-  {
-    char* const out = mBuffer + mStart;
-    out[0] = char('0' + digit);
-    out[1] = 0;
-    mLen = 1;
-    mNumberText = out;
-    mNumberBytes = U64('0' + digit); // the byte after the digit is the terminator
-    mNumberMask = 0xFFFF;
-    mNumber = digit;
-  }
+  /// Writes a whole number of at most seven characters at out (which holds 8 bytes) as the current value and
+  /// notes it.
+  void writeShortNumber(char* out, S32 value);
   // The last whole number setIntValue or setFloatValue wrote (fast paths only): where, its first 8 bytes (the
-  // text and its terminator, then whatever followed), the mask of the bytes that count and its value. A result
+  // text and its terminator, then zero bytes), the mask of the bytes that count and its value. A result
   // copied down by setValueFromAbove takes the note along. Cleared when buffers are replaced or freed.
   const char* mNumberText = nullptr;
   U64 mNumberBytes = 0;

@@ -335,6 +335,25 @@ TEST(ScriptNumbersTest, TextsMatchPrintf)
     ScriptNumbers::formatInt(actual, v);
     ASSERT_STREQ(actual, expected) << "value " << v;
   }
+  // the register-built texts of short whole numbers: every value of up to five digits, both sides of every change
+  // of length up to the limits, and a spread of others
+  std::vector<S32> shortOnes = {-999999, -999998, 9999999, 9999998};
+  for (S32 v = -99999; v <= 99999; v++)
+    shortOnes.push_back(v);
+  for (S32 power = 10; power <= 1000000; power *= 10)
+    for (S32 v : {power - 1, power, power + 1})
+      shortOnes.insert(shortOnes.end(), {v, -v});
+  for (S32 v = 100000; v < 10000000; v += 997)
+    shortOnes.insert(shortOnes.end(), {v, -(v % 1000000)});
+  for (S32 v : shortOnes) {
+    U64 word;
+    const U32 length = ScriptNumbers::shortDecimalWord(v, word);
+    char text[9] = {};
+    std::memcpy(text, &word, 8);
+    std::snprintf(expected, sizeof(expected), "%d", v);
+    ASSERT_STREQ(text, expected) << "value " << v;
+    ASSERT_EQ(length, std::strlen(expected)) << "value " << v;
+  }
 }
 
 TEST(ScriptNumbersTest, SmallIntegersReadLikeTheConsoleReaders)
