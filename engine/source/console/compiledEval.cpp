@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <strings.h>
 #include <string>
 #include <unordered_map>
@@ -616,6 +615,54 @@ bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted
   return true;
 }
 
+// One running script activation: a function call or a run of top-level code. A run of exec starts with one
+// activation; a script function of the same block that it calls is not run by a nested exec but by the same loop
+// in the next record (fast paths only), and its return goes back to the record below. Records are numbered by
+// gExecDepth, so the activations of a nested exec (a native calling back into scripts) follow on above.
+struct Activation
+{
+  enum { InlineSlots = 32 };
+  // How it was entered (the arguments of exec; argv is null for top-level code).
+  const char* functionName;
+  Namespace* thisNamespace;
+  U32 argc;
+  const char** argv;
+  bool noCalls;
+  StringTableEntry packageName;
+  S32 frameSelector;
+  // What its end restores.
+  CodeBlock* saveCodeBlock;
+  bool sameBlock;
+  bool pushedFrame;
+  U32 entryIntTop;
+  U32 entryFltTop;
+  StringStack::Mark entryMark;
+  SimObject* entryThis;
+  // Its variable slots (inlineSlots, or heapSlots when there are more) and constant tables.
+  VariableDictionary::Entry** slots;
+  U32 slotCount;
+  VariableDictionary::Entry** heapSlots;
+  const char* curStrings;
+  F64* curFloats;
+  // The interpreter's state between instructions.
+  SimObject* curObject;
+  SimObject* prevObject;
+  SimObject* curNewObject;
+  StringTableEntry curField;
+  StringTableEntry prevField;
+  const char* pendingDoc;
+  const char* pendingClassDoc;
+  VariableDictionary::Entry* curVar;
+  U32 createFailJump;
+  const char* runningName;
+  // While it waits for a function it called in the same loop: where it goes on and the this object it restores.
+  U32 resumeIp;
+  SimObject* saveThis;
+  char pendingClassName[DocClassNameSize];
+  VariableDictionary::Entry* inlineSlots[InlineSlots];
+};
+Activation gActivations[MaxExecDepth];
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -639,133 +686,154 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     return "";
   }
 
+  // This run's first activation; the script functions of this block that it calls follow it in the records.
+  Activation* const baseAct = &gActivations[gExecDepth];
+  Activation* act = baseAct;
+  act->functionName = functionName;
+  act->thisNamespace = thisNamespace;
+  act->argc = argc;
+  act->argv = argv;
+  act->noCalls = noCalls;
+  act->packageName = packageName;
+  act->frameSelector = frameSelector;
   // A run of the block that is running already (a script function calling one from its own file) needs no
   // reference of its own and no change of the current block: the outer run holds both until this one returns.
-  CodeBlock* const saveCodeBlock = getCurrentBlock();
-  const bool sameBlock = gScriptFastPaths && saveCodeBlock == this;
-  if (!sameBlock)
+  act->saveCodeBlock = getCurrentBlock();
+  act->sameBlock = gScriptFastPaths && act->saveCodeBlock == this;
+  if (!act->sameBlock)
     incRefCount();
-  gExecDepth++;
-
-  // What a clean unwind restores.
-  const U32 entryIntTop = gIntTop;
-  const U32 entryFltTop = gFltTop;
-  const StringStack::Mark entryMark = gStringStack.mark();
-  SimObject* const entryThis = gEvalState.thisObject;
-
-  const char* curStrings;
-  F64* curFloats;
-  bool pushedFrame = false;
-
-  // Variable entries this run has found, by the slots numbered at load time (fast paths only): a variable
-  // instruction whose slot is filled skips the dictionary look-up.
   if (gScriptFastPaths && !mSlotsAssigned)
     assignVariableSlots();
-  U32 slotCount = 0;
-  bool distinctParams = false;
-  if (gScriptFastPaths && mSlotsAssigned) {
-    if (argv) {
-      slotCount = wordExtra(codeWords[ip - 1]) & ~kDistinctParams;
-      distinctParams = (wordExtra(codeWords[ip - 1]) & kDistinctParams) != 0;
-    } else {
-      slotCount = mTopSlotCount;
-    }
-  }
-  enum { InlineSlots = 32 };
-  VariableDictionary::Entry* inlineSlots[InlineSlots];
-  std::unique_ptr<VariableDictionary::Entry*[]> heapSlots;
-  VariableDictionary::Entry** slots = inlineSlots;
-  if (slotCount > InlineSlots) {
-    heapSlots.reset(new VariableDictionary::Entry*[slotCount]);
-    slots = heapSlots.get();
-  }
-  for (U32 i = 0; i < slotCount; i++)
-    slots[i] = nullptr;
 
-  if (argv) {
-    // A function call: ip is the FuncDecl name operand.
-    StringTableEntry fnName = codeToSTE(codeWords[ip]);
-    const U32 paramCount = U32(codeWords[ip + 5]);
-    U32 wanted = argc ? argc - 1 : 0;
-    if (wanted > paramCount)
-      wanted = paramCount;
-    if (gEvalState.traceOn)
-      traceEntering(packageName, thisNamespace, fnName, wanted, argv);
-    gEvalState.pushCallFrame(fnName, thisNamespace);
-    pushedFrame = true;
-    VariableDictionary* frame = gEvalState.stack.last();
-    if (frame->keptCount && !bindKeptParams(frame, codeWords + ip + 6, wanted, argv + 1, distinctParams,
-                                            slots, slotCount))
-      frame->dropKept();
-    if (!frame->keptCount) {
-      // a fresh (or emptied) frame: each parameter gets an entry; with distinct names the frame is kept filled
-      // for the next call with the same names
-      for (U32 i = 0; i < wanted; i++) {
-        StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
-        if (!varName)
-          continue;
-        // a new frame with distinct parameter names cannot hold the name yet
-        VariableDictionary::Entry* param;
-        if (distinctParams && gScriptFastPaths) {
-          param = frame->addNewWithText(varName, argv[i + 1]);
-        } else {
-          param = frame->add(varName);
-          param->setStringValue(argv[i + 1]);
-        }
-        if (distinctParams && i < slotCount)
-          slots[i] = param;
+  // The running activation's variable slots, constants and current variable: kept here, in the activation's
+  // record while it calls a function in this loop.
+  VariableDictionary::Entry** slots;
+  U32 slotCount;
+  const char* curStrings;
+  F64* curFloats;
+  VariableDictionary::Entry* curVar;
+  // What a script function called in this loop returned.
+  const char* callResult;
+  char fieldValue[FieldValueSize];
+  // Argument vectors of the call in progress live here, not in a shared array, so nested runs cannot rewrite
+  // the arguments a running native still reads. A function called in this loop binds its parameters from it
+  // before it makes any call of its own.
+  const char* callArgv[StringStack::MaxArgs + 1];
+
+beginActivation:
+  gExecDepth++;
+  // What a clean unwind restores.
+  act->entryIntTop = gIntTop;
+  act->entryFltTop = gFltTop;
+  act->entryMark = gStringStack.mark();
+  act->entryThis = gEvalState.thisObject;
+  act->pushedFrame = false;
+
+  {
+    // Variable entries this activation has found, by the slots numbered at load time (fast paths only): a
+    // variable instruction whose slot is filled skips the dictionary look-up.
+    slotCount = 0;
+    bool distinctParams = false;
+    if (gScriptFastPaths && mSlotsAssigned) {
+      if (act->argv) {
+        slotCount = wordExtra(codeWords[ip - 1]) & ~kDistinctParams;
+        distinctParams = (wordExtra(codeWords[ip - 1]) & kDistinctParams) != 0;
+      } else {
+        slotCount = mTopSlotCount;
       }
-      if (distinctParams && gScriptFastPaths && wanted && wanted <= VariableDictionary::MaxKeptParams &&
-          wanted <= slotCount)
-        frame->keepParams(slots, wanted);
     }
-    ip = ip + 6 + paramCount;
-    curStrings = functionStrings;
-    curFloats = functionFloats;
-  } else {
-    curStrings = globalStrings;
-    curFloats = globalFloats;
-    if (frameSelector < 0) {
-      gEvalState.pushFrame(nullptr, nullptr);
-      pushedFrame = true;
-    } else if (gEvalState.stack.size()) {
-      S32 index = S32(gEvalState.stack.size()) - 1 - frameSelector;
-      gEvalState.pushFrameRef(index < 0 ? 0 : index);
-      pushedFrame = true;
+    slots = act->inlineSlots;
+    act->heapSlots = nullptr;
+    if (slotCount > Activation::InlineSlots) {
+      act->heapSlots = new VariableDictionary::Entry*[slotCount];
+      slots = act->heapSlots;
     }
+    for (U32 i = 0; i < slotCount; i++)
+      slots[i] = nullptr;
+    act->slots = slots;
+    act->slotCount = slotCount;
+
+    if (act->argv) {
+      // A function call: ip is the FuncDecl name operand.
+      StringTableEntry fnName = codeToSTE(codeWords[ip]);
+      const U32 paramCount = U32(codeWords[ip + 5]);
+      U32 wanted = act->argc ? act->argc - 1 : 0;
+      if (wanted > paramCount)
+        wanted = paramCount;
+      if (gEvalState.traceOn)
+        traceEntering(act->packageName, act->thisNamespace, fnName, wanted, act->argv);
+      gEvalState.pushCallFrame(fnName, act->thisNamespace);
+      act->pushedFrame = true;
+      VariableDictionary* frame = gEvalState.stack.last();
+      if (frame->keptCount && !bindKeptParams(frame, codeWords + ip + 6, wanted, act->argv + 1, distinctParams,
+                                              slots, slotCount))
+        frame->dropKept();
+      if (!frame->keptCount) {
+        // a fresh (or emptied) frame: each parameter gets an entry; with distinct names the frame is kept filled
+        // for the next call with the same names
+        for (U32 i = 0; i < wanted; i++) {
+          StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
+          if (!varName)
+            continue;
+          // a new frame with distinct parameter names cannot hold the name yet
+          VariableDictionary::Entry* param;
+          if (distinctParams && gScriptFastPaths) {
+            param = frame->addNewWithText(varName, act->argv[i + 1]);
+          } else {
+            param = frame->add(varName);
+            param->setStringValue(act->argv[i + 1]);
+          }
+          if (distinctParams && i < slotCount)
+            slots[i] = param;
+        }
+        if (distinctParams && gScriptFastPaths && wanted && wanted <= VariableDictionary::MaxKeptParams &&
+            wanted <= slotCount)
+          frame->keepParams(slots, wanted);
+      }
+      ip = ip + 6 + paramCount;
+      curStrings = functionStrings;
+      curFloats = functionFloats;
+    } else {
+      curStrings = globalStrings;
+      curFloats = globalFloats;
+      if (act->frameSelector < 0) {
+        gEvalState.pushFrame(nullptr, nullptr);
+        act->pushedFrame = true;
+      } else if (gEvalState.stack.size()) {
+        S32 index = S32(gEvalState.stack.size()) - 1 - act->frameSelector;
+        gEvalState.pushFrameRef(index < 0 ? 0 : index);
+        act->pushedFrame = true;
+      }
+    }
+    act->curStrings = curStrings;
+    act->curFloats = curFloats;
   }
 
-  if (!sameBlock) {
+  if (!act->sameBlock) {
     setCurrentBlock(this);
-    if (saveCodeBlock != this)
+    if (act->saveCodeBlock != this)
       setCurrentBlockNames(this);
   }
 
   // Per-activation state.
-  SimObject* curObject = nullptr;
-  SimObject* prevObject = nullptr;
-  SimObject* curNewObject = nullptr;
-  StringTableEntry curField = nullptr;
-  StringTableEntry prevField = nullptr;
-  const char* pendingDoc = nullptr;
-  char pendingClassName[DocClassNameSize];
-  const char* pendingClassDoc = nullptr;
-  pendingClassName[0] = 0;
-  char fieldValue[FieldValueSize];
-  VariableDictionary::Entry* curVar = nullptr;
-  U32 createFailJump = 0;
+  act->curObject = nullptr;
+  act->prevObject = nullptr;
+  act->curNewObject = nullptr;
+  act->curField = nullptr;
+  act->prevField = nullptr;
+  act->pendingDoc = nullptr;
+  act->pendingClassDoc = nullptr;
+  act->pendingClassName[0] = 0;
+  curVar = nullptr;
+  act->createFailJump = 0;
   gCurFieldIndex[0] = 0;
   gPrevFieldIndex[0] = 0;
-  const char* runningName = functionName ? functionName : "";
-
-  // Argument vectors of the call in progress live here, not in a shared array, so nested calls cannot rewrite
-  // the arguments a running native still reads.
-  const char* callArgv[StringStack::MaxArgs + 1];
+  act->runningName = act->functionName ? act->functionName : "";
 
 #define FAULT(what)                                                                                              \
   do {                                                                                                           \
     if (!gUnwinding)                                                                                             \
-      Con::errorf(ConsoleLogEntry::Script, "%s: script %s; unwinding.", getFileLine(ip), what);                \
+      Con::errorf(ConsoleLogEntry::Script, "%s: script %s; unwinding.", getFileLine(ip), what);                  \
     gUnwinding = true;                                                                                           \
     goto execFinished;                                                                                           \
   } while (0)
@@ -796,7 +864,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #define CATCH_UNWIND()                                                                                           \
   do {                                                                                                           \
     if (gUnwinding) {                                                                                            \
-      if (argv)                                                                                                  \
+      if (act->argv)                                                                                             \
         goto execFinished;                                                                                       \
       gUnwinding = false;                                                                                        \
     }                                                                                                            \
@@ -809,10 +877,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #define BECOME_CURRENT_VARIABLE(var)                                                                             \
   do {                                                                                                           \
     curVar = (var);                                                                                              \
-    curObject = nullptr;                                                                                         \
-    prevObject = nullptr;                                                                                        \
-    prevField = nullptr;                                                                                         \
-    pendingDoc = nullptr;                                                                                        \
+    act->curObject = nullptr;                                                                                    \
+    act->prevObject = nullptr;                                                                                   \
+    act->prevField = nullptr;                                                                                    \
+    act->pendingDoc = nullptr;                                                                                   \
   } while (0)
 #define STR_OK(expr)                                                                                             \
   do {                                                                                                           \
@@ -868,21 +936,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     switch (instruction) {
     case OP_FUNC_DECL:
     L_OP_FUNC_DECL: {
-      if (!noCalls) {
+      if (!act->noCalls) {
         StringTableEntry fnName = codeToSTE(codeWords[ip]);
         StringTableEntry fnNamespace = codeToSTE(codeWords[ip + 1]);
         StringTableEntry fnPackage = codeToSTE(codeWords[ip + 2]);
         const bool hasBody = U32(codeWords[ip + 3]) != 0;
         Namespace::unlinkPackages();
         Namespace* ns = Namespace::find(fnNamespace, fnPackage);
-        ns->addFunction(fnName, this, hasBody ? ip : 0, pendingDoc);
-        if (pendingClassDoc && fnNamespace && !strcasecmp(pendingClassName, fnNamespace)) {
-          ns->mUsage = StringTable::insert(pendingClassDoc, true);
-          pendingClassDoc = nullptr;
+        ns->addFunction(fnName, this, hasBody ? ip : 0, act->pendingDoc);
+        if (act->pendingClassDoc && fnNamespace && !strcasecmp(act->pendingClassName, fnNamespace)) {
+          ns->mUsage = StringTable::insert(act->pendingClassDoc, true);
+          act->pendingClassDoc = nullptr;
         }
         Namespace::relinkPackages();
       }
-      pendingDoc = nullptr;
+      act->pendingDoc = nullptr;
       ip = U32(codeWords[ip + 4]);
       if (ip >= codeEnd)
         goto execFinished;
@@ -896,8 +964,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const bool isInternal = U32(codeWords[ip + 2]) != 0;
       const bool isMessage = U32(codeWords[ip + 3]) != 0;
       const U32 failJump = U32(codeWords[ip + 4]);
-      createFailJump = failJump;
-      if (noCalls) {
+      act->createFailJump = failJump;
+      if (act->noCalls) {
         gStringStack.popFrame();
         ip = failJump;
         break;
@@ -907,7 +975,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       // argv[0] of the frame is the class name: shift so that callArgv[0] is the first pushed string
       const char** objArgv = callArgv + 1;
       objArgc = objArgc - 1;
-      curNewObject = nullptr;
+      act->curNewObject = nullptr;
       if (objArgc < 2) {
         gStringStack.popFrame();
         ip = failJump;
@@ -927,7 +995,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             ip = failJump;
             break;
           }
-          curNewObject = existing;
+          act->curNewObject = existing;
           gStringStack.popFrame();
           ip += 5;
           break;
@@ -996,7 +1064,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         object->setModStaticFields(true);
         object->setModDynamicFields(true);
       }
-      curNewObject = object;
+      act->curNewObject = object;
       gStringStack.popFrame();
       ip += 5;
       NEXT();
@@ -1005,32 +1073,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     case OP_ADD_OBJECT:
     L_OP_ADD_OBJECT: {
       const bool placeAtRoot = U32(codeWords[ip++]) != 0;
-      if (!curNewObject)
+      if (!act->curNewObject)
         break;
-      if (!curNewObject->isProperlyAdded()) {
-        if (!curNewObject->registerObject()) {
+      if (!act->curNewObject->isProperlyAdded()) {
+        if (!act->curNewObject->registerObject()) {
           Con::warnf(ConsoleLogEntry::General, "%s: Register object failed for object %s of class %s.",
-                     getFileLine(ip - 2), curNewObject->getName() ? curNewObject->getName() : "",
-                     curNewObject->getClassName());
-          delete curNewObject;
-          curNewObject = nullptr;
-          ip = createFailJump;
+                     getFileLine(ip - 2), act->curNewObject->getName() ? act->curNewObject->getName() : "",
+                     act->curNewObject->getClassName());
+          delete act->curNewObject;
+          act->curNewObject = nullptr;
+          ip = act->createFailJump;
           break;
         }
       }
-      if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(curNewObject)) {
+      if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(act->curNewObject)) {
         char errorBuffer[256];
         errorBuffer[0] = 0;
         if (!dataBlock->preload(true, errorBuffer)) {
           Con::errorf(ConsoleLogEntry::General, "%s: preload failed for %s: %s.", getFileLine(ip - 2),
-                      curNewObject->getName() ? curNewObject->getName() : "", errorBuffer);
+                      act->curNewObject->getName() ? act->curNewObject->getName() : "", errorBuffer);
           dataBlock->deleteObject();
-          curNewObject = nullptr;
-          ip = createFailJump;
+          act->curNewObject = nullptr;
+          ip = act->createFailJump;
           break;
         }
       }
-      if (!placeAtRoot || !curNewObject->getGroup()) {
+      if (!placeAtRoot || !act->curNewObject->getGroup()) {
         SimGroup* target = nullptr;
         if (!placeAtRoot) {
           NEED_INT(1);
@@ -1038,17 +1106,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           if (SimGroup* group = dynamic_cast<SimGroup*>(container)) {
             target = group;
           } else if (SimSet* set = dynamic_cast<SimSet*>(container)) {
-            set->addObject(curNewObject);
+            set->addObject(act->curNewObject);
           }
         } else {
           target = dynamic_cast<SimGroup*>(Sim::findObject(Con::getVariable("$instantGroup")));
         }
         if (!target)
           target = Sim::getRootGroup();
-        if (target && !curNewObject->getGroup())
-          target->addObject(curNewObject);
+        if (target && !act->curNewObject->getGroup())
+          target->addObject(act->curNewObject);
       }
-      const S64 id = S64(curNewObject->getId());
+      const S64 id = S64(act->curNewObject->getId());
       if (placeAtRoot) {
         NEED_INT(1);
         gIntStack[gIntTop] = id;
@@ -1291,10 +1359,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", varName ? varName : "");
         }
       }
-      curObject = nullptr;
-      prevObject = nullptr;
-      prevField = nullptr;
-      pendingDoc = nullptr;
+      act->curObject = nullptr;
+      act->prevObject = nullptr;
+      act->prevField = nullptr;
+      act->pendingDoc = nullptr;
       NEXT();
     }
 
@@ -1353,8 +1421,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
           // than reading it back from the text (which is still written where it stays the current value). A
           // breakpoint on an instruction changes its opcode, so the checks below never step over one.
           SimObject* const object = findObjectByIdCached(U32(curVar->ival));
-          prevObject = curObject;
-          curObject = object;
+          act->prevObject = act->curObject;
+          act->curObject = object;
           if (object && ip + 4 < codeEnd && wordOpcode(codeWords[ip + 1]) == OP_SETCURFIELD) {
             // A field of it named without an index and then stored or loaded: done in one step. The id text is
             // not written where the rewind of a store or the value of a text load would replace it at once.
@@ -1382,8 +1450,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         // An object held by its text (%this, a name): a field of it stored or read as text right after is done
         // here, and the text is not copied where the next step would drop or replace it at once.
         if (SimObject* const object = objectOfTextFieldStep(curVar->getStringValue(), codeWords + ip)) {
-          prevObject = curObject;
-          curObject = object;
+          act->prevObject = act->curObject;
+          act->curObject = object;
           ip++;
           if (wordOpcode(codeWords[ip + 2]) == OP_LOADFIELD_STR)
             goto loadFieldOfFoundObject;
@@ -1425,14 +1493,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
     case OP_SETCUROBJECT:
     L_OP_SETCUROBJECT: {
-      prevObject = curObject;
+      act->prevObject = act->curObject;
       const char* value = gStringStack.getStringValue();
       if (gScriptFastPaths) {
         bool handled;
-        curObject = findObjectByIdText(value, handled);
+        act->curObject = findObjectByIdText(value, handled);
         if (!handled)
-          curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
-        if (curObject && ip + 3 < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCURFIELD) {
+          act->curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
+        if (act->curObject && ip + 3 < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCURFIELD) {
           // A field of it named without an index and then stored or loaded: done in one step (the object's
           // text stays written as before; opcodes are checked, so a breakpoint is never stepped over).
           const U32 then = wordOpcode(codeWords[ip + 2]);
@@ -1443,16 +1511,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         }
         NEXT();
       }
-      curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
+      act->curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
       NEXT();
     }
     storeFieldOfFoundObject: {
       // curObject was just found and ip is at a SetCurField (no index) followed by TerminateRewindStr and
       // SaveFieldStr: the value on the string stack is stored into the field in one step.
-      prevField = curField;
+      act->prevField = act->curField;
       shiftFieldIndex();
-      curField = codeToSTE(codeWords[ip + 1]);
-      storeFieldOfHeldObject(curObject, curField);
+      act->curField = codeToSTE(codeWords[ip + 1]);
+      storeFieldOfHeldObject(act->curObject, act->curField);
       ip += 4;
       if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
         ip++; // the drop of the stored value does nothing
@@ -1461,12 +1529,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     loadFieldOfFoundObject: {
       // curObject was just found and ip is at a SetCurField (no index) followed by a LoadField*: the field is
       // read in one step.
-      prevField = curField;
+      act->prevField = act->curField;
       shiftFieldIndex();
-      curField = codeToSTE(codeWords[ip + 1]);
+      act->curField = codeToSTE(codeWords[ip + 1]);
       const U32 load = wordOpcode(codeWords[ip + 2]);
       ip += 3;
-      const char* fieldText = curObject->getDataFieldPlain(curField);
+      const char* fieldText = act->curObject->getDataFieldPlain(act->curField);
       if (load == OP_LOADFIELD_STR)
         gStringStack.setStringValue(fieldText);
       else if (load == OP_LOADFIELD_FLT)
@@ -1477,20 +1545,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     }
     case OP_SETCUROBJECT_NEW:
     L_OP_SETCUROBJECT_NEW:
-      curObject = curNewObject;
+      act->curObject = act->curNewObject;
       NEXT();
     case OP_SETCUROBJECT_INTERNAL:
     L_OP_SETCUROBJECT_INTERNAL: {
       const bool recursive = U32(codeWords[ip++]) != 0;
       S64 found = 0;
-      if (curObject) {
-        if (SimSet* set = dynamic_cast<SimSet*>(curObject)) {
+      if (act->curObject) {
+        if (SimSet* set = dynamic_cast<SimSet*>(act->curObject)) {
           SimObject* member = set->findObjectByInternalName(gStringStack.getStringValue(), recursive);
           found = member ? S64(member->getId()) : 0;
         } else {
           Con::errorf(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
-                      getFileLine(ip - 2), curObject->getName() ? curObject->getName() : "",
-                      curObject->getClassName());
+                      getFileLine(ip - 2), act->curObject->getName() ? act->curObject->getName() : "",
+                      act->curObject->getClassName());
         }
       }
       PUSH_INT(found);
@@ -1499,7 +1567,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
     case OP_SETCURFIELD:
     L_OP_SETCURFIELD:
-      prevField = curField;
+      act->prevField = act->curField;
       if (gScriptFastPaths) {
         // the indexes are read only as texts: copying up to the terminator is enough (mostly none at all)
         shiftFieldIndex();
@@ -1507,7 +1575,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         std::memcpy(gPrevFieldIndex, gCurFieldIndex, FieldIndexSize);
         gCurFieldIndex[0] = 0;
       }
-      curField = codeToSTE(codeWords[ip++]);
+      act->curField = codeToSTE(codeWords[ip++]);
       NEXT();
     case OP_SETCURFIELD_ARRAY:
     L_OP_SETCURFIELD_ARRAY: {
@@ -1532,16 +1600,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     case OP_LOADFIELD_STR:
     L_OP_LOADFIELD_STR: {
       const char* value;
-      if (curObject) {
+      if (act->curObject) {
         if (gScriptFastPaths && !gCurFieldIndex[0])
-          value = curObject->getDataFieldPlain(curField);
+          value = act->curObject->getDataFieldPlain(act->curField);
         else
-          value = curObject->getDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr);
+          value = act->curObject->getDataField(act->curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr);
       } else {
-        const char* whole = (prevObject && prevField)
-                                ? prevObject->getDataField(prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr)
-                                : gStringStack.getStringValue();
-        getComponent(whole, componentIndex(curField), fieldValue);
+        const char* whole =
+            (act->prevObject && act->prevField)
+                ? act->prevObject->getDataField(act->prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr)
+                : gStringStack.getStringValue();
+        getComponent(whole, componentIndex(act->curField), fieldValue);
         value = fieldValue;
       }
       if (instruction == OP_LOADFIELD_UINT)
@@ -1567,25 +1636,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         gStringStack.setFloatValue(gFloatStack[gFltTop]);
       }
       const char* value = gStringStack.getStringValue();
-      if (curObject) {
+      if (act->curObject) {
         if (gScriptFastPaths && !gCurFieldIndex[0])
-          curObject->setDataFieldPlain(curField, value, U32(std::strlen(value)));
+          act->curObject->setDataFieldPlain(act->curField, value, U32(std::strlen(value)));
         else
-          curObject->setDataField(curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr, value);
+          act->curObject->setDataField(act->curField, gCurFieldIndex[0] ? gCurFieldIndex : nullptr, value);
       } else {
-        const S32 index = componentIndex(curField);
+        const S32 index = componentIndex(act->curField);
         if (index >= 0) {
-          if (prevObject && prevField) {
+          if (act->prevObject && act->prevField) {
             const char* whole =
-                prevObject->getDataField(prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr);
+                act->prevObject->getDataField(act->prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr);
             if (setComponent(whole, index, value, fieldValue))
-              prevObject->setDataField(prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr, fieldValue);
+              act->prevObject->setDataField(act->prevField, gPrevFieldIndex[0] ? gPrevFieldIndex : nullptr, fieldValue);
           } else if (curVar) {
             if (setComponent(curVar->getStringValue(), index, value, fieldValue))
               curVar->setStringValue(fieldValue);
           }
         }
-        prevObject = nullptr;
+        act->prevObject = nullptr;
       }
       NEXT();
     }
@@ -1747,11 +1816,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         size_t len = 0;
         while (p[len] && p[len] != ' ' && p[len] != '\n' && len < DocClassNameSize - 1)
           len++;
-        std::memcpy(pendingClassName, p, len);
-        pendingClassName[len] = 0;
-        pendingClassDoc = p + len;
+        std::memcpy(act->pendingClassName, p, len);
+        act->pendingClassName[len] = 0;
+        act->pendingClassDoc = p + len;
       } else {
-        pendingDoc = text;
+        act->pendingDoc = text;
       }
       NEXT();
     }
@@ -1852,12 +1921,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         } else
           entry = objectNs ? objectNs->lookup(fnName) : nullptr;
       } else if (callType == 2) {
-        Namespace* parent = thisNamespace ? thisNamespace->mParent : nullptr;
+        Namespace* parent = act->thisNamespace ? act->thisNamespace->mParent : nullptr;
         entry = parent ? parent->lookup(fnName) : nullptr;
       }
 
-      if (!entry || noCalls) {
-        if (!noCalls) {
+      if (!entry || act->noCalls) {
+        if (!act->noCalls) {
           Con::warnf(ConsoleLogEntry::General, "%s: Unknown command %s.", getFileLine(callIp), fnName);
           if (isMethod) {
             SimObject* object = gEvalState.thisObject;
@@ -1875,25 +1944,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
       ip += 3;
       if (entry->mType == Namespace::Entry::ScriptFunctionType) {
-        const char* result = "";
-        if (entry->mFunctionOffset && entry->mCode)
-          result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv, false,
-                                      entry->mPackage, -1);
-        gEvalState.thisObject = saveThis;
-        CATCH_UNWIND();
-        gStringStack.popFrame();
-        if (gScriptFastPaths && gStringStack.setValueFromAbove(result)) {
-          if (ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
-            // the caller reads the result as a number: converted here instead of being dispatched
-            ip++;
-            S32 number;
-            const char* copied = gStringStack.getStringValue();
-            PUSH_FLT(gStringStack.knownNumber(copied, number) ? F64(number) : textToF64(copied));
-          }
-          NEXT();
+        act->saveThis = saveThis;
+        if (gScriptFastPaths && entry->mCode == this && entry->mFunctionOffset && !gEvalState.traceOn &&
+            gExecDepth < MaxExecDepth) {
+          // A function of this block runs in this loop, in the next record: the caller's state stays in its own
+          // record and the callee starts as a new run would.
+          act->resumeIp = ip;
+          act->curVar = curVar;
+          Activation* const callee = act + 1;
+          callee->functionName = fnName;
+          callee->thisNamespace = entry->mNamespace;
+          callee->argc = callArgc;
+          callee->argv = callArgv;
+          callee->noCalls = false;
+          callee->packageName = entry->mPackage;
+          callee->frameSelector = -1;
+          callee->saveCodeBlock = this;
+          callee->sameBlock = true;
+          act = callee;
+          ip = entry->mFunctionOffset;
+          goto beginActivation;
         }
-        gStringStack.setStringValue(result);
-        break;
+        callResult = "";
+        if (entry->mFunctionOffset && entry->mCode)
+          callResult = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
+                                          false, entry->mPackage, -1);
+        goto scriptCallReturned;
       }
 
       const char* nsName = entry->mNamespace && entry->mNamespace->mName ? entry->mNamespace->mName : "";
@@ -1976,7 +2052,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
         CATCH_UNWIND();
         if (next != OP_STR_TO_NONE)
           Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.",
-                     getFileLine(callIp), fnName, runningName);
+                     getFileLine(callIp), fnName, act->runningName);
         gStringStack.popFrame();
         gStringStack.setStringValue("");
         break;
@@ -2049,6 +2125,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
     }
   }
 
+  // A script function has returned callResult to the activation that called it (from a nested exec or from a
+  // later record of this loop).
+scriptCallReturned:
+  gEvalState.thisObject = act->saveThis;
+  CATCH_UNWIND();
+  gStringStack.popFrame();
+  if (gScriptFastPaths && gStringStack.setValueFromAbove(callResult)) {
+    if (ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
+      // the caller reads the result as a number: converted here instead of being dispatched
+      ip++;
+      S32 number;
+      const char* copied = gStringStack.getStringValue();
+      PUSH_FLT(gStringStack.knownNumber(copied, number) ? F64(number) : textToF64(copied));
+    }
+    NEXT();
+  }
+  gStringStack.setStringValue(callResult);
+  NEXT();
+
 #undef FAULT
 #undef NEXT
 #undef PUSH_INT
@@ -2063,27 +2158,27 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 execFinished:
   if (gUnwinding) {
     // an object still being built is dropped
-    if (curNewObject && !curNewObject->isProperlyAdded())
-      delete curNewObject;
-    gIntTop = entryIntTop;
-    gFltTop = entryFltTop;
-    gStringStack.restore(entryMark);
+    if (act->curNewObject && !act->curNewObject->isProperlyAdded())
+      delete act->curNewObject;
+    gIntTop = act->entryIntTop;
+    gFltTop = act->entryFltTop;
+    gStringStack.restore(act->entryMark);
     gStringStack.setStringValue("");
     // the unwind stops at top-level code
-    if (!argv)
+    if (!act->argv)
       gUnwinding = false;
   }
-  gEvalState.thisObject = entryThis;
-  if (pushedFrame)
+  gEvalState.thisObject = act->entryThis;
+  if (act->pushedFrame)
     gEvalState.popFrame();
-  if (!argv)
+  if (!act->argv)
     freeGlobalTables();
   else if (gEvalState.traceOn)
-    traceLeaving(packageName, thisNamespace, runningName, gStringStack.getStringValue());
-  if (!sameBlock) {
-    setCurrentBlock(saveCodeBlock);
-    if (saveCodeBlock && saveCodeBlock != this)
-      setCurrentBlockNames(saveCodeBlock);
+    traceLeaving(act->packageName, act->thisNamespace, act->runningName, gStringStack.getStringValue());
+  if (!act->sameBlock) {
+    setCurrentBlock(act->saveCodeBlock);
+    if (act->saveCodeBlock && act->saveCodeBlock != this)
+      setCurrentBlockNames(act->saveCodeBlock);
   }
   gExecDepth--;
   if (gExecDepth == 0) {
@@ -2092,7 +2187,20 @@ execFinished:
       gStringStack.releaseRetired();
   }
   const char* result = gStringStack.getStringValue();
-  if (!sameBlock)
+  if (!act->sameBlock)
     releaseBlock(this);
+  delete[] act->heapSlots;
+  if (act != baseAct) {
+    // a function called in this loop returns to its caller's record
+    act--;
+    ip = act->resumeIp;
+    slots = act->slots;
+    slotCount = act->slotCount;
+    curStrings = act->curStrings;
+    curFloats = act->curFloats;
+    curVar = act->curVar;
+    callResult = result;
+    goto scriptCallReturned;
+  }
   return result;
 }

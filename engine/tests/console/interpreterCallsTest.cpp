@@ -244,6 +244,49 @@ TEST_F(InterpreterCallsTest, StackFaultUnwindsAndCallsWorkAfter)
   gScriptFastPaths = true;
 }
 
+// A script function calling one of its own file runs it in the same interpreter loop: everything the caller holds
+// between instructions (the object being built, the object and field being stored to, the variable whose
+// component is set, its many variables, its %this) must be as it was when the call returns.
+TEST_F(InterpreterCallsTest, CallerStateSurvivesCallsInTheSameLoop)
+{
+  std::string many = "function icMany(%n) { ";
+  for (int i = 0; i < 40; i++)
+    many += "%v" + std::to_string(i) + " = %n + " + std::to_string(i) + "; ";
+  many += "if (%n > 0) %r = icMany(%n - 1); return %r @ \",\" @ %v0 + %v39; }";
+  eval(many.c_str());
+  eval("function icVal(%x) { return %x * 2; }"
+       "function icBuild() { %o = new ScriptObject() { a = icVal(2); b = icVal(3); };"
+       "  %r = %o.a @ %o.b; %o.delete(); return %r; }"
+       "function icStore() { %o = new ScriptObject(); %o.f = icVal(5); %o.g[icVal(1)] = icVal(2);"
+       "  %o.h = icVal(1) @ icVal(icVal(1)); %r = %o.f @ %o.g2 @ %o.h; %o.delete(); return %r; }"
+       "function icPart() { %v = \"1 2 3\"; %v.y = icVal(4); return %v; }"
+       "function IcS::m(%this, %n) { %t = %this.tag; if (%n > 0) %this.next.m(%n - 1); return %t @ %this.tag; }"
+       "function icThis() { %a = new ScriptObject() { class = IcS; tag = \"a\"; };"
+       "  %b = new ScriptObject() { class = IcS; tag = \"b\"; next = %a; }; %a.next = %b;"
+       "  %r = %b.m(3); %a.delete(); %b.delete(); return %r; }"
+       "function icViaEval(%n) { if (%n <= 0) return \"x\"; return eval(\"return icViaEval(\" @ %n - 1 @ \");\") @ %n; }"
+       "function icSwitch(%n) { switch$ (icVal(%n)) { case \"4\": return \"four\"; default: return \"other\"; } }"
+       "function icRunaway2(%n) { return icRunaway2(%n + 1) @ %n; }");
+  expectOnBothPaths({
+      {"return icBuild();", "46"},
+      {"return icStore();", "10424"},
+      {"return icPart();", "1 8 3"},
+      {"return icThis();", "bb"},
+      {"return icViaEval(3);", "x123"},
+      {"return icSwitch(2) @ icSwitch(3);", "fourother"},
+      {"return icMany(3);", ",39,41,43,45"},
+  });
+  // a fault deep in calls made in one loop unwinds them all; the top-level code that made the first call goes on
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    ConsoleCapture capture;
+    EXPECT_EQ(eval("%x = icRunaway2(0); return \"went on\" @ %x @ icVal(2);"), "went on4") << fast;
+    EXPECT_TRUE(capture.contains("unwinding")) << fast;
+    EXPECT_EQ(gEvalState.stack.size(), 0u) << fast;
+  }
+  gScriptFastPaths = true;
+}
+
 TEST_F(InterpreterCallsTest, TraceShowsCallsAndResults)
 {
   eval("function icTraced(%a, %b) { return %a + %b; }"
