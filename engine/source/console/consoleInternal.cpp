@@ -1022,14 +1022,15 @@ void EvalState::popFrame()
   // a table of its own: keepParams is only used on frames pushCallFrame made) and goes back to the pool as it
   // is. The entries live on, so nothing that points at them (currentVariable) goes stale.
   const U32 depth = stack.size();
-  if (depth) {
+  const U32 pooled = mFramePoolCount;
+  if (depth && gScriptFastPaths && pooled < FramePoolLimit) {
     VariableDictionary* dict = stack.address()[depth - 1];
-    if (gScriptFastPaths && dict->holdsOnlyKept() && mFramePoolCount < FramePoolLimit &&
-        dict->hashTable->owner == dict && dict->exprState == this) {
+    if (dict->holdsOnlyKept() && dict->hashTable->owner == dict && dict->exprState == this) {
       stack.pop_back();
       dict->code = nullptr;
       dict->ip = 0;
-      mFramePool[mFramePoolCount++] = dict;
+      mFramePool[pooled] = dict;
+      mFramePoolCount = pooled + 1;
       return;
     }
   }

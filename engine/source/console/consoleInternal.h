@@ -472,6 +472,12 @@ public:
     return dict;
   }
   void popFrame();
+  /// The innermost frame (stack.last()), or null when no frame is pushed.
+  VariableDictionary* topFrame() const
+  {
+    const U32 depth = stack.size();
+    return depth ? stack.address()[depth - 1] : nullptr;
+  }
   /// Pushes a frame sharing the variables of the frame at stack index.
   void pushFrameRef(S32 stackIndex);
   /// Drops every frame and every global variable.

@@ -18,6 +18,7 @@ StringStack::StringStack()
   mReturnBufferSize = InitialReturnBufferSize;
   mReturnBuffer = new char[mReturnBufferSize];
   mReturnBuffer[0] = 0;
+  mFrameOffsets[0] = U32(-1);
 }
 
 StringStack::~StringStack()

@@ -121,9 +121,11 @@ public:
   bool compare();
   bool pushFrame()
   {
-    if (mNumFrames >= MaxStackDepth || mStartStackSize >= MaxStackDepth)
+    // both counts are below MaxStackDepth, a power of two, exactly when their bitwise or is
+    static_assert((MaxStackDepth & (MaxStackDepth - 1)) == 0, "MaxStackDepth is a power of two");
+    if ((mNumFrames | mStartStackSize) >= MaxStackDepth)
       return false;
-    mFrameOffsets[mNumFrames++] = mStartStackSize;
+    mFrameOffsets[++mNumFrames] = mStartStackSize;
     mStartOffsets[mStartStackSize++] = mStart;
     mStart += ReturnBufferSpace;
     mLen = 0;
@@ -135,7 +137,7 @@ public:
   {
     if (!mNumFrames)
       return;
-    mStartStackSize = mFrameOffsets[--mNumFrames];
+    mStartStackSize = mFrameOffsets[mNumFrames--];
     mStart = mStartOffsets[mStartStackSize];
     mLen = 0;
   }
@@ -144,7 +146,7 @@ public:
   /// argv must hold MaxArgs + 1 pointers. Pops the frame when asked.
   void getArgcArgv(const char* name, U32* argc, const char** argv, bool doPopFrame)
   {
-    const U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+    const U32 startStack = mFrameOffsets[mNumFrames] + 1; // 0 without a frame (the entry below the first)
     U32 count = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
     if (count > MaxArgs)
       count = MaxArgs;
@@ -219,7 +221,9 @@ private:
   U32 mNumFrames = 0;
   U32 mFunctionOffset = 0;
   U32 mStartOffsets[MaxStackDepth];
-  U32 mFrameOffsets[MaxStackDepth];
+  /// The start stack size when each frame was pushed, from index 1 (the innermost frame at mNumFrames). Index 0
+  /// holds U32(-1), so that the arguments without any frame start at 0 with no test.
+  U32 mFrameOffsets[MaxStackDepth + 1];
   Vector<char*> mRetired;
   /// Writes a whole number of at most seven characters at out (which holds 8 bytes) as the current value and
   /// notes it.

@@ -88,6 +88,52 @@ TEST(StringStackFrames, ArgumentVectors)
   gScriptFastPaths = true;
 }
 
+// Values pushed with no frame at all are the arguments from the bottom of the stack; frames and starts are refused
+// (changing nothing) once either count reaches MaxStackDepth.
+TEST(StringStackFrames, NoFrameAndDepthLimits)
+{
+  {
+    StringStack stack;
+    for (const char* value : {"a", "bc"}) {
+      stack.setStringValue(value);
+      ASSERT_TRUE(stack.advanceChar(0));
+    }
+    U32 argc = 0;
+    const char* argv[StringStack::MaxArgs + 1] = {};
+    stack.getArgcArgv("fn", &argc, argv, false);
+    ASSERT_EQ(argc, 3u);
+    EXPECT_STREQ(argv[1], "a");
+    EXPECT_STREQ(argv[2], "bc");
+  }
+  for (U32 starts : {0u, 1000u, 1023u, 1024u}) {
+    StringStack stack;
+    for (U32 i = 0; i < starts; i++)
+      ASSERT_TRUE(stack.advance());
+    U32 frames = 0;
+    while (stack.pushFrame())
+      frames++;
+    EXPECT_EQ(frames, StringStack::MaxStackDepth - starts) << starts;
+    const StringStack::Mark full = stack.mark();
+    EXPECT_FALSE(stack.advance());
+    EXPECT_EQ(stack.mark().startStackSize, full.startStackSize);
+    for (U32 i = 0; i < frames; i++)
+      stack.popFrame();
+    EXPECT_EQ(stack.mark().numFrames, 0u);
+    EXPECT_EQ(stack.mark().startStackSize, starts);
+  }
+  {
+    // frames whose own starts were taken back: the frame count reaches the limit first
+    StringStack stack;
+    for (U32 i = 0; i < StringStack::MaxStackDepth; i++) {
+      ASSERT_TRUE(stack.pushFrame()) << i;
+      stack.rewind();
+    }
+    EXPECT_FALSE(stack.pushFrame());
+    EXPECT_EQ(stack.mark().numFrames, U32(StringStack::MaxStackDepth));
+    EXPECT_EQ(stack.mark().startStackSize, 0u);
+  }
+}
+
 // Numbers written at every place up to the end of the buffer (so that some writes must grow it first) read back
 // as the same texts on both paths, and only whole numbers written by the fast paths are known as numbers.
 TEST(StringStackFrames, NumbersWrittenNearTheBufferEnd)
