@@ -1284,6 +1284,13 @@ beginActivation:
       NEED_FLT(2);
       const F64 left = gFloatStack[gFltTop];
       const F64 right = gFloatStack[gFltTop - 1];
+      if (U32(codeWords[ip]) == OP_FLT_TO_STR && gScriptFastPaths) {
+        // the result is wanted as text (an argument, a result): written at once instead of through the stack
+        gFltTop -= 2;
+        ip++;
+        gStringStack.setFloatValue(floatArithmetic(instruction, left, right));
+        NEXT();
+      }
       gFltTop--;
       gFloatStack[gFltTop] = floatArithmetic(instruction, left, right);
       NEXT();
@@ -1771,6 +1778,12 @@ beginActivation:
             ip++; // the FltToNone after the save
             NEXT();
           }
+        }
+        if (U32(codeWords[ip]) == OP_FLT_TO_STR) {
+          // the result is wanted as text (an argument, a result): written at once instead of through the stack
+          ip++;
+          gStringStack.setFloatValue(result);
+          NEXT();
         }
         PUSH_FLT(result);
         NEXT();

@@ -277,6 +277,22 @@ TEST_F(InterpreterTest, VariableOpConstantAgrees)
   expectOnBothPaths(cases, std::size(cases));
 }
 
+// Arithmetic whose result is wanted as text right away (an argument, a part of a concatenation, a result) is
+// written without going through the float stack: whole numbers, fractions, large values and texts that read as 0.
+TEST_F(InterpreterTest, ArithmeticResultsAsText)
+{
+  eval("function ipText(%a, %b) { return ((%a + 1) + (%b * 2)) @ \"|\" @ ((%a - %b) / 2) @ \"|\""
+       "  @ ipTextArg((%a + 1) * (%b - 1)) @ \"|\" @ ((%a + 0.5) - 0.5); }"
+       "function ipTextArg(%x) { return %x; }");
+  const Case cases[] = {
+      {"return ipText(3, 4);", "12|-0.5|12|3"},
+      {"return ipText(\"\", \"x\");", "1|0|-1|0"},
+      {"return ipText(999999, 1);", "1e+06|499999|0|999999"},
+      {"return ipText(-2.25, 0.5);", "-0.25|-1.375|0.625|-2.25"},
+  };
+  expectOnBothPaths(cases, std::size(cases));
+}
+
 // Breakpoints replace instruction words; a run stopping at them (here without a debugger attached, so it goes
 // straight on) must still find its variables through the slots kept beside the opcodes.
 TEST_F(InterpreterTest, BreakpointsKeepVariableSlots)
