@@ -9,6 +9,8 @@
 #include "core/stringTable.h"
 #include "core/tVector.h"
 
+#include <cstring>
+
 class AbstractClassRep;
 class EvalState;
 
@@ -34,9 +36,47 @@ inline char* formatDecimal(char* out, S32 value)
     *out++ = '-';
     rest = 0u - rest;
   }
-  // the length first (script values are mostly short), then the digits from the end, two at a time
-  const U32 length = rest < 10 ? 1 : rest < 100 ? 2 : rest < 1000 ? 3 : rest < 10000 ? 4 : rest < 100000 ? 5
-                   : rest < 1000000 ? 6 : rest < 10000000 ? 7 : rest < 100000000 ? 8 : rest < 1000000000 ? 9 : 10;
+  if (rest < 10) {
+    out[0] = char('0' + rest);
+    out[1] = 0;
+    return out + 1;
+  }
+  if (rest < 1000000) {
+    // Up to six digits from the front: y holds rest / 100 (below 10^4) or rest / 10^4 as a fixed-point number
+    // with 32 fraction bits, rounded up; its integer part is the first digit or pair, and each multiplication
+    // of the fraction by 100 brings the next pair up. The rounding error (below 0.05 resp. 0.28 per unit of
+    // rest) stays below what would change a pair, including the last one.
+    char* p = out;
+    U64 y;
+    if (rest < 10000) {
+      y = U64(rest) * 42949673u; // 2^32 / 100, rounded up
+      if (rest < 100) {
+        std::memcpy(p, kDigitPairs + 2 * rest, 2);
+        p[2] = 0;
+        return p + 2;
+      }
+    } else {
+      y = U64(rest) * 429497u; // 2^32 / 10^4, rounded up
+    }
+    const U32 first = U32(y >> 32);
+    if (first < 10) {
+      *p++ = char('0' + first);
+    } else {
+      std::memcpy(p, kDigitPairs + 2 * first, 2);
+      p += 2;
+    }
+    if (rest >= 10000) {
+      y = U64(U32(y)) * 100;
+      std::memcpy(p, kDigitPairs + 2 * U32(y >> 32), 2);
+      p += 2;
+    }
+    y = U64(U32(y)) * 100;
+    std::memcpy(p, kDigitPairs + 2 * U32(y >> 32), 2);
+    p[2] = 0;
+    return p + 2;
+  }
+  // longer numbers: the length first, then the digits from the end, two at a time
+  const U32 length = rest < 10000000 ? 7 : rest < 100000000 ? 8 : rest < 1000000000 ? 9 : 10;
   char* const end = out + length;
   *end = 0;
   char* p = end;
@@ -54,6 +94,13 @@ inline char* formatDecimal(char* out, S32 value)
   }
   return end;
 }
+/// The two characters of a number from 0 to 99 as "%02d" writes it, in the low 16 bits in memory order.
+inline U64 digitPairWord(U32 pair)
+{
+  U16 chars;
+  std::memcpy(&chars, kDigitPairs + pair * 2, 2);
+  return chars;
+}
 /// Whether value's text has at most seven characters (shortDecimalWord writes it).
 inline bool isShortDecimal(S32 value) { return value > -1000000 && value < 10000000; }
 /// The text of a whole number of at most seven characters (isShortDecimal), as formatDecimal writes it, built in
@@ -66,23 +113,43 @@ inline U32 shortDecimalWord(S32 value, U64& word)
   const bool negative = value < 0;
   if (negative)
     rest = 0u - rest;
-  // from the last pair of digits on, each new pair going in below the ones made so far
-  U64 text = 0;
-  U32 length = 0;
-  while (rest >= 100) {
-    U16 pair;
-    std::memcpy(&pair, kDigitPairs + (rest % 100) * 2, 2);
-    rest /= 100;
-    text = (text << 16) | pair;
-    length += 2;
-  }
-  if (rest >= 10) {
-    U16 pair;
-    std::memcpy(&pair, kDigitPairs + rest * 2, 2);
-    text = (text << 16) | pair;
-    length += 2;
+  U64 text;
+  U32 length;
+  if (rest < 100) {
+    text = rest < 10 ? U64('0' + rest) : digitPairWord(rest);
+    length = rest < 10 ? 1 : 2;
+  } else if (rest < 1000000) {
+    // the first digit or pair and the pairs after it by the fixed-point steps of formatDecimal, joined from the
+    // last one down
+    U64 y = rest < 10000 ? U64(rest) * 42949673u : U64(rest) * 429497u;
+    const U32 first = U32(y >> 32);
+    y = U64(U32(y)) * 100;
+    if (rest >= 10000) {
+      const U32 second = U32(y >> 32);
+      y = U64(U32(y)) * 100;
+      text = (digitPairWord(U32(y >> 32)) << 16) | digitPairWord(second);
+      length = 4;
+    } else {
+      text = digitPairWord(U32(y >> 32));
+      length = 2;
+    }
+    if (first < 10) {
+      text = (text << 8) | ('0' + first);
+      length += 1;
+    } else {
+      text = (text << 16) | digitPairWord(first);
+      length += 2;
+    }
   } else {
-    text = (text << 8) | ('0' + rest);
+    // seven digits: from the last pair on, each new pair going in below the ones made so far
+    text = 0;
+    length = 0;
+    while (rest >= 100) {
+      text = (text << 16) | digitPairWord(rest % 100);
+      rest /= 100;
+      length += 2;
+    }
+    text = (text << 8) | ('0' + rest); // rest is one digit: seven digits in all
     length += 1;
   }
   if (negative) {

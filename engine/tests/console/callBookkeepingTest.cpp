@@ -6,8 +6,10 @@
 #include "consoleTestSupport.h"
 #include "scriptPathsTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,41 @@ TEST(StringStackFrames, NumberNotesCoverTextAndTerminator)
     text[len - 1] = text[len - 1] == '1' ? '2' : '1';
     EXPECT_FALSE(stack.knownNumber(text, number)) << value;
     EXPECT_FALSE(stack.knownNumber(text + 1, number)) << value;
+  }
+}
+
+// The digit writers take numbers below a million from the front by fixed-point steps whose rounding must never
+// reach a digit: every one of them, both signs, written as "%d" writes them, by formatDecimal and (for texts of up
+// to seven characters) shortDecimalWord; longer numbers around every length.
+TEST(StringStackFrames, DecimalDigitsLikePrintf)
+{
+  std::vector<S64> values;
+  for (S64 v = 0; v <= 1000100; v++)
+    values.push_back(v);
+  for (S64 power = 1000000; power <= 1000000000; power *= 10)
+    for (S64 v : {power - 1, power, power + 1, 2 * power - 1, 9 * power + 99, power + power / 10 + 7})
+      values.push_back(v);
+  values.push_back(S64(S32_MAX));
+  values.push_back(-S64(S32_MIN));
+  char expected[24], actual[24];
+  for (S64 v : values) {
+    for (S64 n : {v, -v}) {
+      if (n > S32_MAX || n < S32_MIN)
+        continue;
+      std::snprintf(expected, sizeof(expected), "%d", S32(n));
+      std::memset(actual, 'x', sizeof(actual));
+      const char* end = ScriptNumbers::formatDecimal(actual, S32(n));
+      ASSERT_STREQ(actual, expected);
+      ASSERT_EQ(end, actual + std::strlen(expected)) << expected;
+      if (!ScriptNumbers::isShortDecimal(S32(n)))
+        continue;
+      U64 word = ~0ull;
+      const U32 length = ScriptNumbers::shortDecimalWord(S32(n), word);
+      std::memset(actual, 0, sizeof(actual));
+      std::memcpy(actual, &word, 8);
+      ASSERT_STREQ(actual, expected);
+      ASSERT_EQ(length, U32(std::strlen(expected))) << expected;
+    }
   }
 }
 
