@@ -764,7 +764,7 @@ beginActivation:
         traceEntering(act->packageName, act->thisNamespace, fnName, wanted, act->argv);
       gEvalState.pushCallFrame(fnName, act->thisNamespace);
       act->pushedFrame = true;
-      VariableDictionary* frame = gEvalState.stack.last();
+      VariableDictionary* frame = gEvalState.topFrame();
       if (frame->keptCount && !bindKeptParams(frame, codeWords + ip + 6, wanted, act->argv + 1, distinctParams,
                                               slots, slotCount))
         frame->dropKept();
@@ -1888,9 +1888,9 @@ beginActivation:
         }
       }
 
-      if (gEvalState.stack.size()) {
-        gEvalState.stack.last()->code = this;
-        gEvalState.stack.last()->ip = callIp;
+      if (VariableDictionary* const frame = gEvalState.topFrame()) {
+        frame->code = this;
+        frame->ip = callIp;
       }
 
       U32 callArgc;
