@@ -66,13 +66,22 @@ void StringStack::releaseRetired()
 // the text back as one word right after writing it byte by byte would wait for those stores to reach the cache.
 inline void StringStack::writeShortNumber(char* out, S32 value)
 {
+  // the bytes of a text of 1 to 7 characters and its terminator (little-endian: the lowest length + 1 bytes)
+  static constexpr U64 kTextMasks[8] = {0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF,
+                                        0xFFFFFFFFFFFFFF, ~0ull};
   U64 word;
-  mLen = ScriptNumbers::shortDecimalWord(value, word);
+  U32 length;
+  if (__builtin_expect(U32(value) < 10, 1)) {
+    word = U64('0' + value);
+    length = 1;
+  } else {
+    length = ScriptNumbers::shortDecimalWord(value, word);
+  }
   std::memcpy(out, &word, 8);
+  mLen = length;
   mNumberBytes = word;
   mNumberText = out;
-  // the bytes of the text and its terminator (little-endian: the lowest mLen + 1 bytes of the word)
-  mNumberMask = ~0ull >> (56 - 8 * mLen);
+  mNumberMask = kTextMasks[length];
   mNumber = value;
 }
 
