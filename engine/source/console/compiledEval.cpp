@@ -622,7 +622,20 @@ bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted
 struct Activation
 {
   enum { InlineSlots = 32 };
-  // How it was entered (the arguments of exec; argv is null for top-level code).
+  /// Takes the arguments a run starts with (argv is null for top-level code).
+  void enter(const char* function, Namespace* ns, U32 count, const char** args, bool refuseCalls,
+             StringTableEntry package, S32 frame)
+  {
+    functionName = function;
+    thisNamespace = ns;
+    argc = count;
+    argv = args;
+    noCalls = refuseCalls;
+    packageName = package;
+    frameSelector = frame;
+  }
+
+  // How it was entered.
   const char* functionName;
   Namespace* thisNamespace;
   U32 argc;
@@ -689,13 +702,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   // This run's first activation; the script functions of this block that it calls follow it in the records.
   Activation* const baseAct = &gActivations[gExecDepth];
   Activation* act = baseAct;
-  act->functionName = functionName;
-  act->thisNamespace = thisNamespace;
-  act->argc = argc;
-  act->argv = argv;
-  act->noCalls = noCalls;
-  act->packageName = packageName;
-  act->frameSelector = frameSelector;
+  act->enter(functionName, thisNamespace, argc, argv, noCalls, packageName, frameSelector);
   // A run of the block that is running already (a script function calling one from its own file) needs no
   // reference of its own and no change of the current block: the outer run holds both until this one returns.
   act->saveCodeBlock = getCurrentBlock();
@@ -1965,13 +1972,7 @@ beginActivation:
           act->resumeIp = ip;
           act->curVar = curVar;
           Activation* const callee = act + 1;
-          callee->functionName = fnName;
-          callee->thisNamespace = entry->mNamespace;
-          callee->argc = callArgc;
-          callee->argv = callArgv;
-          callee->noCalls = false;
-          callee->packageName = entry->mPackage;
-          callee->frameSelector = -1;
+          callee->enter(fnName, entry->mNamespace, callArgc, callArgv, false, entry->mPackage, -1);
           callee->saveCodeBlock = this;
           callee->sameBlock = true;
           act = callee;
