@@ -358,7 +358,9 @@ public:
       }
       setIntValueOther(val);
     }
-    void setFloatValue(F32 val)
+    // always inline: the interpreter's loop had grown past where the compiler inlines it by itself, and the
+    // call cost more than the store it makes
+    __attribute__((always_inline)) void setFloatValue(F32 val)
     {
       if (type <= TypeInternalString && sval == smEmptyValue) {
         fval = val;
