@@ -64,6 +64,26 @@ public:
       mNumberText = out;
     return true;
   }
+  /// As setValueFromAbove for the text of the whole number setIntValue or setFloatValue wrote last, still
+  /// unchanged at its place (knownNumber): the noted word (the text, its terminator and zero bytes) is written at
+  /// the current start, the note moves along, and number is its value. False, with nothing changed, for any
+  /// other text. text is not null; it is read only for the check (the word comes from the note).
+  bool setNumberFromAbove(const char* text, S32& number)
+  {
+    if (text != mNumberText)
+      return false;
+    U64 bytes;
+    std::memcpy(&bytes, text, 8);
+    if (((bytes ^ mNumberBytes) & mNumberMask) != 0 || mStart + 8 > mBufferSize)
+      return false;
+    char* const out = mBuffer + mStart;
+    std::memcpy(out, &mNumberBytes, 8);
+    // the mask covers the text and its terminator: 8 * (length + 1) bits from the lowest
+    mLen = (U32(64 - __builtin_clzll(mNumberMask)) >> 3) - 1;
+    mNumberText = out;
+    number = mNumber;
+    return true;
+  }
   /// Whether the 16 bytes from text lie in the buffer (text is a value on this stack and can be read a word at a
   /// time).
   bool holds16(const char* text) const
@@ -229,8 +249,9 @@ private:
   /// notes it.
   void writeShortNumber(char* out, S32 value);
   // The last whole number setIntValue or setFloatValue wrote (fast paths only): where, its first 8 bytes (the
-  // text and its terminator, then zero bytes), the mask of the bytes that count and its value. A result
-  // copied down by setValueFromAbove takes the note along. Cleared when buffers are replaced or freed.
+  // text and its terminator, then zero bytes), the mask of the bytes that count and its value. A result copied
+  // down by setValueFromAbove or setNumberFromAbove takes the note along. Cleared when buffers are replaced or
+  // freed, so the 8 bytes from mNumberText always lie in the buffer.
   const char* mNumberText = nullptr;
   U64 mNumberBytes = 0;
   U64 mNumberMask = 0;

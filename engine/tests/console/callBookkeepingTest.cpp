@@ -244,6 +244,56 @@ TEST(StringStackFrames, DecimalDigitsLikePrintf)
   }
 }
 
+// A function's result that is the number just written, unchanged, comes down to the caller's place as that number
+// (text, length and note); a changed or other text is refused with nothing changed.
+TEST(StringStackFrames, NumberResultsComeDownWithTheirNote)
+{
+  gScriptFastPaths = true;
+  struct Result
+  {
+    F64 value;
+    bool isFloat;
+    const char* text;
+  } results[] = {{0, false, "0"},       {7, false, "7"},         {42, false, "42"},  {-5, false, "-5"},
+                 {999999, false, "999999"}, {-999999, false, "-999999"}, {1234567, false, "1234567"},
+                 {5, true, "5"},         {-123, true, "-123"}};
+  for (const Result& r : results) {
+    for (int change : {0, 1, 2}) {
+      StringStack stack;
+      stack.setStringValue("caller's value, longer than a word");
+      ASSERT_TRUE(stack.pushFrame());
+      // the callee's result, on its part of the stack
+      if (r.isFloat)
+        stack.setFloatValue(r.value);
+      else
+        stack.setIntValue(S32(r.value));
+      char* result = const_cast<char*>(stack.getStringValue());
+      if (change == 1)
+        result[0] = result[0] == '1' ? '2' : '1'; // the text changed after it was written
+      stack.popFrame();
+      const StringStack::Mark before = stack.mark();
+      S32 number = 12345;
+      const bool taken = stack.setNumberFromAbove(change == 2 ? result + 1 : result, number);
+      if (change != 0) {
+        EXPECT_FALSE(taken) << r.text << " " << change;
+        EXPECT_EQ(stack.mark().len, before.len);
+        EXPECT_EQ(number, 12345);
+        EXPECT_EQ(std::string(stack.getStringValue()).substr(0, 8), "caller's");
+        continue;
+      }
+      ASSERT_TRUE(taken) << r.text;
+      EXPECT_EQ(number, S32(r.value));
+      EXPECT_STREQ(stack.getStringValue(), r.text);
+      EXPECT_EQ(stack.getLength(), U32(std::strlen(r.text)));
+      // the note came along: the copy is known as the number, the old place is not
+      S32 again = 0;
+      EXPECT_TRUE(stack.knownNumber(stack.getStringValue(), again)) << r.text;
+      EXPECT_EQ(again, S32(r.value));
+      EXPECT_FALSE(stack.knownNumber(result, again)) << r.text;
+    }
+  }
+}
+
 class CallBookkeepingTest : public ScriptPathsTest
 {
 };
