@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 StringStack gStringStack;
 
@@ -111,6 +114,17 @@ __attribute__((noinline)) void StringStack::setIntValueOther(S32 value)
 
 void StringStack::setFloatValue(F64 value)
 {
+#if defined(__SSE2__)
+  if (gScriptFastPaths && mStart + 32 <= mBufferSize) {
+    // the truncating conversion gives 0x80000000 for NaN and values out of range (defined for the instruction,
+    // unlike a cast); a whole number converts back to itself, and the range is then one unsigned compare
+    const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
+    if (F64(whole) == value && U32(whole) + 999999u <= 1999998u && !(whole == 0 && std::signbit(value))) {
+      writeShortNumber(mBuffer + mStart, whole);
+      return;
+    }
+  }
+#else
   if (gScriptFastPaths && mStart + 32 <= mBufferSize && value > -1000000.0 && value < 1000000.0) {
     const S32 whole = S32(value);
     if (F64(whole) == value && !(whole == 0 && std::signbit(value))) {
@@ -118,6 +132,7 @@ void StringStack::setFloatValue(F64 value)
       return;
     }
   }
+#endif
   setFloatValueOther(value);
 }
 

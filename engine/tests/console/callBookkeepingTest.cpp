@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ TEST(StringStackFrames, NumbersWrittenNearTheBufferEnd)
       {12345678, false, "12345678", false}, {5, true, "5", true},
       {-999999, true, "-999999", true}, {0.5, true, "0.5", false},
       {-0.0, true, "-0", false},       {1000000, true, "1e+06", false},
+      {999999, true, "999999", true},  {-1000000, true, "-1e+06", false},
+      {3e9, true, "3e+09", false},     {-2147483648.0, true, "-2.14748e+09", false},
+      {std::numeric_limits<F64>::quiet_NaN(), true, "nan", false},
   };
   for (bool fast : {true, false}) {
     gScriptFastPaths = fast;
