@@ -77,11 +77,11 @@ public:
     if (((bytes ^ mNumberBytes) & mNumberMask) != 0 || mStart + 8 > mBufferSize)
       return false;
     char* const out = mBuffer + mStart;
-    std::memcpy(out, &mNumberBytes, 8);
     // the mask covers the text and its terminator: 8 * (length + 1) bits from the lowest
     mLen = (U32(64 - __builtin_clzll(mNumberMask)) >> 3) - 1;
     mNumberText = out;
     number = mNumber;
+    std::memcpy(out, &mNumberBytes, 8); // last: the members need not be read again after it
     return true;
   }
   /// Whether the 16 bytes from text lie in the buffer (text is a value on this stack and can be read a word at a
@@ -127,12 +127,14 @@ public:
     if (mStartStackSize >= MaxStackDepth)
       return false;
     mStartOffsets[mStartStackSize++] = mStart;
-    mStart += mLen;
-    validateBufferSize(mStart + 2);
-    mBuffer[mStart] = c;
-    mBuffer[mStart + 1] = 0;
-    mStart += 1;
+    const U32 at = mStart + mLen;
+    validateBufferSize(at + 2);
+    // the members first: a character store may alias them (the compiler would read them again after it)
+    char* const out = mBuffer + at;
+    mStart = at + 1;
     mLen = 0;
+    out[0] = c;
+    out[1] = 0;
     return true;
   }
   void rewind();
@@ -170,18 +172,20 @@ public:
     U32 count = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
     if (count > MaxArgs)
       count = MaxArgs;
-    argv[0] = name;
-    *argc = count + 1;
-    // calls mostly pass one or two arguments: those are set before the general loop is reached
+    // the buffer is read before the first store to argv, which the compiler must assume may change it
+    const char* const base = mBuffer;
     const U32* const offsets = mStartOffsets + startStack;
+    argv[0] = name;
+    // calls mostly pass one or two arguments: those are set before the general loop is reached
     if (count) {
-      argv[1] = mBuffer + offsets[0];
+      argv[1] = base + offsets[0];
       if (count > 1) {
-        argv[2] = mBuffer + offsets[1];
+        argv[2] = base + offsets[1];
         for (U32 i = 2; i < count; i++)
-          argv[i + 1] = mBuffer + offsets[i];
+          argv[i + 1] = base + offsets[i];
       }
     }
+    *argc = count + 1;
     if (doPopFrame)
       popFrame();
   }
