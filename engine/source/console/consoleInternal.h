@@ -455,16 +455,12 @@ public:
   {
     ent->type = Entry::TypeInternalString;
     ent->dataPtr = nullptr;
-    if (ent->sval != Entry::smEmptyValue && ent->bufferLen >= 16) {
-      U32 n = 0;
-      while (n < 15 && text[n])
-        n++;
-      if (!text[n]) {
-        for (U32 i = 0; i <= n; i++)
-          ent->sval[i] = text[i];
-        ent->numbersStale = true;
-        return;
-      }
+    // a short text is copied into the entry's own buffer in one pass; a longer one (maybe part copied) is
+    // set the general way whole
+    if (ent->sval != Entry::smEmptyValue && ent->bufferLen >= 16 &&
+        StringStack::copyShortText(ent->sval, text) >= 0) {
+      ent->numbersStale = true;
+      return;
     }
     ent->setStringValue(text);
   }
