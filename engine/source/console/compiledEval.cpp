@@ -769,9 +769,8 @@ beginActivation:
         wanted = paramCount;
       if (gEvalState.traceOn)
         traceEntering(act->packageName, act->thisNamespace, fnName, wanted, act->argv);
-      gEvalState.pushCallFrame(fnName, act->thisNamespace);
+      VariableDictionary* frame = gEvalState.pushCallFrame(fnName, act->thisNamespace);
       act->pushedFrame = true;
-      VariableDictionary* frame = gEvalState.topFrame();
       if (frame->keptCount && !bindKeptParams(frame, codeWords + ip + 6, wanted, act->argv + 1, distinctParams,
                                               slots, slotCount))
         frame->dropKept();
@@ -2145,6 +2144,17 @@ scriptCallReturned:
   gEvalState.thisObject = act->saveThis;
   CATCH_UNWIND();
   gStringStack.popFrame();
+  if (gScriptFastPaths) {
+    // a whole number comes down as its note: its text is not read, and a caller reading it as a number takes it
+    S32 number;
+    if (gStringStack.setNumberFromAbove(callResult, number)) {
+      if (ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
+        ip++;
+        PUSH_FLT(F64(number));
+      }
+      NEXT();
+    }
+  }
   if (gScriptFastPaths && gStringStack.setValueFromAbove(callResult)) {
     if (ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
       // the caller reads the result as a number: converted here instead of being dispatched
