@@ -254,6 +254,12 @@ TEST_F(InterpreterCallsTest, CallerStateSurvivesCallsInTheSameLoop)
     many += "%v" + std::to_string(i) + " = %n + " + std::to_string(i) + "; ";
   many += "if (%n > 0) %r = icMany(%n - 1); return %r @ \",\" @ %v0 + %v39; }";
   eval(many.c_str());
+  // the same with a call that never ends: every level holds more variables than fit its record
+  std::string runaway = "function icRunawayMany(%n) { ";
+  for (int i = 0; i < 40; i++)
+    runaway += "%w" + std::to_string(i) + " = %n; ";
+  runaway += "return icRunawayMany(%n + 1) @ %w39; }";
+  eval(runaway.c_str());
   eval("function icVal(%x) { return %x * 2; }"
        "function icBuild() { %o = new ScriptObject() { a = icVal(2); b = icVal(3); };"
        "  %r = %o.a @ %o.b; %o.delete(); return %r; }"
@@ -281,6 +287,7 @@ TEST_F(InterpreterCallsTest, CallerStateSurvivesCallsInTheSameLoop)
     gScriptFastPaths = fast;
     ConsoleCapture capture;
     EXPECT_EQ(eval("%x = icRunaway2(0); return \"went on\" @ %x @ icVal(2);"), "went on4") << fast;
+    EXPECT_EQ(eval("return icRunawayMany(0) @ icMany(1);"), ",39,41") << fast;
     EXPECT_TRUE(capture.contains("unwinding")) << fast;
     EXPECT_EQ(gEvalState.stack.size(), 0u) << fast;
   }
