@@ -157,13 +157,12 @@ F64 textToF64(const char* text)
 // Float to integer with the cases C++ leaves undefined pinned: NaN gives 0, out-of-range values saturate.
 S64 floatToS64(F64 value)
 {
+  // one range test for the usual values (NaN fails it too)
+  if (value > -9223372036854775808.0 && value < 9223372036854775808.0)
+    return S64(value);
   if (std::isnan(value))
     return 0;
-  if (value >= 9223372036854775807.0)
-    return INT64_MAX;
-  if (value <= -9223372036854775808.0)
-    return INT64_MIN;
-  return S64(value);
+  return value > 0 ? INT64_MAX : INT64_MIN;
 }
 
 // Variables keep floats in 32 bits; values beyond the F32 range become infinities.

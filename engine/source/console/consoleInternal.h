@@ -392,10 +392,10 @@ public:
     /// Float to integer as the console converts: NaN 0, out-of-range values saturate.
     static S32 floatToS32(F64 value)
     {
+      // one range test for the usual values (NaN fails it too)
+      if (value > -2147483648.0 && value < 2147483647.0) return S32(value);
       if (value != value) return 0;
-      if (value >= 2147483647.0) return S32_MAX;
-      if (value <= -2147483648.0) return S32_MIN;
-      return S32(value);
+      return value > 0 ? S32_MAX : S32_MIN;
     }
 
   private:
