@@ -2156,11 +2156,10 @@ scriptCallReturned:
   }
   if (gScriptFastPaths && gStringStack.setValueFromAbove(callResult)) {
     if (ip < codeEnd && U32(codeWords[ip]) == OP_STR_TO_FLT) {
-      // the caller reads the result as a number: converted here instead of being dispatched
+      // the caller reads the result as a number: converted here instead of being dispatched (a copied text is
+      // never the noted number, which came down above)
       ip++;
-      S32 number;
-      const char* copied = gStringStack.getStringValue();
-      PUSH_FLT(gStringStack.knownNumber(copied, number) ? F64(number) : textToF64(copied));
+      PUSH_FLT(textToF64(gStringStack.getStringValue()));
     }
     NEXT();
   }
