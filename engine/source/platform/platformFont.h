@@ -12,9 +12,12 @@ public:
   /// One glyph as the rasteriser produced it.
   struct CharInfo
   {
-    /// -1: no sheet assigned yet (every glyph with a bitmap) or no glyph at all; 0: a character that advances
-    /// but has nothing to draw, such as a blank.
-    S16 bitmapIndex = -1;
+    /// The value of bitmapIndex for a glyph that has nothing to draw.
+    static constexpr U16 NoBitmap = 0xFFFF;
+    /// The font cache sheet holding the glyph's pixels. The rasteriser leaves it NoBitmap: the font cache
+    /// assigns a sheet to every glyph that has a bitmap; a blank (a character that only advances) and a
+    /// missing glyph keep NoBitmap.
+    U16 bitmapIndex = NoBitmap;
     U32 xOffset = 0; ///< place in a sheet; the font cache fills these
     U32 yOffset = 0;
     U32 width = 0;   ///< bitmap size in pixels

@@ -157,6 +157,68 @@ bool matchFace(FcConfig* config, const char* name, FreeTypeFont::FaceMatch& matc
   return same;
 }
 
+// Faces of the Windows world that games name but fontconfig's configuration does not alias to an installed
+// equal (Arial, Times New Roman and Courier New it does alias, to their metric-compatible Liberation faces). Each
+// stands for a generic family, whose best installed face is used.
+struct GenericFace
+{
+  const char* name;
+  const char* generic;
+};
+const GenericFace kGenericFaces[] = {
+  {"Lucida Console", "monospace"},
+  {"Consolas", "monospace"},
+  {"Fixedsys", "monospace"},
+  {"Terminal", "monospace"},
+  {"Tahoma", "sans-serif"},
+  {"Verdana", "sans-serif"},
+  {"MS Sans Serif", "sans-serif"},
+  {"Microsoft Sans Serif", "sans-serif"},
+  {"Segoe UI", "sans-serif"},
+  {"MS Serif", "serif"},
+  {"Georgia", "serif"},
+};
+
+// The best installed face of a generic family. A monospace request takes only a face whose glyphs all advance
+// alike, so that console text keeps its columns.
+bool matchGeneric(FcConfig* config, const char* generic, FreeTypeFont::FaceMatch& match)
+{
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern)
+    return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  const bool mono = std::strcmp(generic, "monospace") == 0;
+  if (mono)
+    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found)
+    return false;
+
+  bool usable = true;
+  int spacing = FC_PROPORTIONAL;
+  if (mono && (FcPatternGetInteger(found, FC_SPACING, 0, &spacing) != FcResultMatch || spacing < FC_MONO))
+    usable = false;
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  int index = 0;
+  if (usable && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
+  {
+    match.file = reinterpret_cast<const char*>(file);
+    match.family = reinterpret_cast<const char*>(family);
+    match.index = FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch ? S32(index) : 0;
+  }
+  else
+    usable = false;
+  FcPatternDestroy(found);
+  return usable;
+}
+
 } // namespace
 
 namespace Platform {
@@ -195,7 +257,10 @@ bool FreeTypeFont::findFace(const char* name, FaceMatch& match)
     releaseSurfaceIfUnused();
     return false;
   }
-  const bool found = matchFace(gSurface.config, name, match);
+  bool found = matchFace(gSurface.config, name, match);
+  for (const GenericFace& face : kGenericFaces)
+    if (!found && sameFamilyName(name, face.name))
+      found = matchGeneric(gSurface.config, face.generic, match);
   releaseSurfaceIfUnused();
   return found;
 }
@@ -326,11 +391,7 @@ PlatformFont::CharInfo& FreeTypeFont::getCharInfo(const UTF16 unit) const
       !bitmap.buffer)
   {
     // Nothing to draw: a character that still advances (a blank) gets a record without a bitmap.
-    if (advance != 0)
-    {
-      mCharInfo.xIncrement = advance;
-      mCharInfo.bitmapIndex = 0;
-    }
+    mCharInfo.xIncrement = advance;
     return mCharInfo;
   }
 

@@ -28,7 +28,9 @@ public:
   };
   /// Finds the installed face for a family name. fontconfig always offers some face; it counts as this family
   /// only when it is the family asked for or one that fontconfig's configuration names as its equal (such as a
-  /// metric-compatible substitute), not when it is merely the general fallback.
+  /// metric-compatible substitute), not when it is merely the general fallback. A few common Windows faces
+  /// that have no such equal (Lucida Console, Tahoma, ...) stand for their generic family (monospace,
+  /// sans-serif, serif) and take its best installed face.
   static bool findFace(const char* name, FaceMatch& match);
 
   FreeTypeFont() = default;

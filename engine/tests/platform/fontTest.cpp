@@ -70,7 +70,7 @@ TEST(SystemFont, GlyphMetricsOfPinnedFiles)
     EXPECT_EQ(font->getFontHeight(), c.size);
     EXPECT_EQ(font->getFontBaseline(), c.baseline);
     Glyph g(font->getCharInfo(c.unit));
-    EXPECT_EQ(g.info.bitmapIndex, -1); // the font cache assigns the sheet
+    EXPECT_EQ(g.info.bitmapIndex, PlatformFont::CharInfo::NoBitmap); // the font cache assigns the sheet
     EXPECT_EQ(g.info.xOffset, 0u);
     EXPECT_EQ(g.info.yOffset, 0u);
     EXPECT_EQ(g.info.width, c.width);
@@ -143,7 +143,7 @@ TEST(SystemFont, BlanksMissingGlyphsAndCharacterForms)
 
   // A blank advances without a bitmap.
   Glyph blank(font->getCharInfo(u' '));
-  EXPECT_EQ(blank.info.bitmapIndex, 0);
+  EXPECT_EQ(blank.info.bitmapIndex, PlatformFont::CharInfo::NoBitmap);
   EXPECT_EQ(blank.info.xIncrement, 4);
   EXPECT_EQ(blank.info.width, 0u);
   EXPECT_EQ(blank.info.height, 0u);
@@ -153,7 +153,7 @@ TEST(SystemFont, BlanksMissingGlyphsAndCharacterForms)
   Glyph missing1(font->getCharInfo(u'\u4E00'));
   Glyph missing2(font->getCharInfo(u'\uE123'));
   ASSERT_NE(missing1.pixels, nullptr);
-  EXPECT_EQ(missing1.info.bitmapIndex, -1);
+  EXPECT_EQ(missing1.info.bitmapIndex, PlatformFont::CharInfo::NoBitmap);
   ASSERT_EQ(missing1.info.width, missing2.info.width);
   ASSERT_EQ(missing1.info.height, missing2.info.height);
   EXPECT_TRUE(std::equal(missing1.pixels.get(),
@@ -207,8 +207,10 @@ TEST(SystemFont, FaceNamesFindInstalledFacesOrNothing)
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
     {"NoSuchFace", nullptr},
-    {"Verdana", nullptr}, // fontconfig would merely prefer another sans face
-    {"Lucida Console", nullptr},
+    {"Arial Narrow", nullptr}, // fontconfig would merely prefer another sans face
+    {"Lucida Console", "DejaVu Sans Mono"}, // Windows faces without an equal: their generic family
+    {"lucida  console", "DejaVu Sans Mono"},
+    {"Verdana", "DejaVu Sans"},
     {"sans-serif", nullptr},
   };
   for (const Case& c : cases)
@@ -235,7 +237,7 @@ TEST(SystemFont, BadRequestsAndBrokenFilesAreRefused)
 
   // A font not yet made answers with empty records.
   FreeTypeFont unmade;
-  EXPECT_EQ(unmade.getCharInfo(u'A').bitmapIndex, -1);
+  EXPECT_EQ(unmade.getCharInfo(u'A').bitmapIndex, PlatformFont::CharInfo::NoBitmap);
   EXPECT_EQ(unmade.getCharInfo(u'A').bitmapData, nullptr);
   EXPECT_EQ(unmade.getFontHeight(), 0u);
 
@@ -291,11 +293,13 @@ TEST(SystemFont, BadRequestsAndBrokenFilesAreRefused)
     Glyph g(hurt.getCharInfo(unit));
     if (g.pixels)
       ++drawn;
-    else if (g.info.bitmapIndex == -1)
+    else
     {
-      ++empty;
+      // Blanks still advance; glyphs that could not be drawn come back empty.
+      EXPECT_EQ(g.info.bitmapIndex, PlatformFont::CharInfo::NoBitmap);
       EXPECT_EQ(g.info.width, 0u);
-      EXPECT_EQ(g.info.xIncrement, 0);
+      if (g.info.xIncrement == 0)
+        ++empty;
     }
   }
   EXPECT_GT(drawn, 0u);
