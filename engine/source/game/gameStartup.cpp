@@ -10,6 +10,7 @@
 #include "core/resManager.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
 #include "platform/platformAssert.h"
 #include "math/mMath.h"
 #include "platform/platformBlit.h"
@@ -167,6 +168,8 @@ bool stringTableDestroy()
 bool resManagerCreate()
 {
   ResManager::create();
+  // The create functions by file extension: the image formats first.
+  registerBitmapResourceTypes(ResManager::get());
   return true;
 }
 
