@@ -21,8 +21,6 @@ namespace {
 
 /// The tallest PNG the reader takes (the row table's size).
 constexpr U32 MaxPngRows = 2048;
-/// The scratch buffer of the exhaustive writer.
-constexpr U32 PngScratchSize = 4u * 1024u * 1024u;
 
 /// What the callbacks share; plain data only, so that a long jump out of libpng skips no destructor.
 struct PngIO
@@ -168,6 +166,7 @@ bool encodePng(const GBitmap* bitmap, png_structp png, png_infop info, U32 level
 
 bool GBitmap::readPNG(Stream& stream)
 {
+  deleteImage();
   U8 signature[8];
   if (!stream.read(sizeof(signature), signature) || png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
     Con::errorf("Error reading PNG file:\n %s", "The file has no PNG signature.");
@@ -218,7 +217,7 @@ bool GBitmap::writePNGPass(Stream& stream, U32 compressionLevel, U32 strategy, U
   return ok;
 }
 
-bool GBitmap::writePNG(Stream& stream, bool compressHard) const
+bool GBitmap::writePNG(Stream& stream, bool compressHard, U32 scratchSize) const
 {
   constexpr U32 AllFilters = PNG_ALL_FILTERS;
   if (!compressHard)
@@ -226,18 +225,17 @@ bool GBitmap::writePNG(Stream& stream, bool compressHard) const
   if (!pBits || (internalFormat != RGB && internalFormat != RGBA && internalFormat != Alpha) || height >= 4096)
     return false;
 
-  // Every setting is tried into the scratch buffer; the strictly smallest output wins (the first on ties). A
-  // setting whose output does not fit the buffer does not count; when none fits, the default setting is used.
+  // The strictly smallest output wins (the first on ties).
   static const U32 kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED};
   static const U32 kFilterSets[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
                                     PNG_FILTER_PAETH, AllFilters};
-  std::unique_ptr<U8[]> scratch(new U8[PngScratchSize]);
+  std::unique_ptr<U8[]> scratch(new U8[scratchSize]);
   U32 bestLevel = 6, bestStrategy = Z_DEFAULT_STRATEGY, bestFilters = AllFilters;
   U32 bestSize = 0xFFFFFFFF;
   for (U32 level = 0; level <= 9; ++level)
     for (U32 strategy : kStrategies)
       for (U32 filters : kFilterSets) {
-        MemStream memory(PngScratchSize, scratch.get(), false, true);
+        MemStream memory(scratchSize, scratch.get(), false, true);
         if (!writePNGPass(memory, level, strategy, filters))
           continue;
         if (memory.getPosition() < bestSize) {

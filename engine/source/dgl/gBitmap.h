@@ -38,6 +38,8 @@ public:
     MaxByteSize = 256u * 1024u * 1024u,
     /// Marks the unused entries of the mip offsets table.
     NoMipLevel = 0xFFFFFFFF,
+    /// The scratch buffer of the exhaustive PNG writer.
+    PngScratchSize = 4u * 1024u * 1024u,
   };
 
   /// An empty RGB bitmap: no buffer, no palette, all sizes 0.
@@ -115,8 +117,9 @@ public:
   /// RGB and Alpha bitmaps lower than 4096 rows, at the module's JPEG quality.
   bool writeJPEG(Stream& stream) const;
   /// RGB, RGBA and Alpha bitmaps lower than 4096 rows. compressHard tries every zlib level, strategy and
-  /// filter set and keeps the smallest result.
-  bool writePNG(Stream& stream, bool compressHard = false) const;
+  /// filter set in a scratch buffer of scratchSize bytes and keeps the smallest result; a setting whose output
+  /// does not fit the buffer does not count, and when none fits the default setting is used.
+  bool writePNG(Stream& stream, bool compressHard = false, U32 scratchSize = PngScratchSize) const;
   /// One PNG encoding with the given zlib level (0-9), zlib strategy and PNG filter set.
   bool writePNGPass(Stream& stream, U32 compressionLevel, U32 strategy, U32 filterSet) const;
 

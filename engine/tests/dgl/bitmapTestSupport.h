@@ -73,15 +73,15 @@ inline std::string deflateBytes(const std::string& raw, int level = 6)
 }
 
 /// A PNG file: signature, IHDR, the extra chunks (PLTE, tRNS, ...), one IDAT of the rows (each row is given
-/// without its filter byte and stored with filter 0), IEND.
+/// without its filter byte and stored with filter 0; an interlaced file lists the rows of its passes), IEND.
 inline std::string makePng(U32 width, U32 height, U32 bitDepth, U32 colorType, const std::vector<std::string>& rows,
-                           const std::string& extraChunks = std::string())
+                           const std::string& extraChunks = std::string(), bool interlaced = false)
 {
   std::string raw;
   for (const std::string& row : rows)
     raw += '\0' + row;
   Bytes header;
-  header.be32(width).be32(height).u8(bitDepth).u8(colorType).u8(0).u8(0).u8(0);
+  header.be32(width).be32(height).u8(bitDepth).u8(colorType).u8(0).u8(0).u8(interlaced ? 1 : 0);
   return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header.data) + extraChunks +
          pngChunk("IDAT", deflateBytes(raw)) + pngChunk("IEND", "");
 }

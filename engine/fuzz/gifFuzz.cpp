@@ -1,0 +1,9 @@
+// GIF images (the first image of the file): read into a bitmap, which must then hold only what its level table
+// describes.
+#include "imageFuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  ImageFuzz::readImage(&GBitmap::readGIF, data, size, ImageFuzz::Rewrite::None);
+  return 0;
+}
