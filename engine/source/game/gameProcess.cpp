@@ -1,5 +1,6 @@
 #include "game/gameProcess.h"
 
+#include "audio/audio.h"
 #include "console/console.h"
 #include "console/simBase.h"
 #include "game/demoGame.h"
@@ -20,6 +21,7 @@ namespace {
 
 U32 sServerTime = 0;
 U32 sLastServerBoundary = 0;
+U32 sLastAudioUpdate = 0;
 FrameRateStats sFrameRate;
 
 } // namespace
@@ -50,6 +52,13 @@ bool serverProcessTime(U32 ms)
 bool clientProcessTime(U32 ms)
 {
   ITickable::advanceTime(ms);
+  // The sound layer's pass follows real time, whatever "timeScale" says.
+  const U32 now = Platform::getRealMilliseconds();
+  if (now - sLastAudioUpdate >= AudioUpdateIntervalMs)
+  {
+    alxUpdate();
+    sLastAudioUpdate = now;
+  }
   return true;
 }
 
@@ -98,6 +107,7 @@ void resetTimeStepState()
 {
   sServerTime = 0;
   sLastServerBoundary = 0;
+  sLastAudioUpdate = 0;
   sFrameRate = FrameRateStats();
   ITickable::resetTime();
 }

@@ -15,7 +15,11 @@ U32 computeSimulationDelta(U32 elapsed, S32 timeAdvance, F32 timeScale);
 
 /// The server's share of the time step: true when the server time crossed a 32 ms boundary.
 bool serverProcessTime(U32 ms);
-/// The client's share: advances every tickable; always true.
+/// Real time (ms) between two update passes of the sound layer.
+constexpr U32 AudioUpdateIntervalMs = 125;
+
+/// The client's share: advances every tickable, and runs the sound layer's update pass once at least
+/// AudioUpdateIntervalMs of real time have passed since the last one; always true.
 bool clientProcessTime(U32 ms);
 
 /// Frame-rate statistics, refreshed into "fps::real" and "fps::virtual" about every 0.75 s.

@@ -1,6 +1,7 @@
 #include "game/gameStartup.h"
 
 #include "game/game.h"
+#include "audio/audio.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
@@ -132,6 +133,13 @@ bool simShutdown()
   return true;
 }
 
+// Sounds stop and the OpenAL device closes once the objects that hold sounds are gone.
+bool audioShutdown()
+{
+  OpenALShutdown();
+  return true;
+}
+
 bool callOnExit()
 {
   Con::executef(1, "onExit");
@@ -260,6 +268,7 @@ StartupStep sGameInit[] = {
 StartupStep sGameShutdown[] = {
   {"onExit", &callOnExit, nullptr, nullptr},
   {"Sim::shutdown", &simShutdown, nullptr, nullptr},
+  {"OpenALShutdown", &audioShutdown, nullptr, nullptr},
 };
 
 void evaluateWithConsole(const char* text, const char* fileName)

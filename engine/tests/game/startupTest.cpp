@@ -149,7 +149,8 @@ TEST_F(StartupTest, LibrariesComeUpAndGoDownInTheirFixedOrder)
             (std::vector<std::string>{"Video statistics variables", "Time step variables", "Message box variables",
                                       "Video::numTexelsLoaded", "ServerQuery::init", "Sim::init",
                                       "GlobalActionMap", "Chunk file mappings"}));
-  EXPECT_EQ(names(Startup::gameShutdownSteps()), (std::vector<std::string>{"onExit", "Sim::shutdown"}));
+  EXPECT_EQ(names(Startup::gameShutdownSteps()),
+            (std::vector<std::string>{"onExit", "Sim::shutdown", "OpenALShutdown"}));
 }
 
 TEST_F(StartupTest, NetworkFailureStopsBeforeAnythingElseStarts)
