@@ -15,7 +15,9 @@ using namespace BitmapTest;
 
 namespace {
 
-const std::string kCorpus = std::string(VORANT_TEST_DATA_DIR) + "/../../fuzz/corpus";
+// engine/fuzz/corpus, found from the test data folder by name alone: that folder need not exist in a checkout.
+const std::string kCorpus =
+    (std::filesystem::path(VORANT_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "corpus").string();
 
 std::string bytesOf(std::initializer_list<U8> list)
 {
