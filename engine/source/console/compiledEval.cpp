@@ -10,6 +10,7 @@
 // - the string stack never frees a buffer that a running call may still point into (see StringStack);
 // - a bound call site re-resolves whenever the namespaces changed (packages, new definitions), so package
 //   activation and deactivation are seen by code that already ran.
+#include "component/dynamicConsoleMethodComponent.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -124,6 +125,22 @@ U32 namespaceSequence() { return Namespace::getCacheSequence(); }
     record->sequence = namespaceSequence();
   }
   return record->entry;
+}
+
+// Offers a method call to the behaviors and components of an object that routes calls: when the object answers
+// that others handle the method (-2), they run first. 1 when the call was routed, 0 when not, -1 when the routed
+// calls deleted the object.
+[[gnu::noinline]] S32 routeMethodCall(SimObject* object, StringTableEntry fnName, U32 argc, const char** argv)
+{
+  S32 routing = 0;
+  if (!object->handlesConsoleMethod(fnName, &routing) || routing != -2)
+    return 0;
+  DynamicConsoleMethodComponent* router = dynamic_cast<DynamicConsoleMethodComponent*>(object);
+  if (!router)
+    return 0;
+  SimObjectPtr<SimObject> alive(object);
+  router->callMethodArgList(argc, argv, false);
+  return alive.isNull() ? -1 : 1;
 }
 
 Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnName)
@@ -1903,6 +1920,7 @@ beginActivation:
 
       SimObject* const saveThis = gEvalState.thisObject;
       bool isMethod = false;
+      bool routedCall = false;
       if (callType == 1) {
         isMethod = true;
         SimObject* object = nullptr;
@@ -1927,6 +1945,18 @@ beginActivation:
           break;
         }
         gEvalState.thisObject = object;
+        if (object->routesMethods() && !act->noCalls) [[unlikely]] {
+          const S32 routed = routeMethodCall(object, fnName, callArgc, callArgv);
+          if (routed < 0) {
+            // the routed calls deleted the object: its own method is not looked for
+            gStringStack.popFrame();
+            gStringStack.setStringValue("");
+            gEvalState.thisObject = saveThis;
+            ip += 3;
+            break;
+          }
+          routedCall = routed > 0;
+        }
         Namespace* objectNs = object->getNamespace();
         if (gScriptFastPaths && objectNs) {
           const CallSite* site = (codeWords[ip + 2] & kBoundMark)
@@ -1944,7 +1974,7 @@ beginActivation:
       }
 
       if (!entry || act->noCalls) {
-        if (!act->noCalls) {
+        if (!act->noCalls && !routedCall) {
           Con::warnf(ConsoleLogEntry::General, "%s: Unknown command %s.", getFileLine(callIp), fnName);
           if (isMethod) {
             SimObject* object = gEvalState.thisObject;

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
@@ -434,10 +436,32 @@ const char* execute(S32 argc, const char** argv)
   return ret;
 }
 
+namespace {
+// A method call on an object that routes calls to its behaviors and components: they run first, then the
+// object's own method. Their scripts reuse the string stack above its top, where the caller's argument texts
+// may lie (Con::getArgBuffer), so every call of the chain gets copies of the arguments.
+[[gnu::noinline]] const char* executeRouted(SimObject* object, S32 argc, const char** argv)
+{
+  std::vector<std::string> texts(static_cast<std::size_t>(argc));
+  std::vector<const char*> args(static_cast<std::size_t>(argc));
+  for (S32 i = 0; i < argc; i++) {
+    texts[std::size_t(i)] = argv[i] ? argv[i] : "";
+    args[std::size_t(i)] = texts[std::size_t(i)].c_str();
+  }
+  if (!ConsoleSim::forwardToComponents(object, argc, args.data())) {
+    resetArgBuffer();
+    return "";
+  }
+  for (S32 i = 0; i < argc; i++)
+    args[std::size_t(i)] = texts[std::size_t(i)].c_str();
+  return execute(object, argc, args.data(), true);
+}
+} // namespace
+
 const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly)
 {
   if (argc < 2 || !object) return "";
-  if (!thisCallOnly) ConsoleSim::forwardToComponents(object, argc, argv);
+  if (!thisCallOnly && ConsoleSim::routesMethods(object)) return executeRouted(object, argc, argv);
 
   Namespace* ns = ConsoleSim::getNamespace(object);
   if (!ns) {

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/simEvents.h"
+#include "component/dynamicConsoleMethodComponent.h"
 
 namespace ConsoleSim {
 
@@ -19,8 +20,17 @@ const char* getDataField(SimObject* object, StringTableEntry field, const char* 
   return object->getDataField(field, array);
 }
 
-// Objects that route methods to components do not exist yet; nothing to forward to.
-void forwardToComponents(SimObject*, S32, const char**) {}
+bool routesMethods(SimObject* object) { return object->routesMethods(); }
+
+bool forwardToComponents(SimObject* object, S32 argc, const char** argv)
+{
+  DynamicConsoleMethodComponent* router = dynamic_cast<DynamicConsoleMethodComponent*>(object);
+  if (!router)
+    return true;
+  SimObjectPtr<SimObject> alive(object);
+  router->callMethod(argc, argv, false);
+  return !alive.isNull();
+}
 
 const char* executeOnMainThread(S32 argc, const char** argv)
 {

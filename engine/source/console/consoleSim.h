@@ -18,8 +18,11 @@ StringTableEntry getName(SimObject* object);
 Namespace* getNamespace(SimObject* object);
 /// A field's value (persistent or dynamic), or null.
 const char* getDataField(SimObject* object, StringTableEntry field, const char* array);
-/// Lets the enabled components of an object that routes methods to them see a method call first.
-void forwardToComponents(SimObject* object, S32 argc, const char** argv);
+/// Whether method calls on the object are routed to others (its behaviors and components) as well.
+bool routesMethods(SimObject* object);
+/// Lets the behaviors and enabled components of an object that routes methods see a method call first. False
+/// when the object was deleted meanwhile.
+bool forwardToComponents(SimObject* object, S32 argc, const char** argv);
 /// Runs the global call on the main thread and waits for it; the result is copied into a buffer of this thread.
 const char* executeOnMainThread(S32 argc, const char** argv);
 } // namespace ConsoleSim

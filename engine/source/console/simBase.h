@@ -117,7 +117,12 @@ public:
   virtual bool writeField(StringTableEntry fieldName, const char* value);
   virtual void buildFilterList();
   virtual void copyTo(SimObject* object);
-  virtual bool handlesConsoleMethod(const char* /*name*/, const char** /*routing*/) { return false; }
+  /// Whether a script method call by this name is routed beyond the object's own namespace: `routing` becomes
+  /// -1 when the object's own method answers and -2 when the call is routed to others first (components).
+  virtual bool handlesConsoleMethod(const char* /*name*/, S32* /*routing*/) { return false; }
+  /// Whether method calls on this object may be routed at all (objects that hold components): the interpreter
+  /// and Con::execute test this one flag before they ask handlesConsoleMethod.
+  bool routesMethods() const { return mRoutesMethods; }
 
   // --- registration
   bool registerObject();
@@ -218,6 +223,7 @@ protected:
   NotifyLink* mNotifyList = nullptr;
   Vector<StringTableEntry> mFieldFilter;
   SimObjectId mId = 0;
+  bool mRoutesMethods = false; // set by the classes that route method calls to components
   Namespace* mNameSpace = nullptr;
   U32 mTypeMask = 0;
   SimFieldDictionary* mFieldDictionary = nullptr;
