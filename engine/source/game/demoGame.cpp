@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/simEvents.h"
+#include "dgl/gTexManager.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
 #include "platform/platformState.h"
@@ -85,8 +86,16 @@ void DemoGame::shutdown()
   shutdownLibraries();
 }
 
-void DemoGame::textureKill() {}
-void DemoGame::textureResurrect() {}
+// Around a display-device change the textures lose their GL names and are rebuilt in the new context.
+void DemoGame::textureKill()
+{
+  TextureManager::makeZombie();
+}
+
+void DemoGame::textureResurrect()
+{
+  TextureManager::resurrect();
+}
 void DemoGame::refreshWindow() {}
 
 void DemoGame::processInputEvent(const InputEvent* event)

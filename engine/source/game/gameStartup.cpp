@@ -12,6 +12,7 @@
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
 #include "platform/platformAssert.h"
 #include "math/mMath.h"
 #include "platform/platformBlit.h"
@@ -173,6 +174,26 @@ bool stringTableDestroy()
   return true;
 }
 
+bool textureManagerCreate()
+{
+  TextureManager::create();
+  return true;
+}
+
+bool textureManagerPreDestroy()
+{
+  if (TextureManager::isCreated())
+    TextureManager::preDestroy();
+  return true;
+}
+
+bool textureManagerDestroy()
+{
+  if (TextureManager::isCreated())
+    TextureManager::destroy();
+  return true;
+}
+
 bool resManagerCreate()
 {
   ResManager::create();
@@ -225,7 +246,7 @@ StartupStep sLibraryInit[] = {
   {"PlatformAssert::create", &assertCreate, nullptr, nullptr},
   {"FrameAllocator::init", &frameAllocatorInit, nullptr, nullptr},
   {"StringTable::create", &stringTableCreate, nullptr, nullptr},
-  {"TextureManager::create", nullptr, nullptr, nullptr},
+  {"TextureManager::create", &textureManagerCreate, nullptr, nullptr},
   {"ResManager::create", &resManagerCreate, nullptr, nullptr},
   {"Con::init", &consoleInit, nullptr, nullptr},
   {"Platform preferences", &initPlatformPreferences, nullptr, nullptr},
@@ -240,14 +261,14 @@ StartupStep sLibraryInit[] = {
 StartupStep sLibraryShutdown[] = {
   {"ResManager::purge", &resManagerPurge, nullptr, nullptr},
   {"RedBook::destroy", nullptr, nullptr, nullptr},
-  {"TextureManager::preDestroy", nullptr, nullptr, nullptr},
+  {"TextureManager::preDestroy", &textureManagerPreDestroy, nullptr, nullptr},
   {"Platform::shutdown", &platformShutdown, nullptr, nullptr},
   {"TelnetDebugger::destroy", nullptr, nullptr, nullptr},
   {"TelnetConsole::destroy", nullptr, nullptr, nullptr},
   {"NetStringTable::destroy", &netStringTableDestroy, nullptr, nullptr},
   {"Con::shutdown", &consoleShutdown, nullptr, nullptr},
   {"ResManager::destroy", &resManagerDestroy, nullptr, nullptr},
-  {"TextureManager::destroy", nullptr, nullptr, nullptr},
+  {"TextureManager::destroy", &textureManagerDestroy, nullptr, nullptr},
   {"StringTable::destroy", &stringTableDestroy, nullptr, nullptr},
   {"FrameAllocator::destroy", &frameAllocatorDestroy, nullptr, nullptr},
   {"PlatformAssert::destroy", &assertDestroy, nullptr, nullptr},
