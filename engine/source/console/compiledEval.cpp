@@ -55,6 +55,11 @@ U32 gExecDepth = 0;
 // Set by a stack fault; every activation returns at once until the outermost one clears it.
 bool gUnwinding = false;
 
+#if defined(VORANT_FUZZ)
+bool gBudgetOn = false;
+U64 gInstructionsLeft = 0;
+#endif
+
 char gCurFieldIndex[FieldIndexSize];
 char gPrevFieldIndex[FieldIndexSize];
 
@@ -694,6 +699,14 @@ Activation gActivations[MaxExecDepth];
 
 } // namespace
 
+#if defined(VORANT_FUZZ)
+void Con::setInstructionBudget(U64 instructions)
+{
+  gBudgetOn = instructions != 0;
+  gInstructionsLeft = instructions;
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------------------------
 
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
@@ -904,6 +917,17 @@ beginActivation:
     act->prevField = nullptr;                                                                                    \
     act->pendingDoc = nullptr;                                                                                   \
   } while (0)
+#if defined(VORANT_FUZZ)
+#define SPEND_INSTRUCTION()                                                                                      \
+  do {                                                                                                           \
+    if (gBudgetOn && gInstructionsLeft-- == 0) {                                                                 \
+      gInstructionsLeft = 0;                                                                                     \
+      FAULT("instruction budget spent");                                                                         \
+    }                                                                                                            \
+  } while (0)
+#else
+#define SPEND_INSTRUCTION() ((void)0)
+#endif
 #define STR_OK(expr)                                                                                             \
   do {                                                                                                           \
     if (!(expr))                                                                                                 \
@@ -943,6 +967,7 @@ beginActivation:
 // the jump over a function body, which may end the block, tests it.
 #define NEXT()                                                                                                   \
   do {                                                                                                           \
+    SPEND_INSTRUCTION();                                                                                         \
     curWord = codeWords[ip++];                                                                                   \
     instruction = U32(curWord);                                                                                  \
     goto* kDispatch[instruction & 127];                                                                          \
@@ -951,6 +976,7 @@ beginActivation:
   for (;;) {
     if (ip >= codeEnd)
       goto execFinished;
+    SPEND_INSTRUCTION();
     curWord = codeWords[ip++];
     instruction = U32(curWord);
   breakContinue:
@@ -2203,6 +2229,7 @@ scriptCallReturned:
 #undef NEED_INT
 #undef NEED_FLT
 #undef STR_OK
+#undef SPEND_INSTRUCTION
 #undef FILLED_SLOT
 #undef BECOME_CURRENT_VARIABLE
 #undef CATCH_UNWIND

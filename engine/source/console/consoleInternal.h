@@ -19,6 +19,14 @@ class EvalState;
 /// compared with the plain paths: both must print exactly the same.
 extern bool gScriptFastPaths;
 
+#if defined(VORANT_FUZZ)
+namespace Con {
+/// Fuzz builds only: after this many more script instructions every running activation unwinds as from a stack
+/// fault (and keeps doing so until the budget is set again); 0 lifts the limit.
+void setInstructionBudget(U64 instructions);
+} // namespace Con
+#endif
+
 namespace ScriptNumbers {
 /// Writes value as "%d" would, zero-terminated; returns the end (the terminator). out must hold 12 bytes.
 char* formatInt(char* out, S32 value);
