@@ -700,7 +700,8 @@ void ResManager::closeStream(Stream* stream)
     delete stream; // a plain file's own stream
     return;
   }
-  // Peel the filter layers; the stream at the bottom belongs to the archive.
+  // Peel the filter layers; the stream at the bottom belongs to the archive, unless it is the reader's own
+  // handle on the archive file.
   while (FilterStream* filter = dynamic_cast<FilterStream*>(stream))
   {
     Stream* inner = filter->getStream();
@@ -708,6 +709,7 @@ void ResManager::closeStream(Stream* stream)
     delete filter;
     stream = inner;
   }
+  delete dynamic_cast<Zip::ZipEntryFileStream*>(stream);
 }
 
 // ---- writing -----------------------------------------------------------------------------------------------------

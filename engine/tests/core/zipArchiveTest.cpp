@@ -5,9 +5,12 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <zlib.h>
 
 #include "../console/consoleTestSupport.h"
@@ -381,4 +384,83 @@ TEST(ZipStreams, DeflateRoundTripAndWriterRules)
   EXPECT_EQ(end, reader.getPosition());
   reader.read(sizeof(more), more);
   EXPECT_EQ(Stream::EOS, reader.getStatus());
+}
+
+TEST_F(ZipTest, EntryReadersKeepTheirOwnPlaceInTheArchive)
+{
+  // Entries read a little at a time in turn, the way a music stream is refilled while other files of the same
+  // archive load: each reader must go on from its own place, whatever the others read in between.
+  const std::string other = bigText() + "and a different ending";
+  dir.writeFile("src/other.txt", other);
+  ASSERT_EQ(0, run("cd " + dir.path() + "/src && zip -q -9 " + (dir / "plain.zip") + " big.txt other.txt"));
+  ASSERT_EQ(0, run("cd " + dir.path() + "/src && zip -q -9 -P s3cr3tpw " + (dir / "secret.zip") +
+                   " big.txt other.txt"));
+  Zip::setArchivePassword("s3cr3tpw");
+  for (const char* name : {"plain.zip", "secret.zip"})
+    for (bool overCallerStream : {false, true})
+    {
+      const std::string path = dir / name;
+      FileStream file;
+      ZipArchive archive;
+      if (overCallerStream)
+        ASSERT_TRUE(file.open(path.c_str(), FileStream::Read) && archive.openArchive(&file, ZipArchive::Read));
+      else
+        ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+      Stream* a = archive.openFile("big.txt", ZipArchive::Read);
+      Stream* b = archive.openFile("other.txt", ZipArchive::Read);
+      ASSERT_TRUE(a && b) << name;
+      std::string gotA, gotB;
+      char buffer[700];
+      while (gotA.size() < bigText().size() || gotB.size() < other.size())
+      {
+        for (auto [stream, got, total] : {std::tuple(a, &gotA, bigText().size()), std::tuple(b, &gotB, other.size())})
+        {
+          const U32 n = U32(std::min<size_t>(sizeof(buffer), total - got->size()));
+          if (n == 0)
+            continue;
+          ASSERT_TRUE(stream->read(n, buffer)) << name << " " << overCallerStream;
+          got->append(buffer, n);
+        }
+      }
+      EXPECT_TRUE(gotA == bigText()) << name << " " << overCallerStream;
+      EXPECT_TRUE(gotB == other) << name << " " << overCallerStream;
+      archive.closeFile(a);
+      archive.closeFile(b);
+    }
+  Zip::setArchivePassword("");
+}
+
+TEST_F(ZipTest, EntriesReadOnTwoThreadsAtOnceThroughTheResourceManager)
+{
+  const std::string other = bigText() + "and a different ending";
+  dir.writeFile("src/other.txt", other);
+  dir.makeDirs("data");
+  ASSERT_EQ(0, run("cd " + dir.path() + "/src && zip -q -9 " + (dir / "data/pack.zip") + " big.txt other.txt"));
+  ResManager::create();
+  ResManager* res = ResManager::get();
+  res->addPath((dir / "data").c_str());
+
+  auto openFiles = [] {
+    return std::count_if(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator(),
+                         [](const auto&) { return true; });
+  };
+  const auto filesBefore = openFiles();
+  for (int round = 0; round < 3; ++round)
+  {
+    Stream* a = res->openStream((dir / "data/pack/big.txt").c_str());
+    Stream* b = res->openStream((dir / "data/pack/other.txt").c_str());
+    ASSERT_TRUE(a && b);
+    std::string gotA, gotB;
+    std::thread first([&] { gotA = readAll(a); });
+    std::thread second([&] { gotB = readAll(b); });
+    first.join();
+    second.join();
+    EXPECT_TRUE(gotA == bigText());
+    EXPECT_TRUE(gotB == other);
+    res->closeStream(a);
+    res->closeStream(b);
+  }
+  // Each reader's own file handle went with it.
+  EXPECT_EQ(openFiles(), filesBefore);
+  ResManager::destroy();
 }

@@ -731,6 +731,12 @@ Stream* ZipArchive::openEntryForRead(CentralDir* record)
     return nullptr;
 
   Stream* source = nullptr;
+  // The reader's own handle on an archive opened from a file; it goes with the reader on every way out.
+  ZipEntryFileStream* ownFile = nullptr;
+  auto fail = [&ownFile]() -> Stream* {
+    delete ownFile;
+    return nullptr;
+  };
   FileHeader local;
   if (record->mInternalFlags & CentralDir::NewData)
   {
@@ -751,19 +757,32 @@ Stream* ZipArchive::openEntryForRead(CentralDir* record)
   }
   else
   {
-    if (!mStream || !mStream->setPosition(record->mLocalHeadOffset))
+    Stream* base = mStream;
+    if (mDiskStream && mFilename)
+    {
+      ownFile = new ZipEntryFileStream;
+      if (ownFile->open(mFilename, FileStream::Read))
+        base = ownFile;
+      else
+      {
+        // Out of file handles: the shared stream still serves, each reader keeping its own place in it.
+        delete ownFile;
+        ownFile = nullptr;
+      }
+    }
+    if (!base || !base->setPosition(record->mLocalHeadOffset))
     {
       errorf("ZipArchive::openFile - %s: Could not locate local header for file %s", getFilename(),
              record->mFilename);
-      return nullptr;
+      return fail();
     }
-    if (!local.read(mStream))
+    if (!local.read(base))
     {
       errorf("ZipArchive::openFile - %s: Could not read local header for file %s", getFilename(),
              record->mFilename);
-      return nullptr;
+      return fail();
     }
-    source = mStream;
+    source = base;
   }
 
   if (record->mFlags & FileHeader::FlagEncrypted)
@@ -778,7 +797,7 @@ Stream* ZipArchive::openEntryForRead(CentralDir* record)
       {
         Con::errorf("ZipArchive::openFile - %s: File %s is encrypted, but no archive password is set.",
                     getFilename(), record->mFilename);
-        return nullptr;
+        return fail();
       }
       auto* crypt = new ZipCryptRStream;
       crypt->initKeys(password);
@@ -789,14 +808,14 @@ Stream* ZipArchive::openEntryForRead(CentralDir* record)
       if (!crypt->attachStream(source))
       {
         delete crypt;
-        return nullptr;
+        return fail();
       }
       if (crypt->checkFailed())
       {
         Con::errorf("ZipArchive::openFile - %s: Wrong archive password for file %s", getFilename(),
                     record->mFilename);
         delete crypt;
-        return nullptr;
+        return fail();
       }
       source = crypt;
     }
@@ -809,9 +828,9 @@ Stream* ZipArchive::openEntryForRead(CentralDir* record)
     if (!compressor)
       errorf("ZipArchive::openFile - %s: Unsupported compression method (%d) for file %s", getFilename(),
              record->mCompressMethod, record->mFilename);
-    if (source != mStream && source != findTempStream(record))
+    if (source != mStream && source != ownFile && source != findTempStream(record))
       delete source;
-    return nullptr;
+    return fail();
   }
   return stream;
 }
@@ -914,6 +933,11 @@ void ZipArchive::closeFile(Stream* stream)
       failed = failed || writer->hadError();
     delete filter;
     stream = inner;
+  }
+  if (auto* ownFile = dynamic_cast<ZipEntryFileStream*>(stream))
+  {
+    delete ownFile;
+    return;
   }
   auto* temp = dynamic_cast<ZipTempStream*>(stream);
   if (!temp || !(temp->getCentralDir()->mInternalFlags & CentralDir::OpenForWrite))

@@ -139,6 +139,13 @@ private:
   StringTableEntry mFilename = nullptr;
 };
 
+/// A file handle of its own on an archive, opened for one entry's reader: long-lived readers (a music stream
+/// refilled between other loads, a video read on a worker thread) never share a file position with the other
+/// readers of the same archive. It is closed and deleted with the reader.
+class ZipEntryFileStream : public FileStream
+{
+};
+
 /// Counts the bytes passing through it into a record's uncompressed size and CRC-32.
 class ZipStatFilter : public FilterStream
 {

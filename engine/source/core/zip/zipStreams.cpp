@@ -37,12 +37,15 @@ ZipSubRStream::~ZipSubRStream()
 U32 ZipSubRStream::fillInputBuffer()
 {
   const U32 size = m_stream->getStreamSize();
-  const U32 position = m_stream->getPosition();
+  const U32 position = m_innerPosition;
   U32 count = size > position ? size - position : 0;
   if (count > InputBufferSize)
     count = InputBufferSize;
+  if (count && m_stream->getPosition() != position && !m_stream->setPosition(position))
+    count = 0;
   if (count && !m_stream->read(count, m_inputBuffer))
     count = 0;
+  m_innerPosition += count;
   m_zip->next_in = m_inputBuffer;
   m_zip->avail_in = count;
   return count;
@@ -55,6 +58,7 @@ bool ZipSubRStream::attachStream(Stream* stream)
   detachStream();
   m_stream = stream;
   m_startPosition = stream->getPosition();
+  m_innerPosition = m_startPosition;
   m_uncompressedSize = 0;
   m_position = 0;
   m_endOfData = false;
@@ -87,6 +91,7 @@ void ZipSubRStream::detachStream()
   m_inputBuffer = nullptr;
   m_stream = nullptr;
   m_startPosition = 0;
+  m_innerPosition = 0;
   m_uncompressedSize = 0;
   m_position = 0;
   m_endOfData = false;
@@ -337,6 +342,7 @@ bool ZipCryptRStream::attachStream(Stream* stream)
   decrypt(header, sizeof(header));
   m_checkFailed = m_checkByte >= 0 && header[11] != U8(m_checkByte);
   m_dataPosition = stream->getPosition();
+  m_position = m_dataPosition;
   setStatus(Ok);
   return true;
 }
@@ -352,15 +358,18 @@ bool ZipCryptRStream::read(U32 count, void* destination)
 {
   if (!m_stream)
     return false;
-  const U32 position = m_stream->getPosition();
+  const U32 position = m_position;
   const U32 left = m_endPosition > position ? m_endPosition - position : 0;
   if (count > left)
     count = left;
+  if (count && m_stream->getPosition() != position && !m_stream->setPosition(position))
+    count = 0;
   if (count == 0 || !m_stream->read(count, destination))
   {
     setStatus(m_stream->getStatus() == Ok ? EOS : m_stream->getStatus());
     return false;
   }
+  m_position += count;
   decrypt(static_cast<U8*>(destination), count);
   setStatus(Ok);
   return true;
@@ -370,7 +379,7 @@ bool ZipCryptRStream::setPosition(U32 position)
 {
   if (!m_stream || position > m_endPosition)
     return false;
-  U32 current = m_stream->getPosition();
+  U32 current = m_position;
   if (position < current)
   {
     Stream* stream = m_stream;

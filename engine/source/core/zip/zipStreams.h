@@ -41,6 +41,8 @@ private:
   enum { InputBufferSize = 4096 };
   Stream* m_stream = nullptr;
   U32 m_startPosition = 0;
+  /// Where the next compressed bytes lie in the inner stream, which other readers may move meanwhile.
+  U32 m_innerPosition = 0;
   U32 m_uncompressedSize = 0;
   U32 m_position = 0;
   bool m_endOfData = false;
@@ -106,6 +108,7 @@ public:
   using Stream::write;
   bool read(U32 count, void* destination) override;
   bool write(U32, const void*) override { return false; }
+  U32 getPosition() const override { return m_stream ? m_position : 0; }
   bool setPosition(U32 position) override;
 
   /// True when the header's check byte did not match at the last attach (a wrong password).
@@ -120,6 +123,8 @@ private:
   U32 m_headerPosition = 0;
   U32 m_dataPosition = 0;
   U32 m_endPosition = 0;
+  /// The reader's own place in the inner stream, which other readers may move meanwhile.
+  U32 m_position = 0;
   U32 m_keys[3] = {0, 0, 0};
   char* m_password = nullptr;
   S32 m_checkByte = -1;
