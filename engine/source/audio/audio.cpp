@@ -1353,6 +1353,11 @@ void alxSetLibraryName(const char* name)
   sLibraryName = name;
 }
 
+void alxSetLastHandleSerial(U32 serial)
+{
+  sHandleCounter = serial & Identity;
+}
+
 U32 alxGetSourceCount()
 {
   return sSourceCount;

@@ -75,6 +75,9 @@ void alxSetDeviceOpener(AlxDeviceOpener opener);
 /// The OpenAL library OpenALInit loads; null for the system's.
 void alxSetLibraryName(const char* name);
 
+/// Makes the next handle's serial number the one after `serial` (the serials wrap after 0x0FFFFFFF).
+void alxSetLastHandleSerial(U32 serial);
+
 U32 alxGetSourceCount();
 /// The AL source name and the handle (with all its bits) of a slot.
 ALuint alxGetSlotSource(U32 slot);

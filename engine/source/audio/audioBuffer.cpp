@@ -27,6 +27,8 @@ bool endsWith(const char* text, const char* suffix)
 
 /// The largest sound loaded whole: AL takes its size as a signed int.
 constexpr U64 MaxDecodedBytes = 0x7FFFFFFFu;
+/// What decoding reserves first; it doubles as the samples come.
+constexpr U32 InitialDecodeBytes = 1u << 20;
 
 } // namespace
 
@@ -92,13 +94,33 @@ bool decodeVorbis(Stream& stream, const char* name, DecodedSound& out)
       }
     }
   }
+  // Memory follows what is really decoded, up to the stated length: a file may claim more than it holds.
   U8* data = nullptr;
   U32 decoded = 0;
   if (ok && size > 0)
   {
-    data = static_cast<U8*>(std::malloc(size_t(size)));
-    if (data)
-      decoded = VorbisFile::decode(decoder, reinterpret_cast<char*>(data), U32(size));
+    U32 capacity = size < InitialDecodeBytes ? U32(size) : InitialDecodeBytes;
+    data = static_cast<U8*>(std::malloc(capacity));
+    while (data)
+    {
+      const U32 got = VorbisFile::decode(decoder, reinterpret_cast<char*>(data) + decoded, capacity - decoded);
+      decoded += got;
+      if (got == 0 || decoded >= size)
+        break;
+      if (decoded == capacity)
+      {
+        const U64 grown = U64(capacity) * 2 < size ? U64(capacity) * 2 : size;
+        U8* larger = static_cast<U8*>(std::realloc(data, size_t(grown)));
+        if (!larger)
+        {
+          std::free(data);
+          data = nullptr;
+          break;
+        }
+        data = larger;
+        capacity = U32(grown);
+      }
+    }
   }
   ov_clear(&file);
   if (!ok || !data || decoded == 0)

@@ -162,11 +162,9 @@ bool VorbisStreamSource::updateBuffers()
   gOpenAL.alGetError();
   ALint state = AL_INITIAL;
   gOpenAL.alGetSourcei(mSource, AL_SOURCE_STATE, &state);
-  if (state == AL_STOPPED)
-  {
-    gOpenAL.alSourcePlay(mSource);
-    return true;
-  }
+  // A source that ran dry before the end of the data plays on once its buffers are refilled: played again at
+  // once, it would repeat what it had already played. One that stopped at the end is only counted down.
+  const bool ranDry = state == AL_STOPPED && !hasQueuedAll();
 
   ALint processed = 0;
   gOpenAL.alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
@@ -197,6 +195,8 @@ bool VorbisStreamSource::updateBuffers()
     if (gOpenAL.alGetError() != AL_NO_ERROR)
       return false;
   }
+  if (ranDry)
+    gOpenAL.alSourcePlay(mSource);
   return true;
 }
 

@@ -16,7 +16,6 @@ constexpr ALCint ALC_FORMAT_CHANNELS_SOFT = 0x1990;
 constexpr ALCint ALC_FORMAT_TYPE_SOFT = 0x1991;
 constexpr ALCint ALC_MONO_SOFT = 0x1500;
 constexpr ALCint ALC_FLOAT_SOFT = 0x1406;
-constexpr ALCint ALC_MONO_SOURCES = 0x1010;
 typedef ALCdevice* (*LoopbackOpen)(const ALCchar*);
 typedef void (*RenderSamples)(ALCdevice*, ALCvoid*, ALCsizei);
 
@@ -37,8 +36,7 @@ struct OpenALTestConfiguration
                         "output-limiter = false\n"
                         "dither = false\n"
                         "stereo-mode = speakers\n"
-                        "resampler = point\n"
-                        "sources = 256\n";
+                        "resampler = point\n";
     const ssize_t written = write(fd, text, sizeof(text) - 1);
     close(fd);
     if (written == ssize_t(sizeof(text) - 1))
@@ -57,8 +55,42 @@ U64 testClock()
   return AudioDeviceTest::sClockMicroseconds;
 }
 
+// A device that grants only so many sources: source generation beyond the limit fails with an AL error, as a
+// sound card with few voices answers.
+decltype(gOpenAL.alGenSources) sRealGenSources = nullptr;
+decltype(gOpenAL.alGetError) sRealGetError = nullptr;
+bool sRefused = false;
+
+void limitedGenSources(ALsizei n, ALuint* names)
+{
+  if (n > AudioDeviceTest::sMaxSources)
+  {
+    sRefused = true;
+    return;
+  }
+  sRealGenSources(n, names);
+}
+
+ALenum limitedGetError()
+{
+  const ALenum error = sRealGetError();
+  if (sRefused)
+  {
+    sRefused = false;
+    return AL_INVALID_VALUE;
+  }
+  return error;
+}
+
 ALCdevice* openLoopback(const ALCint** attributes)
 {
+  if (AudioDeviceTest::sMaxSources > 0)
+  {
+    sRealGenSources = gOpenAL.alGenSources;
+    sRealGetError = gOpenAL.alGetError;
+    gOpenAL.alGenSources = &limitedGenSources;
+    gOpenAL.alGetError = &limitedGetError;
+  }
   auto open = reinterpret_cast<LoopbackOpen>(Platform::findLibrarySymbol(gOpenAL.module, "alcLoopbackOpenDeviceSOFT"));
   static ALCint list[16];
   U32 n = 0;
@@ -68,11 +100,6 @@ ALCdevice* openLoopback(const ALCint** attributes)
   list[n++] = ALC_FLOAT_SOFT;
   list[n++] = ALC_FREQUENCY;
   list[n++] = ALCint(AudioDeviceTest::rate());
-  if (AudioDeviceTest::sMaxSources > 0)
-  {
-    list[n++] = ALC_MONO_SOURCES;
-    list[n++] = AudioDeviceTest::sMaxSources;
-  }
   list[n++] = 0;
   *attributes = list;
   AudioDeviceTest::sDevice = open ? open(nullptr) : nullptr;

@@ -136,7 +136,8 @@ inline F64 peak(const std::vector<F32>& samples)
 
 /// A console and object system, a resource manager over a private directory (also the current directory),
 /// the real-time clock in the test's hand, and the sound layer on a loopback device rendering mono float
-/// samples at `rate()` Hz. A test may ask for fewer AL sources with setMaxSources before calling startAudio.
+/// samples at `rate()` Hz. A test may ask for a device that grants fewer AL sources with setMaxSources before
+/// calling startAudio.
 class AudioDeviceTest : public SimTest
 {
 protected:
