@@ -102,4 +102,21 @@ for (%i = 1; %i < $Game::argc; %i++)
    if ($Game::argv[%i] $= "-auto")
       $Demo::auto = true;
 
+// ---- sound: a looping tune streamed from its file and a blip, silent when there is no sound device ----------
+
+datablock AudioDescription(DemoTuneDescription) { volume = 0.6; isStreaming = true; isLooping = true; type = 2; };
+datablock AudioDescription(DemoBlipDescription) { volume = 0.8; type = 1; };
+datablock AudioProfile(DemoTune) { filename = "sounds/tune.ogg"; description = DemoTuneDescription; };
+datablock AudioProfile(DemoBlip) { filename = "sounds/blip.wav"; description = DemoBlipDescription; preload = true; };
+
+if (OpenALInitDriver())
+{
+   $Demo::tune = alxPlay(DemoTune);
+   alxPlay(DemoBlip);
+   echo("Sound: playing " @ DemoTune.filename @ " (" @ alxGetStreamDuration($Demo::tune) @ " s, looping) and " @
+        DemoBlip.filename @ " (" @ alxGetWaveLen(DemoBlip.filename) @ " ms)");
+}
+else
+   echo("Sound: no OpenAL device; the demo stays silent.");
+
 schedule(500, 0, demoTick);
