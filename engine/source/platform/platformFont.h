@@ -31,6 +31,7 @@ public:
   };
 
   virtual bool isValidChar(const UTF8* text) const = 0; ///< asks about the first character of the text
+  /// Whether the unit is a character the font draws (control characters are not).
   virtual bool isValidChar(const UTF16 unit) const = 0;
   /// Cell height in pixels (ascent + descent).
   virtual U32 getFontHeight() const = 0;

@@ -356,7 +356,9 @@ bool FreeTypeFont::createFromFile(const char* path, S32 faceIndex, U32 size)
 
 bool FreeTypeFont::isValidChar(const UTF16 unit) const
 {
-  return unit != 0;
+  // Control characters (tabs, line ends, the text colour codes) have no glyph to draw or measure; the text
+  // functions act on them instead. Every other unit is drawn, by the face's missing-character box if need be.
+  return unit >= 0x20;
 }
 
 bool FreeTypeFont::isValidChar(const UTF8* text) const

@@ -162,8 +162,11 @@ TEST(SystemFont, BlanksMissingGlyphsAndCharacterForms)
   Glyph lone(font->getCharInfo(UTF16(0xD800))); // half a surrogate pair
   EXPECT_EQ(lone.info.width, missing1.info.width);
 
-  // Validity: every unit but 0; the UTF-8 forms ask about the first character.
+  // Validity: every unit but the control characters; the UTF-8 forms ask about the first character.
   EXPECT_FALSE(font->isValidChar(UTF16(0)));
+  for (UTF16 control : {u'\t', u'\n', u'\x02', u'\x1F'})
+    EXPECT_FALSE(font->isValidChar(control)) << int(control);
+  EXPECT_TRUE(font->isValidChar(u' '));
   EXPECT_TRUE(font->isValidChar(u'A'));
   EXPECT_TRUE(font->isValidChar(u'\u4E00'));
   EXPECT_FALSE(font->isValidChar(""));
