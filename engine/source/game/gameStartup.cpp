@@ -12,6 +12,7 @@
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "platform/platformAssert.h"
 #include "math/mMath.h"
@@ -199,6 +200,7 @@ bool resManagerCreate()
   ResManager::create();
   // The create functions by file extension: the image formats first.
   registerBitmapResourceTypes(ResManager::get());
+  ResManager::get()->registerExtension(".uft", &constructFont);
   return true;
 }
 
