@@ -17,8 +17,8 @@ void dglDrawBitmapStretchSR(const TextureHandle& texture, const RectI& destinati
     return;
   // Texture coordinates are the source rectangle over the texture's power-of-two size; a handle without a
   // texture has no size and draws nothing.
-  const F32 textureWidth = F32(texture.getWidth());
-  const F32 textureHeight = F32(texture.getHeight());
+  const F32 textureWidth = F32(texture.getTextureWidth());
+  const F32 textureHeight = F32(texture.getTextureHeight());
   if (!(textureWidth > 0.0f) || !(textureHeight > 0.0f))
     return;
 
@@ -89,14 +89,14 @@ void dglDrawBitmapStretchSR(const TextureHandle& texture, const RectI& destinati
 
 void dglDrawBitmap(const TextureHandle& texture, const Point2I& at, U32 flip)
 {
-  const RectI whole(0, 0, S32(texture.getBitmapWidth()), S32(texture.getBitmapHeight()));
+  const RectI whole(0, 0, S32(texture.getWidth()), S32(texture.getHeight()));
   dglDrawBitmapStretchSR(texture, RectI(at, whole.extent), whole, flip);
 }
 
 void dglDrawBitmapStretch(const TextureHandle& texture, const RectI& destination, U32 flip, F32 spinAngle,
                           bool useEnvColor)
 {
-  const RectI whole(0, 0, S32(texture.getBitmapWidth()), S32(texture.getBitmapHeight()));
+  const RectI whole(0, 0, S32(texture.getWidth()), S32(texture.getHeight()));
   dglDrawBitmapStretchSR(texture, destination, whole, flip, spinAngle, useEnvColor);
 }
 

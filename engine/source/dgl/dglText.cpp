@@ -165,8 +165,8 @@ U32 dglDrawTextN(GFont* font, const Point2I& at, const UTF16* text, U32 n, const
       continue;
     }
     const TextureHandle sheet = font->getTextureHandle(info.bitmapIndex);
-    const F32 sheetWidth = F32(sheet.getWidth());
-    const F32 sheetHeight = F32(sheet.getHeight());
+    const F32 sheetWidth = F32(sheet.getTextureWidth());
+    const F32 sheetHeight = F32(sheet.getTextureHeight());
     if (sheetWidth > 0.0f && sheetHeight > 0.0f)
     {
       const F32 x0 = F32(pen + info.xOrigin);
