@@ -41,25 +41,19 @@ PlatformFont* createPlatformFont(const char* faceName, U32 size, U32 charset)
     return font;
 
   Con::errorf("Loading platform font failed, trying font fallbacks...");
+  // Each substitute has its own substitute, down to Helvetica, which has none.
   const char* name = faceName ? faceName : "";
+  if (strcasecmp(name, "Helvetica") == 0)
+  {
+    Con::errorf("Font fallback utterly failed.");
+    return nullptr;
+  }
   const char* fallback = "Helvetica";
-  if (strcasecmp(name, "arial") == 0)
-    fallback = "Helvetica";
-  else if (strcasecmp(name, "lucida console") == 0)
+  if (strcasecmp(name, "lucida console") == 0)
     fallback = "Monaco";
   else if (strcasecmp(name, "monaco") == 0)
     fallback = "Courier";
-  // Each substitute has its own substitute until the last one, Helvetica, fails too.
-  while (fallback)
-  {
-    if (PlatformFont* font = sPlatformFontMaker(fallback, size, charset))
-      return font;
-    if (strcasecmp(fallback, "Helvetica") == 0)
-      break;
-    fallback = strcasecmp(fallback, "Monaco") == 0 ? "Courier" : "Helvetica";
-  }
-  Con::errorf("Font fallback utterly failed.");
-  return nullptr;
+  return createPlatformFont(fallback, size, charset);
 }
 
 // ---- creation ----

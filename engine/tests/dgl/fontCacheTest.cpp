@@ -170,16 +170,17 @@ TEST_F(FontCacheTest, MissingFacesFallBackInOrder)
     const char* requested;
     std::vector<const char*> installed;
     U32 expectedHeight; // the face found: helvetica 11, courier 12, monaco 13; 0 for none
+    U32 failedTries;    // faces tried in vain, each with its console error
   };
   const Case cases[] = {
-    {"Lucida Console", {"courier", "helvetica"}, 12},
-    {"lucida console", {"helvetica"}, 11},
-    {"Lucida Console", {"monaco", "courier"}, 13},
-    {"Lucida Console", {}, 0},
-    {"Arial", {"helvetica", "courier"}, 11},
-    {"MONACO", {"courier"}, 12},
-    {"Something Else", {"courier", "monaco", "helvetica"}, 11},
-    {"Something Else", {"courier"}, 0},
+    {"Lucida Console", {"courier", "helvetica"}, 12, 2},
+    {"lucida console", {"helvetica"}, 11, 3},
+    {"Lucida Console", {"monaco", "courier"}, 13, 1},
+    {"Lucida Console", {}, 0, 4},
+    {"Arial", {"helvetica", "courier"}, 11, 1},
+    {"MONACO", {"courier"}, 12, 1},
+    {"Something Else", {"courier", "monaco", "helvetica"}, 11, 1},
+    {"Something Else", {"courier"}, 0, 2},
   };
   const std::map<std::string, U32> heights = {{"helvetica", 11}, {"courier", 12}, {"monaco", 13}};
   for (const Case& c : cases)
@@ -197,7 +198,7 @@ TEST_F(FontCacheTest, MissingFacesFallBackInOrder)
     }
     capture.lines().clear();
     std::unique_ptr<PlatformFont> font(createPlatformFont(c.requested, 12));
-    EXPECT_TRUE(capture.contains("Loading platform font failed, trying font fallbacks..."));
+    EXPECT_EQ(capture.count("Loading platform font failed, trying font fallbacks..."), c.failedTries);
     EXPECT_EQ(font ? font->getFontHeight() : 0u, c.expectedHeight);
     EXPECT_EQ(capture.contains("Font fallback utterly failed."), c.expectedHeight == 0);
   }
