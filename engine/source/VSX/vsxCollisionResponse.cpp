@@ -219,6 +219,8 @@ void vsxPhysics::mirrorCollisionStatus(const vsxCollisionStatus& status, vsxColl
   out.destinationObject = status.sourceObject;
   out.sourcePhysics = status.destinationPhysics;
   out.destinationPhysics = status.sourcePhysics;
+  out.sourceId = status.destinationId;
+  out.destinationId = status.sourceId;
   out.normal = status.normal;
   out.timeFraction = status.timeFraction;
   out.collisionTime = status.collisionTime;

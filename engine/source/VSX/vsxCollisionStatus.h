@@ -23,6 +23,10 @@ struct vsxCollisionStatus
   vsxSceneObject* destinationObject;
   vsxPhysics* sourcePhysics;
   vsxPhysics* destinationPhysics;
+  /// The ids of the two objects when the status was made: a script callback may delete an object, and its id
+  /// still names it (and tells whether it is still there) afterwards.
+  U32 sourceId;
+  U32 destinationId;
 
   /// Unit vector from the destination toward the source.
   vsxVector normal;
@@ -47,6 +51,7 @@ struct vsxCollisionStatus
     handled = solved = overlap = sourceSolve = destinationSolve = false;
     sourceObject = destinationObject = nullptr;
     sourcePhysics = destinationPhysics = nullptr;
+    sourceId = destinationId = 0;
     normal.set(0.0f, 0.0f);
     timeFraction = collisionTime = elapsed = 0.0f;
     contactCount = 0;

@@ -257,11 +257,15 @@ TEST_F(vsxCollisionResponseTest, MirroredStatusKeepsTheNormal)
   status.sourceContacts[0].set(1, 2);
   status.destinationContacts[1].set(3, 4);
   status.collisionTime = 0.25f;
+  status.sourceId = 7;
+  status.destinationId = 9;
   vsxCollisionStatus out;
   vsxPhysics::mirrorCollisionStatus(status, out);
   EXPECT_EQ(out.normal, status.normal);
   EXPECT_EQ(out.sourcePhysics, &b);
   EXPECT_EQ(out.destinationPhysics, &a);
+  EXPECT_EQ(out.sourceId, 9u);
+  EXPECT_EQ(out.destinationId, 7u);
   EXPECT_EQ(out.destinationContacts[0], vsxVector(1, 2));
   EXPECT_EQ(out.sourceContacts[1], vsxVector(3, 4));
   EXPECT_FALSE(out.overlap);
