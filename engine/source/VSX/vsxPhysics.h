@@ -44,6 +44,9 @@ const char* vsxGetCollisionResponseModeName(S32 mode);
 
 class vsxPhysics
 {
+  // The scene object registers the body's values as its persistent fields, which the console reads in place.
+  friend class vsxSceneObject;
+
 public:
   /// Most points a collision polygon holds.
   static constexpr U32 MAX_POLYGON_POINTS = 64;
