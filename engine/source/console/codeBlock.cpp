@@ -1066,6 +1066,41 @@ void CodeBlock::clearBreakpoint(U32 line)
   }
 }
 
+U32 CodeBlock::findStatementLine(U32 ip)
+{
+  U32 lo = 0, hi = lineBreakPairCount;
+  while (lo < hi) {
+    U32 mid = lo + (hi - lo) / 2;
+    if (lineBreakPairs[mid * 2 + 1] <= ip)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo ? pairLine(this, lo - 1, mBreakPairsEncoded) : 0;
+}
+
+void CodeBlock::rewriteOpcode(U32 ip, U32 opcode)
+{
+  if (ip >= codeSize)
+    return;
+  if (wordOpcode(code[ip]) == OP_BREAK && mBreakPairsEncoded) {
+    U32 lo = 0, hi = lineBreakPairCount;
+    while (lo < hi) {
+      U32 mid = lo + (hi - lo) / 2;
+      const U32 p = lineBreakPairs[mid * 2 + 1];
+      if (p == ip) {
+        lineBreakPairs[mid * 2] = (lineBreakPairs[mid * 2] & ~0xFFu) | (opcode & 0xFF);
+        return;
+      }
+      if (p < ip)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+  }
+  code[ip] = opcode;
+}
+
 void CodeBlock::setAllBreaks()
 {
   if (!mBreakPairsEncoded)

@@ -135,6 +135,12 @@ public:
   void setAllBreaks();
   void clearAllBreaks();
   void calcBreakList();
+  /// The line of the statement that holds ip: the line of the last break position at or before it (0 when
+  /// there is none). Used for the lines of the debugger's stack, whose callers stand on a call inside a line.
+  U32 findStatementLine(U32 ip);
+  /// An instruction that rewrites itself when it first runs: at a break position that holds a Break, the new
+  /// opcode is kept as the one the Break stands for, so the breakpoint stays; elsewhere the word is rewritten.
+  void rewriteOpcode(U32 ip, U32 opcode);
   /// "var a, var b" for the parameters of the function whose FuncDecl name operand is at ip.
   void getFunctionArgs(char buffer[1024], U32 ip);
 

@@ -18,6 +18,7 @@
 #include "console/simBase.h"
 #include "console/simDictionary.h"
 #include "console/stringStack.h"
+#include "console/telnetDebugger.h"
 #include "core/stringTable.h"
 #include "sim/netStringTable.h"
 
@@ -668,6 +669,7 @@ struct Activation
   CodeBlock* saveCodeBlock;
   bool sameBlock;
   bool pushedFrame;
+  bool toldDebugger; // the remote debugger was told of this call and is told of its return
   U32 entryIntTop;
   U32 entryFltTop;
   StringStack::Mark entryMark;
@@ -842,6 +844,13 @@ beginActivation:
     }
     act->curStrings = curStrings;
     act->curFloats = curFloats;
+  }
+
+  // A connected debugger follows the frames of the calls (not the frame-sharing runs of its own evaluations).
+  act->toldDebugger = false;
+  if (__builtin_expect(gDebuggerReportsCalls, false) && act->frameSelector < 0 && TelDebugger) {
+    act->toldDebugger = true;
+    TelDebugger->pushStackFrame();
   }
 
   if (!act->sameBlock) {
@@ -1847,7 +1856,7 @@ beginActivation:
     }
     case OP_TAG_TO_STR:
     L_OP_TAG_TO_STR: {
-      codeWords[ip - 1] = OP_LOADIMMED_STR;
+      rewriteOpcode(ip - 1, OP_LOADIMMED_STR);
       char* text = const_cast<char*>(curStrings) + U32(codeWords[ip]);
       if (text[0] != 1) {
         const U32 id = NetStringTable::addGlobalString(text);
@@ -2182,6 +2191,8 @@ beginActivation:
       findBreakLine(ip - 1, line, saved);
       if (saved >= OP_COUNT || saved == OP_BREAK)
         goto execFinished;
+      if (line && TelDebugger)
+        TelDebugger->executionStopped(this, line);
       instruction = saved;
       goto breakContinue;
     }
@@ -2248,6 +2259,8 @@ execFinished:
       gUnwinding = false;
   }
   gEvalState.thisObject = act->entryThis;
+  if (__builtin_expect(act->toldDebugger, false) && TelDebugger)
+    TelDebugger->popStackFrame();
   if (act->pushedFrame)
     gEvalState.popFrame();
   if (!act->argv)

@@ -10,6 +10,7 @@
 #include "platform/platformFiles.h"
 #include "platform/platformProcess.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -409,6 +410,27 @@ ConsoleFunction(quitWithErrorMessage, void, 2, 2, "(msg string)")
 {
   if (PlatformAssert::processAssert(PlatformAssert::Fatal_ISV, __FILE__, __LINE__, argv[1]))
     Platform::debugBreak();
+}
+
+ConsoleFunction(gotoWebPage, bool, 2, 2, "( address )")
+{
+  // An address with a scheme is opened as it is; an existing file or folder as a file address below the current
+  // directory; anything else as a web address. The browser call decides which schemes it opens.
+  char address[2048];
+  int length;
+  if (std::strstr(argv[1], "://"))
+    length = std::snprintf(address, sizeof(address), "%s", argv[1]);
+  else if (Platform::isFile(argv[1]) || Platform::isDirectory(argv[1]))
+    length = std::snprintf(address, sizeof(address), "file://%s/%s", Platform::getCurrentDirectory(), argv[1]);
+  else
+    length = std::snprintf(address, sizeof(address), "http://%s", argv[1]);
+  // a cut address would open some other page
+  if (length < 0 || size_t(length) >= sizeof(address))
+  {
+    Con::errorf("gotoWebPage - the address is too long.");
+    return false;
+  }
+  return Platform::openWebBrowser(address);
 }
 
 ConsoleFunction(backtrace, void, 1, 1, "()")

@@ -3,9 +3,12 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/simEvents.h"
+#include "console/telnetConsole.h"
+#include "console/telnetDebugger.h"
 #include "dgl/gTexManager.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
+#include "platform/platformNet.h"
 #include "platform/platformState.h"
 #include "platform/profiler.h"
 #include "platform/timeManager.h"
@@ -64,9 +67,23 @@ void DemoGame::mainLoop()
   journalProcess();
   PROFILE_END();
 
+  PROFILE_START(NetProcessMain);
+  Net::process();
+  PROFILE_END();
+
   PROFILE_START(PlatformProcessMain);
   Platform::process();
   Platform::processHeadless();
+  PROFILE_END();
+
+  PROFILE_START(TelconsoleProcessMain);
+  if (TelConsole)
+    TelConsole->process();
+  PROFILE_END();
+
+  PROFILE_START(TelDebuggerProcessMain);
+  if (TelDebugger)
+    TelDebugger->process();
   PROFILE_END();
 
   PROFILE_START(TimeManagerProcessMain);

@@ -6,6 +6,7 @@
 #include "console/simBase.h"
 #include "core/stringTable.h"
 #include "platform/gameInterface.h"
+#include "platform/platformNet.h"
 #include "platform/timeManager.h"
 
 #include <cstdio>
@@ -34,6 +35,11 @@ ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")
   const bool doBreak = argc > 2 && Con::parseBool(argv[2]);
   if (gGame)
     gGame->playJournal(argv[1], doBreak);
+}
+
+ConsoleFunction(setNetPort, bool, 2, 2, "(int port)")
+{
+  return Net::openPort(Con::parseInt(argv[1]));
 }
 
 ConsoleFunction(getSimTime, S32, 1, 1, "()")

@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
+#include "console/telnetConsole.h"
+#include "console/telnetDebugger.h"
 #include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 #include "core/fileStream.h"
@@ -19,6 +21,8 @@
 #include "platform/platformBlit.h"
 #include "platform/platformCPU.h"
 #include "platform/platformFiles.h"
+#include "platform/platformNet.h"
+#include "platform/platformProcess.h"
 #include "platform/platformState.h"
 #include "platform/timeManager.h"
 
@@ -131,6 +135,8 @@ bool simInit()
 
 bool simShutdown()
 {
+  // The waiters of started processes hand their results to the object system: they end first.
+  Platform::stopExecuteThreads();
   Sim::shutdown();
   return true;
 }
@@ -139,6 +145,41 @@ bool simShutdown()
 bool audioShutdown()
 {
   OpenALShutdown();
+  return true;
+}
+
+bool netInit()
+{
+  return Net::init();
+}
+
+bool netShutdown()
+{
+  Net::shutdown();
+  return true;
+}
+
+bool telnetConsoleCreate()
+{
+  TelnetConsole::create();
+  return true;
+}
+
+bool telnetConsoleDestroy()
+{
+  TelnetConsole::destroy();
+  return true;
+}
+
+bool telnetDebuggerCreate()
+{
+  TelnetDebugger::create();
+  return true;
+}
+
+bool telnetDebuggerDestroy()
+{
+  TelnetDebugger::destroy();
   return true;
 }
 
@@ -244,7 +285,7 @@ bool platformShutdown()
 }
 
 StartupStep sLibraryInit[] = {
-  {"Net::init", nullptr, "Network Error", "Unable to initialize the network... aborting."},
+  {"Net::init", &netInit, "Network Error", "Unable to initialize the network... aborting."},
   {"PlatformAssert::create", &assertCreate, nullptr, nullptr},
   {"FrameAllocator::init", &frameAllocatorInit, nullptr, nullptr},
   {"StringTable::create", &stringTableCreate, nullptr, nullptr},
@@ -253,8 +294,8 @@ StartupStep sLibraryInit[] = {
   {"Con::init", &consoleInit, nullptr, nullptr},
   {"Platform preferences", &initPlatformPreferences, nullptr, nullptr},
   {"NetStringTable::create", &netStringTableCreate, nullptr, nullptr},
-  {"TelnetConsole::create", nullptr, nullptr, nullptr},
-  {"TelnetDebugger::create", nullptr, nullptr, nullptr},
+  {"TelnetConsole::create", &telnetConsoleCreate, nullptr, nullptr},
+  {"TelnetDebugger::create", &telnetDebuggerCreate, nullptr, nullptr},
   {"Processor::init", &processorInit, nullptr, nullptr},
   {"Math::init", &mathInit, nullptr, nullptr},
   {"Platform::init", &platformInit, nullptr, nullptr},
@@ -265,8 +306,8 @@ StartupStep sLibraryShutdown[] = {
   {"RedBook::destroy", nullptr, nullptr, nullptr},
   {"TextureManager::preDestroy", &textureManagerPreDestroy, nullptr, nullptr},
   {"Platform::shutdown", &platformShutdown, nullptr, nullptr},
-  {"TelnetDebugger::destroy", nullptr, nullptr, nullptr},
-  {"TelnetConsole::destroy", nullptr, nullptr, nullptr},
+  {"TelnetDebugger::destroy", &telnetDebuggerDestroy, nullptr, nullptr},
+  {"TelnetConsole::destroy", &telnetConsoleDestroy, nullptr, nullptr},
   {"NetStringTable::destroy", &netStringTableDestroy, nullptr, nullptr},
   {"Con::shutdown", &consoleShutdown, nullptr, nullptr},
   {"ResManager::destroy", &resManagerDestroy, nullptr, nullptr},
@@ -274,7 +315,7 @@ StartupStep sLibraryShutdown[] = {
   {"StringTable::destroy", &stringTableDestroy, nullptr, nullptr},
   {"FrameAllocator::destroy", &frameAllocatorDestroy, nullptr, nullptr},
   {"PlatformAssert::destroy", &assertDestroy, nullptr, nullptr},
-  {"Net::shutdown", nullptr, nullptr, nullptr},
+  {"Net::shutdown", &netShutdown, nullptr, nullptr},
 };
 
 StartupStep sGameInit[] = {

@@ -75,9 +75,15 @@ void GameInterface::processEvents()
   }
 
   // Dispatch outside the lock so a handler may post; what it posts goes to the other queue.
+  Vector<Event*>* const outer = mDispatching;
+  const U32 outerIndex = mDispatchIndex;
+  mDispatching = taken;
   for (U32 i = 0; i < taken->size(); ++i)
   {
     Event* e = (*taken)[i];
+    if (!e)
+      continue; // dropped by a handler that ran before it
+    mDispatchIndex = i;
     // The record goes to the journal as it is dispatched, not when it was posted, so a journal value that its
     // handler writes follows the record itself and playback reads it back in step.
     if (mJournalMode == JournalSave && mRunning)
@@ -91,6 +97,45 @@ void GameInterface::processEvents()
     (*taken)[i] = nullptr;
   }
   taken->clear();
+  mDispatching = outer;
+  mDispatchIndex = outerIndex;
+}
+
+U32 GameInterface::dropQueuedEvents(EventMatch match, void* context)
+{
+  if (!match)
+    return 0;
+  U32 dropped = 0;
+  // The rest of the queue being dispatched: entries become null and processEvents passes over them.
+  if (mDispatching)
+  {
+    for (U32 i = mDispatchIndex + 1; i < mDispatching->size(); ++i)
+    {
+      Event*& e = (*mDispatching)[i];
+      if (e && match(e, context))
+      {
+        std::free(e);
+        e = nullptr;
+        ++dropped;
+      }
+    }
+  }
+  MutexGuard lock(mQueueMutex);
+  Vector<Event*>& waiting = mQueues[mCurrentQueue];
+  U32 kept = 0;
+  for (U32 i = 0; i < waiting.size(); ++i)
+  {
+    Event* e = waiting[i];
+    if (match(e, context))
+    {
+      std::free(e);
+      ++dropped;
+    }
+    else
+      waiting[kept++] = e;
+  }
+  waiting.setSize(kept);
+  return dropped;
 }
 
 void GameInterface::processEvent(const Event* event)

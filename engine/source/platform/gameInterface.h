@@ -81,6 +81,12 @@ public:
   /// Number of records waiting in the current queue (for tests and diagnostics).
   U32 getPendingEventCount();
 
+  /// Removes every record not yet dispatched for which match returns true: those waiting for the next pass and
+  /// those that follow the record being dispatched now. Main thread (the socket layer drops the records of a
+  /// socket it closes). Returns how many were removed.
+  typedef bool (*EventMatch)(const Event* event, void* context);
+  U32 dropQueuedEvents(EventMatch match, void* context);
+
 private:
   void freeQueue(Vector<Event*>& queue);
 
@@ -91,6 +97,8 @@ private:
 
   Vector<Event*> mQueues[2]; ///< owned record copies; storage is kept between passes
   U32 mCurrentQueue = 0;
+  Vector<Event*>* mDispatching = nullptr; ///< the queue processEvents is dispatching (null when none)
+  U32 mDispatchIndex = 0;                 ///< its record being dispatched
   Mutex mQueueMutex; ///< guards the current-queue index, both queues and the journal writes
   FileStream mJournal; ///< closed until a journal is started
 };

@@ -3,6 +3,9 @@
 
 #include "platform/types.h"
 
+#include <string>
+#include <vector>
+
 namespace Platform {
 
 /// Asks the main loop to end with the given exit code. The request is only recorded here; the platform's message
@@ -23,5 +26,30 @@ bool isDebuggerPresent();
 
 /// Sends the text and a line break to the debugger's output (standard error here).
 void outputDebugString(const char* text);
+
+// ---- Starting programs and documents -----------------------------------------------------------------------
+
+/// Splits an argument text into arguments as command lines are split: blanks outside double quotes separate
+/// arguments; a double quote at the start of an argument and one that ends it are dropped, quotes inside stay
+/// ("a b" gives a b, a"b c"d stays a"b c"d); two quotes with nothing between give an empty argument.
+std::vector<std::string> splitCommandLine(const char* line);
+
+/// Starts file, made full against the current directory: an executable program runs with the split arguments,
+/// any other file or directory is opened with its program ("xdg-open"). directory (empty: the current one) is
+/// the working directory. No shell is involved; the child inherits no descriptor but the standard ones (its
+/// input reads nothing). A worker thread waits for the process and, when it has ended, the script function
+/// "onExecuteDone" is called on the main thread with "1". False (and no call) when nothing could be started.
+bool shellExecute(const char* file, const char* arguments, const char* directory);
+
+/// Opens an http, https or file address in the user's web browser ("xdg-open" with the address as its one
+/// argument). Any other address, one that begins with "-" or holds control characters is refused with a console
+/// error and false.
+bool openWebBrowser(const char* address);
+
+/// Stops every waiter of a started process and waits for it to end (before the object system shuts down;
+/// no "onExecuteDone" follows for them).
+void stopExecuteThreads();
+/// Waiters still running or waiting for their result to be handed over (tests).
+U32 getExecuteThreadCount();
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platformNet.h"
 #include "platform/platformProcess.h"
 
 #include <atomic>
@@ -84,6 +85,7 @@ void processHeadless()
     }
   }
   StdinConsole::process();
+  Net::processNotifications();
 }
 
 } // namespace Platform

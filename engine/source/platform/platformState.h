@@ -55,8 +55,8 @@ typedef bool (*AlertBox)(AlertButtons buttons, const char* title, const char* me
 void setAlertBox(AlertBox box);
 
 /// The platform step of the no-window services: turns a pending quit request (Platform::postQuitMessage) into
-/// a QuitEvent, giving its exit code to the game object, and posts complete lines of standard input as
-/// console events.
+/// a QuitEvent, giving its exit code to the game object, posts complete lines of standard input as console
+/// events and lets the watched sockets report (Net::processNotifications).
 void processHeadless();
 
 } // namespace Platform

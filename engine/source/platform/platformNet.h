@@ -1,0 +1,126 @@
+// The socket layer: the engine's only contact with the system's sockets.
+//
+// Datagrams use one UDP port that the main loop polls every pass (Net::process), each datagram posted as a
+// PacketReceiveEvent. Stream sockets are non-blocking. Those opened by openListenPort and openConnectTo are
+// watched: each pass the platform step (Net::processNotifications) reports accepted connections, connection
+// results, received bytes and closes as SocketAcceptEvent, SocketNotifyEvent and SocketReceiveEvent records.
+// Host names of outgoing stream connections are looked up on a worker thread; address texts for datagrams are
+// resolved at once. Listening, connecting and sending on stream sockets go through the journal, so a played
+// journal sees the same results.
+//
+// A NetSocket is a handle of this layer, not a system descriptor: handles are never reused while the process
+// runs, so a record still queued for a closed socket can never reach a newer one. Closing a socket also drops
+// the records of it that wait in the game's queue.
+#pragma once
+
+#include "platform/event.h"
+#include "platform/types.h"
+
+typedef S32 NetSocket;
+constexpr NetSocket InvalidSocket = -1;
+
+namespace Net {
+
+/// Results of socket calls. Every system error other than would-block is UnknownError.
+enum Error
+{
+  NoError = 0,
+  WrongProtocolType = 1,
+  InvalidPacketProtocol = 2,
+  WouldBlock = 3,
+  NotASocket = 4,
+  UnknownError = 5,
+};
+
+/// The state reported by a SocketNotifyEvent.
+enum SocketState
+{
+  DNSResolved = 0,
+  DNSFailed = 1,
+  Connected = 2,
+  ConnectFailed = 3,
+  Disconnected = 4,
+};
+
+enum : U32
+{
+  DefaultPort = 28000,
+  /// Largest datagram, and largest block of one SocketReceiveEvent.
+  MaxPacketSize = 1500,
+};
+
+// ---- Start and stop --------------------------------------------------------------------------------------------
+/// Ignores SIGPIPE (a write to a closed connection must be an error, not the end of the process). True.
+bool init();
+/// Cancels and waits for every pending look-up, closes every socket and the datagram port.
+void shutdown();
+
+// ---- Datagrams -------------------------------------------------------------------------------------------------
+/// Opens the datagram port (closing an open one): bound as bind() binds, 32768-byte buffers, broadcast on,
+/// non-blocking. Logs "UDP initialized on port %d", or "Unable to initialize UDP - error %d" and false.
+bool openPort(S32 port);
+void closePort();
+/// Posts each waiting datagram (at most a fixed number per pass, so a flood cannot hold the main loop).
+void process();
+/// Sends one datagram from the datagram port. Nothing (and NoError) during journal playback.
+Error sendto(const NetAddress* address, const U8* data, S32 size);
+
+// ---- Stream sockets --------------------------------------------------------------------------------------------
+/// A new TCP socket (close-on-exec), or InvalidSocket.
+NetSocket openSocket();
+/// NotASocket for InvalidSocket or a handle that is not open.
+Error closeSocket(NetSocket socket);
+/// Binds to the port on the address in "Pref::Net::BindAddress": empty binds to every address ("Binding server
+/// port to default IP"), a dotted quad to that one ("Binding server port to %s"), anything else warns
+/// "inet_addr() failed for %s while binding!" and binds to every address. With loopbackByDefault (the remote
+/// console and debugger) an empty or unusable preference binds to 127.0.0.1 instead. Stream sockets reuse
+/// their address at once (SO_REUSEADDR), so a restarted server can listen again.
+Error bind(NetSocket socket, U16 port, bool loopbackByDefault = false);
+Error listen(NetSocket socket, S32 backlog);
+/// The new connection (close-on-exec, not watched) and the peer's address; InvalidSocket when none waits.
+NetSocket accept(NetSocket acceptSocket, NetAddress* remoteAddress);
+Error connect(NetSocket socket, const NetAddress* address);
+Error setBufferSize(NetSocket socket, S32 bufferSize);
+Error setBroadcast(NetSocket socket, bool broadcastEnable);
+Error setBlocking(NetSocket socket, bool blockingIO);
+/// Sends all of the bytes: what the connection does not take at once is kept and sent in later passes
+/// (Net::processNotifications, flushPendingSends and the next send), in order. UnknownError when the connection
+/// has failed or already holds more unsent bytes than a fixed limit.
+Error send(NetSocket socket, const U8* buffer, S32 bufferSize);
+/// Receives what is there without waiting: WouldBlock when nothing is; NoError with 0 bytes when the peer
+/// has closed the connection.
+Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
+/// The local address and port the socket is bound to (the port the system picked for port 0).
+bool getSocketAddress(NetSocket socket, NetAddress* address);
+
+/// A watched listening socket (backlog 4) reporting accepted connections. During journal playback the socket
+/// recorded in the journal; while recording, the result is written to it.
+NetSocket openListenPort(U16 port);
+/// Starts a connection to "[ip:]host[:port]" (default port 28000) and watches it. Host names are looked up on
+/// a worker thread (DNSResolved or DNSFailed follows), dotted quads are connected at once. InvalidSocket for
+/// IPX and broadcast addresses and for failures. Journaled as openListenPort.
+NetSocket openConnectTo(const char* addressString);
+/// Closes a socket from openConnectTo, cancelling its look-up (no notification follows). Nothing in playback.
+void closeConnectTo(NetSocket socket);
+/// send() through the journal: in playback the recorded result, while recording the result is written.
+Error sendtoSocket(NetSocket socket, const U8* buffer, S32 bufferSize);
+
+/// The per-pass step of the watched sockets (called by the platform step): finished look-ups, accepted
+/// connections, connection results, received bytes (a bounded amount per socket and pass) and closes become
+/// event records; unsent bytes are sent as the connections take them.
+void processNotifications();
+/// Sends what waits on every socket as far as the connections take it, without waiting (for loops that hold
+/// the main loop, as the debugger does while the program is stopped).
+void flushPendingSends();
+/// Look-ups started and not yet finished or cleaned up (tests).
+U32 getPendingLookupCount();
+
+// ---- Addresses -------------------------------------------------------------------------------------------------
+/// "[ip:]host[:port]" with host "broadcast", a dotted quad or a name looked up now; or an "ipx:" form.
+bool stringToAddress(const char* addressString, NetAddress* address);
+/// "IP:%d.%d.%d.%d:%d", "IP:Broadcast:%d" or the IPX form. out holds 256 bytes.
+void addressToString(const NetAddress* address, char out[256]);
+/// Same type, network number and port (and node number for IPX).
+bool compareAddresses(const NetAddress* a, const NetAddress* b);
+
+} // namespace Net
