@@ -3,9 +3,6 @@
 
 #include "platform/types.h"
 
-#include <string>
-#include <vector>
-
 namespace Platform {
 
 /// Asks the main loop to end with the given exit code. The request is only recorded here; the platform's message
@@ -29,16 +26,12 @@ void outputDebugString(const char* text);
 
 // ---- Starting programs and documents -----------------------------------------------------------------------
 
-/// Splits an argument text into arguments as command lines are split: blanks outside double quotes separate
-/// arguments; a double quote at the start of an argument and one that ends it are dropped, quotes inside stay
-/// ("a b" gives a b, a"b c"d stays a"b c"d); two quotes with nothing between give an empty argument.
-std::vector<std::string> splitCommandLine(const char* line);
-
-/// Starts file, made full against the current directory: an executable program runs with the split arguments,
-/// any other file or directory is opened with its program ("xdg-open"). directory (empty: the current one) is
-/// the working directory. No shell is involved; the child inherits no descriptor but the standard ones (its
-/// input reads nothing). A worker thread waits for the process and, when it has ended, the script function
-/// "onExecuteDone" is called on the main thread with "1". False (and no call) when nothing could be started.
+/// Starts file, made full against the current directory: an executable program runs with the arguments split
+/// as a command line is (splitCommandLine: quotes group words, quotes inside an argument stay); any other file or
+/// directory is opened with its program ("xdg-open"). directory (empty: the current one) is the working
+/// directory. No shell is involved; the child inherits no descriptor but the standard ones (its input reads
+/// nothing). A worker thread waits for the process and, when it has ended, the script function "onExecuteDone"
+/// is called on the main thread with "1". False (and no call) when nothing could be started.
 bool shellExecute(const char* file, const char* arguments, const char* directory);
 
 /// Opens an http, https or file address in the user's web browser ("xdg-open" with the address as its one

@@ -9,6 +9,7 @@
 #include "console/simBase.h"
 #include "console/simEvents.h"
 #include "platform/platformFiles.h"
+#include "platform/platformWindow.h"
 #include "platform/threads/semaphore.h"
 #include "platform/threads/thread.h"
 #include "platformPOSIX/posixPath.h"
@@ -26,11 +27,6 @@
 extern char** environ;
 
 namespace {
-
-bool isBlank(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // The waiter of one started process.
 class ExecuteThread : public Thread
@@ -186,40 +182,6 @@ std::string printable(const char* text)
 
 namespace Platform {
 
-std::vector<std::string> splitCommandLine(const char* line)
-{
-  std::vector<std::string> args;
-  if (!line)
-    return args;
-  const char* p = line;
-  for (;;)
-  {
-    while (*p && isBlank(*p))
-      ++p;
-    if (!*p)
-      break;
-    const char* start = p;
-    bool inQuotes = false;
-    while (*p && (inQuotes || !isBlank(*p)))
-    {
-      if (*p == '"')
-        inQuotes = !inQuotes;
-      ++p;
-    }
-    const char* begin = start;
-    const char* end = p;
-    if (*begin == '"')
-      ++begin;
-    if (end > begin && end[-1] == '"')
-      --end;
-    // a lone quote at the end of the line is no argument; a pair of quotes is an empty one
-    if (begin == end && p - start == 1)
-      continue;
-    args.emplace_back(begin, size_t(end - begin));
-  }
-  return args;
-}
-
 bool shellExecute(const char* file, const char* arguments, const char* directory)
 {
   if (!file || !file[0])
@@ -247,7 +209,9 @@ bool shellExecute(const char* file, const char* arguments, const char* directory
   {
     // a program: its arguments as the command line would give them
     args.push_back(path);
-    for (std::string& a : splitCommandLine(arguments))
+    std::vector<std::string> split;
+    splitCommandLine(arguments ? arguments : "", split);
+    for (std::string& a : split)
       args.push_back(std::move(a));
   }
   else

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -175,7 +176,8 @@ public:
     }
     return true;
   }
-  /// One line without its "\r\n"; "<closed>" at the end of the connection, "<timeout>" when nothing came.
+  /// One line without its "\r\n"; "<closed>" at the end (or reset) of the connection, "<timeout>" when nothing
+  /// came.
   std::string readLine()
   {
     for (;;) {
@@ -220,7 +222,10 @@ private:
     const ssize_t n = ::recv(mFd, buffer, sizeof(buffer), 0);
     if (n > 0)
       mPending.append(buffer, size_t(n));
-    return n > 0 ? int(n) : n == 0 ? 0 : -1;
+    if (n >= 0)
+      return int(n);
+    // a reset ends the connection as a close does; only a read that timed out is no end
+    return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : 0;
   }
 
   int mFd = -1;

@@ -1,0 +1,41 @@
+// Starting programs, the browser's refusals, the datagram port and the remote console and debugger settings, as
+// scripts see them.
+exec("harness/check.cs");
+
+check("a missing program is not started", shellExecute("no-such-program-here"), "0");
+check("a missing working directory starts nothing", shellExecute("/bin/sh", "-c true", "no-such-folder"), "0");
+check("not a Korean build", isKoreanBuild(), "0");
+check("a script address is refused", gotoWebPage("javascript://alert(1)"), "0");
+check("an address that reads as an option is refused", gotoWebPage("-x://y"), "0");
+
+// Only on the loopback address: the tests of this machine stay on it.
+$Pref::Net::BindAddress = "127.0.0.1";
+check("the datagram port opens", setNetPort(0), "1");
+check("the debugger's protocol version", $dbgVersion, "2");
+check("no debugger client", dbgIsConnected(), "0");
+// Port 0 opens nothing, and the debugger has nobody to wait for.
+telnetSetParameters(0, "console", "listen");
+dbgSetParameters(0, "password", true);
+dbgDisconnect();
+
+function onExecuteDone(%ended)
+{
+   $executeCalls++;
+   check("the program's end is reported", %ended, "1");
+   schedule(300, 0, finish);
+}
+
+function finish()
+{
+   check("reported once", $executeCalls, "1");
+   finishChecks();
+}
+
+function timedOut()
+{
+   check("onExecuteDone was called", $executeCalls > 0, "1");
+   finishChecks();
+}
+
+check("a real program is started", shellExecute("/bin/sh", "-c \"exit 3\""), "1");
+schedule(30000, 0, timedOut);
