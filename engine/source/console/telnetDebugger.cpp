@@ -271,7 +271,7 @@ void TelnetDebugger::processLines()
       return;
     }
     processLineBuffer();
-    if (mClientSocket == InvalidSocket)
+    if (mState == NotConnected)
       return;
     // No complete line is left. A full buffer holds a line too long for the protocol.
     if (mCurPos >= MaxCommandSize)
@@ -295,9 +295,33 @@ void TelnetDebugger::processLines()
   }
 }
 
+void TelnetDebugger::beginDetachedSession()
+{
+  if (mClientSocket != InvalidSocket)
+    disconnect();
+  mCurPos = 0;
+  setState(PasswordTry);
+}
+
+void TelnetDebugger::receiveBytes(const char* bytes, U32 size)
+{
+  while (size && mState != NotConnected)
+  {
+    const U32 room = U32(MaxCommandSize - mCurPos);
+    const U32 n = size < room ? size : room;
+    std::memcpy(mLineBuffer + mCurPos, bytes, n);
+    mCurPos += S32(n);
+    bytes += n;
+    size -= n;
+    processLineBuffer();
+    if (mState != NotConnected && mCurPos >= MaxCommandSize)
+      disconnect();
+  }
+}
+
 void TelnetDebugger::processLineBuffer()
 {
-  while (mClientSocket != InvalidSocket && mCurPos > 0)
+  while (mState != NotConnected && mCurPos > 0)
   {
     // Line ends and zero bytes in front of a line are dropped.
     S32 skip = 0;

@@ -51,6 +51,12 @@ public:
   void addAllBreaks(CodeBlock* code);
   void removeCodeBlock(CodeBlock* code);
 
+  /// A session without a connection, waiting for the password: lines come from receiveBytes and replies go
+  /// nowhere. Lets the protocol be driven without sockets (the protocol's fuzz target).
+  void beginDetachedSession();
+  /// Takes bytes as if the client had sent them.
+  void receiveBytes(const char* bytes, U32 size);
+
   State getState() const { return mState; }
   bool isPaused() const { return mProgramPaused; }
   NetSocket getServerSocket() const { return mServerSocket; }
