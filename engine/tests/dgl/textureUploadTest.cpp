@@ -5,6 +5,7 @@
 
 #include "dgl/gChunkedTexManager.h"
 #include "dgl/gPalette.h"
+#include "game/game.h"
 #include "platform/glTestSupport.h"
 #include "platform/video.h"
 #include "platformSDL/sdlOpenGLDevice.h"
@@ -482,4 +483,19 @@ TEST_F(TextureUpload, AMissingFileAtResurrectionLeavesAnEmptyTexture)
   // The empty texture still releases cleanly.
   gone.unlock();
   EXPECT_EQ(objectCount(), 1u);
+}
+
+TEST_F(TextureUpload, AnInactiveWindowStillTakesUploads)
+{
+  GLTEST_NEED(mReason);
+  ASSERT_TRUE(startDevice());
+  // A minimised or unfocused window keeps its GL context: uploads go on.
+  Game::windowActive = false;
+  PlatformState::get().windowActive = false;
+  TextureHandle h(nullptr, solid(4, 4, GBitmap::RGB, {1, 2, 3}), SingleLevelTexture);
+  const U32 name = h.getGLName();
+  Game::windowActive = true;
+  PlatformState::get().windowActive = true;
+  ASSERT_NE(name, 0u);
+  EXPECT_EQ(level(name, 0).texel(3, 3), rgbaOf(1, 2, 3));
 }
