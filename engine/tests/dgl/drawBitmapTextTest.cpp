@@ -4,6 +4,7 @@
 #include "dgl/fontTestSupport.h"
 
 #include "core/unicode.h"
+#include "math/mMathFn.h"
 
 #include <deque>
 
@@ -176,6 +177,31 @@ TEST_F(DrawBitmapTest, ClipRectangleCutsBitmaps)
   dglSetClipRect(RectI(10, 10, 40, 30));
   dglDrawBitmap(tex, Point2I(0, 0));
   EXPECT_EQ(readFrame().bounds(Green), RectI(10, 10, 40, 30));
+}
+
+TEST_F(DrawBitmapTest, RotatedSquaresUseTheBoundTexture)
+{
+  GLTEST_NEED(mReason);
+  TextureHandle& tex = texture("rotatedStripes", stripes(32, 32, 16, {Red, Green}));
+  begin();
+  // The caller binds the texture and sets the state; the square only places its corners.
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, tex.getGLName());
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  dglDrawBitmapRotated(Point2F(50.0f, 50.0f), 32.0f, 0.0f);
+  // A half turn about (150, 50) swaps the halves.
+  dglDrawBitmapRotated(Point2F(150.0f, 50.0f), 32.0f, M_PI_F);
+  glDisable(GL_TEXTURE_2D);
+  const Frame frame = readFrame();
+  std::vector<S32> leftHalf;
+  for (S32 x = 34; x < 50; ++x)
+    leftHalf.push_back(x);
+  EXPECT_EQ(frame.rowHits(40, Red, 0, 100), leftHalf);
+  EXPECT_EQ(frame.columnHits(40, Red, 0, 100).size(), 32u);
+  EXPECT_TRUE(Frame::same(frame.at(40, 50), Red));
+  EXPECT_TRUE(Frame::same(frame.at(60, 50), Green));
+  EXPECT_TRUE(Frame::same(frame.at(140, 50), Green));
+  EXPECT_TRUE(Frame::same(frame.at(160, 50), Red));
 }
 
 class DrawTextTest : public DrawTest
