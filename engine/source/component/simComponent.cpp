@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "core/stream.h"
 
 #include <vector>
 
@@ -128,6 +129,29 @@ bool SimComponent::writeField(StringTableEntry fieldName, const char* value)
   if (fieldName == StringTable::insert("owner"))
     return false;
   return Parent::writeField(fieldName, value);
+}
+
+void SimComponent::write(Stream& stream, U32 tabStop, U32 flags)
+{
+  const Vector<SimComponent*> components = snapshotComponents();
+  if ((flags & SelectedOnly) && !isSelected()) {
+    for (SimComponent* component : components)
+      component->write(stream, tabStop, flags);
+    return;
+  }
+  writeObjectHeader(stream, tabStop);
+  writeFields(stream, tabStop + 1);
+  if (!components.empty()) {
+    static const char note[] =
+        "// Note: This is a list of behaviors, not arbitrary SimObjects as in a SimGroup or SimSet.\r\n";
+    stream.write(2, "\r\n");
+    writeTabStops(stream, tabStop + 1);
+    stream.write(U32(sizeof(note) - 1), note);
+    stream.write(2, "\r\n");
+    for (SimComponent* component : components)
+      component->write(stream, tabStop + 1, flags);
+  }
+  writeObjectFooter(stream, tabStop);
 }
 
 //---------------------------------------------------------------------------------------------------------------

@@ -28,6 +28,8 @@ public:
   void onRemove() override;
   void onDeleteNotify(SimObject* object) override;
   bool writeField(StringTableEntry fieldName, const char* value) override;
+  /// The text form, with the components' own after the fields.
+  void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
 
   // --- component operations
   /// Points the owner reference at `owner`; true to accept.

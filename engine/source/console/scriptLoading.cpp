@@ -358,6 +358,30 @@ ConsoleFunction(getModNameFromPath, const char*, 2, 2, "(string path)")
   return mod ? mod : "";
 }
 
+ConsoleFunction(export, void, 2, 4, "( wildCard [ , fileName [ , append ] ] )")
+{
+  if (argc < 3) {
+    gEvalState.globalVars.exportVariables(argv[1], nullptr, false);
+    return;
+  }
+  // A file always lands in the user's preferences folder.
+  const bool append = argc > 3 && Con::parseBool(argv[3]);
+  char expanded[1024];
+  if (!Con::expandFilename(expanded, sizeof(expanded), argv[2]))
+    return;
+  const char* path = getPrefsPath(expanded);
+  if (path && *path) {
+    Platform::createPath(path);
+    gEvalState.globalVars.exportVariables(argv[1], path, append);
+    // the resource manager learns the file, so that exec can run it
+    if (ResManager* res = ResManager::get()) {
+      FileStream known;
+      if (res->openFileForWrite(known, path, FileStream::ReadWrite))
+        known.close();
+    }
+  }
+}
+
 ConsoleFunction(deleteVariables, void, 2, 2, "( wildCard )")
 {
   gEvalState.globalVars.deleteVariables(argv[1]);

@@ -23,6 +23,7 @@ class SimFieldDictionary;
 class SimEvent;
 class BitStream;
 class GroupNameDictionary;
+class Stream;
 
 typedef U32 SimObjectId;
 
@@ -123,6 +124,32 @@ public:
   /// Whether method calls on this object may be routed at all (objects that hold components): the interpreter
   /// and Con::execute test this one flag before they ask handlesConsoleMethod.
   bool routesMethods() const { return mRoutesMethods; }
+
+  // --- persistence (simPersistence.cpp)
+  enum WriteFlags : U32
+  {
+    SelectedOnly = 1 << 0, ///< write only objects flagged Selected
+  };
+  /// Saves the object's text form into a file, keeping the file's text outside the object markers. The name is a
+  /// full path; false when it cannot be written (the old file is then left as it was).
+  virtual bool save(const char* fileName, bool selectedOnly = false);
+  /// Writes the object's text form ("new Class(name) { fields };") at tabStop (three spaces each).
+  virtual void write(Stream& stream, U32 tabStop, U32 flags = 0);
+  /// Writes the persistent fields at tabStop and the dynamic fields one stop deeper.
+  virtual void writeFields(Stream& stream, U32 tabStop);
+  /// The binary record: name, field count and the (name, value) pairs not filtered out.
+  virtual bool writeObject(Stream* stream);
+  virtual bool readObject(Stream* stream);
+  /// Prints the object's fields and methods.
+  void dump();
+  void addFieldFilter(const char* fieldName);
+  void removeFieldFilter(const char* fieldName);
+  void clearFieldFilters();
+  bool isFiltered(const char* fieldName);
+  /// Pieces of the text form for classes that write their own: the "new" line, the closing line and indentation.
+  void writeObjectHeader(Stream& stream, U32 tabStop);
+  static void writeObjectFooter(Stream& stream, U32 tabStop);
+  static void writeTabStops(Stream& stream, U32 tabStop);
 
   // --- registration
   bool registerObject();
@@ -310,6 +337,9 @@ public:
   void onRemove() override;
   void onDeleteNotify(SimObject* object) override;
   SimObject* findObject(const char* path) override;
+  void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+  bool writeObject(Stream* stream) override;
+  bool readObject(Stream* stream) override;
 
   virtual bool reorderChild(SimObject* object, SimObject* target);
   virtual void addObject(SimObject* object);
@@ -491,6 +521,17 @@ inline bool findObject(SimObjectId id, T*& out)
   out = dynamic_cast<T*>(findObjectById(id));
   return out != nullptr;
 }
+
+// Persistence (simPersistence.cpp).
+/// Writes the object's class name, then its binary record.
+bool writeClassNameAndObject(SimObject* object, Stream* stream);
+/// Creates, reads and registers the object whose class name and record come next; null (nothing left
+/// registered) when the stream does not hold a whole valid record.
+SimObject* restoreObjectStream(Stream* stream);
+/// Writes the object's binary record into a file (the name as given: a full or working-directory path).
+bool saveObject(SimObject* object, const char* fileName);
+/// Restores an object from a file written by saveObject.
+SimObject* loadObject(const char* fileName);
 
 /// Reads a decimal id from text: leading digits only, clamped to the largest id on overflow. `end`, when given,
 /// receives the first character after the digits.

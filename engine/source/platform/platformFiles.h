@@ -115,6 +115,8 @@ bool createPath(const char* path);
 /// Deletes a regular file, or removes an empty directory.
 bool fileDelete(const char* path);
 bool fileRename(const char* from, const char* to);
+/// Moves a file over another in one step, replacing it; when the move fails the old file is left as it was.
+bool fileReplace(const char* from, const char* to);
 
 // ---- directory scans (symbolic-link loops are not followed) ----
 /// Appends every regular file below path. depth -1 is unlimited, 0 the directory itself only.

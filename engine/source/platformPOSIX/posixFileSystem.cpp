@@ -335,6 +335,15 @@ bool fileRename(const char* from, const char* to)
   return ::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
 }
 
+bool fileReplace(const char* from, const char* to)
+{
+  if (!from || !*from || !to || !*to)
+    return false;
+  const std::string hostFrom = PosixPath::resolve(from);
+  const std::string hostTo = PosixPath::resolve(to);
+  return ::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Directory scans
 

@@ -3,8 +3,10 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/simFieldDictionary.h"
+#include "core/stream.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -121,6 +123,28 @@ void BehaviorComponent::onRemove()
 {
   clearBehaviors();
   Parent::onRemove();
+}
+
+void BehaviorComponent::write(Stream& stream, U32 tabStop, U32 flags)
+{
+  MutexGuard guard(mComponentMutex);
+  if ((flags & SelectedOnly) && !isSelected()) {
+    for (SimComponent* component : snapshotComponents())
+      component->write(stream, tabStop, flags);
+    return;
+  }
+  writeObjectHeader(stream, tabStop);
+  writeFields(stream, tabStop + 1);
+  for (U32 i = 0; i < mBehaviors.size(); i++) {
+    BehaviorInstance* behavior = static_cast<BehaviorInstance*>(mBehaviors[i]);
+    char name[32];
+    std::snprintf(name, sizeof(name), "_behavior%u = \"", i);
+    writeTabStops(stream, tabStop + 1);
+    stream.write(U32(std::strlen(name)), name);
+    behavior->writeBehaviorRecord(stream);
+    stream.write(4, "\";\r\n");
+  }
+  writeObjectFooter(stream, tabStop);
 }
 
 void BehaviorComponent::registerInterfaces(SimComponent* owner)

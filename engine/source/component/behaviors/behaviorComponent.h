@@ -44,6 +44,8 @@ public:
 
   bool onAdd() override;
   void onRemove() override;
+  /// The text form with one "_behavior%d" record per behavior in place of the components.
+  void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
   void registerInterfaces(SimComponent* owner) override;
   bool handlesConsoleMethod(const char* name, S32* routing) override;
   const char* callMethodArgList(U32 argc, const char* argv[], bool callThis = true) override;

@@ -1,0 +1,48 @@
+// FileObject: a script's line reader and writer. Reading takes the whole file into memory; writing goes to a
+// file under the user's preferences path.
+#pragma once
+
+#include "console/simBase.h"
+#include "core/fileStream.h"
+
+class FileObject : public SimObject
+{
+  typedef SimObject Parent;
+
+public:
+  FileObject();
+  ~FileObject() override;
+
+  DECLARE_CONOBJECT(FileObject);
+
+  /// Reads the whole file (a script's name: "~/" and "./" expanded, a file under the preferences path first).
+  bool readMemory(const char* fileName);
+  /// Opens a file under the preferences path for writing, emptied, or for appending at its end.
+  bool openForWrite(const char* fileName, bool append = false);
+  /// The next line (CR, LF or CR LF ends it); "" at the end or with nothing read.
+  const U8* readLine();
+  /// The next line, at most length - 1 characters, without moving on.
+  void peekLine(U8* line, S32 length);
+  bool isEOF() const;
+  /// The text and "\r\n".
+  void writeLine(const U8* line);
+  /// An object's text form, after `prepend` (or a line end when there is none).
+  void writeObject(SimObject* object, const U8* prepend = nullptr);
+  void close();
+
+private:
+  U8* mFileBuffer = nullptr;
+  U32 mBufferSize = 0;
+  U32 mCurPos = 0;
+  FileStream mStream;
+};
+
+namespace FileObjectPaths
+{
+/// A script's file name made ready for writing: expanded, then placed under the preferences path; "" when
+/// refused.
+const char* writePath(const char* fileName, char* buffer, U32 size);
+/// A script's file name made ready for reading: the preferences-path form when the resource manager knows that
+/// file, else the expanded name; "" when refused.
+const char* readPath(const char* fileName, char* buffer, U32 size);
+} // namespace FileObjectPaths

@@ -1,0 +1,64 @@
+#include "core/fileStreamObject.h"
+
+#include "console/console.h"
+
+#include <strings.h>
+
+IMPLEMENT_CONOBJECT(FileStreamObject);
+
+FileStreamObject::FileStreamObject() = default;
+
+FileStreamObject::~FileStreamObject()
+{
+  close();
+}
+
+bool FileStreamObject::onAdd()
+{
+  // skips StreamObject's refusal of an object without a stream
+  return SimObject::onAdd();
+}
+
+bool FileStreamObject::open(const char* fileName, FileStream::AccessMode mode)
+{
+  char path[1024];
+  if (!Con::expandFilename(path, sizeof(path), fileName ? fileName : ""))
+    return false;
+  close();
+  if (!mFileStream.open(path, mode))
+    return false;
+  // Nothing below positions an appending file at its end: without this the new text would overwrite the old.
+  if (mode == FileStream::WriteAppend)
+    mFileStream.setPosition(mFileStream.getStreamSize());
+  mStream = &mFileStream;
+  return true;
+}
+
+void FileStreamObject::close()
+{
+  mFileStream.close();
+  mStream = nullptr;
+}
+
+ConsoleMethod(FileStreamObject, open, bool, 4, 4,
+              "(filename, mode) Open a file. Mode can be one of Read, Write, ReadWrite or WriteAppend.")
+{
+  static const struct
+  {
+    const char* name;
+    FileStream::AccessMode mode;
+  } modes[] = {{"read", FileStream::Read},
+               {"write", FileStream::Write},
+               {"readwrite", FileStream::ReadWrite},
+               {"writeappend", FileStream::WriteAppend}};
+  for (const auto& entry : modes)
+    if (strcasecmp(argv[3], entry.name) == 0)
+      return object->open(argv[2], entry.mode);
+  Con::errorf("FileStreamObject::open - Mode must be one of Read, Write, ReadWrite or WriteAppend.");
+  return false;
+}
+
+ConsoleMethod(FileStreamObject, close, void, 2, 2, "() Close the file.")
+{
+  object->close();
+}
