@@ -503,6 +503,9 @@ SimObject* Sim::restoreObjectStream(Stream* stream)
           set->removeObject(member);
       }
     }
+    // A "parentGroup" field may have put it into a group already: it leaves before it goes.
+    if (SimGroup* group = object->getGroup())
+      group->removeObject(object);
     delete object;
     return nullptr;
   }

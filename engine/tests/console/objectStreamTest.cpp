@@ -136,9 +136,10 @@ TEST_F(ObjectStreamTest, FilteredFieldsAreLeftOutAndTheCountMatches)
 
 TEST_F(ObjectStreamTest, BrokenRecordsLeaveNothingBehind)
 {
+  // The group names its parent group, which takes it in while it is read: a failure must take it out again.
   Bytes nested;
   nested.str("SimGroup").str("Broken").u32(5);
-  baseFields(nested, "").u32(2);
+  baseFields(nested, "RootGroup").u32(2);
   nested.str("ScriptObject").str("First").u32(5);
   baseFields(nested, "");
   nested.str("ScriptObject").str("Second").u32(5);
@@ -151,6 +152,7 @@ TEST_F(ObjectStreamTest, BrokenRecordsLeaveNothingBehind)
     EXPECT_EQ(restore(part), nullptr) << "cut at " << cut;
     EXPECT_EQ(registeredCount(), before) << "cut at " << cut;
     EXPECT_EQ(Sim::findObject("First"), nullptr);
+    EXPECT_EQ(Sim::getRootGroup()->findMemberByName(StringTable::insert("Broken")), nullptr);
   }
 
   ConsoleCapture capture;
