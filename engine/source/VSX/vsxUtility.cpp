@@ -1,6 +1,7 @@
 #include "VSX/vsxUtility.h"
 
 #include "VSX/vsxGeometry.h"
+#include "VSX/vsxSceneGraph.h"
 #include "core/tVector.h"
 #include "platform/platformAssert.h"
 #include "platform/platformStrings.h"
@@ -51,6 +52,14 @@ U32 readUnsigned(const char* text)
 } // namespace
 
 const char* vsxGetVersionString() { return "Vorant VSX 1.0"; }
+
+namespace {
+SimObjectPtr<vsxSceneGraph> sDefaultSceneGraph;
+} // namespace
+
+vsxSceneGraph* vsxGetDefaultSceneGraph() { return sDefaultSceneGraph; }
+
+void vsxSetDefaultSceneGraph(vsxSceneGraph* sceneGraph) { sDefaultSceneGraph = sceneGraph; }
 
 // ---- vsxUtility ------------------------------------------------------------------------------------------------
 ConsoleFunctionGroupBegin(vsxUtility, "VSX Utility functions.");
@@ -112,6 +121,24 @@ ConsoleFunction(vsxAssert, void, 3, 3, "(condition, message) - Fatal Script Asse
 ConsoleFunction(vsxAssertISV, void, 3, 3, "(condition, message) - Fatal ISV Script Assertion")
 {
   AssertISV(Platform::parseBool(argv[1]), argv[2]);
+}
+
+ConsoleFunction(vsxBeginScene, void, 1, 2, "Sets the default Scene Graph.")
+{
+  // Called without its argument, the function names no scene graph.
+  const char* name = argc > 1 ? argv[1] : "";
+  vsxSceneGraph* sceneGraph;
+  if (Sim::findObject(name, sceneGraph)) {
+    vsxSetDefaultSceneGraph(sceneGraph);
+  } else {
+    vsxSetDefaultSceneGraph(nullptr);
+    Con::warnf("vsxBeginScene() - Couldn't find/Invalid Scene-Graph Object '%s'.", name);
+  }
+}
+
+ConsoleFunction(vsxEndScene, void, 1, 1, "Resets the default Scene Graph.")
+{
+  vsxSetDefaultSceneGraph(nullptr);
 }
 
 ConsoleFunctionGroupEnd(vsxUtility);

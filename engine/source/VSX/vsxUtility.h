@@ -9,3 +9,10 @@ DefineConsoleType(TypePoint2FVector)
 
 /// The version text of the scene system.
 const char* vsxGetVersionString();
+
+class vsxSceneGraph;
+
+/// The scene graph new scene objects join when they are registered in no scene (set by vsxBeginScene); null when
+/// none is set or it was deleted.
+vsxSceneGraph* vsxGetDefaultSceneGraph();
+void vsxSetDefaultSceneGraph(vsxSceneGraph* sceneGraph);

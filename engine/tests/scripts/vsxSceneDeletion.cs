@@ -1,0 +1,160 @@
+// Scripts that delete or remove objects, or the whole scene, from inside the callbacks a tick raises. Every case
+// runs in a scene of its own; the run must neither crash nor hang, and the objects must be gone (or out of the
+// scene) exactly as asked.
+exec("harness/check.cs");
+$timeAdvance = 32;
+
+function makeScene(%name)
+{
+   %scene = new vsxSceneGraph(%name);
+   vsxBeginScene(%scene);
+   return %scene;
+}
+
+function makeObjects(%class, %count)
+{
+   %list = "";
+   for (%i = 0; %i < %count; %i++)
+   {
+      %o = new vsxSceneObject() { class = %class; LinearVelocity = "10 0"; };
+      %list = %list @ %o.getId() @ " ";
+   }
+   return trim(%list);
+}
+
+function countAlive(%list)
+{
+   %alive = 0;
+   for (%i = 0; %i < getWordCount(%list); %i++)
+      if (isObject(getWord(%list, %i)))
+         %alive++;
+   return %alive;
+}
+
+// onUpdate deleting itself, the next object in the list, the previous one, or removing itself from its scene.
+function SelfDeleter::onUpdate(%this) { %this.delete(); }
+function NextDeleter::onUpdate(%this)
+{
+   %next = %this.victim;
+   if (isObject(%next))
+      %next.delete();
+}
+function SelfRemover::onUpdate(%this) { %this.removeFromScene(); }
+function GraphDeleter::onUpdate(%this) { %this.getSceneGraph().delete(); }
+
+%s = makeScene(UpdateScene);
+$selfDeleters = makeObjects(SelfDeleter, 3);
+$nextDeleters = makeObjects(NextDeleter, 4);
+for (%i = 0; %i < 4; %i++)
+{
+   %o = getWord($nextDeleters, %i);
+   %o.victim = getWord($nextDeleters, (%i + 1) % 4);
+}
+$selfRemover = makeObjects(SelfRemover, 1);
+for (%i = 0; %i < getWordCount($selfDeleters); %i++)
+   getWord($selfDeleters, %i).enableUpdateCallback();
+for (%i = 0; %i < 4; %i++)
+   getWord($nextDeleters, %i).enableUpdateCallback();
+$selfRemover.enableUpdateCallback();
+
+%g = makeScene(GraphScene);
+$graphDeleterObjects = makeObjects(GraphDeleter, 3);
+getWord($graphDeleterObjects, 1).enableUpdateCallback();
+
+// onWorldLimit deleting the object, or its scene.
+function LimitSelfDeleter::onWorldLimit(%this, %mode, %side) { %this.delete(); }
+function LimitGraphDeleter::onWorldLimit(%this, %mode, %side) { %this.getSceneGraph().delete(); }
+makeScene(LimitScene);
+$limitSelf = new vsxSceneObject() { class = LimitSelfDeleter; LinearVelocity = "500 0"; };
+$limitSelf.setWorldLimit(CLAMP, "-20 -20 20 20", true);
+$limitSelfId = $limitSelf.getId();
+makeScene(LimitGraphScene);
+$limitGraph = new vsxSceneObject() { class = LimitGraphDeleter; LinearVelocity = "0 500"; };
+$limitGraph.setWorldLimit(BOUNCE, "-20 -20 20 20", true);
+$limitGraphId = $limitGraph.getId();
+$limitGraphOther = new vsxSceneObject() { LinearVelocity = "1 0"; };
+
+// onTimer deleting the object or removing it from its scene.
+function TimerSelfDeleter::onTimer(%this) { %this.delete(); }
+function TimerRemover::onTimer(%this) { %this.removeFromScene(); %this.setTimerOff(); }
+makeScene(TimerScene);
+$timerSelf = new vsxSceneObject() { class = TimerSelfDeleter; };
+$timerSelfId = $timerSelf.getId();
+$timerSelf.setTimerOn(40);
+$timerRemover = new vsxSceneObject() { class = TimerRemover; };
+$timerRemover.setTimerOn(40);
+
+// onAddToScene and onRemoveFromScene deleting the object.
+function AddDeleter::onAddToScene(%this, %scene) { %this.delete(); }
+function RemoveDeleter::onRemoveFromScene(%this, %scene) { %this.delete(); }
+vsxEndScene();
+%scene = new vsxSceneGraph(MembershipScene);
+%a = new vsxSceneObject() { class = AddDeleter; };
+%aId = %a.getId();
+%scene.addToScene(%a);
+check("onAddToScene may delete the object", isObject(%aId), 0);
+check("and it is out of the scene", %scene.getSceneObjectCount(), 0);
+%r = new vsxSceneObject() { class = RemoveDeleter; };
+%rId = %r.getId();
+%scene.addToScene(%r);
+%scene.removeFromScene(%r);
+check("onRemoveFromScene may delete the object", isObject(%rId), 0);
+%r2 = new vsxSceneObject() { class = RemoveDeleter; };
+%r2Id = %r2.getId();
+%scene.addToScene(%r2);
+%r2.delete();
+check("deleting an object that deletes itself on leaving", isObject(%r2Id), 0);
+
+// onSafeDelete deleting the object itself, and another object that is queued too.
+function SafeScene::onSafeDelete(%this, %id)
+{
+   $safeSeen = $safeSeen @ %id @ " ";
+   if (isObject(%id))
+      %id.delete();
+   if (isObject($safeOther))
+      $safeOther.delete();
+}
+makeScene(SafeScene);
+$safeA = new vsxSceneObject();
+$safeOther = new vsxSceneObject();
+$safeAId = $safeA.getId();
+$safeOtherId = $safeOther.getId();
+$safeA.safeDelete();
+$safeOther.safeDelete();
+
+// onUpdateSceneTick deleting objects and then its scene.
+function TickScene::onUpdateSceneTick(%this)
+{
+   %this.ticks++;
+   if (%this.ticks == 1)
+      %this.getSceneObject(0).delete();
+   else if (%this.ticks == 2)
+      %this.delete();
+}
+%t = makeScene(TickScene);
+$tickObjects = makeObjects("", 3);
+
+vsxEndScene();
+schedule(32 * 8, 0, checkAll);
+
+function checkAll()
+{
+   check("onUpdate deleting itself", countAlive($selfDeleters), 0);
+   // Each deleted the next still-alive one until the walk ended; no object was reached after deletion.
+   check("onUpdate deleting its neighbour leaves fewer objects", countAlive($nextDeleters) < 4, 1);
+   check("onUpdate removing itself leaves it alive", isObject($selfRemover), 1);
+   check("and out of the scene", $selfRemover.getSceneGraph(), 0);
+   check("onUpdate deleting its scene", isObject(GraphScene), 0);
+   check("the scene took its objects along", countAlive($graphDeleterObjects), 0);
+   check("onWorldLimit deleting the object", isObject($limitSelfId), 0);
+   check("onWorldLimit deleting the scene", isObject(LimitGraphScene), 0);
+   check("the other object went with it", isObject($limitGraphOther), 0);
+   check("onTimer deleting the object", isObject($timerSelfId), 0);
+   check("onTimer removing the object", $timerRemover.getSceneGraph(), 0);
+   check("onSafeDelete saw the first request only", $safeSeen, $safeAId @ " ");
+   check("both queued objects are gone", isObject($safeAId) || isObject($safeOtherId), 0);
+   check("onUpdateSceneTick deleting its scene", isObject(TickScene), 0);
+   check("its objects are gone", countAlive($tickObjects), 0);
+   check("the untouched scene still ticks", UpdateScene.getSceneTime() > 0.2, 1);
+   finishChecks();
+}
