@@ -1,5 +1,6 @@
 // The cost of one scene tick with many moving objects and no collision, against Box2D stepping the same number of
-// moving bodies without fixtures (nothing to collide) in the same process. Compare the pairs per object count:
+// moving bodies without fixtures (nothing to collide) in the same process, when Box2D is installed
+// (apt-get install libbox2d-dev). Compare the pairs per object count:
 //   build/release/vorant_bench --benchmark_filter='SceneTick|Box2DStep'
 #include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObject.h"
@@ -9,7 +10,9 @@
 #include "math/mRandom.h"
 
 #include <benchmark/benchmark.h>
+#if VORANT_HAVE_BOX2D
 #include <box2d/box2d.h>
+#endif
 
 #include <vector>
 
@@ -55,6 +58,7 @@ void SceneTick(benchmark::State& state)
   graph->deleteObject();
 }
 
+#if VORANT_HAVE_BOX2D
 void Box2DStep(benchmark::State& state)
 {
   const U32 count = U32(state.range(0));
@@ -75,8 +79,11 @@ void Box2DStep(benchmark::State& state)
   state.counters["ns_per_object"] =
       benchmark::Counter(F64(count) * F64(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+#endif
 
 } // namespace
 
 BENCHMARK(SceneTick)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+#if VORANT_HAVE_BOX2D
 BENCHMARK(Box2DStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+#endif
