@@ -456,6 +456,36 @@ protected:
   /// A member of its scene graph's object set.
   bool mGraphSetMember;
 
+  // What the spatial refresh, the world-limit test and the container read every tick, next to the body.
+  vsxSceneWindow* mCameraWindow;
+  bool mVisible;
+  bool mFlipX;
+  bool mFlipY;
+  U32 mLayer;
+  U32 mGraphGroup;
+  F32 mLifetime;
+  bool mLifetimeActive;
+  S32 mWorldLimitMode;
+  bool mAutoMountRotationActive;
+  bool mCollisionActiveSend;
+  bool mCollisionSuppress;
+  GuiControl* mAttachedGui;
+  U32 mLayerMask;
+  U32 mGroupMask;
+  vsxVector mLocalQuad[4];
+  vsxVector mWorldQuad[4];
+  RectF mLocalClipRectangle;
+  RectF mWorldClipRectangle;
+  vsxVector mWorldClipMin;
+  vsxVector mWorldClipMax;
+  RectF mCollisionAreaRectangle;
+  /// The scene graph the object is in (a vsxSceneGraph). A plain pointer: the graph clears it in every object
+  /// it lets go of, including all of them when it goes itself.
+  SimObject* mSceneGraph;
+  vsxContainerLink mContainerLink;
+  vsxPhysics mPhysics;
+
+  // The rest.
   SimObjectPtr<vsxSceneObjectDatablock> mConfigDatablock;
   Vector<vsxSceneObject*> mPotentialCollisionList;
   Vector<vsxCollisionStatus> mCollisionStatusList;
@@ -469,7 +499,6 @@ protected:
   F32 mLinePickFraction;
   vsxVector mLinePickNormal;
   U32 mTimerEventId;
-  vsxSceneWindow* mCameraWindow;
   vsxVector mMountOffset;
   S32 mMountNodeId;
   F32 mMountForce;
@@ -479,56 +508,30 @@ protected:
   Vector<LinkPoint> mLinkPoints;
   vsxPath* mAttachedPath;
   bool mDetectionOnly;
-  bool mVisible;
   F32 mMountRotation;
-  bool mFlipX;
-  bool mFlipY;
   vsxVector mSortPoint;
-  U32 mLayer;
-  U32 mGraphGroup;
-  F32 mLifetime;
-  bool mLifetimeActive;
-  S32 mWorldLimitMode;
   vsxVector mWorldLimitMin;
   vsxVector mWorldLimitMax;
   bool mWorldLimitCallback;
   F32 mAutoMountRotation;
-  bool mAutoMountRotationActive;
-  bool mCollisionActiveSend;
   bool mCollisionActiveReceive;
   bool mCollisionPhysicsSend;
   bool mCollisionPhysicsReceive;
   U32 mCollisionLayerMask;
   U32 mCollisionGroupMask;
   bool mCollisionCallback;
-  bool mCollisionSuppress;
   bool mBlendingEnabled;
   S32 mSrcBlendFactor;
   S32 mDstBlendFactor;
   ColorF mBlendColor;
   bool mUseMouseEvents;
   bool mMouseLocked;
-  GuiControl* mAttachedGui;
   vsxSceneWindow* mAttachedGuiWindow;
   bool mAttachedGuiSizeControl;
   S32 mLayerOrder;
-  U32 mLayerMask;
-  U32 mGroupMask;
-  vsxVector mLocalQuad[4];
-  vsxVector mWorldQuad[4];
-  RectF mLocalClipRectangle;
-  RectF mWorldClipRectangle;
-  vsxVector mWorldClipMin;
-  vsxVector mWorldClipMax;
-  RectF mCollisionAreaRectangle;
   vsxRotationMatrix mLinkPointRotation;
-  /// The scene graph the object is in (a vsxSceneGraph). A plain pointer: the graph clears it in every object
-  /// it lets go of, including all of them when it goes itself.
-  SimObject* mSceneGraph;
   /// The scene-object group holding the object, if any.
   SimObjectPtr<SimObject> mSceneObjectGroup;
-  vsxContainerLink mContainerLink;
-  vsxPhysics mPhysics;
   WorldLimitWalls* mWorldLimitWalls;
   Vector<vsxPhysics*> mCollisionAreaPhysics;
   Vector<MountedChild> mMountedChildren;
