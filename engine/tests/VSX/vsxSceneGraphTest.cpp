@@ -359,6 +359,66 @@ TEST_F(vsxSceneGraphTest, DefaultSceneGraphCatchesNewObjectsAndClearsWhenDeleted
   EXPECT_EQ(make<vsxSceneObject>()->getSceneGraph(), nullptr);
 }
 
+/// Records the order in which the scene draws it.
+class RecordingObject : public vsxSceneObject
+{
+public:
+  std::vector<RecordingObject*>* drawn = nullptr;
+  void renderObject(const RectF&, const RectF&) override { drawn->push_back(this); }
+};
+
+TEST_F(vsxSceneGraphTest, RenderViewDrawsLayersBackToFrontInTheirSortOrder)
+{
+  std::vector<RecordingObject*> drawn;
+  auto add = [&](U32 layer, F32 x, F32 y) {
+    RecordingObject* object = make<RecordingObject>();
+    object->drawn = &drawn;
+    object->setLayer(layer);
+    object->setPosition(vsxVector(x, y));
+    graph->addToScene(object, true);
+    return object;
+  };
+  RecordingObject* front = add(0, 0, 0);
+  RecordingObject* backA = add(5, 0, 0);
+  RecordingObject* backB = add(5, 1, 1);
+  // Layer 3 sorted by decreasing y of the sort point: the lowest on screen first.
+  graph->setDataField(StringTable::insert("layerSortMode3"), nullptr, "-Y Axis");
+  EXPECT_EQ(graph->getLayerSortMode(3), vsxSceneGraph::SortNegativeYAxis);
+  RecordingObject* high = add(3, 0, -20);
+  RecordingObject* low = add(3, 0, 20);
+  RecordingObject* outside = add(3, 900, 900);
+
+  vsxDebugStats stats;
+  graph->renderView(RectF(-50, -50, 100, 100), ~0u, ~0u, &stats);
+  // Layer 5 (later stamp in front), then layer 3, then layer 0 last, in front of all.
+  EXPECT_EQ(drawn, (std::vector<RecordingObject*>{backA, backB, low, high, front}));
+  EXPECT_EQ(stats.actualRenders, 5u);
+  EXPECT_EQ(stats.renderHitPercent, 100.0f);
+  (void)outside;
+
+  // Layer and group masks select what is drawn.
+  drawn.clear();
+  graph->renderView(RectF(-50, -50, 100, 100), 1u << 3, ~0u, &stats);
+  EXPECT_EQ(drawn, (std::vector<RecordingObject*>{low, high}));
+}
+
+TEST_F(vsxSceneGraphTest, InterpolationPlacesObjectsBetweenTicks)
+{
+  vsxSceneObject* moving = addObject(vsxVector(0, 0), vsxVector(100, 0));
+  graph->processTick();
+  EXPECT_NEAR(moving->getPosition().x, 3.2f, 1e-5f);
+  // 1 at the start of the tick, 0 at its end.
+  graph->interpolateTick(0.5f);
+  EXPECT_NEAR(moving->getRenderPosition().x, 1.6f, 1e-5f);
+  EXPECT_NEAR(moving->getWorldClipRectangle().point.x, 1.6f - 5.0f, 1e-5f);
+  graph->interpolateTick(0.0f);
+  EXPECT_NEAR(moving->getRenderPosition().x, 3.2f, 1e-5f);
+  // A paused scene does not interpolate.
+  graph->setScenePause(true);
+  graph->interpolateTick(1.0f);
+  EXPECT_NEAR(moving->getRenderPosition().x, 3.2f, 1e-5f);
+}
+
 TEST_F(vsxSceneGraphTest, ConstantForceAndStatistics)
 {
   graph->setConstantForce(vsxVector(0, 10), false);
