@@ -3,6 +3,7 @@
 #include "VSX/vsxGeometry.h"
 #include "VSX/vsxSceneGraph.h"
 #include "core/tVector.h"
+#include "dgl/dgl.h"
 #include "platform/platformAssert.h"
 #include "platform/platformStrings.h"
 
@@ -67,6 +68,11 @@ ConsoleFunctionGroupBegin(vsxUtility, "VSX Utility functions.");
 ConsoleFunction(getVSXVersion, const char*, 1, 1, "Returns VSX Version")
 {
   return vsxGetVersionString();
+}
+
+ConsoleFunction(getVSXMaxTextureSize, S32, 1, 1, "Returns the largest texture size the hardware takes.")
+{
+  return dglGetMaxTextureSize();
 }
 
 ConsoleFunction(bit, const char*, 2, 2, "Converts a bit-position into a value.")
