@@ -348,6 +348,15 @@ TEST_F(vsxSceneGraphTest, DefaultSceneGraphCatchesNewObjectsAndClearsWhenDeleted
   Con::evaluate("vsxBeginScene(TestScene);");
   vsxSceneObject* object = make<vsxSceneObject>();
   EXPECT_EQ(object->getSceneGraph(), graph);
+  // A child object (a part of another) does not join it.
+  vsxSceneObject* child = new vsxSceneObject;
+  child->setIsChild(true);
+  ASSERT_TRUE(child->registerObject());
+  Sim::getRootGroup()->addObject(child);
+  EXPECT_EQ(child->getSceneGraph(), nullptr);
+  // Nor does a child honour safeDelete: its owner deletes it.
+  child->safeDelete();
+  EXPECT_EQ(Sim::findObjectById(child->getId()), child);
   {
     ConsoleCapture capture;
     Con::evaluate("vsxBeginScene(NoSuchScene);");
