@@ -765,7 +765,9 @@ beginActivation:
   act->entryFltTop = gFltTop;
   act->entryMark = gStringStack.mark();
   act->entryThis = gEvalState.thisObject;
+  // (side by side: the two flags are cleared by one store)
   act->pushedFrame = false;
+  act->toldDebugger = false;
 
   {
     // Variable entries this activation has found, by the slots numbered at load time (fast paths only): a
@@ -847,7 +849,6 @@ beginActivation:
   }
 
   // A connected debugger follows the frames of the calls (not the frame-sharing runs of its own evaluations).
-  act->toldDebugger = false;
   if (__builtin_expect(gDebuggerReportsCalls, false) && act->frameSelector < 0 && TelDebugger) {
     act->toldDebugger = true;
     TelDebugger->pushStackFrame();
