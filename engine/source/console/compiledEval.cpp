@@ -1158,11 +1158,15 @@ beginActivation:
       }
       if (!placeAtRoot || !act->curNewObject->getGroup()) {
         SimGroup* target = nullptr;
+        // A sub-object goes into the group it is written in, even when its own onAdd already put it into a group
+        // (controls join the GuiGroup when they are registered).
+        bool intoContainer = false;
         if (!placeAtRoot) {
           NEED_INT(1);
           SimObject* container = Sim::findObjectById(SimObjectId(U32(gIntStack[gIntTop])));
           if (SimGroup* group = dynamic_cast<SimGroup*>(container)) {
             target = group;
+            intoContainer = true;
           } else if (SimSet* set = dynamic_cast<SimSet*>(container)) {
             set->addObject(act->curNewObject);
           }
@@ -1171,7 +1175,7 @@ beginActivation:
         }
         if (!target)
           target = Sim::getRootGroup();
-        if (target && !act->curNewObject->getGroup())
+        if (target && (intoContainer || !act->curNewObject->getGroup()))
           target->addObject(act->curNewObject);
       }
       const S64 id = S64(act->curNewObject->getId());

@@ -8,6 +8,7 @@
 #include "dgl/gTexManager.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
+#include "gui/core/guiCanvas.h"
 #include "platform/platformNet.h"
 #include "platform/platformState.h"
 #include "platform/profiler.h"
@@ -25,6 +26,9 @@ namespace Game {
 void activate()
 {
   windowActive = true;
+  // The next frame redraws the whole window.
+  if (Canvas)
+    Canvas->resetUpdateRegions();
 }
 
 void deactivate(bool clearActive)
@@ -113,17 +117,28 @@ void DemoGame::textureResurrect()
 {
   TextureManager::resurrect();
 }
-void DemoGame::refreshWindow() {}
+void DemoGame::refreshWindow()
+{
+  if (Canvas)
+    Canvas->resetUpdateRegions();
+}
 
 void DemoGame::processInputEvent(const InputEvent* event)
 {
   PROFILE_SCOPE(ProcessInputEvent);
-  // The global map answers first, then the pushed maps from the top of the stack down.
+  // The GUI sees every event first; what it does not take goes to the global map, then to the pushed maps from
+  // the top of the stack down.
+  if (Canvas && Canvas->processInputEvent(event))
+    return;
   if (!ActionMap::handleEventGlobal(event))
     ActionMap::handleEvent(event);
 }
 
-void DemoGame::processMouseMoveEvent(const MouseMoveEvent*) {}
+void DemoGame::processMouseMoveEvent(const MouseMoveEvent* event)
+{
+  if (Canvas)
+    Canvas->processMouseMoveEvent(event);
+}
 
 void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent*) {}
 

@@ -5,6 +5,7 @@
 #include "console/simBase.h"
 #include "game/demoGame.h"
 #include "game/game.h"
+#include "gui/core/guiCanvas.h"
 #include "platform/profiler.h"
 #include "platform/tickable.h"
 #include "platform/timeManager.h"
@@ -22,6 +23,7 @@ namespace {
 U32 sServerTime = 0;
 U32 sLastServerBoundary = 0;
 U32 sLastAudioUpdate = 0;
+U32 sFrameCount = 0;
 FrameRateStats sFrameRate;
 
 } // namespace
@@ -108,6 +110,7 @@ void resetTimeStepState()
   sServerTime = 0;
   sLastServerBoundary = 0;
   sLastAudioUpdate = 0;
+  sFrameCount = 0;
   sFrameRate = FrameRateStats();
   ITickable::resetTime();
 }
@@ -135,7 +138,16 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
   clientProcessTime(delta);
   PROFILE_END();
 
-  // Without a canvas nothing renders.
+  // Without a canvas nothing renders. With "frameSkip" at n, the first of every n rendered passes draws fully and
+  // the others run only the canvas's pre-render pass.
+  if (Canvas && Game::windowActive)
+  {
+    const bool preRenderOnly = gFrameSkip != 0 && (sFrameCount % U32(gFrameSkip)) != 0;
+    PROFILE_START(RenderFrame);
+    Canvas->renderFrame(preRenderOnly, true);
+    PROFILE_END();
+    ++sFrameCount;
+  }
 
   updateFrameRate();
 
