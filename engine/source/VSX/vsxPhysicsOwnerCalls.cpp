@@ -1,13 +1,31 @@
 #include "VSX/vsxPhysicsOwnerCalls.h"
 
 #include "VSX/vsxCollisionStatus.h"
+#include "VSX/vsxSceneObject.h"
 
-// Until the scene object joins the build, a body has no scene-object owner.
+vsxSceneObject* vsxPhysicsSceneOwner(SimObject* owner) { return dynamic_cast<vsxSceneObject*>(owner); }
 
-vsxSceneObject* vsxPhysicsSceneOwner(SimObject*) { return nullptr; }
-bool vsxPhysicsOwnerFlipX(const vsxSceneObject*) { return false; }
-bool vsxPhysicsOwnerFlipY(const vsxSceneObject*) { return false; }
-bool vsxPhysicsOwnerDetectionOnly(const vsxSceneObject*) { return false; }
-bool vsxPhysicsOwnerDetectCustom(vsxSceneObject*, F32, vsxCollisionStatus&) { return false; }
-void vsxPhysicsOwnerResolveCustom(vsxSceneObject*, vsxCollisionStatus& status) { status.handled = true; }
-void vsxPhysicsOwnerSafeDelete(vsxSceneObject*) {}
+bool vsxPhysicsOwnerFlipX(const vsxSceneObject* owner) { return owner && owner->getFlipX(); }
+
+bool vsxPhysicsOwnerFlipY(const vsxSceneObject* owner) { return owner && owner->getFlipY(); }
+
+bool vsxPhysicsOwnerDetectionOnly(const vsxSceneObject* owner) { return owner && owner->getIsDetectionOnly(); }
+
+bool vsxPhysicsOwnerDetectCustom(vsxSceneObject* owner, F32 elapsed, vsxCollisionStatus& status)
+{
+  return owner && owner->detectCustomCollision(elapsed, status);
+}
+
+void vsxPhysicsOwnerResolveCustom(vsxSceneObject* owner, vsxCollisionStatus& status)
+{
+  if (owner)
+    owner->resolveCustomCollision(status);
+  else
+    status.handled = true;
+}
+
+void vsxPhysicsOwnerSafeDelete(vsxSceneObject* owner)
+{
+  if (owner)
+    owner->safeDelete();
+}

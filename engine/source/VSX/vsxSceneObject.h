@@ -333,6 +333,10 @@ public:
 
   vsxContainerLink& getContainerLink() { return mContainerLink; }
 
+  /// The collisions castCollisionList found, earliest first, until the list is cleared.
+  const Vector<vsxCollisionStatus>& getCollisionStatusList() const { return mCollisionStatusList; }
+  void clearCollisionStatusList() { mCollisionStatusList.clear(); }
+
   /// Stream bookkeeping (the object's number in the last stream, the key of the last pass that wrote it).
   U32 getSerialiseId() const { return mSerialiseId; }
   void setSerialiseId(U32 id) { mSerialiseId = id; }
