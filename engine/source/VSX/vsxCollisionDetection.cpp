@@ -54,6 +54,18 @@ template <U32 N> const char* lookupModeName(const ModeName (&table)[N], S32 valu
 
 inline vsxVector perp(const vsxVector& v) { return vsxVector(-v.y, v.x); }
 
+/// Scratch storage for vectors that is not cleared on construction (vsxVector zeroes itself): the tests fill
+/// their arrays before reading them.
+template <U32 N> class VectorScratch
+{
+public:
+  vsxVector& operator[](U32 i) { return *reinterpret_cast<vsxVector*>(&mStorage[i * sizeof(vsxVector)]); }
+  vsxVector* data() { return reinterpret_cast<vsxVector*>(mStorage); }
+
+private:
+  alignas(vsxVector) unsigned char mStorage[N * sizeof(vsxVector)];
+};
+
 inline vsxVector unit(const vsxVector& v)
 {
   vsxVector u = v;
@@ -233,7 +245,8 @@ bool testCircleCircle(F32 elapsed, vsxCollisionStatus& status)
 bool testCircleAgainstPolygon(const vsxVector& pc, F32 r, const vsxPhysics& poly, const vsxVector& motion,
                               F32 elapsed, vsxCollisionStatus& status)
 {
-  vsxVector q[vsxPhysics::MAX_POLYGON_POINTS];
+  VectorScratch<vsxPhysics::MAX_POLYGON_POINTS> storage;
+  vsxVector* q = storage.data();
   const U32 n = worldPolygon(poly, q);
   if (n == 0)
     return false;
@@ -418,7 +431,7 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status)
   const vsxVector r = (a.getPosition() - b.getPosition()).mulMatrix(mbT);
   const vsxVector v = (a.getLinearVelocity() - b.getLinearVelocity()).mulMatrix(mbT);
 
-  vsxVector axes[kMaxAxes];
+  VectorScratch<kMaxAxes> axes;
   U32 axisCount = 0;
   if (v.dot(v) > POINT_EPSILON)
     axes[axisCount++] = vsxVector(-v.y, v.x);
@@ -928,7 +941,7 @@ void vsxPhysics::renderCollisionBounds() const
   const U32 n = mScaledPolygon.size();
   if (!polygon || n == 0)
     return;
-  vsxVector world[MAX_POLYGON_POINTS];
+  VectorScratch<MAX_POLYGON_POINTS> world;
   for (U32 i = 0; i < n; i++)
     world[i] = mPosition + mScaledPolygon[i].mulMatrix(mRotationMatrix);
   glBegin(GL_LINES);

@@ -15,13 +15,16 @@
 struct vsxDebugStats;
 class vsxSceneObject;
 
-/// One filing of an object in a bin. A bin head has the same layout and uses only its next link.
+/// One filing of an object in a bin. A bin is the pointer to its first reference.
 template <class Object> struct vsxSceneBinReferenceT
 {
   Object* object;
   vsxSceneBinReferenceT* next;          ///< next reference in the same bin
-  vsxSceneBinReferenceT* previous;      ///< previous reference in the bin, or the bin head
+  vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
   vsxSceneBinReferenceT* nextObjectRef; ///< next reference of the same object
+  /// The object's collision area box as last filed: queries reject most candidates by it without reading the
+  /// object itself.
+  RectF box;
 };
 
 /// What the container keeps on each object.
@@ -91,10 +94,10 @@ private:
   S32 binIndex(F32 wrapped) const;
   /// False for a box that bin maths cannot take (not finite): it is then filed in the overflow bin.
   bool getRange(const RectF& box, Range& range) const;
-  Reference& bin(S32 column, S32 row) { return mBins[U32(column) % mBinCount + mBinCount * (U32(row) % mBinCount)]; }
+  Reference*& bin(S32 column, S32 row) { return mBins[U32(column) % mBinCount + mBinCount * (U32(row) % mBinCount)]; }
   Reference* allocateReference();
   void freeReference(Reference* ref);
-  void insertReference(Object* object, Reference& head);
+  void insertReference(Object* object, Reference*& head);
   U32 nextQueryStamp();
   /// Applies fn to every filed object (bins, overflow bin, always-in-scope list; some more than once).
   template <class Fn> void forEachFiledObject(Fn fn);
@@ -103,8 +106,8 @@ private:
   F32 mBinSize;
   U32 mBinCount;
   F32 mGridExtent;
-  Reference* mBins;
-  Reference mOverflowBin;
+  Reference** mBins;
+  Reference* mOverflowBin;
   Vector<Object*> mAlwaysInScope;
   Vector<Reference*> mReferenceBlocks;
   Reference* mFreeReferences;

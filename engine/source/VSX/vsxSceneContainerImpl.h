@@ -39,10 +39,9 @@ inline bool isFiniteBox(const RectF& box)
 template <class Object>
 vsxSceneContainerT<Object>::vsxSceneContainerT()
     : mStats(nullptr), mBinSize(20.0f), mBinCount(256), mGridExtent(20.0f * 256.0f), mBins(nullptr),
-      mFreeReferences(nullptr), mQueryStamp(1)
+      mOverflowBin(nullptr), mFreeReferences(nullptr), mQueryStamp(1)
 {
-  mOverflowBin = Reference{nullptr, nullptr, nullptr, nullptr};
-  mBins = new Reference[mBinCount * mBinCount]();
+  mBins = new Reference*[mBinCount * mBinCount]();
 }
 
 template <class Object> vsxSceneContainerT<Object>::~vsxSceneContainerT()
@@ -59,7 +58,7 @@ template <class Object> void vsxSceneContainerT<Object>::freeStorage()
     delete[] block;
   mReferenceBlocks.clear();
   mFreeReferences = nullptr;
-  mOverflowBin = Reference{nullptr, nullptr, nullptr, nullptr};
+  mOverflowBin = nullptr;
   mAlwaysInScope.clear();
 }
 
@@ -67,9 +66,9 @@ template <class Object> template <class Fn> void vsxSceneContainerT<Object>::for
 {
   if (mBins)
     for (U32 i = 0, count = mBinCount * mBinCount; i < count; i++)
-      for (Reference* ref = mBins[i].next; ref; ref = ref->next)
+      for (Reference* ref = mBins[i]; ref; ref = ref->next)
         fn(ref->object);
-  for (Reference* ref = mOverflowBin.next; ref; ref = ref->next)
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
     fn(ref->object);
   for (Object* object : mAlwaysInScope)
     fn(object);
@@ -97,7 +96,7 @@ template <class Object> bool vsxSceneContainerT<Object>::initialise(vsxDebugStat
                F64(binSize), binCount, F64(mBinSize), mBinCount);
   }
   mGridExtent = mBinSize * F32(mBinCount);
-  mBins = new Reference[mBinCount * mBinCount]();
+  mBins = new Reference*[mBinCount * mBinCount]();
   mQueryStamp = 1;
   return usable;
 }
@@ -154,7 +153,7 @@ template <class Object> typename vsxSceneContainerT<Object>::Reference* vsxScene
     mReferenceBlocks.push_back(block);
     for (U32 i = 0; i < REFERENCE_BLOCK_SIZE; i++) {
       block[i].object = nullptr;
-      block[i].previous = nullptr;
+      block[i].previousLink = nullptr;
       block[i].nextObjectRef = nullptr;
       block[i].next = i + 1 < REFERENCE_BLOCK_SIZE ? &block[i + 1] : nullptr;
     }
@@ -169,22 +168,23 @@ template <class Object> void vsxSceneContainerT<Object>::freeReference(Reference
 {
   PROFILE_SCOPE(vsxSceneContainer_freeSceneBinReference);
   ref->object = nullptr;
-  ref->previous = nullptr;
+  ref->previousLink = nullptr;
   ref->nextObjectRef = nullptr;
   ref->next = mFreeReferences;
   mFreeReferences = ref;
 }
 
-template <class Object> void vsxSceneContainerT<Object>::insertReference(Object* object, Reference& head)
+template <class Object> void vsxSceneContainerT<Object>::insertReference(Object* object, Reference*& head)
 {
   vsxContainerLinkT<Object>& link = object->getContainerLink();
   Reference* ref = allocateReference();
   ref->object = object;
-  ref->previous = &head;
-  ref->next = head.next;
-  if (head.next)
-    head.next->previous = ref;
-  head.next = ref;
+  ref->box = object->getCollisionAreaRect();
+  ref->previousLink = &head;
+  ref->next = head;
+  if (head)
+    head->previousLink = &ref->next;
+  head = ref;
   ref->nextObjectRef = link.firstRef;
   link.firstRef = ref;
 }
@@ -248,9 +248,9 @@ template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Objec
     Reference* ref = link.firstRef;
     while (ref) {
       Reference* nextRef = ref->nextObjectRef;
-      ref->previous->next = ref->next;
+      *ref->previousLink = ref->next;
       if (ref->next)
-        ref->next->previous = ref->previous;
+        ref->next->previousLink = ref->previousLink;
       freeReference(ref);
       ref = nextRef;
     }
@@ -280,8 +280,13 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
   if (!getRange(object->getCollisionAreaRect(), range))
     range.minColumn = range.minRow = range.maxColumn = range.maxRow = -1;
   if (range.minColumn == link.minColumn && range.minRow == link.minRow && range.maxColumn == link.maxColumn &&
-      range.maxRow == link.maxRow)
+      range.maxRow == link.maxRow) {
+    // Same bins; the box the references keep follows the object.
+    const RectF& box = object->getCollisionAreaRect();
+    for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
+      ref->box = box;
     return;
+  }
   addSceneObject(object);
   if (mStats)
     mStats->binRelocations++;
@@ -338,13 +343,14 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
       for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
         if (mStats)
           mStats->binSearches++;
-        for (Reference* ref = bin(column, row).next; ref; ref = ref->next)
-          examine(ref->object, true);
+        for (Reference* ref = bin(column, row); ref; ref = ref->next)
+          if (useWorldClip || vsxContainerDetail::boxesMeet(ref->box, box))
+            examine(ref->object, true);
       }
   }
   if (mStats)
     mStats->binSearches++;
-  for (Reference* ref = mOverflowBin.next; ref; ref = ref->next)
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
     examine(ref->object, true);
   for (Object* object : mAlwaysInScope) {
     if (mStats)
@@ -396,7 +402,7 @@ bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, co
     anyFound = true;
   };
 
-  for (Reference* ref = mOverflowBin.next; ref; ref = ref->next)
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
     examine(ref->object, false);
   if (!finite)
     return anyFound;
@@ -404,8 +410,9 @@ bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, co
   auto visit = [&](S32 column, S32 row) {
     if (mStats)
       mStats->binSearches++;
-    for (Reference* ref = bin(column, row).next; ref; ref = ref->next)
-      examine(ref->object, true);
+    for (Reference* ref = bin(column, row); ref; ref = ref->next)
+      if (vsxLineRectIntersect(start, end, ref->box.point, ref->box.point + ref->box.extent))
+        examine(ref->object, true);
   };
 
   // Order the end points so that x grows.
@@ -519,13 +526,14 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
       for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
         if (mStats)
           mStats->binCollisions++;
-        for (Reference* ref = bin(column, row).next; ref; ref = ref->next)
-          examine(ref->object);
+        for (Reference* ref = bin(column, row); ref; ref = ref->next)
+          if (vsxContainerDetail::boxesMeet(ref->box, sweptBox))
+            examine(ref->object);
       }
   }
   if (mStats)
     mStats->binCollisions++;
-  for (Reference* ref = mOverflowBin.next; ref; ref = ref->next)
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
     examine(ref->object);
   return found;
 }
