@@ -129,6 +129,7 @@ const char* vsxSceneObject::getDstBlendFactorName(S32 value)
 vsxSceneObject::vsxSceneObject()
     : mNext(this), mPrevious(this), mMountedTo(nullptr), mFirstUpdate(false), mSafeDeletePending(false),
       mSafeDeleteReady(true), mPaused(false), mMountOwned(true), mUpdateCallback(false), mGraphSetMember(false),
+      mEnabledCopy(true),
       mCameraWindow(nullptr), mVisible(true), mFlipX(false), mFlipY(false), mLayer(0), mGraphGroup(0),
       mLifetime(0.0f), mLifetimeActive(false), mWorldLimitMode(WorldLimitOff), mAutoMountRotationActive(false),
       mCollisionActiveSend(false), mCollisionSuppress(false), mAttachedGui(nullptr), mLayerMask(1), mGroupMask(1),
@@ -202,8 +203,6 @@ vsxSceneObject::~vsxSceneObject()
     config->getUsers().removeObject(this);
   delete mWorldLimitWalls;
 }
-
-vsxSceneGraph* vsxSceneObject::getSceneGraph() const { return static_cast<vsxSceneGraph*>(mSceneGraph); }
 
 vsxSceneObjectDatablock* vsxSceneObject::getConfigDatablock() const { return mConfigDatablock; }
 
@@ -791,6 +790,7 @@ void vsxSceneObject::initPersistFields()
 void vsxSceneObject::setEnabled(bool enabled)
 {
   Parent::setEnabled(enabled);
+  mEnabledCopy = isEnabled();
   // A disabled object is left out of spatial refreshes; once enabled it is refreshed (and filed) again.
   mPhysics.setSpatialChanged(true);
 }

@@ -16,6 +16,7 @@
 #include "VSX/vsxDeleteGuard.h"
 #include "VSX/vsxPhysics.h"
 #include "VSX/vsxSceneContainer.h"
+#include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxVector.h"
 #include "component/behaviors/behaviorComponent.h"
 #include "console/simBase.h"
@@ -24,7 +25,6 @@
 #include "math/mColor.h"
 #include "math/mRect.h"
 
-class vsxSceneGraph;
 class vsxSceneObjectDatablock;
 class vsxSceneWindow;
 class vsxPath;
@@ -222,8 +222,8 @@ public:
   const vsxVector& getRenderPosition() const { return mPhysics.getRenderPosition(); }
   F32 getRenderRotation() const { return mPhysics.getRenderRotation(); }
 
-  vsxSceneGraph* getSceneGraph() const;
-  bool getEnabled() const { return isEnabled(); }
+  vsxSceneGraph* getSceneGraph() const { return static_cast<vsxSceneGraph*>(mSceneGraph); }
+  bool getEnabled() const { return mEnabledCopy; }
   bool getVisible() const { return mVisible; }
   bool getPaused() const { return mPaused; }
   bool getFlipX() const { return mFlipX; }
@@ -459,6 +459,8 @@ protected:
   bool mUpdateCallback;
   /// A member of its scene graph's object set.
   bool mGraphSetMember;
+  /// The component's enabled flag, kept here beside the other flags the passes read (setEnabled keeps both).
+  bool mEnabledCopy;
 
   // What the spatial refresh, the world-limit test and the container read every tick, next to the body.
   vsxSceneWindow* mCameraWindow;
@@ -487,6 +489,7 @@ protected:
   /// it lets go of, including all of them when it goes itself.
   SimObject* mSceneGraph;
   vsxContainerLink mContainerLink;
+  Vector<LinkPoint> mLinkPoints;
   vsxPhysics mPhysics;
 
   // The rest.
@@ -509,7 +512,6 @@ protected:
   bool mMountTrackRotation;
   F32 mMountPreRotation;
   bool mMountInheritAttributes;
-  Vector<LinkPoint> mLinkPoints;
   vsxPath* mAttachedPath;
   bool mDetectionOnly;
   F32 mMountRotation;
