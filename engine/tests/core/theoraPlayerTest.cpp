@@ -9,6 +9,8 @@
 #include "../dgl/textureTestSupport.h"
 
 #include "audio/oggMixedStreamSource.h"
+#include "audio/openALFunctionTable.h"
+#include "platform/threads/mutex.h"
 #include "core/theoraPlayer.h"
 #include "dgl/gTexManager.h"
 
@@ -258,7 +260,7 @@ TEST_F(TheoraPlayer, TheFrontFrameIsUploadedOncePerPicture)
 TEST_F(TheoraSound, PicturesFollowTheSoundTrack)
 {
   START_AUDIO();
-  const VideoSpec spec = videoWithSound(40, 2.0);
+  const VideoSpec spec = videoWithSound(40, 2.5);
   addFile("talk.ogv", encodeVideo(spec));
   TheoraTexture video;
   ASSERT_TRUE(video.setFile("talk.ogv", true));
@@ -361,6 +363,55 @@ TEST_F(TheoraSound, SoundLongerThanThePicturesPlaysToItsEnd)
   EXPECT_LT(AudioTest::rms(heard, 18000), 1e-6);
   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
   EXPECT_TRUE(video.isReady());
+}
+
+TEST_F(TheoraSound, ALongSoundTrackIsFedAsItPlays)
+{
+  START_AUDIO();
+  // 13 s of stereo at 44100 Hz: 4096 sample frames a buffer, so the 128 buffers of the first fill hold 11.9 s
+  // and the rest is fed by the worker, which has run out of pictures after 0.2 s.
+  VideoSpec spec = videoOf(4);
+  spec.channels = 2;
+  spec.rate = 44100;
+  spec.sound = AudioTest::sineF(13 * 44100, 2, 441.0, 0.5, 44100);
+  addFile("long.ogv", encodeVideo(spec));
+  TheoraTexture video;
+  ASSERT_TRUE(video.setFile("long.ogv", true));
+  ASSERT_TRUE(video.hasAudio());
+  const AudioHandle handle = video.getAudioHandle();
+  // Buffers queued and not yet played; -1 once the whole sound track is queued (or the stream is gone).
+  auto ahead = [&] {
+    MutexGuard guard(alxGetStreamLock());
+    auto* stream = dynamic_cast<OggMixedStreamSource*>(alxFindStreamSource(handle));
+    if (!stream || stream->hasQueuedAll())
+      return -1;
+    ALint queued = 0, processed = 0;
+    gOpenAL.alGetSourcei(stream->mSource, AL_BUFFERS_QUEUED, &queued);
+    gOpenAL.alGetSourcei(stream->mSource, AL_BUFFERS_PROCESSED, &processed);
+    return S32(queued - processed);
+  };
+  EXPECT_GE(ahead(), 120);
+  std::vector<F32> heard;
+  for (U32 step = 0; step < 28; ++step)
+  {
+    const std::vector<F32> part = render(11025); // 0.5 s
+    heard.insert(heard.end(), part.begin(), part.end());
+    TestClock::advance(500);
+    // The worker refills what has played.
+    ASSERT_TRUE(eventually([&] {
+      const S32 n = ahead();
+      return n < 0 || n >= 100;
+    })) << "at step " << step;
+  }
+  // All of it was heard, to its end, and the thread ended with the sound.
+  const size_t end = 13 * size_t(rate());
+  EXPECT_GT(AudioTest::rms(heard, end - rate(), end - 500), 0.3);
+  EXPECT_LT(AudioTest::rms(heard, end + 500), 1e-6);
+  ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+  // Once the sound has ended the clock counts on by the tick count from where the sound stood. Each step renders
+  // before it moves the tick count, so the sound was up to 0.5 s ahead of the 14 s of ticks.
+  EXPECT_GE(video.getCurrentTime(), 13.99f);
+  EXPECT_LE(video.getCurrentTime(), 14.51f);
 }
 
 // ---- On a GL device -----------------------------------------------------------------------------------------------
