@@ -344,8 +344,10 @@ bool GuiCanvas::processInputEvent(const InputEvent* event)
     const U32 modifier = widenModifier(event->modifier);
 
     auto findAccelerator = [&]() -> S32 {
+      // Entries of deleted controls stay until the map is rebuilt; they match nothing.
       for (U32 i = 0; i < mAcceleratorMap.size(); ++i)
-        if (mAcceleratorMap[i].keyCode == event->objInst && mAcceleratorMap[i].modifier == modifier)
+        if (mAcceleratorMap[i].control && mAcceleratorMap[i].keyCode == event->objInst &&
+            mAcceleratorMap[i].modifier == modifier)
           return S32(i);
       return -1;
     };
@@ -857,8 +859,9 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
   {
     PROFILE_SCOPE(CanvasRenderControls);
 
+    // Hidden (hideCursor), the canvas draws no cursor of its own whatever the controls say.
     GuiCursor* cursor = nullptr;
-    bool show = true;
+    bool show = mShowCursor;
     if (GuiControl* target = mMouseCapturedControl ? mMouseCapturedControl.getObject() : mMouseControl.getObject())
       target->getCursor(cursor, show, mLastEvent);
     if (!cursor)

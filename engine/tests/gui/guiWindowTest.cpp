@@ -1,0 +1,290 @@
+// A game's first window: the entry script opens the canvas, shows a picture over a coloured background and a
+// label, and takes a screenshot, which the test reads back; and events posted through the window's queue reach
+// the controls (clicks, double clicks, the first responder, dialog layers, accelerators).
+//
+// These run under whatever SDL_VIDEODRIVER says: SDL's offscreen driver in the usual test run, and the X11 driver
+// under a private Xvfb in the run that tools/run-with-xvfb.sh wraps.
+#include "../platform/glTestSupport.h"
+#include "../platform/tempDir.h"
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "dgl/gBitmap.h"
+#include "gui/guiTestSupport.h"
+#include "platform/platformEntry.h"
+#include "platform/platformState.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const ColorI kBackground(0, 128, 64);
+const ColorI kPicture(30, 60, 200);
+const ColorI kLabel(255, 240, 0);
+
+/// The preferences and profiles every window test starts from.
+const char* kPrelude = "$pref::Video::allowOpenGL = true;\n"
+                       "$pref::Video::fullScreen = false;\n"
+                       "$pref::Video::windowedRes = \"480 360 32\";\n"
+                       "function resetCanvas() { if (isObject(Canvas)) Canvas.repaint(); }\n"
+                       "new GuiControlProfile(GuiDefaultProfile) { modal = true; fontType = \"Arial\"; fontSize = 14; };\n";
+
+std::string readFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool sameColor(const U8* p, const ColorI& c)
+{
+  return p[0] == c.red && p[1] == c.green && p[2] == c.blue;
+}
+
+bool nearColor(const U8* p, const ColorI& c, S32 tolerance)
+{
+  return std::abs(S32(p[0]) - c.red) <= tolerance && std::abs(S32(p[1]) - c.green) <= tolerance &&
+         std::abs(S32(p[2]) - c.blue) <= tolerance;
+}
+
+} // namespace
+
+TEST(GuiScreenshot, AScriptOpensTheCanvasAndItsFrameIsRead)
+{
+  TempDir project;
+  {
+    GBitmap picture(64, 32, false, GBitmap::RGB);
+    for (U32 y = 0; y < 32; ++y)
+      for (U32 x = 0; x < 64; ++x)
+      {
+        U8* p = picture.getAddress(S32(x), S32(y));
+        p[0] = kPicture.red, p[1] = kPicture.green, p[2] = kPicture.blue;
+      }
+    FileStream out;
+    ASSERT_TRUE(out.open((project / "picture.png").c_str(), FileStream::Write));
+    ASSERT_TRUE(picture.writePNG(out));
+  }
+  project.writeFile(
+      "main.cs",
+      std::string(kPrelude) +
+          "new GuiControlProfile(BackProfile) { opaque = true; fillColor = \"0 128 64\"; };\n"
+          "new GuiControlProfile(LabelProfile) { fontType = \"Arial\"; fontSize = 24; fontColor = \"255 240 0\"; };\n"
+          "if (!createCanvas(\"Screenshot\")) { echo(\"no canvas\"); quit(); }\n"
+          "new GuiControl(Screen) { profile = BackProfile;\n"
+          "   new GuiBitmapCtrl(Picture) { position = \"40 30\"; extent = \"128 64\"; bitmap = \"picture\"; };\n"
+          "   new GuiTextCtrl(Label) { profile = LabelProfile; position = \"40 200\"; extent = \"300 40\";\n"
+          "                            text = \"Vorant\"; };\n"
+          "};\n"
+          "Canvas.setContent(Screen);\n"
+          "Canvas.hideCursor();\n"
+          "function shoot() { screenShot(\"frame.png\", \"PNG\"); echo(\"extent \" @ Screen.getExtent()); quit(); }\n"
+          "schedule(100, 0, shoot);\n");
+
+  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 " + VORANT_BINARY +
+                              " -project " + project.path() + " </dev/null 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r"))
+  {
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe))
+      output += line;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+  }
+  if (output.find("no canvas") != std::string::npos)
+    GLTEST_NEED("the canvas did not open: " + output);
+  ASSERT_NE(output.find("extent 480 360"), std::string::npos) << output;
+
+  const std::string bytes = readFile(project / "frame.png");
+  ASSERT_FALSE(bytes.empty()) << output;
+  MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()));
+  GBitmap frame;
+  ASSERT_TRUE(frame.readPNG(stream));
+  ASSERT_EQ(frame.getWidth(), 480u);
+  ASSERT_EQ(frame.getHeight(), 360u);
+  ASSERT_EQ(frame.getFormat(), GBitmap::RGB);
+
+  // Solid colours inside the boxes: the picture stretched over its control, the background everywhere else.
+  U32 pictureWrong = 0, backgroundWrong = 0, labelPixels = 0;
+  for (S32 y = 0; y < 360; ++y)
+    for (S32 x = 0; x < 480; ++x)
+    {
+      const U8* p = frame.getAddress(x, y);
+      const bool inPicture = x >= 40 && x < 168 && y >= 30 && y < 94;
+      const bool inLabel = x >= 40 && x < 340 && y >= 200 && y < 240;
+      if (inPicture)
+        pictureWrong += sameColor(p, kPicture) ? 0 : 1;
+      else if (inLabel)
+        labelPixels += nearColor(p, kLabel, 40) ? 1 : 0;
+      else
+        backgroundWrong += sameColor(p, kBackground) ? 0 : 1;
+    }
+  EXPECT_EQ(pictureWrong, 0u);
+  EXPECT_EQ(backgroundWrong, 0u);
+  // "Vorant" at 24 pixels leaves well over a hundred pixels of the text colour.
+  EXPECT_GT(labelPixels, 150u);
+}
+
+//---------------------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// Pushes window events as the window system would: "move x y", "down b", "up b", "key name" (press and release),
+/// "press name" and "release name" (SDL's key names).
+ConsoleFunction(guiWindowTestPost, void, 2, 2, "(events) Pushes window events separated by \";\".")
+{
+  SDL_Window* window = static_cast<SDL_Window*>(PlatformState::get().appWindow);
+  const Uint32 windowId = window ? SDL_GetWindowID(window) : 0;
+  std::istringstream list(argv[1]);
+  std::string item;
+  while (std::getline(list, item, ';'))
+  {
+    std::istringstream words(item);
+    std::string what;
+    words >> what;
+    SDL_Event e = {};
+    if (what == "move")
+    {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = windowId;
+      words >> e.motion.x >> e.motion.y;
+      SDL_PushEvent(&e);
+    }
+    else if (what == "down" || what == "up")
+    {
+      int button = 0;
+      words >> button;
+      e.type = what == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = windowId;
+      e.button.button = Uint8(button == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
+      e.button.state = what == "down" ? SDL_PRESSED : SDL_RELEASED;
+      SDL_PushEvent(&e);
+    }
+    else if (what == "key" || what == "press" || what == "release")
+    {
+      std::string name;
+      std::getline(words >> std::ws, name);
+      const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+      for (bool down : {true, false})
+      {
+        if ((what == "press" && !down) || (what == "release" && down))
+          continue;
+        SDL_Event k = {};
+        k.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        k.key.windowID = windowId;
+        k.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        k.key.keysym.scancode = code;
+        SDL_PushEvent(&k);
+      }
+    }
+  }
+}
+
+ConsoleFunction(guiWindowTestTrace, const char*, 1, 1, "() The recording controls' trace so far, then empty.")
+{
+  std::string text = RecordingCtrl::trace();
+  RecordingCtrl::trace().clear();
+  char* ret = Con::getReturnBuffer(U32(text.size() + 1));
+  std::memcpy(ret, text.c_str(), text.size() + 1);
+  return ret;
+}
+
+ConsoleFunction(guiWindowTestFocus, const char*, 1, 1, "() The name of the canvas's first responder.")
+{
+  GuiControl* focus = Canvas ? Canvas->getFirstResponder() : nullptr;
+  return focus && focus->getName() ? focus->getName() : "";
+}
+
+std::string gReport;
+
+ConsoleFunction(guiWindowTestReport, void, 2, 2, "(text)")
+{
+  gReport += argv[1];
+  gReport += "\n";
+}
+
+} // namespace
+
+TEST(GuiWindowEvents, EventsPostedThroughThePlatformReachTheControls)
+{
+  GLTEST_NEED(GLTest::startVideo());
+  TempDir project;
+  project.writeFile(
+      "main.cs",
+      std::string(kPrelude) +
+          "new GuiControlProfile(FocusProfile) { modal = true; tab = true; canKeyFocus = true; };\n"
+          "new GuiControlProfile(GlassProfile) { modal = false; };\n"
+          "if (!createCanvas(\"Events\")) { guiWindowTestReport(\"no canvas\"); quit(); }\n"
+          "new GuiControl(Screen) {\n"
+          "   new RecordingCtrl(Left) { profile = FocusProfile; position = \"0 0\"; extent = \"100 100\"; };\n"
+          "   new RecordingCtrl(Right) { profile = FocusProfile; position = \"100 0\"; extent = \"100 100\";\n"
+          "                              accelerator = \"ctrl k\"; };\n"
+          "};\n"
+          "new GuiControl(Layer1) { profile = GlassProfile;\n"
+          "   new RecordingCtrl(Over) { position = \"50 50\"; extent = \"20 20\"; };\n"
+          "};\n"
+          "new GuiControl(Layer2) { profile = GlassProfile;\n"
+          "   new RecordingCtrl(Top) { position = \"55 55\"; extent = \"10 10\"; };\n"
+          "};\n"
+          "Canvas.setContent(Screen);\n"
+          "Canvas.pushDialog(Layer2, 2);\n"
+          "Canvas.pushDialog(Layer1, 1);\n"
+          "guiWindowTestTrace();\n"
+          // Every pass of the main loop advances the simulation by 16 ms, so that the window's events are taken
+          // in between two steps, however long a pass takes.
+          "$timeAdvance = 16;\n"
+          "$step = 0;\n"
+          // Each step posts its events and looks at what arrived on the next one.
+          "function step()\n"
+          "{\n"
+          "   %now = $step;\n"
+          "   $step = $step + 1;\n"
+          "   switch (%now)\n"
+          "   {\n"
+          "   case 0: guiWindowTestPost(\"move 10 10;down 0;up 0;down 0;up 0\");\n"
+          "   case 1: guiWindowTestReport(\"clicks: \" @ guiWindowTestTrace());\n"
+          "           guiWindowTestPost(\"move 57 57;down 0;up 0;move 52 52;down 0;up 0\");\n"
+          "   case 2: guiWindowTestReport(\"layers: \" @ guiWindowTestTrace());\n"
+          "           Canvas.popDialog(Layer1); Canvas.popDialog(Layer2); guiWindowTestTrace();\n"
+          "           guiWindowTestReport(\"focus after the pops: \" @ guiWindowTestFocus());\n"
+          "           guiWindowTestPost(\"key Tab\");\n"
+          "   case 3: guiWindowTestReport(\"tab: \" @ guiWindowTestTrace() @ \"focus \" @ guiWindowTestFocus());\n"
+          "           guiWindowTestPost(\"key A\");\n"
+          "   case 4: guiWindowTestReport(\"keys: \" @ guiWindowTestTrace());\n"
+          "           Right.makeFirstResponder(false);\n"
+          "           guiWindowTestPost(\"press Left Ctrl;press K;release K;release Left Ctrl\");\n"
+          "   case 5: guiWindowTestReport(\"accelerator: \" @ guiWindowTestTrace() @ \"focus \" @ guiWindowTestFocus());\n"
+          "           quit(); return;\n"
+          "   }\n"
+          "   schedule(100, 0, step);\n"
+          "}\n"
+          "schedule(100, 0, step);\n"
+          // Should an event never arrive, the run still ends and the report tells.
+          "schedule(20000, 0, quit);\n");
+
+  gReport.clear();
+  RecordingCtrl::trace().clear();
+  const std::string path = project.path();
+  const char* argv[] = {"vorant", "-project", path.c_str()};
+  EXPECT_EQ(Platform::runGame(3, argv), 0);
+  if (gReport.find("no canvas") != std::string::npos)
+    GLTEST_NEED("the canvas did not open");
+
+  // Two presses close together count 1 and 2; the top layer's control takes the press where it lies, the layer
+  // below takes what lies outside it. Popping the dialogs gives the content's remembered control the focus; the
+  // focused control sees keys first (the tab too), tab moves the focus on, and with nobody focused ctrl-k reaches
+  // the control whose accelerator it is, on press and release.
+  EXPECT_EQ(gReport, "clicks: Left.move@10,10 Left.down1 Left.up Left.down2 Left.up \n"
+                     "layers: Left.leave Top.enter Top.move@57,57 Top.down1 Top.up Top.leave Over.enter "
+                     "Over.move@52,52 Over.down1 Over.up \n"
+                     "focus after the pops: Left\n"
+                     "tab: Left.key" + std::to_string(KEY_TAB) + " Left.lost focus Right\n"
+                     "keys: Right.key" + std::to_string(KEY_A) + " \n"
+                     "accelerator: Right.accel Right.accelup focus \n");
+}
