@@ -87,8 +87,11 @@ TEST(GuiScreenshot, AScriptOpensTheCanvasAndItsFrameIsRead)
           "function shoot() { screenShot(\"frame.png\", \"PNG\"); echo(\"extent \" @ Screen.getExtent()); quit(); }\n"
           "schedule(100, 0, shoot);\n");
 
-  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 " + VORANT_BINARY +
-                              " -project " + project.path() + " </dev/null 2>&1";
+  // Under the sanitizers the GL driver's own allocations, left behind when the engine unloads it, are no leaks of
+  // ours.
+  const std::string suppressions = std::string(VORANT_TEST_DATA_DIR) + "/../../../tools/gl-driver-leaks.supp";
+  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
+                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r"))
   {
