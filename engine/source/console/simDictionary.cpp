@@ -144,6 +144,15 @@ void ObjectIdDictionary::remove(SimObject* object)
   }
 }
 
+void ObjectIdDictionary::collectIds(Vector<U32>& ids)
+{
+  MutexGuard guard;
+  guard.lock(&mMutex, true);
+  for (SimObject* head : mTable)
+    for (SimObject* walk = head; walk; walk = walk->nextIdObject)
+      ids.push_back(walk->mId);
+}
+
 SimObject* ObjectIdDictionary::find(U32 id)
 {
   MutexGuard guard;

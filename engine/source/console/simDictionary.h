@@ -5,6 +5,7 @@
 
 #include "platform/types.h"
 #include "core/stringTable.h"
+#include "core/tVector.h"
 #include "platform/threads/mutex.h"
 
 #include <atomic>
@@ -73,6 +74,8 @@ public:
   void remove(SimObject* object);
   /// The object registered last with this id, or null.
   SimObject* find(U32 id);
+  /// Appends the id of every registered object (an id registered twice appears twice).
+  void collectIds(Vector<U32>& ids);
 
   /// A number that changes whenever any id dictionary gains or loses an object, or one is made or destroyed.
   /// A cached result of find() is still right while this number is unchanged, which lets callers that look up

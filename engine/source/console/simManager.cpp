@@ -3,6 +3,7 @@
 #include "console/simEvents.h"
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -40,6 +41,28 @@ T* makeStandard(const char* name)
 bool isDigit(char c)
 {
   return c >= '0' && c <= '9';
+}
+
+/// Deletes every registered object that no group holds (objects made by engine code or scripts and never put
+/// into a group), newest first, as a group deletes its members. Deleting one may delete or release others, so
+/// the walk repeats until a pass finds nothing more to delete.
+void deleteUngroupedObjects()
+{
+  for (U32 pass = 0; pass < 64; pass++) {
+    Vector<SimObjectId> ids;
+    gIdDictionary->collectIds(ids);
+    std::sort(ids.begin(), ids.end(), [](SimObjectId a, SimObjectId b) { return a > b; });
+    bool deleted = false;
+    for (SimObjectId id : ids) {
+      SimObject* object = gIdDictionary->find(id);
+      if (!object || object->getGroup() || object->isRemoved())
+        continue;
+      object->deleteObject();
+      deleted = true;
+    }
+    if (!deleted)
+      return;
+  }
 }
 } // namespace
 
@@ -92,6 +115,8 @@ void shutdown()
     gRootGroup = nullptr;
     root->deleteObject();
   }
+  if (gIdDictionary)
+    deleteUngroupedObjects();
   gDataBlockGroup = nullptr;
   gActiveActionMapSet = gGhostAlwaysSet = gLightSet = gWayPointSet = gfxReplicatorSet = gfxFoliageSet = nullptr;
   gActionMapGroup = gClientGroup = gGuiGroup = gGuiDataGroup = gTCPGroup = gClientConnectionGroup = nullptr;

@@ -2,6 +2,7 @@
 #include "simTestSupport.h"
 
 #include <string>
+#include <vector>
 
 using SimManagerTest = SimTest;
 
@@ -227,4 +228,52 @@ TEST_F(SimManagerTest, ShutdownDeletesTheTreeAndRestarts)
   EXPECT_EQ(Sim::findObject("RootGroup"), nullptr);
   Sim::init(); // for TearDown
   EXPECT_EQ(call("nameToID", "DataBlockGroup"), "1105");
+}
+
+// Objects that no group holds (made and registered, never added anywhere) are deleted too: after everything
+// under the root group, newest first. An ungrouped group takes its members with it, and an object that deletes
+// another while it goes is no trouble.
+TEST_F(SimManagerTest, ShutdownDeletesObjectsNoGroupHolds)
+{
+  struct Traced : SimObject
+  {
+    static std::vector<std::string>& log()
+    {
+      static std::vector<std::string> entries;
+      return entries;
+    }
+    std::string label;
+    SimObject* takesAlong = nullptr;
+    void onRemove() override
+    {
+      log().push_back(label);
+      if (takesAlong && !takesAlong->isRemoved())
+        takesAlong->deleteObject();
+      SimObject::onRemove();
+    }
+  };
+  auto traced = [](const char* label, SimGroup* group = nullptr) {
+    Traced* object = new Traced;
+    object->label = label;
+    EXPECT_TRUE(object->registerObject());
+    if (group)
+      group->addObject(object);
+    return object;
+  };
+  Traced::log().clear();
+  traced("loose 1");
+  traced("in root", Sim::getRootGroup());
+  SimGroup* looseGroup = new SimGroup;
+  ASSERT_TRUE(looseGroup->registerObject());
+  traced("in loose group", looseGroup);
+  Traced* takenAlong = traced("taken along");
+  traced("loose 2")->takesAlong = takenAlong;
+  traced("loose 3");
+  // in a set, but in no group
+  Sim::getLightSet()->addObject(traced("in a set only"));
+
+  Sim::shutdown();
+  EXPECT_EQ(Traced::log(), (std::vector<std::string>{"in root", "in a set only", "loose 3", "loose 2",
+                                                     "taken along", "in loose group", "loose 1"}));
+  Sim::init(); // for TearDown
 }
