@@ -9,6 +9,7 @@
 #include "console/telnetDebugger.h"
 #include "sim/actionMap.h"
 #include "sim/netStringTable.h"
+#include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/frameAllocator.h"
@@ -69,6 +70,12 @@ bool initMessageBoxVars()
   Con::setIntVariable("$MRCancel", 2);
   Con::setIntVariable("$MRRetry", 3);
   Con::setIntVariable("$MRDontSave", 4);
+  return true;
+}
+
+bool initChunkMappings()
+{
+  ChunkFile::initChunkMappings();
   return true;
 }
 
@@ -326,7 +333,7 @@ StartupStep sGameInit[] = {
   {"ServerQuery::init", nullptr, nullptr, nullptr},
   {"Sim::init", &simInit, nullptr, nullptr},
   {"GlobalActionMap", &createGlobalActionMap, nullptr, nullptr},
-  {"Chunk file mappings", nullptr, nullptr, nullptr},
+  {"Chunk file mappings", &initChunkMappings, nullptr, nullptr},
 };
 
 StartupStep sGameShutdown[] = {

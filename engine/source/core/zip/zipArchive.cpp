@@ -1075,6 +1075,38 @@ bool ZipArchive::writeArchiveFile(Stream* output)
   return mEOCD.write(output);
 }
 
+namespace {
+
+/// Whether an entry's name, used as a path below a destination folder, stays inside it: no absolute path, no
+/// drive, no ".." component.
+bool staysInside(const char* name)
+{
+  char path[1024];
+  std::snprintf(path, sizeof(path), "%s", name ? name : "");
+  Platform::forwardslash(path);
+  if (path[0] == '/' || (path[0] && path[1] == ':'))
+    return false;
+  for (const char* component = path; *component;) {
+    const char* slash = std::strchr(component, '/');
+    const size_t length = slash ? size_t(slash - component) : std::strlen(component);
+    if (length == 2 && component[0] == '.' && component[1] == '.')
+      return false;
+    if (!slash)
+      break;
+    component = slash + 1;
+  }
+  return true;
+}
+
+/// Whether the entry is a symbolic link (the file type that Unix archivers keep in the high half of the external
+/// attributes).
+bool isLink(const CentralDir& record)
+{
+  return ((record.mExternalFileAttr >> 16) & 0170000) == 0120000;
+}
+
+} // namespace
+
 bool ZipArchive::extractFile(const char* pathInZip, const char* fileName, bool* crcFail)
 {
   if (crcFail)
@@ -1082,6 +1114,14 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* fileName, bool* 
   CentralDir* record = findFileInfo(pathInZip);
   if (!record)
     return false;
+  // Archives come from anywhere: an entry that would land outside the folder it is extracted to, or that is a
+  // link, is never written out.
+  if (!staysInside(record->mFilename) || !staysInside(pathInZip) || isLink(*record))
+  {
+    Con::errorf("ZipArchive::extractFile - %s: refused to extract %s: %s", getFilename(), pathInZip,
+                isLink(*record) ? "the entry is a link" : "the entry's name leads out of the destination folder");
+    return false;
+  }
   FileStream destination;
   if (!ResManager::get() || !ResManager::get()->openFileForWrite(destination, fileName, FileStream::Write))
     return false;
