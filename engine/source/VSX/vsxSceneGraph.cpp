@@ -2,6 +2,7 @@
 #include "VSX/vsxSceneGraph.h"
 
 #include "VSX/vsxBaseDatablock.h"
+#include "VSX/vsxQuadBatch.h"
 #include "VSX/vsxSceneDatablocks.h"
 #include "VSX/vsxSceneObject.h"
 #include "console/consoleTypes.h"
@@ -658,7 +659,7 @@ void vsxSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
         object->renderObject(viewRect, clip);
         stats->actualRenders++;
       }
-      // The quad batch would be flushed here once objects fill it; nothing fills it yet.
+      vsxQuadBatch::flushAll(true);
     }
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -104,6 +104,35 @@ public:
   U32 getDebugMask() const { return mDebugMask; }
   void setDebugMask(U32 mask) { mDebugMask = mask; }
 
+  // ---- draw order and picking (vsxSceneGraphPicking.cpp) ---------------------------------------------------
+  /// Draw-order commands; any other value is invalid.
+  enum DrawOrderCommand : S32
+  {
+    DrawOrderFront = 0,
+    DrawOrderBack = 1,
+    DrawOrderForward = 2,
+    DrawOrderBackward = 3,
+    DrawOrderInvalid = 4,
+  };
+  /// The command of a name ("FRONT", "BACK", "FORWARD", "BACKWARD", any case); DrawOrderInvalid otherwise.
+  static DrawOrderCommand getDrawOrderCommand(const char* name);
+  /// Moves the object within its layer by exchanging layer-order stamps; false when nothing changed.
+  bool setLayerDrawOrder(vsxSceneObject* object, DrawOrderCommand command);
+  /// As setLayerDrawOrder, passing into the neighbouring layers at the ends of a layer.
+  bool setSceneDrawOrder(vsxSceneObject* object, DrawOrderCommand command);
+  /// The picks fill the pick results, front to back (the line pick: nearest first); they stay until the next
+  /// pick or clearPickResults.
+  U32 pickPoint(const vsxVector& point, U32 groupMask, U32 layerMask, bool showInvisible,
+                vsxSceneObject* excluded = nullptr);
+  bool pickLine(const vsxVector& start, const vsxVector& end, U32 groupMask, U32 layerMask, bool showInvisible,
+                vsxSceneObject* excluded = nullptr);
+  U32 pickRect(const vsxVector& cornerA, const vsxVector& cornerB, U32 groupMask, U32 layerMask, bool showInvisible,
+               vsxSceneObject* excluded = nullptr);
+  U32 pickRadius(const vsxVector& centre, F32 radius, U32 groupMask, U32 layerMask, bool showInvisible,
+                 vsxSceneObject* excluded = nullptr);
+  const Vector<vsxSceneObject*>& getPickResults() const { return mPickResults; }
+  void clearPickResults();
+
   // ---- the rest of the scene -------------------------------------------------------------------------------
   vsxSceneContainer& getContainer() { return mContainer; }
   vsxDebugStats& getCurrentStats() { return mCurrentStats; }
@@ -150,6 +179,11 @@ private:
   /// Finds a request's object again by its id; null when it is gone.
   static vsxSceneObject* findRequestObject(SimObjectId id);
   static void renderViewCallback(vsxSceneObject* object, void* userData);
+  static void pickCandidateCallback(vsxSceneObject* object, void* userData);
+  static void pickLineCallback(vsxSceneObject* object, void* userData);
+  /// Files the container's candidates of a box by layer, then keeps those the test accepts, front to back.
+  template <class Test> U32 pickCandidates(const RectF& box, U32 groupMask, U32 layerMask, bool showInvisible,
+                                           vsxSceneObject* excluded, Test test);
 
   static bool setFieldConfig(void* object, const char* data);
 
@@ -181,6 +215,8 @@ private:
   Vector<DeleteRequest> mDeleteRequests;
   Vector<DeleteRequest> mDeleteWorkingList;
   Vector<vsxSceneObject*> mRenderLayers[MaxLayers];
+  Vector<vsxSceneObject*> mPickResults;
+  Vector<vsxSceneObject*> mPickLayers[MaxLayers];
   S32 mLayerSortMode[MaxLayers];
   /// The cursors of the passes now walking the list; unlinking an object moves any that point at it.
   Vector<vsxSceneObject**> mPassCursors;
