@@ -10,9 +10,30 @@
 
 using Compiler::TypeReq;
 
+namespace Compiler {
+/// The deepest nesting of expressions, statement blocks and object declarations the code generator takes (it
+/// recurses once per level). A deeper tree is refused like a syntax error, so that no text can exhaust the
+/// native stack, however long its chains of operators.
+constexpr U32 kMaxNesting = 2048;
+/// Set while sizing a tree when its nesting went past kMaxNesting; the tree is then not compiled.
+extern bool gNestingTooDeep;
+/// Enters one level of nesting (for the size pass); false, with the error reported once, past kMaxNesting.
+struct NestingLevel
+{
+  explicit NestingLevel(const struct StmtNode* node);
+  ~NestingLevel();
+  bool tooDeep;
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+};
+/// Resets the nesting count and flag before a tree is sized.
+void resetNesting();
+} // namespace Compiler
+
 struct StmtNode
 {
   StmtNode* next = nullptr;         ///< the following node of a list
+  StmtNode* tail = nullptr;         ///< on the first node of a list: the last node appended (append starts there)
   StringTableEntry dbgFileName = nullptr;
   S32 dbgLineNumber = 0;
 
@@ -51,7 +72,9 @@ struct ExprNode : StmtNode
   U32 precompileStmt(U32 loopCount) override;
   U32 compileStmt(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
 
-  virtual U32 precompile(TypeReq type) = 0;
+  /// Sizes the expression (precompileExpr) one nesting level down; past kMaxNesting it sizes nothing.
+  U32 precompile(TypeReq type);
+  virtual U32 precompileExpr(TypeReq type) = 0;
   virtual U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) = 0;
   virtual TypeReq getPreferredType() = 0;
 };
@@ -103,18 +126,36 @@ struct LoopStmtNode : StmtNode
   void dump(std::string& out, int indent) const override;
 };
 
+/// A binary operator. Chains of them lean to the left ("a + b + c" is "(a + b) + c") and may be any length, so
+/// code generation walks the chain of left operands in a loop instead of recursing: the code of each node is the
+/// part before its left operand's code, that code (of the type leftType asks for), and the part after.
 struct BinaryExprNode : ExprNode
 {
   S32 op = 0;
   ExprNode* left = nullptr;
   ExprNode* right = nullptr;
+
+  U32 precompileExpr(TypeReq type) final;
+  U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) final;
+
+  /// The size pass of the part before the left operand (first) and of the part after it.
+  virtual U32 precompileBefore(TypeReq type) = 0;
+  virtual U32 precompileAfter(TypeReq type) = 0;
+  /// The type the left operand is asked for (valid once precompileBefore ran).
+  virtual TypeReq leftType() = 0;
+  virtual U32 compileBefore(CodeWord* codeStream, U32 ip, TypeReq type) = 0;
+  virtual U32 compileAfter(CodeWord* codeStream, U32 ip, TypeReq type) = 0;
 };
+
 
 struct FloatBinaryExprNode : BinaryExprNode
 {
   static FloatBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
-  U32 precompile(TypeReq type) override;
-  U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 precompileBefore(TypeReq type) override;
+  U32 precompileAfter(TypeReq type) override;
+  TypeReq leftType() override;
+  U32 compileBefore(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 compileAfter(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
 };
@@ -126,7 +167,7 @@ struct ConditionalExprNode : ExprNode
   ExprNode* falseExpr = nullptr;
   bool integer = false;
   static ConditionalExprNode* alloc(ExprNode* testExpr, ExprNode* trueExpr, ExprNode* falseExpr);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -138,8 +179,11 @@ struct IntBinaryExprNode : BinaryExprNode
   U32 operand = 0;
   static IntBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
   void getSubTypeOperand();
-  U32 precompile(TypeReq type) override;
-  U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 precompileBefore(TypeReq type) override;
+  U32 precompileAfter(TypeReq type) override;
+  TypeReq leftType() override;
+  U32 compileBefore(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 compileAfter(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
 };
@@ -148,8 +192,11 @@ struct StreqExprNode : BinaryExprNode
 {
   bool eq = true;
   static StreqExprNode* alloc(ExprNode* left, ExprNode* right, bool eq);
-  U32 precompile(TypeReq type) override;
-  U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 precompileBefore(TypeReq type) override;
+  U32 precompileAfter(TypeReq type) override;
+  TypeReq leftType() override;
+  U32 compileBefore(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 compileAfter(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
 };
@@ -158,8 +205,11 @@ struct StrcatExprNode : BinaryExprNode
 {
   S32 appendChar = 0;
   static StrcatExprNode* alloc(ExprNode* left, ExprNode* right, S32 appendChar);
-  U32 precompile(TypeReq type) override;
-  U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 precompileBefore(TypeReq type) override;
+  U32 precompileAfter(TypeReq type) override;
+  TypeReq leftType() override;
+  U32 compileBefore(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 compileAfter(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
 };
@@ -167,8 +217,11 @@ struct StrcatExprNode : BinaryExprNode
 struct CommaCatExprNode : BinaryExprNode
 {
   static CommaCatExprNode* alloc(ExprNode* left, ExprNode* right);
-  U32 precompile(TypeReq type) override;
-  U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 precompileBefore(TypeReq type) override;
+  U32 precompileAfter(TypeReq type) override;
+  TypeReq leftType() override;
+  U32 compileBefore(CodeWord* codeStream, U32 ip, TypeReq type) override;
+  U32 compileAfter(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
 };
@@ -179,7 +232,7 @@ struct IntUnaryExprNode : ExprNode
   ExprNode* expr = nullptr;
   bool integer = false;
   static IntUnaryExprNode* alloc(S32 op, ExprNode* expr);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -190,7 +243,7 @@ struct FloatUnaryExprNode : ExprNode
   S32 op = 0;
   ExprNode* expr = nullptr;
   static FloatUnaryExprNode* alloc(S32 op, ExprNode* expr);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -201,7 +254,7 @@ struct VarNode : ExprNode
   StringTableEntry varName = nullptr;
   ExprNode* arrayIndex = nullptr;
   static VarNode* alloc(StringTableEntry varName, ExprNode* arrayIndex);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -212,7 +265,7 @@ struct IntNode : ExprNode
   S32 value = 0;
   U32 index = 0; ///< string-table offset or float-table index, set by the size pass
   static IntNode* alloc(S32 value);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -223,7 +276,7 @@ struct FloatNode : ExprNode
   F64 value = 0;
   U32 index = 0;
   static FloatNode* alloc(F64 value);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -237,7 +290,7 @@ struct StrConstNode : ExprNode
   bool tag = false;
   bool doc = false;
   static StrConstNode* alloc(const char* str, bool tag, bool doc = false);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -249,7 +302,7 @@ struct ConstantNode : ExprNode
   F64 fVal = 0;
   U32 index = 0;
   static ConstantNode* alloc(StringTableEntry value);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -262,7 +315,7 @@ struct AssignExprNode : ExprNode
   ExprNode* arrayIndex = nullptr;
   TypeReq subType = Compiler::TypeReqNone;
   static AssignExprNode* alloc(StringTableEntry varName, ExprNode* arrayIndex, ExprNode* expr);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -284,7 +337,7 @@ struct AssignOpExprNode : ExprNode
   U32 operand = 0;
   TypeReq subType = Compiler::TypeReqNone;
   static AssignOpExprNode* alloc(StringTableEntry varName, ExprNode* arrayIndex, ExprNode* expr, S32 op);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -305,7 +358,7 @@ struct TTagDerefNode : ExprNode
 {
   ExprNode* expr = nullptr;
   static TTagDerefNode* alloc(ExprNode* expr);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -315,7 +368,7 @@ struct TTagExprNode : ExprNode
 {
   StringTableEntry tag = nullptr;
   static TTagExprNode* alloc(StringTableEntry tag);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -328,7 +381,7 @@ struct FuncCallExprNode : ExprNode
   ExprNode* args = nullptr;
   U32 callType = 0;
   static FuncCallExprNode* alloc(StringTableEntry funcName, StringTableEntry nameSpace, ExprNode* args, bool dot);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -348,7 +401,7 @@ struct SlotAccessNode : ExprNode
   ExprNode* arrayExpr = nullptr;
   StringTableEntry slotName = nullptr;
   static SlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -368,7 +421,7 @@ struct InternalSlotAccessNode : ExprNode
   ExprNode* slotExpr = nullptr;
   bool recurse = false;
   static InternalSlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* slotExpr, bool recurse);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -382,7 +435,7 @@ struct SlotAssignNode : ExprNode
   ExprNode* valueExpr = nullptr;
   static SlotAssignNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName,
                                ExprNode* valueExpr);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -399,7 +452,7 @@ struct SlotAssignOpNode : ExprNode
   TypeReq subType = Compiler::TypeReqNone;
   static SlotAssignOpNode* alloc(ExprNode* objectExpr, StringTableEntry slotName, ExprNode* arrayExpr, S32 op,
                                  ExprNode* valueExpr);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   TypeReq getPreferredType() override;
   void dump(std::string& out, int indent) const override;
@@ -421,7 +474,7 @@ struct ObjectDeclNode : ExprNode
                                StringTableEntry parentObject, SlotAssignNode* slotDecls,
                                ObjectDeclNode* subObjects, bool structDecl, bool classNameInternal,
                                bool isMessage);
-  U32 precompile(TypeReq type) override;
+  U32 precompileExpr(TypeReq type) override;
   U32 precompileSubObject(bool);
   U32 compile(CodeWord* codeStream, U32 ip, TypeReq type) override;
   U32 compileSubObject(CodeWord* codeStream, U32 ip, bool);

@@ -63,10 +63,13 @@ void StmtNode::setPackage(StringTableEntry) {}
 
 void StmtNode::append(StmtNode* node)
 {
-  StmtNode* walk = this;
+  // Lists grow at their first node, so the walk to the end starts where the last append ended: building a list
+  // of n nodes takes n steps, not n * n / 2.
+  StmtNode* walk = tail ? tail : this;
   while (walk->next)
     walk = walk->next;
   walk->next = node;
+  tail = node;
 }
 
 BreakStmtNode* BreakStmtNode::alloc() { return makeNode<BreakStmtNode>(); }

@@ -355,7 +355,12 @@ bool CodeBlock::generate()
   gCompilingBlock = this;
 
   StmtNode* root = getStatementList();
+  resetNesting();
   U32 size = precompileBlock(root, 0);
+  if (gNestingTooDeep) {
+    gCompilingBlock = nullptr;
+    return false;
+  }
   codeSize = size + 1;
   lineBreakPairCount = gBreakLineCount;
 
@@ -393,7 +398,15 @@ bool CodeBlock::compileToBuffer(StringTableEntry scriptName, const char* text, U
   gBreakLineCount = 0;
   gCompilingBlock = &block;
   StmtNode* root = getStatementList();
+  resetNesting();
   U32 size = precompileBlock(root, 0);
+  if (gNestingTooDeep) {
+    // refused like a syntax error (reported by the size pass)
+    gCompilingBlock = nullptr;
+    consoleAllocReset();
+    gIdentHook = savedHook;
+    return false;
+  }
   block.codeSize = size + 1;
   block.lineBreakPairCount = gBreakLineCount;
   block.code = new CodeWord[block.codeSize];
@@ -476,6 +489,13 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* text, 
   }
 
   bool ok = generate();
+  if (!ok && gNestingTooDeep) {
+    // refused like a syntax error: nothing runs
+    resetTables();
+    consoleAllocReset();
+    delete this;
+    return "";
+  }
 
   globalStringsSize = gGlobalStringTable.totalLen;
   globalStrings = gGlobalStringTable.build();

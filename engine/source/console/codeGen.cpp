@@ -5,8 +5,10 @@
 
 #include "console/console.h"
 #include "console/scriptGrammar.h"
+#include "console/stringStack.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace Compiler;
 
@@ -43,13 +45,66 @@ U32 floatToImmediate(F64 value)
 
 } // namespace
 
+// --- call arguments
+// A call hands its callee the first StringStack::MaxArgs values pushed in its frame and drops the rest. Values
+// beyond those are still evaluated, in order, but not pushed: a call with thousands of arguments then behaves
+// the same and cannot overflow the string stack's fixed start stack.
+
+static U32 precompileArgument(ExprNode* arg, U32& pushed)
+{
+  if (pushed >= StringStack::MaxArgs)
+    return arg->precompile(TypeReqNone);
+  pushed++;
+  return arg->precompile(TypeReqString) + 1;
+}
+
+static U32 compileArgument(ExprNode* arg, CodeWord* code, U32 ip, U32& pushed)
+{
+  if (pushed >= StringStack::MaxArgs)
+    return arg->compile(code, ip, TypeReqNone);
+  pushed++;
+  ip = arg->compile(code, ip, TypeReqString);
+  code[ip++] = OP_PUSH;
+  return ip;
+}
+
 // --- statements
 
 void StmtNode::addBreakCount() { gBreakLineCount++; }
 void StmtNode::addBreakLine(U32 ip) { Compiler::addBreakLine(dbgLineNumber, ip); }
 
+// --- nesting
+
+bool Compiler::gNestingTooDeep = false;
+static U32 gNestingDepth = 0;
+
+void Compiler::resetNesting()
+{
+  gNestingDepth = 0;
+  gNestingTooDeep = false;
+}
+
+Compiler::NestingLevel::NestingLevel(const StmtNode* node) : tooDeep(++gNestingDepth > kMaxNesting)
+{
+  if (tooDeep && !gNestingTooDeep) {
+    gNestingTooDeep = true;
+    reportNestingError(node ? node->dbgFileName : nullptr, node ? node->dbgLineNumber : 0);
+  }
+}
+
+Compiler::NestingLevel::~NestingLevel() { gNestingDepth--; }
+
+U32 ExprNode::precompile(TypeReq type)
+{
+  NestingLevel level(this);
+  return level.tooDeep ? 0 : precompileExpr(type);
+}
+
 U32 precompileBlock(StmtNode* block, U32 loopCount)
 {
+  NestingLevel level(block);
+  if (level.tooDeep)
+    return 0;
   U32 sum = 0;
   for (StmtNode* walk = block; walk; walk = walk->next)
     sum += walk->precompileStmt(loopCount);
@@ -136,19 +191,23 @@ U32 ReturnStmtNode::compileStmt(CodeWord* code, U32 ip, U32, U32)
 
 ExprNode* IfStmtNode::getSwitchOR(ExprNode* left, ExprNode* list, bool string)
 {
-  ExprNode* nextExpr = static_cast<ExprNode*>(list->next);
-  ExprNode* test = string ? static_cast<ExprNode*>(StreqExprNode::alloc(left, list, true))
-                          : static_cast<ExprNode*>(IntBinaryExprNode::alloc(opEQ, left, list));
-  if (!nextExpr)
-    return test;
-  return IntBinaryExprNode::alloc(opOR, test, getSwitchOR(left, nextExpr, string));
+  // ((s == e1) || (s == e2)) || ...: a chain that leans to the left, as a written one does, so that a case may
+  // list any number of values (see BinaryExprNode).
+  auto test = [&](StmtNode* value) -> ExprNode* {
+    ExprNode* expr = static_cast<ExprNode*>(value);
+    return string ? static_cast<ExprNode*>(StreqExprNode::alloc(left, expr, true))
+                  : static_cast<ExprNode*>(IntBinaryExprNode::alloc(opEQ, left, expr));
+  };
+  ExprNode* result = test(list);
+  for (StmtNode* walk = list->next; walk; walk = walk->next)
+    result = IntBinaryExprNode::alloc(opOR, result, test(walk));
+  return result;
 }
 
 void IfStmtNode::propagateSwitchExpr(ExprNode* left, bool string)
 {
-  testExpr = getSwitchOR(left, testExpr, string);
-  if (propagate && elseBlock)
-    static_cast<IfStmtNode*>(elseBlock)->propagateSwitchExpr(left, string);
+  for (IfStmtNode* walk = this; walk; walk = walk->propagate ? static_cast<IfStmtNode*>(walk->elseBlock) : nullptr)
+    walk->testExpr = walk->getSwitchOR(left, walk->testExpr, string);
 }
 
 U32 IfStmtNode::precompileStmt(U32 loopCount)
@@ -273,7 +332,7 @@ U32 FunctionDeclStmtNode::compileStmt(CodeWord* code, U32 ip, U32, U32)
 
 // --- expressions
 
-U32 ConditionalExprNode::precompile(TypeReq type)
+U32 ConditionalExprNode::precompileExpr(TypeReq type)
 {
   integer = testExpr->getPreferredType() == TypeReqUInt;
   return testExpr->precompile(integer ? TypeReqUInt : TypeReqFloat) + trueExpr->precompile(type) +
@@ -296,15 +355,75 @@ U32 ConditionalExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq ConditionalExprNode::getPreferredType() { return trueExpr->getPreferredType(); }
 
-U32 FloatBinaryExprNode::precompile(TypeReq type)
+// --- binary operators: a chain of left operands in a loop
+
+namespace {
+
+/// The nodes of the chains being generated, each with the type asked of it: one stack shared by nested chains
+/// (a right operand may hold a chain of its own), each using the entries above where it began.
+struct ChainLink
 {
-  return right->precompile(TypeReqFloat) + left->precompile(TypeReqFloat) + 1 + convSize(TypeReqFloat, type);
+  BinaryExprNode* node;
+  TypeReq type;
+};
+std::vector<ChainLink> gChain;
+
+} // namespace
+
+U32 BinaryExprNode::precompileExpr(TypeReq type)
+{
+  const size_t base = gChain.size();
+  U32 size = 0;
+  BinaryExprNode* node = this;
+  for (;;) {
+    size += node->precompileBefore(type);
+    gChain.push_back({node, type});
+    type = node->leftType();
+    BinaryExprNode* next = dynamic_cast<BinaryExprNode*>(node->left);
+    if (!next) {
+      size += node->left->precompile(type);
+      break;
+    }
+    node = next;
+  }
+  for (size_t i = gChain.size(); i-- > base;)
+    size += gChain[i].node->precompileAfter(gChain[i].type);
+  gChain.resize(base);
+  return size;
 }
 
-U32 FloatBinaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
+U32 BinaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 {
-  ip = right->compile(code, ip, TypeReqFloat);
-  ip = left->compile(code, ip, TypeReqFloat);
+  const size_t base = gChain.size();
+  BinaryExprNode* node = this;
+  for (;;) {
+    ip = node->compileBefore(code, ip, type);
+    gChain.push_back({node, type});
+    type = node->leftType();
+    BinaryExprNode* next = dynamic_cast<BinaryExprNode*>(node->left);
+    if (!next) {
+      ip = node->left->compile(code, ip, type);
+      break;
+    }
+    node = next;
+  }
+  for (size_t i = gChain.size(); i-- > base;)
+    ip = gChain[i].node->compileAfter(code, ip, gChain[i].type);
+  gChain.resize(base);
+  return ip;
+}
+
+// Arithmetic: the right operand first, then the left, both as floats.
+U32 FloatBinaryExprNode::precompileBefore(TypeReq) { return right->precompile(TypeReqFloat); }
+U32 FloatBinaryExprNode::precompileAfter(TypeReq type) { return 1 + convSize(TypeReqFloat, type); }
+TypeReq FloatBinaryExprNode::leftType() { return TypeReqFloat; }
+U32 FloatBinaryExprNode::compileBefore(CodeWord* code, U32 ip, TypeReq)
+{
+  return right->compile(code, ip, TypeReqFloat);
+}
+
+U32 FloatBinaryExprNode::compileAfter(CodeWord* code, U32 ip, TypeReq type)
+{
   U32 operand = OP_ADD;
   switch (op) {
   case '+': operand = OP_ADD; break;
@@ -341,26 +460,38 @@ void IntBinaryExprNode::getSubTypeOperand()
   }
 }
 
-U32 IntBinaryExprNode::precompile(TypeReq type)
+// "&&" and "||" short-circuit: the left operand, a jump that keeps the deciding value as the result, the right
+// operand. The other operators take the right operand first, then the left.
+static bool isShortCircuit(S32 op) { return op == opAND || op == opOR; }
+
+U32 IntBinaryExprNode::precompileBefore(TypeReq)
 {
   getSubTypeOperand();
-  if (op == opAND || op == opOR)
-    return left->precompile(TypeReqUInt) + 2 + right->precompile(TypeReqUInt) + convSize(TypeReqUInt, type);
-  return right->precompile(subType) + left->precompile(subType) + 1 + convSize(TypeReqUInt, type);
+  return isShortCircuit(op) ? 0 : right->precompile(subType);
 }
 
-U32 IntBinaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
+U32 IntBinaryExprNode::precompileAfter(TypeReq type)
 {
-  if (op == opAND || op == opOR) {
-    // short circuit: the deciding operand stays on the stack as the result
-    ip = left->compile(code, ip, TypeReqUInt);
+  if (isShortCircuit(op))
+    return 2 + right->precompile(TypeReqUInt) + convSize(TypeReqUInt, type);
+  return 1 + convSize(TypeReqUInt, type);
+}
+
+TypeReq IntBinaryExprNode::leftType() { return isShortCircuit(op) ? TypeReqUInt : subType; }
+
+U32 IntBinaryExprNode::compileBefore(CodeWord* code, U32 ip, TypeReq)
+{
+  return isShortCircuit(op) ? ip : right->compile(code, ip, subType);
+}
+
+U32 IntBinaryExprNode::compileAfter(CodeWord* code, U32 ip, TypeReq type)
+{
+  if (isShortCircuit(op)) {
     code[ip++] = op == opAND ? OP_JMPIFNOT_NP : OP_JMPIF_NP;
     U32 jumpIp = ip++;
     ip = right->compile(code, ip, TypeReqUInt);
     code[jumpIp] = ip;
   } else {
-    ip = right->compile(code, ip, subType);
-    ip = left->compile(code, ip, subType);
     code[ip++] = operand;
   }
   return emitConv(code, ip, TypeReqUInt, type);
@@ -368,15 +499,16 @@ U32 IntBinaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq IntBinaryExprNode::getPreferredType() { return TypeReqUInt; }
 
-U32 StreqExprNode::precompile(TypeReq type)
+U32 StreqExprNode::precompileBefore(TypeReq) { return 0; }
+U32 StreqExprNode::precompileAfter(TypeReq type)
 {
-  return left->precompile(TypeReqString) + 1 + right->precompile(TypeReqString) + 1 + (eq ? 0 : 1) +
-         convSize(TypeReqUInt, type);
+  return 1 + right->precompile(TypeReqString) + 1 + (eq ? 0 : 1) + convSize(TypeReqUInt, type);
 }
+TypeReq StreqExprNode::leftType() { return TypeReqString; }
+U32 StreqExprNode::compileBefore(CodeWord*, U32 ip, TypeReq) { return ip; }
 
-U32 StreqExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
+U32 StreqExprNode::compileAfter(CodeWord* code, U32 ip, TypeReq type)
 {
-  ip = left->compile(code, ip, TypeReqString);
   code[ip++] = OP_ADVANCE_STR_NUL;
   ip = right->compile(code, ip, TypeReqString);
   code[ip++] = OP_COMPARE_STR;
@@ -387,15 +519,16 @@ U32 StreqExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq StreqExprNode::getPreferredType() { return TypeReqUInt; }
 
-U32 StrcatExprNode::precompile(TypeReq type)
+U32 StrcatExprNode::precompileBefore(TypeReq) { return 0; }
+U32 StrcatExprNode::precompileAfter(TypeReq type)
 {
-  return left->precompile(TypeReqString) + (appendChar ? 2 : 1) + right->precompile(TypeReqString) + 1 +
-         convSize(TypeReqString, type);
+  return (appendChar ? 2 : 1) + right->precompile(TypeReqString) + 1 + convSize(TypeReqString, type);
 }
+TypeReq StrcatExprNode::leftType() { return TypeReqString; }
+U32 StrcatExprNode::compileBefore(CodeWord*, U32 ip, TypeReq) { return ip; }
 
-U32 StrcatExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
+U32 StrcatExprNode::compileAfter(CodeWord* code, U32 ip, TypeReq type)
 {
-  ip = left->compile(code, ip, TypeReqString);
   if (appendChar) {
     code[ip++] = OP_ADVANCE_STR_APPENDCHAR;
     code[ip++] = U32(appendChar);
@@ -409,17 +542,24 @@ U32 StrcatExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq StrcatExprNode::getPreferredType() { return TypeReqString; }
 
-U32 CommaCatExprNode::precompile(TypeReq type)
+U32 CommaCatExprNode::precompileBefore(TypeReq type)
 {
   if (type == TypeReqUInt || type == TypeReqFloat)
     Con::warnf(ConsoleLogEntry::General, "%s (%d): converting comma string to a number... probably wrong.",
                dbgFileName, dbgLineNumber);
-  return left->precompile(TypeReqString) + 1 + right->precompile(TypeReqString) + 1 + convSize(TypeReqString, type);
+  return 0;
 }
 
-U32 CommaCatExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
+U32 CommaCatExprNode::precompileAfter(TypeReq type)
 {
-  ip = left->compile(code, ip, TypeReqString);
+  return 1 + right->precompile(TypeReqString) + 1 + convSize(TypeReqString, type);
+}
+
+TypeReq CommaCatExprNode::leftType() { return TypeReqString; }
+U32 CommaCatExprNode::compileBefore(CodeWord*, U32 ip, TypeReq) { return ip; }
+
+U32 CommaCatExprNode::compileAfter(CodeWord* code, U32 ip, TypeReq type)
+{
   code[ip++] = OP_ADVANCE_STR_COMMA;
   ip = right->compile(code, ip, TypeReqString);
   code[ip++] = OP_REWIND_STR;
@@ -428,7 +568,7 @@ U32 CommaCatExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq CommaCatExprNode::getPreferredType() { return TypeReqString; }
 
-U32 IntUnaryExprNode::precompile(TypeReq type)
+U32 IntUnaryExprNode::precompileExpr(TypeReq type)
 {
   integer = true;
   TypeReq prefType = expr->getPreferredType();
@@ -449,7 +589,7 @@ U32 IntUnaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq IntUnaryExprNode::getPreferredType() { return TypeReqUInt; }
 
-U32 FloatUnaryExprNode::precompile(TypeReq type)
+U32 FloatUnaryExprNode::precompileExpr(TypeReq type)
 {
   return expr->precompile(TypeReqFloat) + 1 + convSize(TypeReqFloat, type);
 }
@@ -463,7 +603,7 @@ U32 FloatUnaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq FloatUnaryExprNode::getPreferredType() { return TypeReqFloat; }
 
-U32 VarNode::precompile(TypeReq type)
+U32 VarNode::precompileExpr(TypeReq type)
 {
   if (type == TypeReqNone)
     return 0;
@@ -496,7 +636,7 @@ U32 VarNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq VarNode::getPreferredType() { return TypeReqNone; }
 
-U32 IntNode::precompile(TypeReq type)
+U32 IntNode::precompileExpr(TypeReq type)
 {
   if (type == TypeReqNone)
     return 0;
@@ -529,7 +669,7 @@ U32 IntNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq IntNode::getPreferredType() { return TypeReqUInt; }
 
-U32 FloatNode::precompile(TypeReq type)
+U32 FloatNode::precompileExpr(TypeReq type)
 {
   if (type == TypeReqNone)
     return 0;
@@ -562,7 +702,7 @@ U32 FloatNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq FloatNode::getPreferredType() { return TypeReqFloat; }
 
-U32 StrConstNode::precompile(TypeReq type)
+U32 StrConstNode::precompileExpr(TypeReq type)
 {
   if (doc) {
     index = getCurrentStringTable().add(str, true, false);
@@ -606,7 +746,7 @@ U32 StrConstNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq StrConstNode::getPreferredType() { return TypeReqString; }
 
-U32 ConstantNode::precompile(TypeReq type)
+U32 ConstantNode::precompileExpr(TypeReq type)
 {
   switch (type) {
   case TypeReqString: precompileIdent(value); return 2;
@@ -641,7 +781,7 @@ U32 ConstantNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq ConstantNode::getPreferredType() { return TypeReqString; }
 
-U32 AssignExprNode::precompile(TypeReq type)
+U32 AssignExprNode::precompileExpr(TypeReq type)
 {
   subType = expr->getPreferredType();
   if (subType == TypeReqNone)
@@ -687,7 +827,7 @@ U32 AssignExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq AssignExprNode::getPreferredType() { return expr->getPreferredType(); }
 
-U32 AssignOpExprNode::precompile(TypeReq type)
+U32 AssignOpExprNode::precompileExpr(TypeReq type)
 {
   precompileIdent(varName);
   U32 size = expr->precompile(subType);
@@ -721,30 +861,30 @@ TypeReq AssignOpExprNode::getPreferredType() { return subType; }
 // Tag nodes produce no code.
 U32 TTagSetStmtNode::precompileStmt(U32) { return 0; }
 U32 TTagSetStmtNode::compileStmt(CodeWord*, U32 ip, U32, U32) { return ip; }
-U32 TTagDerefNode::precompile(TypeReq) { return 0; }
+U32 TTagDerefNode::precompileExpr(TypeReq) { return 0; }
 U32 TTagDerefNode::compile(CodeWord*, U32 ip, TypeReq) { return ip; }
 TypeReq TTagDerefNode::getPreferredType() { return TypeReqNone; }
-U32 TTagExprNode::precompile(TypeReq) { return 0; }
+U32 TTagExprNode::precompileExpr(TypeReq) { return 0; }
 U32 TTagExprNode::compile(CodeWord*, U32 ip, TypeReq) { return ip; }
 TypeReq TTagExprNode::getPreferredType() { return TypeReqNone; }
 
-U32 FuncCallExprNode::precompile(TypeReq type)
+U32 FuncCallExprNode::precompileExpr(TypeReq type)
 {
   precompileIdent(funcName);
   precompileIdent(nameSpace);
   U32 size = 1;
+  U32 pushed = 0;
   for (StmtNode* walk = args; walk; walk = walk->next)
-    size += static_cast<ExprNode*>(walk)->precompile(TypeReqString) + 1;
+    size += precompileArgument(static_cast<ExprNode*>(walk), pushed);
   return size + 4 + convSize(TypeReqString, type);
 }
 
 U32 FuncCallExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 {
   code[ip++] = OP_PUSH_FRAME;
-  for (StmtNode* walk = args; walk; walk = walk->next) {
-    ip = static_cast<ExprNode*>(walk)->compile(code, ip, TypeReqString);
-    code[ip++] = OP_PUSH;
-  }
+  U32 pushed = 0;
+  for (StmtNode* walk = args; walk; walk = walk->next)
+    ip = compileArgument(static_cast<ExprNode*>(walk), code, ip, pushed);
   code[ip++] = callType == FunctionCall ? OP_CALLFUNC_RESOLVE : OP_CALLFUNC;
   ip = emitIdent(code, ip, funcName);
   ip = emitIdent(code, ip, nameSpace);
@@ -754,7 +894,7 @@ U32 FuncCallExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq FuncCallExprNode::getPreferredType() { return TypeReqString; }
 
-U32 SlotAccessNode::precompile(TypeReq type)
+U32 SlotAccessNode::precompileExpr(TypeReq type)
 {
   if (type == TypeReqNone)
     return 0;
@@ -791,7 +931,7 @@ U32 SlotAccessNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq SlotAccessNode::getPreferredType() { return TypeReqNone; }
 
-U32 InternalSlotAccessNode::precompile(TypeReq type)
+U32 InternalSlotAccessNode::precompileExpr(TypeReq type)
 {
   if (type == TypeReqNone)
     return 0;
@@ -813,7 +953,7 @@ U32 InternalSlotAccessNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq InternalSlotAccessNode::getPreferredType() { return TypeReqUInt; }
 
-U32 SlotAssignNode::precompile(TypeReq type)
+U32 SlotAssignNode::precompileExpr(TypeReq type)
 {
   precompileIdent(slotName);
   U32 size = valueExpr->precompile(TypeReqString) + 1;
@@ -850,7 +990,7 @@ U32 SlotAssignNode::compile(CodeWord* code, U32 ip, TypeReq type)
 
 TypeReq SlotAssignNode::getPreferredType() { return TypeReqString; }
 
-U32 SlotAssignOpNode::precompile(TypeReq type)
+U32 SlotAssignOpNode::precompileExpr(TypeReq type)
 {
   precompileIdent(slotName);
   U32 size = valueExpr->precompile(subType);
@@ -886,10 +1026,14 @@ TypeReq SlotAssignOpNode::getPreferredType() { return subType; }
 
 U32 ObjectDeclNode::precompileSubObject(bool)
 {
+  NestingLevel level(this);
+  if (level.tooDeep)
+    return 0;
   precompileIdent(parentObject);
   U32 size = 1 + classNameExpr->precompile(TypeReqString) + 1 + objectNameExpr->precompile(TypeReqString) + 1;
+  U32 pushed = 2;
   for (StmtNode* walk = argList; walk; walk = walk->next)
-    size += static_cast<ExprNode*>(walk)->precompile(TypeReqString) + 1;
+    size += precompileArgument(static_cast<ExprNode*>(walk), pushed);
   size += 6;
   for (StmtNode* walk = slotDecls; walk; walk = walk->next)
     size += static_cast<ExprNode*>(walk)->precompile(TypeReqNone);
@@ -901,7 +1045,7 @@ U32 ObjectDeclNode::precompileSubObject(bool)
   return size;
 }
 
-U32 ObjectDeclNode::precompile(TypeReq type)
+U32 ObjectDeclNode::precompileExpr(TypeReq type)
 {
   return 2 + precompileSubObject(true) + convSize(TypeReqUInt, type);
 }
@@ -914,10 +1058,9 @@ U32 ObjectDeclNode::compileSubObject(CodeWord* code, U32 ip, bool root)
   code[ip++] = OP_PUSH;
   ip = objectNameExpr->compile(code, ip, TypeReqString);
   code[ip++] = OP_PUSH;
-  for (StmtNode* walk = argList; walk; walk = walk->next) {
-    ip = static_cast<ExprNode*>(walk)->compile(code, ip, TypeReqString);
-    code[ip++] = OP_PUSH;
-  }
+  U32 pushed = 2;
+  for (StmtNode* walk = argList; walk; walk = walk->next)
+    ip = compileArgument(static_cast<ExprNode*>(walk), code, ip, pushed);
   code[ip++] = OP_CREATE_OBJECT;
   ip = emitIdent(code, ip, parentObject);
   code[ip++] = structDecl ? 1 : 0;

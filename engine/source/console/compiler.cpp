@@ -139,6 +139,22 @@ std::string errorExcerpt(const char* text, U32 textLength, U32 readPos)
   return out;
 }
 
+// Adds "<file> Line: <line> - Syntax error." to "$ScriptError" and moves "$ScriptErrorHash" on.
+static void noteScriptError(const char* file, S32 line)
+{
+  const char* previous = Con::getVariable("$ScriptError");
+  std::string value;
+  char lineText[1200];
+  std::snprintf(lineText, sizeof(lineText), "%s Line: %d - Syntax error.", file, line);
+  if (previous && previous[0]) {
+    value = previous;
+    value += "\n";
+  }
+  value += lineText;
+  Con::setVariable("$ScriptError", value.c_str());
+  Con::setIntVariable("$ScriptErrorHash", S32(gScriptErrorHash++));
+}
+
 void reportError(const char* format, ...)
 {
   gSyntaxError = true;
@@ -163,17 +179,15 @@ void reportError(const char* format, ...)
   Con::errorf(ConsoleLogEntry::Script, "%s", excerpt.c_str());
   Con::warnf(ConsoleLogEntry::Script, ">>> Error report complete.\n");
 
-  const char* previous = Con::getVariable("$ScriptError");
-  std::string value;
-  char lineText[1200];
-  std::snprintf(lineText, sizeof(lineText), "%s Line: %d - Syntax error.", file, line);
-  if (previous && previous[0]) {
-    value = previous;
-    value += "\n";
-  }
-  value += lineText;
-  Con::setVariable("$ScriptError", value.c_str());
-  Con::setIntVariable("$ScriptErrorHash", S32(gScriptErrorHash++));
+  noteScriptError(file, line);
+}
+
+void reportNestingError(StringTableEntry file, S32 line)
+{
+  gSyntaxError = true;
+  Con::errorf(ConsoleLogEntry::Script, "%s Line: %d - nested too deeply (more than %u levels of expressions and "
+              "blocks).", file ? file : "", line, kMaxNesting);
+  noteScriptError(file ? file : "", line);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -239,15 +253,35 @@ static void putU32(std::vector<U8>& out, U32 value)
     out.push_back(U8(value >> (8 * i)));
 }
 
+namespace {
+
+// The key of a constant text: its tag flag, then the text, folded to lower case (as strcasecmp compares) when
+// asked.
+std::string constantKey(const char* text, size_t length, bool tag, bool fold)
+{
+  std::string key;
+  key.reserve(length + 1);
+  key.push_back(tag ? 't' : 's');
+  key.append(text, length);
+  if (fold)
+    for (size_t i = 1; i < key.size(); i++)
+      if (key[i] >= 'A' && key[i] <= 'Z')
+        key[i] = char(key[i] - 'A' + 'a');
+  return key;
+}
+
+} // namespace
+
 U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
 {
-  for (const Entry& e : entries) {
-    if (e.tag != tag)
-      continue;
-    if (caseSens ? !std::strcmp(e.string, str) : !strcasecmp(e.string, str))
-      return e.start;
-  }
-  U32 textLen = U32(std::strlen(str));
+  // The first entry that is equal (or equal ignoring case, when so asked) with the same tag flag is shared.
+  const U32 textLen = U32(std::strlen(str));
+  std::string exactKey = constantKey(str, textLen, tag, false);
+  std::string foldedKey = constantKey(str, textLen, tag, true);
+  const auto& map = caseSens ? exact : folded;
+  auto found = map.find(caseSens ? exactKey : foldedKey);
+  if (found != map.end())
+    return found->second;
   Entry e;
   e.string = arenaCopy(str, textLen);
   e.start = totalLen;
@@ -257,6 +291,8 @@ U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
   e.tag = tag;
   totalLen += e.len;
   entries.push_back(e);
+  exact.emplace(std::move(exactKey), e.start);
+  folded.emplace(std::move(foldedKey), e.start); // an earlier entry of the same folded text stays first
   return e.start;
 }
 
@@ -277,6 +313,8 @@ U32 CompilerStringTable::addFloatString(F64 value)
 void CompilerStringTable::reset()
 {
   entries.clear();
+  exact.clear();
+  folded.clear();
   totalLen = 0;
 }
 
@@ -301,14 +339,28 @@ void CompilerStringTable::write(std::vector<U8>& out)
 
 U32 CompilerFloatTable::add(F64 value)
 {
-  for (U32 i = 0; i < values.size(); i++)
-    if (values[i] == value)
-      return i;
+  // Equal values share an entry (0 and -0 are equal; a NaN equals nothing, so each gets its own).
+  const bool comparable = value == value;
+  U64 bits = 0;
+  if (comparable) {
+    const F64 key = value == 0 ? 0.0 : value;
+    std::memcpy(&bits, &key, sizeof(bits));
+    auto found = index.find(bits);
+    if (found != index.end())
+      return found->second;
+  }
   values.push_back(value);
-  return U32(values.size() - 1);
+  const U32 at = U32(values.size() - 1);
+  if (comparable)
+    index.emplace(bits, at);
+  return at;
 }
 
-void CompilerFloatTable::reset() { values.clear(); }
+void CompilerFloatTable::reset()
+{
+  values.clear();
+  index.clear();
+}
 
 F64* CompilerFloatTable::build()
 {
@@ -333,19 +385,23 @@ void CompilerFloatTable::write(std::vector<U8>& out)
 void CompilerIdentTable::add(StringTableEntry ste, U32 ip)
 {
   U32 offset = gGlobalStringTable.add(ste, false, false);
-  for (Entry& e : entries) {
-    if (e.offset == offset) {
-      e.ips.push_back(ip);
-      return;
-    }
+  auto found = byOffset.find(offset);
+  if (found != byOffset.end()) {
+    entries[found->second].ips.push_back(ip);
+    return;
   }
+  byOffset.emplace(offset, U32(entries.size()));
   Entry e;
   e.offset = offset;
   e.ips.push_back(ip);
   entries.push_back(std::move(e));
 }
 
-void CompilerIdentTable::reset() { entries.clear(); }
+void CompilerIdentTable::reset()
+{
+  entries.clear();
+  byOffset.clear();
+}
 
 void CompilerIdentTable::write(std::vector<U8>& out)
 {

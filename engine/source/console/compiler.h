@@ -6,6 +6,8 @@
 #include "core/stringTable.h"
 #include "platform/types.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct StmtNode;
@@ -42,6 +44,9 @@ extern bool gSyntaxError;
 /// Reports a syntax error (the parser and the lexer call it): message, file and line, context excerpt,
 /// "$ScriptError" and "$ScriptErrorHash".
 void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Reports a tree nested deeper than the code generator takes (see kMaxNesting) as a syntax error at the file and
+/// line of the node where the limit was passed.
+void reportNestingError(StringTableEntry file, S32 line);
 /// Builds the context excerpt around readPos of text (the "##" marks the character at readPos).
 std::string errorExcerpt(const char* text, U32 textLength, U32 readPos);
 
@@ -63,6 +68,10 @@ struct CompilerStringTable
   };
   std::vector<Entry> entries;
   U32 totalLen = 0;
+  /// The offset of the first entry of each text (tag flag first, then the text), and of each text folded to
+  /// lower case: add finds an equal constant without searching the list.
+  std::unordered_map<std::string, U32> exact;
+  std::unordered_map<std::string, U32> folded;
 
   U32 add(const char* str, bool caseSens = true, bool tag = false);
   U32 addIntString(S32 value);
@@ -76,6 +85,8 @@ struct CompilerStringTable
 struct CompilerFloatTable
 {
   std::vector<F64> values;
+  /// The index of the first entry of each value (by its bits; both zeros as one), so add does not search.
+  std::unordered_map<U64, U32> index;
   U32 add(F64 value);
   void reset();
   F64* build();
@@ -90,6 +101,7 @@ struct CompilerIdentTable
     std::vector<U32> ips;
   };
   std::vector<Entry> entries;
+  std::unordered_map<U32, U32> byOffset; ///< entry index of each string offset
   void add(StringTableEntry ste, U32 ip);
   void reset();
   void write(std::vector<U8>& out);

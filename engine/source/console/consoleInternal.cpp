@@ -26,14 +26,19 @@ DataChunker& recordAllocator()
   return *chunker;
 }
 
-// Lookup tables: all thrown away together whenever any namespace changes.
+// Lookup tables: all thrown away together when a change reaches more than one of them (see entryDefined).
 DataChunker& tableAllocator()
 {
   static DataChunker* chunker = new DataChunker(16376);
   return *chunker;
 }
 
-inline U32 hashName(StringTableEntry name, U32 size) { return U32((uintptr_t(name) >> 2) % size); }
+// Interned names lie close together in memory; mixing the address spreads neighbours over the whole table, which
+// linear probing needs to stay short.
+inline U32 hashName(StringTableEntry name, U32 size)
+{
+  return U32(((U64(uintptr_t(name)) * 0x9E3779B97F4A7C15ull) >> 32) % size);
+}
 
 // The usage texts of script functions are owned by their entries.
 char* copyText(const char* text)
@@ -102,6 +107,7 @@ bool readSmallInteger(const char* text, S32& out)
 Namespace* Namespace::mNamespaceList = nullptr;
 Namespace* Namespace::mGlobalNamespace = nullptr;
 U32 Namespace::mCacheSequence = 1;
+U32 Namespace::mBindingSequence = 1;
 StringTableEntry Namespace::mActivePackages[Namespace::MaxActivePackages];
 U32 Namespace::mNumActivePackages = 0;
 U32 Namespace::mOldNumActivePackages = 0;
@@ -125,10 +131,35 @@ Namespace* Namespace::global()
   return mGlobalNamespace;
 }
 
+namespace {
+
+/// Every namespace by its name and package, so that finding one does not walk the list of all of them.
+struct NamespaceKey
+{
+  StringTableEntry name;
+  StringTableEntry package;
+  bool operator==(const NamespaceKey& other) const { return name == other.name && package == other.package; }
+};
+struct NamespaceKeyHash
+{
+  size_t operator()(const NamespaceKey& key) const
+  {
+    return std::hash<const void*>()(key.name) * 31u + std::hash<const void*>()(key.package);
+  }
+};
+std::unordered_map<NamespaceKey, Namespace*, NamespaceKeyHash>& namespaceIndex()
+{
+  static std::unordered_map<NamespaceKey, Namespace*, NamespaceKeyHash> index;
+  return index;
+}
+
+} // namespace
+
 Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
 {
-  for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext)
-    if (walk->mName == name && walk->mPackage == package) return walk;
+  auto& index = namespaceIndex();
+  auto found = index.find(NamespaceKey{name, package});
+  if (found != index.end()) return found->second;
 
   void* mem = recordAllocator().alloc(sizeof(Namespace), alignof(Namespace));
   Namespace* ns = new (mem) Namespace;
@@ -136,6 +167,7 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
   ns->mPackage = package;
   ns->mNext = mNamespaceList;
   mNamespaceList = ns;
+  index.emplace(NamespaceKey{name, package}, ns);
   return ns;
 }
 
@@ -152,14 +184,15 @@ void Namespace::Entry::clear()
   }
 }
 
-Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
+Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name, bool* isNew)
 {
-  for (Entry* walk = mEntryList; walk; walk = walk->mNext) {
-    if (walk->mFunctionName == name) {
-      walk->clear();
-      return walk;
-    }
+  auto found = mLocalEntries.find(name);
+  if (found != mLocalEntries.end()) {
+    found->second->clear();
+    if (isNew) *isNew = false;
+    return found->second;
   }
+  if (isNew) *isNew = true;
   void* mem = recordAllocator().alloc(sizeof(Entry), alignof(Entry));
   Entry* ent = new (mem) Entry;
   ent->mNamespace = this;
@@ -168,13 +201,15 @@ Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
   ent->mToolOnly = false;
   ent->mNext = mEntryList;
   mEntryList = ent;
+  mLocalEntries.emplace(name, ent);
   return ent;
 }
 
 void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage)
 {
-  Entry* ent = createLocalEntry(name);
-  trashCache();
+  bool isNew = false;
+  Entry* ent = createLocalEntry(name, &isNew);
+  entryDefined(ent, isNew);
   ent->mUsage = copyText(usage);
   ent->mCode = cb;
   if (cb && Con::getScriptHooks().acquireCode) Con::getScriptHooks().acquireCode(cb);
@@ -188,8 +223,9 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOf
   void Namespace::addCommand(StringTableEntry name, CallbackType cb, const char* usage, S32 minArgs, S32 maxArgs, \
                              bool toolOnly)                                                                       \
   {                                                                                                               \
-    Entry* ent = createLocalEntry(name);                                                                          \
-    trashCache();                                                                                                 \
+    bool isNew = false;                                                                                           \
+    Entry* ent = createLocalEntry(name, &isNew);                                                                  \
+    entryDefined(ent, isNew);                                                                                     \
     ent->mUsage = usage;                                                                                          \
     ent->mMinArgs = minArgs;                                                                                      \
     ent->mMaxArgs = maxArgs;                                                                                      \
@@ -210,8 +246,9 @@ void Namespace::markGroup(const char* groupName, const char* usage)
   char buffer[1024];
   std::snprintf(buffer, sizeof(buffer), "%s_%u", groupName, mGroupMarkerCounter++);
   StringTableEntry name = StringTable::insert(buffer);
-  Entry* ent = createLocalEntry(name);
-  trashCache();
+  bool isNew = false;
+  Entry* ent = createLocalEntry(name, &isNew);
+  entryDefined(ent, isNew);
   if (usage) mLastGroupUsage = usage;
   ent->mUsage = usage ? usage : mLastGroupUsage;
   ent->mMinArgs = -1;
@@ -223,7 +260,34 @@ void Namespace::markGroup(const char* groupName, const char* usage)
 void Namespace::trashCache()
 {
   mCacheSequence++;
+  mBindingSequence++;
   tableAllocator().freeBlocks();
+}
+
+void Namespace::entryDefined(Entry* ent, bool isNew)
+{
+  mBindingSequence++;
+  // A name defined again keeps its entry, which every table already holds.
+  if (!isNew) return;
+  // Another namespace's table took in this one's entries (or borrowed its table): all tables go.
+  if (mDependedOn == mCacheSequence) {
+    trashCache();
+    return;
+  }
+  // No table yet: it is built with the new entry when first needed.
+  if (mHashSequence != mCacheSequence) return;
+  // A borrowed or well filled table is built anew when next needed (tables are built half empty, so this
+  // happens once in many definitions).
+  if (!mHashOwned || (mHashCount + 1) * 4 > mHashSize * 3) {
+    mHashSequence = 0;
+    return;
+  }
+  // The new own entry takes the slot of its name (an inherited entry of that name is hidden now) or a free one.
+  U32 index = hashName(ent->mFunctionName, mHashSize);
+  while (mHashTable[index] && mHashTable[index]->mFunctionName != ent->mFunctionName)
+    index = (index + 1) % mHashSize;
+  if (!mHashTable[index]) mHashCount++;
+  mHashTable[index] = ent;
 }
 
 void Namespace::buildHashTable()
@@ -232,31 +296,40 @@ void Namespace::buildHashTable()
 
   if (!mEntryList && mParent) {
     mParent->buildHashTable();
+    mParent->mDependedOn = mCacheSequence;
     mHashTable = mParent->mHashTable;
     mHashSize = mParent->mHashSize;
+    mHashOwned = false;
     mHashSequence = mCacheSequence;
     return;
   }
 
   // Size for every entry on the way up; names hidden by a nearer namespace take no slot, so this only over-counts.
+  // Half the slots stay free for lookups to end soon and for names defined later (see entryDefined).
   U32 count = 0;
-  for (Namespace* ns = this; ns; ns = ns->mParent)
+  for (Namespace* ns = this; ns; ns = ns->mParent) {
     for (Entry* e = ns->mEntryList; e; e = e->mNext) count++;
+    if (ns != this) ns->mDependedOn = mCacheSequence;
+  }
 
-  U32 size = count + count / 2 + 1;
-  if (!(size & 1)) size++;
+  U32 size = 2 * count + 1;
   mHashTable = static_cast<Entry**>(tableAllocator().alloc(U32(size * sizeof(Entry*)), alignof(Entry*)));
   std::memset(mHashTable, 0, size * sizeof(Entry*));
   mHashSize = size;
+  mHashCount = 0;
 
   for (Namespace* ns = this; ns; ns = ns->mParent) {
     for (Entry* e = ns->mEntryList; e; e = e->mNext) {
       U32 index = hashName(e->mFunctionName, size);
       while (mHashTable[index] && mHashTable[index]->mFunctionName != e->mFunctionName)
         index = (index + 1) % size;
-      if (!mHashTable[index]) mHashTable[index] = e;
+      if (!mHashTable[index]) {
+        mHashTable[index] = e;
+        mHashCount++;
+      }
     }
   }
+  mHashOwned = true;
   mHashSequence = mCacheSequence;
 }
 
@@ -340,6 +413,7 @@ const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forwa
 void Namespace::swapEntryLists(Namespace* other)
 {
   std::swap(mEntryList, other->mEntryList);
+  std::swap(mLocalEntries, other->mLocalEntries);
   for (Entry* e = mEntryList; e; e = e->mNext) e->mNamespace = this;
   for (Entry* e = other->mEntryList; e; e = e->mNext) e->mNamespace = other;
 }

@@ -10,6 +10,7 @@
 #include "core/tVector.h"
 
 #include <cstring>
+#include <unordered_map>
 
 class AbstractClassRep;
 class EvalState;
@@ -250,6 +251,11 @@ public:
   Entry** mHashTable = nullptr;
   U32 mHashSize = 0;
   U32 mHashSequence = 0;
+  U32 mHashCount = 0;      ///< filled slots of a table this namespace built itself
+  bool mHashOwned = false; ///< the table is this namespace's own, not its parent's
+  U32 mDependedOn = 0;     ///< table sequence in which another namespace's table took in this one's entries
+  /// The own entries by name (the entry list in a form that answers a name at once).
+  std::unordered_map<StringTableEntry, Entry*> mLocalEntries;
   const char* mLastGroupUsage = nullptr;
 
   Namespace();
@@ -271,7 +277,8 @@ public:
   Entry* lookup(StringTableEntry name);
   /// The same by walking the entry lists.
   Entry* lookupRecursive(StringTableEntry name);
-  Entry* createLocalEntry(StringTableEntry name);
+  /// The own entry of that name, emptied for reuse, or a new one; isNew (when given) tells which.
+  Entry* createLocalEntry(StringTableEntry name, bool* isNew = nullptr);
 
   bool classLinkTo(Namespace* parent);
   bool unlinkClass(Namespace* parent);
@@ -299,17 +306,21 @@ public:
   static bool isPackage(StringTableEntry name);
   static U32 getActivePackageCount() { return mNumActivePackages; }
   /// Changes whenever any namespace changes (definitions, links, packages): what was looked up before may differ.
-  static U32 getCacheSequence() { return mCacheSequence; }
+  static U32 getCacheSequence() { return mBindingSequence; }
   static StringTableEntry getActivePackage(U32 index) { return mActivePackages[index]; }
 
   enum { MaxActivePackages = 512 };
 
 private:
   void swapEntryLists(Namespace* other);
+  /// After an entry was defined: a new name goes into this namespace's own table when no other table holds
+  /// its entries (defining many functions then costs no rebuild each); otherwise every table is dropped.
+  void entryDefined(Entry* ent, bool isNew);
 
   static Namespace* mNamespaceList;
   static Namespace* mGlobalNamespace;
-  static U32 mCacheSequence;
+  static U32 mCacheSequence;   ///< the tables built in an earlier sequence are out of date
+  static U32 mBindingSequence; ///< moves on with every change, for the call sites of the interpreter
   static StringTableEntry mActivePackages[MaxActivePackages];
   static U32 mNumActivePackages;
   static U32 mOldNumActivePackages;
