@@ -527,6 +527,9 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* text, 
 
 namespace {
 
+// Break positions keep their line times 256 plus an opcode in one 32-bit word.
+constexpr U32 kMaxLine = 1u << 24;
+
 struct ByteReader
 {
   const U8* data;
@@ -604,6 +607,7 @@ struct Verifier
   std::vector<U8> start;
   std::vector<U32> region;
   std::vector<U8> identPos; // 0 no, 1 optional identifier, 2 required identifier
+  std::vector<U8> breakPos; // 1 where a line break (a statement) begins
   const char* error = nullptr;
 
   bool fail(const char* why)
@@ -666,6 +670,17 @@ struct Verifier
     return target < codeSize && start[target] && region[target] == fromRegion;
   }
 
+  // The compiler jumps backwards only at the end of a loop, conditionally, to the loop's body: either right after
+  // the loop's own test, whose jump leaves the loop just behind this one (for, while), or to the start of the
+  // loop statement (do). Anything else is damage that could turn straight code into an endless loop.
+  bool isLoopBack(U32 ip, CodeWord target) const
+  {
+    if (target >= 2 && start[target - 2] && (code[target - 2] == OP_JMPIFNOT || code[target - 2] == OP_JMPIFFNOT) &&
+        code[target - 1] == CodeWord(ip) + 2)
+      return true;
+    return target < breakPos.size() && breakPos[target];
+  }
+
   bool checkOperands()
   {
     for (U32 ip = 0; ip < codeSize; ip++) {
@@ -678,13 +693,20 @@ struct Verifier
       switch (op) {
       case OP_JMPIFFNOT:
       case OP_JMPIFNOT:
-      case OP_JMPIFF:
-      case OP_JMPIF:
       case OP_JMPIFNOT_NP:
       case OP_JMPIF_NP:
       case OP_JMP:
         if (!isTarget(code[ip + 1], r))
           return fail("bad jump target");
+        if (code[ip + 1] <= ip)
+          return fail("jump backwards");
+        break;
+      case OP_JMPIFF:
+      case OP_JMPIF:
+        if (!isTarget(code[ip + 1], r))
+          return fail("bad jump target");
+        if (code[ip + 1] <= ip && !isLoopBack(ip, code[ip + 1]))
+          return fail("backward jump that ends no loop");
         break;
       case OP_FUNC_DECL: {
         U32 end = U32(code[ip + 5]);
@@ -695,7 +717,7 @@ struct Verifier
         break;
       }
       case OP_CREATE_OBJECT:
-        if (!isTarget(code[ip + 5], r))
+        if (!isTarget(code[ip + 5], r) || code[ip + 5] <= ip)
           return fail("bad object failure target");
         break;
       case OP_LOADIMMED_STR:
@@ -820,8 +842,8 @@ bool CodeBlock::readFromBuffer(StringTableEntry fileName, const U8* data, U32 si
       error = "code truncated";
   }
 
-  Verifier verifier{newCode, words, gLen, fLen, gFloatCount, fFloatCount, {}, {}, {}, nullptr};
-  if (!error && !(verifier.decode() && verifier.checkOperands()))
+  Verifier verifier{newCode, words, gLen, fLen, gFloatCount, fFloatCount, {}, {}, {}, {}, nullptr};
+  if (!error && !verifier.decode())
     error = verifier.error;
 
   if (!error) {
@@ -832,12 +854,20 @@ bool CodeBlock::readFromBuffer(StringTableEntry fileName, const U8* data, U32 si
     for (U32 i = 1; i < pairs && !error; i++)
       if (newPairs[i * 2 + 1] < newPairs[i * 2 - 1])
         error = "line breaks out of order";
+    verifier.breakPos.assign(words, 0);
     for (U32 i = 0; i < pairs && !error; i++) {
       U32 ip = newPairs[i * 2 + 1];
       if (ip >= words || !verifier.start[ip])
         error = "bad line break position";
+      // a break position keeps line * 256 + its opcode in 32 bits
+      else if (newPairs[i * 2] >= kMaxLine)
+        error = "bad line number";
+      else
+        verifier.breakPos[ip] = 1;
     }
   }
+  if (!error && !verifier.checkOperands())
+    error = verifier.error;
 
   // identifier fix-ups
   std::vector<std::pair<U32, std::vector<U32>>> fixups;
@@ -976,17 +1006,19 @@ void CodeBlock::calcBreakList()
 {
   if (mBreakPairsEncoded)
     return;
+  // Lines come in ip order, not line order (a loop's test follows its body); runs and skips are worked out in 64
+  // bits and kept when they fit the list's 32-bit entries.
   std::vector<S32> list;
-  S32 last = 0;
-  S32 skip = 0, run = 0;
+  S64 last = 0;
+  S64 skip = 0, run = 0;
   for (U32 i = 0; i < lineBreakPairCount; i++) {
-    S32 line = S32(lineBreakPairs[i * 2]);
+    S64 line = S64(lineBreakPairs[i * 2]);
     if (run && line == last + 1) {
       run++;
     } else {
       if (run) {
-        list.push_back(skip);
-        list.push_back(run);
+        list.push_back(S32(skip));
+        list.push_back(S32(run));
       }
       skip = line - last - 1;
       run = 1;
@@ -994,8 +1026,8 @@ void CodeBlock::calcBreakList()
     last = line;
   }
   if (run) {
-    list.push_back(skip);
-    list.push_back(run);
+    list.push_back(S32(skip));
+    list.push_back(S32(run));
   }
   delete[] breakList;
   breakListSize = U32(list.size());

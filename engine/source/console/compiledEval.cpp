@@ -683,7 +683,9 @@ struct Activation
   // The interpreter's state between instructions.
   SimObject* curObject;
   SimObject* prevObject;
-  SimObject* curNewObject;
+  // The object being created: a callback run while it is built (a field's value, onAdd, preload) may delete it,
+  // and then this becomes null.
+  SimObjectPtr<SimObject> curNewObject;
   StringTableEntry curField;
   StringTableEntry prevField;
   const char* pendingDoc;
@@ -1131,31 +1133,49 @@ beginActivation:
     case OP_ADD_OBJECT:
     L_OP_ADD_OBJECT: {
       const bool placeAtRoot = U32(codeWords[ip++]) != 0;
-      if (!act->curNewObject)
+      // Deleted while its fields were set (a datablock declared again whose initialiser deletes it): the
+      // creation fails.
+      if (!act->curNewObject) {
+        ip = act->createFailJump;
         break;
+      }
       if (!act->curNewObject->isProperlyAdded()) {
-        if (!act->curNewObject->registerObject()) {
+        // A failed registration leaves the object unregistered (which clears the reference) for this code to
+        // delete; an onAdd that deletes the object clears it too, and the creation fails as well.
+        SimObject* const object = act->curNewObject;
+        if (!object->registerObject()) {
           Con::warnf(ConsoleLogEntry::General, "%s: Register object failed for object %s of class %s.",
-                     getFileLine(ip - 2), act->curNewObject->getName() ? act->curNewObject->getName() : "",
-                     act->curNewObject->getClassName());
-          delete act->curNewObject;
+                     getFileLine(ip - 2), object->getName() ? object->getName() : "", object->getClassName());
           act->curNewObject = nullptr;
+          delete object;
+          ip = act->createFailJump;
+          break;
+        }
+        if (!act->curNewObject) {
           ip = act->createFailJump;
           break;
         }
       }
-      if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(act->curNewObject)) {
+      if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(act->curNewObject.getObject())) {
         char errorBuffer[256];
         errorBuffer[0] = 0;
-        if (!dataBlock->preload(true, errorBuffer)) {
+        const bool preloaded = dataBlock->preload(true, errorBuffer);
+        if (!act->curNewObject) {
+          // deleted by its own preload
+          ip = act->createFailJump;
+          break;
+        }
+        if (!preloaded) {
           Con::errorf(ConsoleLogEntry::General, "%s: preload failed for %s: %s.", getFileLine(ip - 2),
                       act->curNewObject->getName() ? act->curNewObject->getName() : "", errorBuffer);
-          dataBlock->deleteObject();
           act->curNewObject = nullptr;
+          dataBlock->deleteObject();
           ip = act->createFailJump;
           break;
         }
       }
+      // the id is the creation's value even if a group's callback deletes the object while it is placed
+      const S64 id = S64(act->curNewObject->getId());
       if (!placeAtRoot || !act->curNewObject->getGroup()) {
         SimGroup* target = nullptr;
         // A sub-object goes into the group it is written in, even when its own onAdd already put it into a group
@@ -1175,10 +1195,9 @@ beginActivation:
         }
         if (!target)
           target = Sim::getRootGroup();
-        if (target && (intoContainer || !act->curNewObject->getGroup()))
+        if (target && act->curNewObject && (intoContainer || !act->curNewObject->getGroup()))
           target->addObject(act->curNewObject);
       }
-      const S64 id = S64(act->curNewObject->getId());
       if (placeAtRoot) {
         NEED_INT(1);
         gIntStack[gIntTop] = id;
@@ -2252,9 +2271,14 @@ scriptCallReturned:
 
 execFinished:
   if (gUnwinding) {
-    // an object still being built is dropped
-    if (act->curNewObject && !act->curNewObject->isProperlyAdded())
-      delete act->curNewObject;
+    // an object still being built is dropped; a field may have put it in a group or set already
+    if (act->curNewObject && !act->curNewObject->isProperlyAdded()) {
+      SimObject* const unfinished = act->curNewObject;
+      act->curNewObject = nullptr;
+      if (SimGroup* group = unfinished->getGroup())
+        group->removeObject(unfinished);
+      delete unfinished;
+    }
     gIntTop = act->entryIntTop;
     gFltTop = act->entryFltTop;
     gStringStack.restore(act->entryMark);
@@ -2277,6 +2301,7 @@ execFinished:
     if (act->saveCodeBlock && act->saveCodeBlock != this)
       setCurrentBlockNames(act->saveCodeBlock);
   }
+  act->curNewObject = nullptr;
   gExecDepth--;
   if (gExecDepth == 0) {
     gUnwinding = false;

@@ -66,8 +66,16 @@ ConsoleFunction(deleteDataBlocks, void, 1, 1,
                 "datablocks, such as occurs on a mission change, but it is also useful during development.")
 {
   if (SimGroup* group = Sim::getDataBlockGroup()) {
-    while (!group->empty())
-      group->last()->deleteObject();
+    // Each datablock is looked up again before it goes: one's onRemove may delete others. A datablock that is
+    // already being deleted (this was called from its onRemove) stays in the list until that deletion ends.
+    Vector<SimObjectId> ids;
+    for (SimObject* member : *group)
+      ids.push_back(member->getId());
+    for (U32 i = ids.size(); i-- > 0;) {
+      SimObject* member = Sim::findObjectById(ids[i]);
+      if (member && member->getGroup() == group && !member->isRemoved())
+        member->deleteObject();
+    }
   }
   SimDataBlock::resetCounters();
 }

@@ -75,6 +75,7 @@ public:
   {
     Deleted = 1 << 0,
     Removed = 1 << 1,
+    Unregistering = 1 << 2, ///< unregisterObject is under way (onRemove and what it calls may be running)
     Added = 1 << 3,
     Selected = 1 << 4,
     AllowStaticFields = 1 << 6,
@@ -542,6 +543,9 @@ SimObjectId nextObjectId();
 SimObjectId peekNextObjectId();
 
 SimGroup* getRootGroup();
+/// The root group and the standard sets and groups made by init: scripts may neither delete them nor move them
+/// out of the root group (the engine keeps pointers to them until shutdown).
+bool isStandardObject(const SimObject* object);
 SimDataBlockGroup* getDataBlockGroup();
 SimSet* getActiveActionMapSet();
 SimSet* getGhostAlwaysSet();

@@ -184,6 +184,21 @@ SimObject* findObject(const char* text)
 }
 
 SimGroup* getRootGroup() { return gRootGroup; }
+
+bool isStandardObject(const SimObject* object)
+{
+  if (!object)
+    return false;
+  const SimObject* const standard[] = {
+    gRootGroup, gDataBlockGroup, gActiveActionMapSet, gGhostAlwaysSet, gLightSet, gWayPointSet,
+    gfxReplicatorSet, gfxFoliageSet, gActionMapGroup, gClientGroup, gGuiGroup, gGuiDataGroup, gTCPGroup,
+    gClientConnectionGroup, gChunkFileGroup, gBehaviorSet,
+  };
+  for (const SimObject* s : standard)
+    if (s == object)
+      return true;
+  return false;
+}
 SimDataBlockGroup* getDataBlockGroup() { return gDataBlockGroup; }
 SimSet* getActiveActionMapSet() { return gActiveActionMapSet; }
 SimSet* getGhostAlwaysSet() { return gGhostAlwaysSet; }

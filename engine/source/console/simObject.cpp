@@ -169,7 +169,7 @@ void SimObject::unregisterObject()
       mGroup->removeObject(this);
     return;
   }
-  mFlags |= Removed;
+  mFlags |= Removed | Unregistering;
   onRemove();
   clearAllNotifications();
   if (mGroup)
@@ -180,10 +180,18 @@ void SimObject::unregisterObject()
   if (ObjectIdDictionary* ids = Sim::getObjectIdDictionary())
     ids->remove(this);
   Sim::cancelPendingEvents(this);
+  mFlags &= ~U32(Unregistering);
 }
 
 void SimObject::deleteObject()
 {
+  // Asked while the object is being unregistered (by its own onRemove, or by a callback that the unregistering of
+  // it or of its group causes): the code unregistering it deletes it afterwards (deleteObject, the group's
+  // destructor), so deleting it here would free it under that code. It is only marked.
+  if (mFlags & Unregistering) {
+    mFlags |= Deleted;
+    return;
+  }
   mFlags |= Deleted;
   unregisterObject();
   delete this;
@@ -539,6 +547,11 @@ ConsoleMethod(SimObject, delete, void, 2, 2,
               "When an object is deleted, it automatically unregisters itself from the object system, leaves every "
               "set it was in and cancels its scheduled events.")
 {
+  if (Sim::isStandardObject(object)) {
+    Con::errorf("%s::delete - %s (%d) is one of the engine's standard sets and groups and is not deleted.",
+                object->getClassName(), object->getName() ? object->getName() : "", S32(object->getId()));
+    return;
+  }
   object->deleteObject();
 }
 

@@ -238,6 +238,20 @@ void SimGroup::addObject(SimObject* object)
   }
   if (object->mGroup == this)
     return;
+  // The standard sets and groups stay where start-up put them: moved into another group they would be deleted
+  // with it while the engine still uses them.
+  if (Sim::isStandardObject(object) && this != Sim::getRootGroup()) {
+    Con::errorf("SimGroup::addObject - (%d) can't add %s (%d), one of the engine's standard sets and groups.",
+                S32(getId()), object->getName() ? object->getName() : "", S32(object->getId()));
+    return;
+  }
+  // A group on its way out, or an object on its way out, takes no new membership: the group would keep an object
+  // it is about to stop knowing, or an object going away would be kept alive in a group.
+  if ((mFlags & (Removed | Deleted)) || (object->mFlags & (Removed | Deleted))) {
+    Con::errorf("SimGroup::addObject - (%d) can't add (%d): one of them is being removed.", S32(getId()),
+                S32(object->getId()));
+    return;
+  }
   SetLock lock(mMutex, true);
   if (object->mGroup)
     object->mGroup->removeObject(object);
@@ -371,6 +385,11 @@ ConsoleMethod(SimSet, remove, void, 3, 0, "(obj1, ...) Removes the objects from 
 {
   for (S32 i = 2; i < argc; i++) {
     SimObject* member = Sim::findObject(argv[i]);
+    if (object == Sim::getRootGroup() && Sim::isStandardObject(member)) {
+      Con::errorf("Set::remove: %s is one of the engine's standard sets and groups and stays in the root group.",
+                  argv[i]);
+      continue;
+    }
     object->lock();
     if (member && object->isMember(member))
       object->removeObject(member);
