@@ -606,7 +606,8 @@ bool ZipArchive::readCentralDirectory()
     errorf("ZipArchive::readCentralDirectory - %s: Zips that span multiple disks are not supported.", getFilename());
     return false;
   }
-  if (!mStream->setPosition(mEOCD.mCDOffset))
+  const U32 archiveSize = mStream->getStreamSize();
+  if (mEOCD.mCDOffset > archiveSize || !mStream->setPosition(mEOCD.mCDOffset))
     return false;
   for (U32 i = 0; i < mEOCD.mNumEntriesInThisCD; ++i)
   {
@@ -617,10 +618,42 @@ bool ZipArchive::readCentralDirectory()
       errorf("ZipArchive::readCentralDirectory - %s: Error reading central directory.", getFilename());
       return false;
     }
+    if (!fitsArchive(entry->mCD, archiveSize))
+    {
+      // Everything read later (buffers sized by the entry, CRCs, copies) trusts these numbers.
+      Con::errorf("ZipArchive::readCentralDirectory - %s: %s declares sizes or an offset the archive cannot hold; "
+                  "the entry is left out.", getFilename(), entry->mCD.mFilename ? entry->mCD.mFilename : "");
+      delete entry;
+      continue;
+    }
     if (!addEntryToTree(entry))
       delete entry;
   }
   return true;
+}
+
+bool ZipArchive::fitsArchive(const CentralDir& record, U32 archiveSize)
+{
+  // The local header (30 bytes at least) and the stored data lie inside the archive.
+  constexpr U32 LocalHeaderSize = 30;
+  if (record.mLocalHeadOffset > archiveSize || archiveSize - record.mLocalHeadOffset < LocalHeaderSize)
+    return false;
+  if (record.mCompressedSize > archiveSize - record.mLocalHeadOffset - LocalHeaderSize)
+    return false;
+  const bool encrypted = (record.mFlags & FileHeader::FlagEncrypted) != 0;
+  const U64 data = U64(record.mCompressedSize) - (encrypted ? 12u : 0u);
+  switch (record.mCompressMethod)
+  {
+  case 0:
+    // stored: the data is the file (after the 12-byte encryption header)
+    return (!encrypted || record.mCompressedSize >= 12) && U64(record.mUncompressedSize) == data;
+  case 8:
+    // deflated: one byte of deflate data never stands for more than 1032 bytes (a 258-byte match per two bits)
+    return U64(record.mUncompressedSize) <= data * 1032 + 1032;
+  default:
+    // other methods are refused when the entry is opened
+    return true;
+  }
 }
 
 bool ZipArchive::addEntryToTree(ZipEntry* entry)
@@ -665,8 +698,8 @@ bool ZipArchive::addEntryToTree(ZipEntry* entry)
     {
       if (c->mIsDirectory)
         return false;
-      // A later record of the same name hides the earlier one.
-      node->mChildren.erase(i);
+      // A later record of the same name replaces the earlier one.
+      dropEntry(c);
       break;
     }
   }

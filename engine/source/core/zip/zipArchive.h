@@ -214,6 +214,8 @@ public:
 
 private:
   bool readCentralDirectory();
+  /// Whether a directory record's offset and sizes can be true of an archive of archiveSize bytes.
+  static bool fitsArchive(const CentralDir& record, U32 archiveSize);
   bool addEntryToTree(ZipEntry* entry);
   ZipEntry* findZipEntry(const char* path);
   void removeEntry(ZipEntry* entry);
