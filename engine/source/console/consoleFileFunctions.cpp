@@ -358,6 +358,11 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "(strPath, intDepth)")
   const char* path = std::strcmp(argv[1], "/") == 0 ? "" : argv[1];
   char full[1024];
   Platform::makeFullPathName(path, full, sizeof(full));
+  // A path too long for the buffer comes back empty, which must not turn into "/" (the whole disk).
+  if (!full[0]) {
+    Con::errorf("getDirectoryList: the path is too long: %.64s...", argv[1]);
+    return "";
+  }
   std::string base = full;
   if (base.empty() || base.back() != '/')
     base += '/';

@@ -16,6 +16,7 @@
 #include "console/consoleTypes.h"
 #include "core/dataChunker.h"
 #include "core/findMatch.h"
+#include "core/resManager.h"
 
 namespace {
 
@@ -1011,7 +1012,13 @@ void VariableDictionary::exportVariables(const char* varString, const char* file
 
   FILE* file = nullptr;
   const char* cat = "";
+  char full[1024];
   if (fileName) {
+    if (!ResManager::mayWriteFile(fileName, full, sizeof(full))) {
+      Con::errorf(ConsoleLogEntry::General, "Unable to open file '%s for writing.", fileName);
+      return;
+    }
+    fileName = full;
     file = std::fopen(fileName, append ? "r+b" : "wb");
     if (!file && append) file = std::fopen(fileName, "wb");
     if (!file) {

@@ -352,6 +352,25 @@ void ResManager::addPath(const char* path, bool ignoreZips)
   scanDirectory(path, true, ignoreZips);
 }
 
+/// A relative path made of plain names: not empty, no leading "/", no empty, "." or ".." part.
+static bool isPlainRelativePath(const char* path)
+{
+  if (!path || !*path)
+    return false;
+  for (const char* part = path;;)
+  {
+    const char* end = part;
+    while (*end && *end != '/' && *end != '\\')
+      ++end;
+    const size_t length = size_t(end - part);
+    if (length == 0 || (length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.'))
+      return false;
+    if (!*end)
+      return true;
+    part = end + 1;
+  }
+}
+
 void ResManager::setModPaths(U32 count, const char** paths)
 {
   for (ResourceObject* o = mResourceList; o; o = o->nextResource)
@@ -367,8 +386,11 @@ void ResManager::setModPaths(U32 count, const char** paths)
     std::snprintf(zipName, sizeof(zipName), "%s.zip", p);
     char zipFull[2100];
     std::snprintf(zipFull, sizeof(zipFull), "%s/%s", current, zipName);
-    const bool isDir = Platform::isSubDirectory(current, p) && !Platform::isExcludedDirectory(p);
-    const bool isZip = Platform::isFile(zipFull);
+    // A mod path is a folder of the game's folder: a relative path of plain names, never "/", ".." or "."
+    // (those would catalogue the disk outside the game).
+    const bool inside = isPlainRelativePath(p);
+    const bool isDir = inside && Platform::isSubDirectory(current, p) && !Platform::isExcludedDirectory(p);
+    const bool isZip = inside && Platform::isFile(zipFull);
     if (!isDir && !isZip)
     {
       Con::errorf("setModPaths: invalid mod path directory name: '%s'", p);
@@ -770,6 +792,19 @@ bool ResManager::isValidWriteFileName(const char* fileName)
   }
   const char* prefs = getPrefsPath(nullptr);
   return prefs && isInside(canonical, prefs, std::strlen(prefs));
+}
+
+bool ResManager::mayWriteFile(const char* fileName, char* full, U32 fullSize)
+{
+  if (!fullSize)
+    return false;
+  full[0] = 0;
+  if (!fileName || !*fileName)
+    return false;
+  canonicalPath(fileName, full, fullSize);
+  if (!full[0])
+    return false;
+  return !smInstance || smInstance->isValidWriteFileName(full);
 }
 
 bool ResManager::openFileForWrite(FileStream& stream, const char* fileName, FileStream::AccessMode mode)

@@ -130,6 +130,10 @@ public:
   // ---- writing ----
   void setWriteablePath(const char* path);
   bool isValidWriteFileName(const char* fileName);
+  /// For files the engine writes where a script names them (journals, profiler dumps, exported variables): the
+  /// name made a full path (into full), and whether the writable-path rules allow writing it. Without a resource
+  /// manager there are no rules.
+  static bool mayWriteFile(const char* fileName, char* full, U32 fullSize);
   bool openFileForWrite(FileStream& stream, const char* fileName, FileStream::AccessMode mode = FileStream::Write);
 
   ResourceObject* getResourceList() { return mResourceList; }

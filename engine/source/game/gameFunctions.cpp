@@ -26,8 +26,13 @@ ConsoleFunctionGroupBegin(GameFunctions, "");
 
 ConsoleFunction(saveJournal, void, 2, 2, "(namedFile)")
 {
+  char full[1024];
+  if (!ResManager::mayWriteFile(argv[1], full, sizeof(full))) {
+    Con::errorf("saveJournal: %s is not a file the game may write.", argv[1]);
+    return;
+  }
   if (gGame)
-    gGame->saveJournal(argv[1]);
+    gGame->saveJournal(full);
 }
 
 ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")

@@ -1,8 +1,10 @@
 // The profiler (see profiler.h).
 #include "platform/profiler.h"
 
+
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"
 #include "platform/platformProcess.h"
@@ -380,7 +382,13 @@ ConsoleFunction(profilerDump, void, 1, 1, "()")
 
 ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename)")
 {
-  if (gProfiler && !gProfiler->dumpToFile(argv[1]))
+  char full[1024];
+  if (std::strlen(argv[1]) <= Profiler::MaxFileNameLength && !ResManager::mayWriteFile(argv[1], full, sizeof(full))) {
+    Con::errorf("profilerDumpToFile - %s is not a file the game may write.", argv[1]);
+    return;
+  }
+  // the full name: the file is opened at the next dump, when the current directory may have changed
+  if (gProfiler && !gProfiler->dumpToFile(std::strlen(argv[1]) <= Profiler::MaxFileNameLength ? full : argv[1]))
     Con::errorf("profilerDumpToFile - file name longer than %u characters.", Profiler::MaxFileNameLength);
 }
 
