@@ -134,6 +134,101 @@ function TickScene::onUpdateSceneTick(%this)
 %t = makeScene(TickScene);
 $tickObjects = makeObjects("", 3);
 
+// onCollision deleting or removing either side, a third object, or the scene. A mover is a circle of radius 1 at
+// x = 0 moving right at 100; it meets a 2 x 20 wall at x = 10 during tick 3. Every case has a scene of its own.
+function makeMover(%y, %class)
+{
+   %o = new vsxSceneObject() { Position = "0" SPC %y; Size = "2 2"; class = %class; };
+   %o.setCollisionDetection("CIRCLE");
+   %o.setCollisionCircleSuperscribed(false);
+   %o.setCollisionResponse("BOUNCE");
+   %o.setCollisionActive(true, true);
+   %o.setCollisionCallback(true);
+   %o.setLinearVelocity("100 0");
+   return %o;
+}
+function makeWall(%x, %y, %class)
+{
+   %o = new vsxSceneObject() { Position = %x SPC %y; Size = "2 20"; class = %class; };
+   %o.setImmovable();
+   %o.setCollisionActive(false, true);
+   %o.setCollisionCallback(true);
+   return %o;
+}
+
+function CollisionGraphDeleter::onCollision(%this, %partner) { %this.getSceneGraph().delete(); }
+makeScene(CollisionGraphScene);
+$collisionGraphMover = makeMover(0, CollisionGraphDeleter);
+$collisionGraphWall = makeWall(10, 0);
+$collisionGraphOther = makeMover(100);
+
+// The wall's callback runs after the mover's: here the wall deletes the scene.
+function WallGraphDeleter::onCollision(%this, %partner) { %this.getSceneGraph().delete(); }
+makeScene(WallGraphScene);
+$wallGraphMover = makeMover(0);
+$wallGraphWall = makeWall(10, 0, WallGraphDeleter);
+
+function CollisionSelfRemover::onCollision(%this, %partner)
+{
+   %this.hits++;
+   %this.removeFromScene();
+}
+makeScene(CollisionRemoveScene);
+$collisionRemover = makeMover(0, CollisionSelfRemover);
+makeWall(10, 0);
+
+function CollisionSafeDeleter::onCollision(%this, %partner)
+{
+   %this.safeDelete();
+   %this.safeDelete();
+}
+makeScene(CollisionSafeScene);
+$collisionSafe = makeMover(0, CollisionSafeDeleter);
+$collisionSafeId = $collisionSafe.getId();
+makeWall(10, 0);
+
+// Three movers meet their walls in the same tick; the middle one deletes the first and the last (one already
+// handled this tick, one still ahead in the walk) and the wall of the last.
+function OthersDeleter::onCollision(%this, %partner)
+{
+   $othersFirst.delete();
+   $othersLast.delete();
+   $othersLastWall.delete();
+}
+makeScene(CollisionOthersScene);
+$othersFirst = makeMover(0);
+makeWall(10, 0);
+$othersMiddle = makeMover(100, OthersDeleter);
+makeWall(10, 100);
+$othersLast = makeMover(200);
+$othersLastWall = makeWall(10, 200);
+
+// A mover that collides without a physical response hears of every wall it passes in one tick, earliest first;
+// one callback deletes the next wall, another deletes the mover itself: the collisions left are dropped.
+function PassThrough::onCollision(%this, %partner)
+{
+   %this.heard = %this.heard @ %partner @ " ";
+   if (%this.deleteSelf)
+      %this.delete();
+   else if (isObject(%this.nextWall))
+      %this.nextWall.delete();
+}
+makeScene(CollisionPassScene);
+$passer = makeMover(0, PassThrough);
+$passer.setCollisionPhysics(false, false);
+$passer.setLinearVelocity("1000 0");
+$passWallA = makeWall(10, 0);
+$passWallB = makeWall(20, 0);
+$passer.nextWall = $passWallB;
+$passSelf = makeMover(100, PassThrough);
+$passSelf.setCollisionPhysics(false, false);
+$passSelf.setLinearVelocity("1000 0");
+$passSelf.deleteSelf = true;
+$passSelfId = $passSelf.getId();
+$passSelfWallA = makeWall(10, 100, Counter);
+$passSelfWallB = makeWall(20, 100, Counter);
+function Counter::onCollision(%this, %partner) { %this.hits++; }
+
 vsxEndScene();
 schedule(32 * 8, 0, checkAll);
 
@@ -155,6 +250,22 @@ function checkAll()
    check("both queued objects are gone", isObject($safeAId) || isObject($safeOtherId), 0);
    check("onUpdateSceneTick deleting its scene", isObject(TickScene), 0);
    check("its objects are gone", countAlive($tickObjects), 0);
+   check("onCollision deleting its scene", isObject(CollisionGraphScene), 0);
+   check("its objects went with it",
+         isObject($collisionGraphMover) + isObject($collisionGraphWall) + isObject($collisionGraphOther), 0);
+   check("the wall's onCollision deleting its scene", isObject(WallGraphScene), 0);
+   check("both sides went with it", isObject($wallGraphMover) + isObject($wallGraphWall), 0);
+   check("onCollision removing itself leaves it alive", isObject($collisionRemover), 1);
+   check("and out of the scene", $collisionRemover.getSceneGraph(), 0);
+   check("and it collided no more", $collisionRemover.hits, 1);
+   check("onCollision safe-deleting itself twice", isObject($collisionSafeId), 0);
+   check("onCollision deleting other objects and a wall", isObject($othersFirst) + isObject($othersLast), 0);
+   check("the deleter lives on", isObject($othersMiddle), 1);
+   check("a passing mover hears the first wall only once the next is deleted", trim($passer.heard), $passWallA.getId());
+   check("and goes on", getWord($passer.getPosition(), 0) > 30, 1);
+   check("a passing mover that deletes itself", isObject($passSelfId), 0);
+   check("its first wall heard of it", $passSelfWallA.hits, 1);
+   check("the collision after the deletion was dropped", $passSelfWallB.hits, "");
    check("the untouched scene still ticks", UpdateScene.getSceneTime() > 0.2, 1);
    finishChecks();
 }
