@@ -218,7 +218,9 @@ SimGroup::~SimGroup()
       SimObject* member = mObjectList.last();
       mObjectList.pop_back();
       member->mGroup = nullptr;
-      delete member;
+      // (one being unregistered higher up the stack is freed there)
+      if (!(member->mFlags & Unregistering))
+        delete member;
     }
   }
   delete mNameDictionary;
@@ -285,6 +287,12 @@ void SimGroup::unregisterMembers()
     SimObject* member = snapshot[i];
     if (!mObjectList.contains(member) || member->mGroup != this)
       continue;
+    // A member whose own unregistering is under way (its onRemove deleted this group) is freed by the code that
+    // unregisters it: it leaves the group now, so that the group's destructor does not free it under that code.
+    if (member->mFlags & Unregistering) {
+      removeObject(member);
+      continue;
+    }
     member->onGroupRemove();
     member->mGroup = nullptr;
     member->unregisterObject();
