@@ -1,0 +1,5 @@
+// A compiled file (with no source beside it) whose first line break claims line 0x80000000: refused when read,
+// before any line arithmetic.
+exec("harness/check.cs");
+check("the file is refused", exec("s.cs"), 0);
+finishChecks();
