@@ -62,6 +62,11 @@ check("comma chain", eval("$c[" @ %index @ "] = 5; return $c[" @ %index @ "];"),
 check("overlong arithmetic chain", eval("return " @ repeatJoined("1", " + ", 100000) @ ";"), "");
 // console: <input> (0): script float stack overflow; unwinding.
 check("after the overflow", eval("return 1 + 2;"), 3);
+// The same for chains of comparisons and of bit operators, on either stack.
+check("overlong comparison chain", eval("return " @ repeatJoined("1", " == ", 100000) @ ";"), "");
+check("overlong ordering chain", eval("return " @ repeatJoined("1", " < ", 100000) @ ";"), "");
+check("overlong bit chain", eval("return " @ repeatJoined("1", " | ", 100000) @ ";"), "");
+// console: <input> (0): script integer stack overflow; unwinding.
 
 // Nesting that only recursion could compile is refused past its limit, with a syntax error.
 check("deep but allowed nesting", eval("return " @ repeatText("- ", 2000) @ "1;"), 1);
@@ -71,6 +76,9 @@ check("reported as a syntax error", strstr($ScriptError, "Syntax error") >= 0, 1
 new ScriptObject(Chain) { a = 5; };
 check("field chain past the limit", eval("return Chain" @ repeatText(".a", 3000) @ ";"), "");
 check("field chain within the limit", eval("return Chain.a;"), 5);
+function ScriptObject::same(%this) { return %this; }
+check("method chain past the limit", eval("return Chain" @ repeatText(".same()", 3000) @ ";"), "");
+check("method chain within the limit", eval("return Chain.same().same().a;"), 5);
 check("else-if chain", eval(repeatJoined("if (0) $e = 1; else", " ", 1500) @ " $e = 2; return $e;"), 2);
 
 // Many statements, constants and functions: linear, not quadratic.
@@ -102,6 +110,10 @@ function lastOfTwenty(%a0, %a1, %a2, %a3, %a4, %a5, %a6, %a7, %a8, %a9, %a10, %a
 %args = numbered("note(", ")", ", ", 3000);
 check("arguments beyond twenty are dropped", eval("return lastOfTwenty(" @ %args @ ");"), "19|");
 check("every argument evaluated in order", getWordCount($order) SPC getWord($order, 0) SPC getWord($order, 2999), "3000 0 2999");
+// Fifty thousand of them, to a function without parameters, and parameters to a call of one argument.
+check("fifty thousand arguments", eval("function noParams() { return 4; } return noParams(" @ repeatJoined("1", ",", 50000) @ ");"), 4);
+eval("function fiftyThousand(" @ numbered("%q", "", ",", 50000) @ ") { return %q0 @ %q49999; }");
+check("fifty thousand parameters", fiftyThousand(1), 1);
 // (a group takes constructor arguments)
 %made = eval("return new SimGroup(Many" @ ", " @ %args @ ") { x = 1; };");
 check("object created with thousands of arguments", %made.x, 1);
