@@ -1,6 +1,7 @@
 // A compiled file with one damaged instruction: its float stack runs dry while a datablock is being declared.
 // The unwind must leave the datablock group consistent (the engine shuts down cleanly afterwards).
 exec("harness/check.cs");
+check("the compiled file is there", isFile("s.cs.dso"), 1);
 exec("s.cs");
 // console: s.cs (0): script float stack underflow; unwinding.
 for (%i = 0; %i < DataBlockGroup.getCount(); %i++)
