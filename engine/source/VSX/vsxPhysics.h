@@ -11,7 +11,9 @@
 #include "VSX/vsxVector.h"
 
 class SimObject;
+class Stream;
 class vsxSceneObject;
+struct vsxPhysicsStreamRecord;
 
 /// How a body's collision shape is found.
 enum vsxCollisionDetectionMode : S32
@@ -53,6 +55,14 @@ public:
 
   vsxPhysics();
   virtual ~vsxPhysics();
+
+  /// The body's stream "2DPM" (vsxPhysicsStream.cpp). saveStream writes nothing when key is the key of the last
+  /// pass that wrote the body; loadStream reads the whole stream before it changes the body.
+  virtual bool saveStream(Stream& stream, U32 key, U32 index);
+  virtual bool loadStream(Stream& stream, U32 key, U32 index);
+  /// The two halves of loadStream, for owners that read all of their own stream before changing anything.
+  bool readStream(Stream& stream, vsxPhysicsStreamRecord& record) const;
+  void applyStream(const vsxPhysicsStreamRecord& record);
 
   /// Binds the body to its owner (a scene object or another object, or none) and resets it.
   void initialise(SimObject* owner, const char* name = nullptr);

@@ -58,6 +58,8 @@ bool greaterX(const vsxSceneObject* a, const vsxSceneObject* b) { return keyLess
 
 vsxSceneGraph* vsxSceneGraph::getSceneGraphUnderConstruction() { return sSceneGraphUnderConstruction; }
 
+void vsxSceneGraph::clearSceneGraphUnderConstruction() { sSceneGraphUnderConstruction = nullptr; }
+
 // ---- construction and fields -----------------------------------------------------------------------------------
 
 vsxSceneGraph::vsxSceneGraph()

@@ -20,6 +20,8 @@
 class vsxSceneObject;
 class vsxBaseDatablock;
 class vsxSceneWindow;
+class vsxLoadedObjects;
+class Stream;
 
 class vsxSceneGraph : public SimSet, public virtual ITickable
 {
@@ -82,6 +84,7 @@ public:
   void advanceTime(F32 timeDelta) override;
 
   F32 getSceneTime() const { return mSceneTime; }
+  void setSceneTime(F32 seconds) { mSceneTime = seconds; }
   bool getScenePause() const { return mPaused; }
   void setScenePause(bool paused) { mPaused = paused; }
   U32 getTickCounter() const { return mTickCounter; }
@@ -148,13 +151,29 @@ public:
   SimObject* getGlobalTileMap() const { return mGlobalTileMap; }
   bool getIsLoadingScene() const { return mLoadingScene; }
   void setIsLoadingScene(bool loading) { mLoadingScene = loading; }
-  U32 getNextSerialiseKey() { return ++mSaveKeyCounter; }
+  /// The key of a new writing pass (one counter for the whole process, see vsxNextSerialiseKey).
+  U32 getNextSerialiseKey();
   /// The next layer-order stamp (draw-order commands and scene files move it).
   U32 getLayerOrderSerial() const { return mLayerOrderSerial; }
   void setLayerOrderSerial(U32 serial) { mLayerOrderSerial = serial; }
 
   /// The graph a script is building (the last one added).
   static vsxSceneGraph* getSceneGraphUnderConstruction();
+  static void clearSceneGraphUnderConstruction();
+
+  // ---- scene files (vsxSceneFile.cpp) ----------------------------------------------------------------------
+  /// Reads a scene file into the graph (emptied first); a scene that fails to load is left empty.
+  bool loadScene(const char* path);
+  /// Writes the graph and its top-level objects to a scene file.
+  bool saveScene(const char* path);
+  /// The graph's stream "2DSG": its settings, then every object that is not a child object.
+  bool loadStream(Stream& stream, vsxSceneGraph* sceneGraph, vsxLoadedObjects& loadedObjects, bool copying);
+  bool saveStream(Stream& stream, U32 serialiseKey, U32 firstSerialIndex);
+  /// The text form: each object carries its place in the list as "mountID" (and a mounted one its parent's as
+  /// "mountToID") while the graph is written; the global tile map is left out.
+  void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+  /// Mounts the objects of a scene built from the text form, then drops the mount fields.
+  void performPostInit();
 
 private:
   typedef void (vsxSceneObject::*PassFunction)(F32, F32, vsxDebugStats*);

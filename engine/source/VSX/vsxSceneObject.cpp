@@ -619,50 +619,6 @@ bool vsxSceneObject::setFieldMaxAngularVelocity(void* object, const char* data)
   return false;
 }
 
-bool vsxSceneObject::setFieldLinkPoints(void* object, const char* data)
-{
-  // The list replaces the link points; each gets the next id and a count of one.
-  vsxSceneObject* obj = self(object);
-  Vector<Point2F> points;
-  const char* argv[1] = {data};
-  Con::setData(TypePoint2FVector, &points, 0, 1, argv);
-  obj->mLinkPoints.clear();
-  for (U32 i = 0; i < points.size(); i++) {
-    LinkPoint point;
-    point.id = S32(i + 1);
-    point.count = 1;
-    point.localOffset = points[i];
-    point.worldPosition = obj->getPosition();
-    obj->mLinkPoints.push_back(point);
-  }
-  obj->calculateMountNodes(obj->getPosition());
-  return false;
-}
-
-const char* vsxSceneObject::getFieldLinkPoints(void* object, const char*)
-{
-  vsxSceneObject* obj = self(object);
-  Vector<Point2F> offsets;
-  for (const LinkPoint& point : obj->mLinkPoints)
-    offsets.push_back(point.localOffset);
-  return Con::getData(TypePoint2FVector, &offsets, 0);
-}
-
-bool vsxSceneObject::setFieldMountOffset(void* object, const char* data)
-{
-  vsxSceneObject* obj = self(object);
-  const vsxVector offset = vsxParsePoint2F(data);
-  obj->mMountOffset = offset;
-  // While mounted, the parent's link point moves to the new offset.
-  if (vsxSceneObject* parent = obj->mMountedTo) {
-    if (LinkPoint* point = parent->findLinkPoint(obj->mMountNodeId)) {
-      point->localOffset = offset;
-      parent->calculateMountNodes(parent->getPosition());
-    }
-  }
-  return false;
-}
-
 bool vsxSceneObject::setFieldMountForce(void* object, const char* data)
 {
   const F32 force = parseFloat(data);

@@ -31,6 +31,8 @@ class vsxPath;
 class GuiControl;
 struct vsxDebugStats;
 class Stream;
+class vsxLoadedObjects;
+struct vsxSceneObjectStreamRecord;
 
 /// Names of the world-limit modes and of the GL blend factors a scene object accepts.
 extern const EnumTable gWorldLimitModeTable;
@@ -105,7 +107,22 @@ public:
   /// Behaviors are made once the object has joined its scene (in onAdd).
   bool isBehaviorLoadDeferred() override { return true; }
   void onRemove() override;
+  /// Gives another scene object this object's settings directly (cloneWithBehaviors); derived classes add theirs.
   void copyTo(SimObject* object) override;
+  /// The text form: fields equal to the configuration's are left out, and so are the scene graph, the mount
+  /// settings while unmounted and mass and inertia while they are automatic.
+  bool writeField(StringTableEntry fieldName, const char* value) override;
+  /// A mounted object writes its rotation relative to its mount and the "mountToID" its scene gave its parent.
+  void writeFields(Stream& stream, U32 tabStop) override;
+
+  // ---- copies ----------------------------------------------------------------------------------------------
+  /// A new, registered object of this class in this object's scene that has read this object's stream.
+  bool clone(vsxSceneObject*& clone, bool copyDynamicFields);
+  /// A new, registered object given this object's fields, settings and behaviors; null on failure.
+  vsxSceneObject* cloneWithBehaviors();
+  /// Writes the object's stream to a file, or reads it back from one.
+  bool saveCopy(const char* path);
+  bool loadCopy(const char* path);
 
   // ---- virtual operations of scene objects, in this order --------------------------------------------------
   /// Remounts the object after a scene was built from script.
@@ -154,8 +171,13 @@ public:
   virtual void postIntegrate(F32 sceneTime, F32 elapsed, vsxDebugStats* stats);
   virtual void updateLocalPhysics(F32 elapsed, vsxDebugStats* stats);
   virtual void renderObject(const RectF& viewPort, const RectF& viewIntersection);
-  virtual bool loadStream(Stream& stream, vsxSceneGraph* sceneGraph, Vector<vsxSceneObject*>& loadedObjects,
+  /// Reads the object's stream (the scene-object stream "2DSO", then a derived class's own part). sceneGraph is
+  /// the graph the object is loaded into, loadedObjects the objects the same read created before (a mounted
+  /// object finds its parent there), copying true for copies and clones (the layer-order stamp is kept).
+  virtual bool loadStream(Stream& stream, vsxSceneGraph* sceneGraph, vsxLoadedObjects& loadedObjects,
                           bool copying);
+  /// Writes the object's stream with its serial index; nothing (and true) when serialiseKey is the key of the
+  /// pass that last wrote it.
   virtual bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseIndex);
 
   // ---- core setters ----------------------------------------------------------------------------------------
@@ -311,8 +333,35 @@ public:
   void calculateMountNodes(const vsxVector& position);
   /// Follows the mount parent (see integrateObject); with sendToMount the full setPosition runs.
   void updateMount(F32 elapsed, bool sendToMount);
-  /// Releases the mount.
-  void dismount();
+  /// Releases the mount; false when the object is in no scene (with a warning) or not mounted.
+  bool dismount();
+  /// The id of the link point at offset (its references raised by one), or of a new link point with the smallest
+  /// free id.
+  S32 addMountNode(const vsxVector& offset);
+  /// Lowers a link point's references; at zero it goes, and the objects mounted to it are dismounted.
+  void removeMountNode(S32 id);
+  /// Removes every link point, dismounting the objects mounted to them.
+  void removeAllLinkPoints();
+  /// Moves a link point to another offset; false when there is no such id.
+  bool setMountNode(S32 id, const vsxVector& offset);
+  /// Mounts the object to a link point of parent; the node id, or -1 when refused (with a warning). With
+  /// moveInList false the object keeps its place in the scene's list (a loader whose objects follow their parents
+  /// already).
+  S32 mount(vsxSceneObject* parent, S32 nodeId, F32 force, bool trackRotation, bool sendToMount, bool owned,
+            bool inheritAttributes, bool moveInList = true);
+  /// Mounts the object at an offset of parent, finding or adding the link point there.
+  S32 mount(vsxSceneObject* parent, const vsxVector& offset, F32 force, bool trackRotation, bool sendToMount,
+            bool owned, bool inheritAttributes, bool moveInList = true);
+  S32 getMountNodeId() const { return mMountNodeId; }
+  const vsxVector& getMountOffset() const { return mMountOffset; }
+  bool getMountTrackRotation() const { return mMountTrackRotation; }
+  bool getMountInheritAttributes() const { return mMountInheritAttributes; }
+  F32 getMountPreRotation() const { return mMountPreRotation; }
+  void setMountForce(F32 force) { mMountForce = force; }
+  void setMountTrackRotation(bool track) { mMountTrackRotation = track; }
+  void setMountOwned(bool owned) { mMountOwned = owned; }
+  void setMountInheritAttributes(bool inherit) { mMountInheritAttributes = inherit; }
+  vsxPath* getAttachedPath() const { return mAttachedPath; }
 
   // ---- per tick ------------------------------------------------------------------------------------------------
   /// The object's world quad and clip box for the object at position (with the body's rotation, or the rendered
@@ -360,6 +409,15 @@ public:
   static const char* getDstBlendFactorName(S32 value);
 
 protected:
+  /// The two halves of loadStream for the base stream: everything is read before anything changes.
+  bool readSceneObjectStream(Stream& stream, vsxSceneObjectStreamRecord& record);
+  bool applySceneObjectStream(const vsxSceneObjectStreamRecord& record, vsxSceneGraph* sceneGraph,
+                              vsxLoadedObjects& loadedObjects, bool copying);
+  /// Takes the object off its parent without touching the parent's link point (which is going).
+  void releaseMount();
+  /// Moves the object to just after another in the scene's list.
+  void moveAfterInSceneList(vsxSceneObject* previous);
+
   /// The four static wall bodies just outside the world-limit rectangle, and the collision record between the
   /// object's body and each. Most objects never use a world limit, so the walls are made when first needed (they
   /// are as large as the rest of the object).
