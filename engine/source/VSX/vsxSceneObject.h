@@ -233,6 +233,13 @@ public:
   void setConfigDatablock(const char* name);
   /// Called by the timer event.
   void onTimerEvent(S32 periodMs);
+  /// Makes a GUI control (a child of window afterwards) follow the object in a scene window; false, with a
+  /// warning, when the control is the window or holds it.
+  bool attachGui(SimObject* control, SimObject* window, bool sizeControl);
+  void detachGui();
+  SimObject* getAttachedGui() const { return mAttachedGui; }
+  SimObject* getAttachedGuiWindow() const { return mAttachedGuiWindow; }
+  bool getAttachedGuiSizeControl() const { return mAttachedGuiSizeControl; }
 
   // ---- state -----------------------------------------------------------------------------------------------
   vsxPhysics& getParentPhysics() { return mPhysics; }
@@ -361,7 +368,9 @@ public:
   void setMountTrackRotation(bool track) { mMountTrackRotation = track; }
   void setMountOwned(bool owned) { mMountOwned = owned; }
   void setMountInheritAttributes(bool inherit) { mMountInheritAttributes = inherit; }
-  vsxPath* getAttachedPath() const { return mAttachedPath; }
+  /// The path the object follows (a vsxPath), or null.
+  SimObject* getAttachedPath() const { return mAttachedPath; }
+  void setAttachedPath(SimObject* path) { mAttachedPath = path; }
 
   // ---- per tick ------------------------------------------------------------------------------------------------
   /// The object's world quad and clip box for the object at position (with the body's rotation, or the rendered
@@ -533,7 +542,8 @@ protected:
   bool mAutoMountRotationActive;
   bool mCollisionActiveSend;
   bool mCollisionSuppress;
-  GuiControl* mAttachedGui;
+  /// The GUI control that follows the object, and its scene window (self-clearing references).
+  SimObjectPtr<SimObject> mAttachedGui;
   U32 mLayerMask;
   U32 mGroupMask;
   vsxVector mLocalQuad[4];
@@ -570,7 +580,7 @@ protected:
   bool mMountTrackRotation;
   F32 mMountPreRotation;
   bool mMountInheritAttributes;
-  vsxPath* mAttachedPath;
+  SimObjectPtr<SimObject> mAttachedPath;
   bool mDetectionOnly;
   F32 mMountRotation;
   vsxVector mSortPoint;
@@ -590,7 +600,7 @@ protected:
   ColorF mBlendColor;
   bool mUseMouseEvents;
   bool mMouseLocked;
-  vsxSceneWindow* mAttachedGuiWindow;
+  SimObjectPtr<SimObject> mAttachedGuiWindow;
   bool mAttachedGuiSizeControl;
   S32 mLayerOrder;
   vsxRotationMatrix mLinkPointRotation;
