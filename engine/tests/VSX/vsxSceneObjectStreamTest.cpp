@@ -6,7 +6,7 @@
 #include "VSX/vsxSceneObjectStream.h"
 #include "VSX/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
-#include "vsxStreamBytes.h"
+#include "vsxSceneFixtures.h"
 
 #include <cmath>
 #include <limits>
@@ -15,82 +15,7 @@
 
 namespace {
 
-typedef std::vector<U8> Bytes;
-
-/// The body every object fixture embeds: a version 5 "2DPM" stream of values the setters keep as they are.
-Bytes bodyStream(F32 rotation = 30)
-{
-  StreamBytes s;
-  s.tag("2DPM").u32(5).u32(4).f32x2(1, 1).f32(1);
-  s.f32x2(0, 0).f32(1).b(false).b(false).f32x2(3, 4).f32x2(10, 20).f32(rotation).f32(0);
-  s.b(false).f32x2(0, 0).b(true).b(false).b(true).f32(0.1f).b(false).f32(0).b(true).b(false).b(true).f32(0.1f);
-  s.b(false).b(false).f32(1).f32(2).f32(0.01f).f32(0.3f).f32(1).f32x2(0, 0).f32(0);
-  s.f32(0).f32(0).f32(10000).f32(10000).u32(3).u32(3).u32(2).b(true);
-  s.f32x2(-1, -1).f32x2(1, -1).f32x2(1, 1).f32x2(-1, 1).str("");
-  return s.get();
-}
-
-/// The fields of one object fixture.
-struct Fields
-{
-  U32 serial = 1;
-  bool firstUpdate = true, enabled = true, paused = true, visible = false;
-  F32 mountRotation = 20;
-  bool flipX = true, flipY = false;
-  vsxVector sortPoint{0.25f, -0.5f};
-  U32 layer = 7, group = 3;
-  F32 lifetime = 2.5f;
-  U32 limitMode = 4;
-  vsxVector limitMin{-50, -40}, limitMax{50, 40};
-  bool limitCallback = true;
-  F32 autoMountRotation = 10;
-  bool activeSend = true, activeReceive = false, physicsSend = false, physicsReceive = true;
-  U32 collisionLayers = 0x0000FF00u, collisionGroups = 0x12345678u;
-  bool collisionCallback = true, collisionSuppress = false, blending = true;
-  U32 srcFactor = 0x0302, dstFactor = 1;
-  U8 colour[4] = {128, 64, 255, 200};
-  U32 layerOrder = 42;
-  bool useMouseEvents = true;
-  F32 bodyRotation = 30;
-  bool mounted = false;
-  U32 parentSerial = 1;
-  vsxVector mountOffset{0.5f, 0.5f};
-  F32 mountForce = 0;
-  bool trackRotation = true;
-  F32 rotationAtMount = 10;
-  bool owned = false, inherit = true;
-};
-
-Bytes objectStream(const Fields& f, U32 version = 11, const char* tag = "2DSO")
-{
-  StreamBytes s;
-  s.u32(f.serial).tag(tag).u32(version);
-  s.b(f.firstUpdate).b(f.enabled);
-  if (version >= 10)
-    s.b(f.paused);
-  s.b(f.visible).f32(f.mountRotation).b(f.flipX).b(f.flipY);
-  if (version >= 11)
-    s.f32x2(f.sortPoint.x, f.sortPoint.y);
-  s.u32(f.layer).u32(f.group).f32(f.lifetime).u32(f.limitMode).f32x2(f.limitMin.x, f.limitMin.y)
-      .f32x2(f.limitMax.x, f.limitMax.y).b(f.limitCallback).f32(f.autoMountRotation);
-  s.b(f.activeSend).b(f.activeReceive).b(f.physicsSend).b(f.physicsReceive).u32(f.collisionLayers)
-      .u32(f.collisionGroups).b(f.collisionCallback).b(f.collisionSuppress);
-  s.b(f.blending).u32(f.srcFactor).u32(f.dstFactor);
-  for (U8 c : f.colour)
-    s.u8(c);
-  s.u32(f.layerOrder);
-  if (version >= 9)
-    s.b(f.useMouseEvents);
-  s.bytes(bodyStream(f.bodyRotation));
-  s.b(f.mounted);
-  if (f.mounted) {
-    s.u32(f.parentSerial).f32x2(f.mountOffset.x, f.mountOffset.y).f32(f.mountForce).b(f.trackRotation);
-    if (version >= 9)
-      s.f32(f.rotationAtMount);
-    s.b(f.owned).b(f.inherit);
-  }
-  return s.get();
-}
+using namespace vsxFixtures;
 
 class vsxSceneObjectStreamTest : public SimTest
 {
