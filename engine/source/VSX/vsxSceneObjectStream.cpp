@@ -273,11 +273,19 @@ bool vsxSceneObject::applySceneObjectStream(const vsxSceneObjectStreamRecord& r,
   }
 
   // The parent is an object of the same read, written before this one. Without it (a copy, or a parent written
-  // later) the object stays as it is, unmounted.
+  // later) the object stays unmounted, keeping the mount's settings.
   U32 parentPosition = 0;
   vsxSceneObject* parent = loadedObjects.findBySerial(r.parentSerialIndex, &parentPosition);
-  if (!parent)
+  if (!parent) {
+    if (!mMountedTo) {
+      mMountOffset = r.mountOffset;
+      mMountForce = r.mountForce;
+      mMountTrackRotation = r.mountTrackRotation;
+      mMountOwned = r.mountOwned;
+      mMountInheritAttributes = r.mountInheritAttributes;
+    }
     return true;
+  }
 
   // The mount takes the object's rotation as its rotation at the mount; the body's own rotation, as read, is put
   // back afterwards, so that the object is exactly what was written until its next mount update. The rotation

@@ -345,7 +345,7 @@ void SimObject::assignFieldsFrom(SimObject* parent)
         const char* text = Con::getData(field.type, reinterpret_cast<char*>(parent) + field.offset, index,
                                         field.table, field.flag);
         if (field.getDataFn)
-          text = field.getDataFn(this, text);
+          text = field.getDataFn(parent, text);
         // The text may sit in a shared return buffer that the type conversions below reuse.
         std::string value(text ? text : "");
         if (offerToSetFunction(this, field, value.c_str())) {

@@ -166,6 +166,10 @@ TEST_F(vsxSceneObjectStreamTest, AParentThatIsNotAmongTheLoadedObjectsLeavesTheO
   vsxSceneObject* object = newObject();
   ASSERT_TRUE(load(object, objectStream(f)));
   EXPECT_FALSE(object->getIsMounted());
+  // The mount's settings stay with it for a later mount.
+  EXPECT_EQ(object->getMountOffset(), vsxVector(0.5f, 0.5f));
+  EXPECT_FALSE(object->getMountOwned());
+  EXPECT_TRUE(object->getMountTrackRotation());
 }
 
 TEST_F(vsxSceneObjectStreamTest, SettersCheckWhatTheStreamHolds)
