@@ -1,0 +1,49 @@
+// Scene-object streams (copy files, clones, the objects of scene files): the bytes are read into an object of a
+// scene as loadCopy reads a copy file. An object that loads is written again; one that fails must be unchanged,
+// which a second write of the object checks against the first. The object and its scene are deleted afterwards.
+#include "fuzzSupport.h"
+
+#include "VSX/vsxSceneGraph.h"
+#include "VSX/vsxSceneObject.h"
+#include "VSX/vsxSceneObjectStream.h"
+#include "VSX/vsxStreamScheme.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size > 0xFFFFFFu)
+    return 0;
+  Fuzz::ScriptBudget budget;
+  vsxSceneGraph* graph = new vsxSceneGraph;
+  if (!graph->registerObject()) {
+    delete graph;
+    return 0;
+  }
+  SimObjectPtr<vsxSceneGraph> graphGuard(graph);
+  vsxSceneObject* object = new vsxSceneObject;
+  if (object->registerObject()) {
+    SimObjectPtr<vsxSceneObject> guard(object);
+    graph->addToScene(object, false);
+    vsxMemoryStream before;
+    object->saveStream(before, vsxNextSerialiseKey(), 1);
+
+    vsxMemoryStream stream(data, U32(size));
+    vsxLoadedObjects loaded;
+    const bool ok = !guard.isNull() && object->loadStream(stream, graph, loaded, true);
+    if (!guard.isNull()) {
+      vsxMemoryStream after;
+      object->saveStream(after, vsxNextSerialiseKey(), 1);
+      // A stream that is refused leaves the object exactly as it was.
+      if (!ok && after.getBytes() != before.getBytes())
+        std::abort();
+      object->deleteObject();
+    }
+  } else {
+    delete object;
+  }
+  if (!graphGuard.isNull())
+    graph->deleteObject();
+  return 0;
+}
