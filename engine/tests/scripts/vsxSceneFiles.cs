@@ -9,7 +9,8 @@ vsxBeginScene(Scene);
 // ---- the text form ----------------------------------------------------------------------------------------------
 new vsxSceneObject(Base) { Position = "10 0"; Rotation = 30; };
 new vsxSceneObject(Rider);
-new vsxSceneObject(Loose) { Position = "-5 -5"; Layer = 4; };
+datablock vsxSceneObjectDatablock(Crate) { Layer = 4; };
+new vsxSceneObject(Loose) { Position = "-5 -5"; config = Crate; };
 new vsxSceneObject(Trailer);
 Rider.mount(Base, 1, 0, 2, true, true, false, true);
 Trailer.mount(Rider, "0 -1", 0, false);
@@ -29,6 +30,9 @@ while (!%file.isEOF())
 %file.delete();
 check("text form: the scene object's field is not written", strstr(%text, "scenegraph") == -1, 1);
 check("text form: mount settings of mounted objects only", strstr(%text, "MountOwned = \"0\"") != -1, 1);
+check("text form: no mass while it is automatic", strstr(%text, " Mass = ") SPC strstr(%text, " Inertia = "), "-1 -1");
+check("text form: what the configuration gives is not written", strstr(%text, "Layer = \"4\""), -1);
+check("text form: the configuration is", strstr(%text, "config = \"Crate\"") != -1, 1);
 
 Scene.delete();
 exec("textScene.cs");
