@@ -1,25 +1,40 @@
-// Scene files: the bytes are read as a scene graph's stream into a fresh graph, as loadScene reads a file. A scene
-// that loads is run for a tick and written again; one that fails must be left empty. The graph and everything in
-// it are deleted afterwards.
+// Scene files: the bytes are read as a scene graph's stream, as loadScene reads a file. A scene that loads is run
+// for a tick and written again; one that fails must be left empty. One graph serves every input (making a graph
+// costs more than most inputs); it is emptied after each one.
 #include "fuzzSupport.h"
 
 #include "VSX/vsxSceneGraph.h"
+#include "VSX/vsxSceneObject.h"
 #include "VSX/vsxSceneObjectStream.h"
 #include "VSX/vsxStreamScheme.h"
 
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+vsxSceneGraph* sceneGraph()
+{
+  static SimObjectPtr<vsxSceneGraph> graph;
+  if (graph.isNull()) {
+    vsxSceneGraph* made = new vsxSceneGraph;
+    if (!made->registerObject()) {
+      delete made;
+      return nullptr;
+    }
+    graph = made;
+  }
+  return graph;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size > 0xFFFFFFu)
     return 0;
   Fuzz::ScriptBudget budget;
-  vsxSceneGraph* graph = new vsxSceneGraph;
-  if (!graph->registerObject()) {
-    delete graph;
+  vsxSceneGraph* graph = sceneGraph();
+  if (!graph)
     return 0;
-  }
   SimObjectPtr<vsxSceneGraph> guard(graph);
   vsxMemoryStream stream(data, U32(size));
   vsxLoadedObjects loaded;
@@ -34,12 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       return 0;
     vsxMemoryStream again;
     graph->saveStream(again, vsxNextSerialiseKey(), 1);
-  } else if (graph->getSceneObjectCount() != 0) {
-    graph->clearScene(true);
   }
-  if (!guard.isNull()) {
+  if (!guard.isNull())
     graph->clearScene(true);
-    graph->deleteObject();
-  }
   return 0;
 }

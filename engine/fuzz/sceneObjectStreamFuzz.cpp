@@ -1,6 +1,7 @@
 // Scene-object streams (copy files, clones, the objects of scene files): the bytes are read into an object of a
 // scene as loadCopy reads a copy file. An object that loads is written again; one that fails must be unchanged,
-// which a second write of the object checks against the first. The object and its scene are deleted afterwards.
+// which a second write of the object checks against the first. One scene serves every input; the object is
+// deleted after each one.
 #include "fuzzSupport.h"
 
 #include "VSX/vsxSceneGraph.h"
@@ -11,39 +12,50 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+vsxSceneGraph* sceneGraph()
+{
+  static SimObjectPtr<vsxSceneGraph> graph;
+  if (graph.isNull()) {
+    vsxSceneGraph* made = new vsxSceneGraph;
+    if (!made->registerObject()) {
+      delete made;
+      return nullptr;
+    }
+    graph = made;
+  }
+  return graph;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size > 0xFFFFFFu)
     return 0;
   Fuzz::ScriptBudget budget;
-  vsxSceneGraph* graph = new vsxSceneGraph;
-  if (!graph->registerObject()) {
-    delete graph;
+  vsxSceneGraph* graph = sceneGraph();
+  if (!graph)
+    return 0;
+  vsxSceneObject* object = new vsxSceneObject;
+  if (!object->registerObject()) {
+    delete object;
     return 0;
   }
-  SimObjectPtr<vsxSceneGraph> graphGuard(graph);
-  vsxSceneObject* object = new vsxSceneObject;
-  if (object->registerObject()) {
-    SimObjectPtr<vsxSceneObject> guard(object);
-    graph->addToScene(object, false);
-    vsxMemoryStream before;
-    object->saveStream(before, vsxNextSerialiseKey(), 1);
+  SimObjectPtr<vsxSceneObject> guard(object);
+  graph->addToScene(object, false);
+  vsxMemoryStream before;
+  object->saveStream(before, vsxNextSerialiseKey(), 1);
 
-    vsxMemoryStream stream(data, U32(size));
-    vsxLoadedObjects loaded;
-    const bool ok = !guard.isNull() && object->loadStream(stream, graph, loaded, true);
-    if (!guard.isNull()) {
-      vsxMemoryStream after;
-      object->saveStream(after, vsxNextSerialiseKey(), 1);
-      // A stream that is refused leaves the object exactly as it was.
-      if (!ok && after.getBytes() != before.getBytes())
-        std::abort();
-      object->deleteObject();
-    }
-  } else {
-    delete object;
+  vsxMemoryStream stream(data, U32(size));
+  vsxLoadedObjects loaded;
+  const bool ok = !guard.isNull() && object->loadStream(stream, graph, loaded, true);
+  if (!guard.isNull()) {
+    vsxMemoryStream after;
+    object->saveStream(after, vsxNextSerialiseKey(), 1);
+    // A stream that is refused leaves the object exactly as it was.
+    if (!ok && after.getBytes() != before.getBytes())
+      std::abort();
+    object->deleteObject();
   }
-  if (!graphGuard.isNull())
-    graph->deleteObject();
   return 0;
 }
