@@ -106,6 +106,8 @@ new BehaviorTemplate(Glow);
 %withBehaviors.addBehavior(%spin);
 %withBehaviors.addBehavior(Glow.createInstance());
 %withBehaviors.setEnabled(false);
+check("behavior by template name, in any case", %withBehaviors.behavior(sPiN), %spin);
+check("behavior that is not there", %withBehaviors.behavior(Nope), 0);
 %twin = %withBehaviors.cloneWithBehaviors();
 check("cloneWithBehaviors: two behaviors", %twin.getBehaviorCount(), 2);
 check("cloneWithBehaviors: new instances", %twin.getBehavior(Spin) != %spin, 1);
