@@ -280,6 +280,25 @@ TEST_F(vsxSceneFileTest, AnObjectMovedBetweenScenesIsWrittenByTheSceneItIsIn)
   EXPECT_EQ(third->getSceneObjectCount(), 1u);
 }
 
+TEST_F(vsxSceneFileTest, ChildObjectsAreLeftToTheirOwners)
+{
+  startResources();
+  vsxSceneObject* owner = make<vsxSceneObject>();
+  vsxSceneObject* part = make<vsxSceneObject>();
+  graph->addToScene(owner, true);
+  part->setIsChild(true);
+  graph->addToScene(part, true);
+  const Bytes bytes = saveToBytes();
+  // The count follows the settings, 36 bytes into the file.
+  ASSERT_GT(bytes.size(), 40u);
+  EXPECT_EQ(bytes[36], 1);
+  vsxSceneGraph* other = make<vsxSceneGraph>();
+  writeFixture("children.scene", bytes);
+  startResources();
+  ASSERT_TRUE(other->loadScene((dir / "children.scene").c_str()));
+  EXPECT_EQ(other->getSceneObjectCount(), 1u);
+}
+
 TEST_F(vsxSceneFileTest, AnUnwritablePathIsRefused)
 {
   startResources();
