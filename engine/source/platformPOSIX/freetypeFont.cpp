@@ -11,8 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
-#include FT_TRUETYPE_TABLES_H
+#include "platformPOSIX/fontLibraries.h"
 
 namespace {
 
@@ -32,6 +31,8 @@ FontSurface gSurface;
 
 bool ensureSurface()
 {
+  if (!FontLibraries::load())
+    return false;
   if (!gSurface.library)
   {
     const FT_Error error = FT_Init_FreeType(&gSurface.library);
@@ -225,8 +226,9 @@ namespace Platform {
 
 void createFontSurface()
 {
-  if (ensureSurface())
-    gSurface.held = true;
+  // Held from here, but FreeType and the font configuration (which reads every font folder of the system) start
+  // with the first font: a run that draws no text never pays for them.
+  gSurface.held = true;
 }
 
 void destroyFontSurface()

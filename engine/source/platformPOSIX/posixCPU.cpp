@@ -12,9 +12,10 @@
 
 namespace {
 
-// Length of the clock measurement. Ten milliseconds of counter ticks fix the MHz figure far more closely than
-// its rounding to 50 MHz steps needs, and the busy wait is the largest share of the engine's start-up time.
-constexpr F64 TimingWindowSeconds = 0.01;
+// Length of the clock measurement, a busy wait paid at every start. One millisecond of counter ticks, read
+// against a nanosecond clock, still fixes the MHz figure within a fraction of a MHz: far closer than its
+// rounding to 50 MHz steps needs.
+constexpr F64 TimingWindowSeconds = 0.001;
 
 F64 monotonicSeconds()
 {

@@ -19,7 +19,7 @@
 #include "platform/video.h"
 #include "platformSDL/sdlKeys.h"
 
-#include <SDL2/SDL.h>
+#include "platformSDL/sdlLibrary.h"
 
 #include <algorithm>
 #include <climits>
@@ -291,7 +291,8 @@ void pumpEvents()
   PROFILE_SCOPE(ProcessMessages);
   std::vector<SDL_Event> events;
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  // Until something has needed SDL (a window) there are no events, and polling must not load it.
+  while (SdlLibrary::isLoaded() && SDL_PollEvent(&event))
     events.push_back(event);
 
   const bool queueing = PlatformState::get().messageQueueEnabled;

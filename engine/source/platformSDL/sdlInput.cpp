@@ -10,7 +10,7 @@
 #include "platform/platformWindow.h"
 #include "platformSDL/sdlKeys.h"
 
-#include <SDL2/SDL.h>
+#include "platformSDL/sdlLibrary.h"
 
 #include <cstring>
 #include <strings.h>

@@ -2,7 +2,7 @@
 // entries of the function table are small shims over SDL's GL context calls. A "device context" is the SDL window.
 #include "platform/GLFunctionTable.h"
 
-#include <SDL2/SDL.h>
+#include "platformSDL/sdlLibrary.h"
 #include <dlfcn.h>
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // gamma ramp and vertical sync; and the detection of the two devices that cannot exist here.
 #include "platformSDL/sdlOpenGLDevice.h"
 
-#include <SDL2/SDL.h>
+#include "platformSDL/sdlLibrary.h"
 #include <dlfcn.h>
 
 #include <cmath>

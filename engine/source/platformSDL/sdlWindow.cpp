@@ -5,7 +5,7 @@
 #include "math/mRandom.h"
 #include "platform/platformState.h"
 
-#include <SDL2/SDL.h>
+#include "platformSDL/sdlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
