@@ -100,6 +100,12 @@ bool TheoraStreamReader::open(Stream* stream, const char* fileName)
     return false;
   if (!fileName)
     fileName = "";
+  // The decoder library is loaded with the first video (it says why on the console when it cannot be).
+  if (!TheoraLibrary::load())
+  {
+    Con::errorf("TheoraTexture::setFile - Could not start the Theora decoder for '%s'.", fileName);
+    return false;
+  }
   mStream = stream;
 
   ogg_sync_init(&mSync);

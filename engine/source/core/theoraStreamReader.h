@@ -10,7 +10,7 @@
 #include "platform/types.h"
 
 #include <ogg/ogg.h>
-#include <theora/theora.h>
+#include "platformPOSIX/theoraLibrary.h"
 #include <vorbis/codec.h>
 
 class GBitmap;

@@ -10,4 +10,11 @@ void freeLibrary(void* library);
 /// The address of an exported symbol, or null when the library does not export it.
 void* findLibrarySymbol(void* library, const char* name);
 
+/// Loads a library the engine calls through a table of its own (SDL, the font and video libraries), for the rest
+/// of the process. When it cannot be loaded, says so on the console ("Could not load the <what> library <file>:
+/// <reason>") and answers null.
+void* loadSystemLibrary(const char* what, const char* fileName);
+/// A function such a library must export: null, after a console error naming it, when it does not.
+void* findRequiredSymbol(void* library, const char* what, const char* fileName, const char* name);
+
 } // namespace Platform

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "console/console.h"
+
 namespace Platform {
 
 void* loadLibrary(const char* fileName)
@@ -24,6 +26,26 @@ void* findLibrarySymbol(void* library, const char* name)
   if (!library || !name)
     return nullptr;
   return dlsym(library, name);
+}
+
+void* loadSystemLibrary(const char* what, const char* fileName)
+{
+  dlerror();
+  void* library = loadLibrary(fileName);
+  if (!library)
+  {
+    const char* why = dlerror();
+    Con::errorf("Could not load the %s library %s: %s", what, fileName, why ? why : "not found");
+  }
+  return library;
+}
+
+void* findRequiredSymbol(void* library, const char* what, const char* fileName, const char* name)
+{
+  void* symbol = findLibrarySymbol(library, name);
+  if (!symbol)
+    Con::errorf("Could not load the %s library %s: it has no %s", what, fileName, name);
+  return symbol;
 }
 
 } // namespace Platform

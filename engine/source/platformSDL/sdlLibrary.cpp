@@ -1,11 +1,9 @@
 // The SDL library table: the stand-ins that load SDL on first use, and the loader.
 #include "platformSDL/sdlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <type_traits>
 
-#include "console/console.h"
+#include "platform/platformLibrary.h"
 
 namespace {
 
@@ -62,32 +60,24 @@ bool load()
     return true;
   if (gFailed)
     return false;
-  void* handle = dlopen(kFileName, RTLD_NOW | RTLD_LOCAL);
-  if (!handle)
-  {
-    gFailed = true;
-    const char* why = dlerror();
-    Con::errorf("Could not load the SDL library %s: %s", kFileName, why ? why : "not found");
+  gFailed = true;
+  // Loaded to the end of the process: SDL keeps threads and handlers of its own.
+  void* library = Platform::loadSystemLibrary("SDL", kFileName);
+  if (!library)
     return false;
-  }
   // Every entry is found before any is used, so the table is never half SDL's and half stand-ins.
   SdlFunctionTable loaded;
-  const char* missing = nullptr;
+  bool complete = true;
 #define SDL_ENTRY(name)                                                                                            \
-  loaded.name = reinterpret_cast<decltype(loaded.name)>(dlsym(handle, "SDL_" #name));                              \
-  if (!loaded.name && !missing)                                                                                    \
-    missing = "SDL_" #name;
+  loaded.name = reinterpret_cast<decltype(loaded.name)>(                                                           \
+    Platform::findRequiredSymbol(library, "SDL", kFileName, "SDL_" #name));                                        \
+  complete = complete && loaded.name;
 #include "platformSDL/sdlLibraryList.h"
 #undef SDL_ENTRY
-  if (missing)
-  {
-    gFailed = true;
-    Con::errorf("Could not load the SDL library %s: it has no %s", kFileName, missing);
-    dlclose(handle);
+  if (!complete)
     return false;
-  }
-  // The library stays loaded to the end of the process: SDL keeps threads and handlers of its own.
   gSdl = loaded;
+  gFailed = false;
   gLoaded = true;
   return true;
 }
