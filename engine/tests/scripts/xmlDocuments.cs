@@ -195,4 +195,18 @@ check("persistent fields with values", %got,
 %o.delete();
 Thing.delete();
 
+// a field whose escaped value is longer than any fixed area is written whole
+%quoted = "";
+for (%i = 0; %i < 300; %i++)
+   %quoted = %quoted @ "a\"\n";
+%big = new ScriptObject() { internalName = %quoted; };
+%o = new SimXMLDocument();
+%o.pushNewElement("Object");
+%o.setObjectAttributes(%big);
+%o.pushChildElement(1);
+check("long escaped field", %o.attribute("name") SPC strlen(%o.attribute("data")) SPC
+      getSubStr(%o.attribute("data"), 0, 10), "internalName 1500 a\\\"\\na\\\"\\n");
+%o.delete();
+%big.delete();
+
 finishChecks();
