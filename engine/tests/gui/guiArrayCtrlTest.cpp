@@ -225,3 +225,65 @@ TEST_F(GuiArrayTest, KeysMoveTheSelection)
   grid->setActive(false);
   EXPECT_TRUE(grid->onKeyDown(keyEvent(KEY_A)));
 }
+
+//---------------------------------------------------------------------------------------------------------------
+
+#include "../dgl/drawTestSupport.h"
+
+class GuiArrayDrawTest : public DrawTest
+{
+};
+
+TEST_F(GuiArrayDrawTest, CellsAndRowHeadersAreDrawnInTheirColours)
+{
+  GLTEST_NEED(mReason);
+  GuiControl* parent = new GuiControl;
+  ASSERT_TRUE(parent->registerObject());
+  GuiArrayCtrl* grid = new GuiArrayCtrl;
+  ASSERT_TRUE(grid->registerObject());
+  parent->addObject(grid);
+  grid->setPositionDirect(Point2I(10, 20));
+  grid->setHeaderDim(Point2I(15, 0));
+  grid->setSize(Point2I(3, 2));
+  grid->selectCell(2, 1);
+
+  const ColorI background(50, 50, 50);
+  begin(background);
+  grid->onRender(Point2I(10, 20), RectI(0, 0, Width, Height));
+  const Frame frame = readFrame();
+
+  const ColorI green(0, 255, 0), red(255, 0, 0);
+  // The row headers: a green strip at the parent's left edge, one cell high per row.
+  EXPECT_EQ(frame.bounds(green), RectI(0, 20, 15, 60));
+  struct Cell
+  {
+    S32 x, y;
+    ColorI colour;
+  } cells[] = {
+    {0, 0, ColorI(0, 0, 0)},     {1, 0, ColorI(255, 0, 255)}, {2, 0, ColorI(0, 0, 0)},
+    {0, 1, ColorI(0, 255, 255)}, {1, 1, ColorI(255, 255, 0)}, {2, 1, red}, // the selected cell
+  };
+  for (const Cell& c : cells)
+  {
+    const S32 left = 25 + c.x * 80, top = 20 + c.y * 30;
+    for (Point2I p : {Point2I(left, top), Point2I(left + 79, top + 29), Point2I(left + 40, top + 15)})
+      EXPECT_TRUE(Frame::same(frame.at(p.x, p.y), c.colour)) << c.x << "," << c.y << " at " << p.x << "," << p.y;
+  }
+  EXPECT_EQ(frame.bounds(red), RectI(25 + 160, 50, 80, 30));
+  // Nothing beyond the grid.
+  EXPECT_TRUE(Frame::same(frame.at(25 + 240, 20), background));
+  EXPECT_TRUE(Frame::same(frame.at(30, 80), background));
+
+  // Only the update rectangle is drawn; the cell under the mouse is blue.
+  grid->onMouseMove([] {
+    GuiEvent e;
+    e.mousePoint.set(25 + 85, 25);
+    return e;
+  }());
+  begin(background);
+  grid->onRender(Point2I(10, 20), RectI(100, 20, 30, 10));
+  const Frame part = readFrame();
+  EXPECT_EQ(part.bounds(ColorI(0, 0, 255)), RectI(105, 20, 25, 10));
+  EXPECT_EQ(part.count(ColorI(0, 0, 255)), 25u * 10u);
+  parent->deleteObject();
+}

@@ -143,6 +143,9 @@ void GuiArrayCtrl::onRender(Point2I offset, const RectI& updateRect)
     }
     offset.y += mHeaderDim.y;
   }
+  // Row headers stay at the parent's left edge, outside the cells' clip rectangle: they are clipped by what the
+  // column headers left of the update rectangle.
+  const RectI rowHeaderClip = clip;
   if (mHeaderDim.x > 0)
   {
     const S32 left = parentOffset.x + mHeaderDim.x;
@@ -172,7 +175,7 @@ void GuiArrayCtrl::onRender(Point2I offset, const RectI& updateRect)
     if (mHeaderDim.x > 0)
     {
       RectI rowHeader(parentOffset.x, rowTop, mHeaderDim.x, mCellSize.y);
-      if (rowHeader.intersect(clip))
+      if (rowHeader.intersect(rowHeaderClip))
       {
         dglSetClipRect(rowHeader);
         renderRowHeader(Point2I(0, rowTop), Point2I(parentOffset.x, rowTop), mHeaderDim, Point2I(0, j));
