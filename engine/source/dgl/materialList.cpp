@@ -52,7 +52,7 @@ bool MaterialList::load(U32 index, const char* path)
     return true;
   const std::string& name = mMaterialNames[index];
   if (name.empty())
-    return false;
+    return !handle.isNull();
   const std::string file = (path && *path) ? std::string(path) + "/" + name : name;
   handle.set(file.c_str(), mTextureType, mClampToEdge);
   return !handle.isNull();
