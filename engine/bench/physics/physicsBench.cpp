@@ -1,5 +1,6 @@
 // Collision benchmark: the same scenes stepped by the engine's scene graph and by Box2D in one process, reported
-// as milliseconds per 32 ms step and their ratio (engine / Box2D; below 1 the engine is faster).
+// as milliseconds per 32 ms step and their ratio (engine / Box2D; below 1 the engine is faster). The times are
+// the thread's processor time, so that a busy machine does not count the waits for a core.
 //   gas N   N circles of radius 1 bouncing without gravity or friction in a walled square
 //   pile N  N boxes of 2 x 2 settling in a 20-wide stack on a floor under gravity (friction, a rigid response)
 // Beside the times, each engine's end state: the mean height of the moving bodies above the floor, how many are
@@ -15,7 +16,7 @@
 
 #include <box2d/box2d.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,6 +230,15 @@ struct Timing
   F64 contactsPerStep;
 };
 
+/// Processor time of this thread in milliseconds: on a shared machine the wall clock also counts the time the
+/// thread waited for a core.
+F64 threadMilliseconds()
+{
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return F64(now.tv_sec) * 1e3 + F64(now.tv_nsec) * 1e-6;
+}
+
 /// Milliseconds per step over `steps` steps after a warm-up, and how the scene ended.
 template <class Run> Timing timeSteps(const Scene& scene, U32 steps, F32 binSize = 0.0f)
 {
@@ -236,12 +246,11 @@ template <class Run> Timing timeSteps(const Scene& scene, U32 steps, F32 binSize
   for (U32 i = 0; i < 20; i++)
     run.step();
   const U64 before = run.collisions();
-  const auto start = std::chrono::steady_clock::now();
+  const F64 start = threadMilliseconds();
   for (U32 i = 0; i < steps; i++)
     run.step();
-  const auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<F64, std::milli>(end - start).count() / F64(steps), run.outcome(scene),
-          F64(run.collisions() - before) / F64(steps)};
+  const F64 end = threadMilliseconds();
+  return {(end - start) / F64(steps), run.outcome(scene), F64(run.collisions() - before) / F64(steps)};
 }
 
 } // namespace

@@ -17,6 +17,10 @@ constexpr F32 kSupportTolerance = 0.001f;
 /// Candidate separating axes of one polygon test: the relative-motion axis, one per edge of each polygon and the
 /// two extra axes of two-point polygons.
 constexpr U32 kMaxAxes = 1 + 2 * vsxPhysics::MAX_POLYGON_POINTS + 2;
+/// Up to this many candidate axes, an axis equal or opposite to one already tested is skipped: it gives exactly the
+/// same separation and time (its projections are the negated ones), so the result cannot change. Boxes have two
+/// such pairs each. Beyond it, looking for repeats would cost about as much as testing them.
+constexpr U32 kRepeatSearchAxes = 20;
 
 struct ModeName
 {
@@ -381,16 +385,20 @@ U32 supportPoints(const vsxPhysics& body, const vsxVector& worldDir, const vsxVe
   const Vector<vsxVector>& points = body.getCollisionPolyScaled();
   const U32 n = points.size();
   const vsxVector localDir = worldDir.mulMatrixTranspose(body.getRotationMatrix());
+  F32 projections[vsxPhysics::MAX_POLYGON_POINTS];
   F32 minProjection = points[0].dot(localDir);
+  projections[0] = minProjection;
   for (U32 i = 1; i < n; i++) {
     const F32 p = points[i].dot(localDir);
+    projections[i] = p;
     if (p < minProjection)
       minProjection = p;
   }
   const vsxVector offset = body.getPosition() + (t > 0.0f ? body.getLinearVelocity() * t : vsxVector(0.0f, 0.0f));
+  const F32 limit = minProjection + kSupportTolerance;
   U32 count = 0;
   for (U32 i = 0; i < n; i++) {
-    if (!(points[i].dot(localDir) < minProjection + kSupportTolerance))
+    if (!(projections[i] < limit))
       continue;
     const vsxVector world = points[i].mulMatrix(body.getRotationMatrix()) + offset;
     if (count < 2) {
@@ -407,6 +415,15 @@ U32 supportPoints(const vsxPhysics& body, const vsxVector& worldDir, const vsxVe
       out[hi] = world;
   }
   return count;
+}
+
+/// Whether the axis equals or is exactly opposite to one of the first `count` axes.
+inline bool repeatsAxis(const vsxVector* axes, U32 count, const vsxVector& x)
+{
+  for (U32 k = 0; k < count; k++)
+    if ((axes[k].x == x.x && axes[k].y == x.y) || (axes[k].x == -x.x && axes[k].y == -x.y))
+      return true;
+  return false;
 }
 
 bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status)
@@ -449,10 +466,13 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status)
   F32 values[kMaxAxes];
   bool anyPositive = false;
   U32 used = 0;
+  const bool skipRepeats = axisCount <= kRepeatSearchAxes;
   for (U32 k = 0; k < axisCount; k++) {
-    const vsxVector& x = axes[k];
+    const vsxVector x = axes[k];
     // An axis of no length (two equal points in a row) separates nothing; it is left out.
     if (x.lenSquared() == 0.0f)
+      continue;
+    if (skipRepeats && repeatsAxis(axes.data(), used, x))
       continue;
     const vsxVector xa = x.mulMatrixTranspose(mRel);
     F32 minA = pa[0].dot(xa), maxA = minA;

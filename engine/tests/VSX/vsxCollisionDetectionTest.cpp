@@ -2,9 +2,11 @@
 #include "VSX/vsxPhysics.h"
 
 #include "console/consoleTestSupport.h"
+#include "math/mRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -204,6 +206,65 @@ TEST_F(vsxCollisionDetectionTest, LargestPolygonsInRelativeMotion)
   EXPECT_FALSE(status.overlap);
   EXPECT_GT(status.collisionTime, 0.0f);
   EXPECT_LT(status.collisionTime, 0.032f);
+}
+
+/// The smallest push that separates two rectangles (w x h, centred, rotated by degrees), found from their
+/// corners on the four edge directions; negative when they are apart.
+F32 rectanglePenetration(const F32 (&a)[5], const F32 (&b)[5])
+{
+  auto corners = [](const F32 (&r)[5], vsxVector* out) {
+    const F32 c = std::cos(r[4] * 3.14159265f / 180.0f), s = std::sin(r[4] * 3.14159265f / 180.0f);
+    const F32 dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
+    for (U32 i = 0; i < 4; i++) {
+      const F32 x = dx[i] * r[2] * 0.5f, y = dy[i] * r[3] * 0.5f;
+      out[i] = vsxVector(r[0] + c * x - s * y, r[1] + s * x + c * y);
+    }
+  };
+  vsxVector ca[4], cb[4];
+  corners(a, ca);
+  corners(b, cb);
+  F32 smallest = 1e30f;
+  const vsxVector axes[4] = {ca[1] - ca[0], ca[3] - ca[0], cb[1] - cb[0], cb[3] - cb[0]};
+  for (vsxVector axis : axes) {
+    axis.normaliseUnit();
+    F32 minA = 1e30f, maxA = -1e30f, minB = 1e30f, maxB = -1e30f;
+    for (U32 i = 0; i < 4; i++) {
+      minA = std::min(minA, ca[i].dot(axis));
+      maxA = std::max(maxA, ca[i].dot(axis));
+      minB = std::min(minB, cb[i].dot(axis));
+      maxB = std::max(maxB, cb[i].dot(axis));
+    }
+    smallest = std::min(smallest, std::min(maxA - minB, maxB - minA));
+  }
+  return smallest;
+}
+
+TEST_F(vsxCollisionDetectionTest, RestingRectanglesAgreeWithTheirCorners)
+{
+  // Rectangles have opposite edges along the same axis, which the test looks at once: every separating axis must
+  // still be seen, and the overlap depth is the smallest push along any of them.
+  MRandomLCG random(2917);
+  U32 overlaps = 0;
+  for (U32 k = 0; k < 400; k++) {
+    const F32 a[5] = {0, 0, random.randF(0.5f, 4), random.randF(0.5f, 4), random.randF(-180, 180)};
+    const F32 b[5] = {random.randF(-4, 4), random.randF(-4, 4), random.randF(0.5f, 4), random.randF(0.5f, 4),
+                      k % 4 == 0 ? a[4] : random.randF(-180, 180)};
+    const F32 expected = rectanglePenetration(a, b);
+    if (std::fabs(expected) < 0.01f)
+      continue; // too close to touching to tell
+    setUpBody(source, VSX_DETECTION_POLYGON, {a[2], a[3]}, {a[0], a[1]}, {0, 0});
+    setUpBody(destination, VSX_DETECTION_POLYGON, {b[2], b[3]}, {b[0], b[1]}, {0, 0});
+    source.setRotation(a[4]);
+    destination.setRotation(b[4]);
+    const bool hit = collide(0.032f);
+    ASSERT_EQ(hit, expected > 0.0f) << "pair " << k;
+    if (!hit)
+      continue;
+    overlaps++;
+    EXPECT_TRUE(status.overlap) << "pair " << k;
+    EXPECT_NEAR(status.collisionTime, -expected, 1e-3f) << "pair " << k;
+  }
+  EXPECT_GT(overlaps, 50u);
 }
 
 TEST_F(vsxCollisionDetectionTest, CircleAgainstPolygon)
