@@ -218,6 +218,61 @@ TEST_F(vsxSceneObjectCollisionTest, CustomDetectionAndResponse)
   EXPECT_TRUE(mover->collidedWith.empty());
 }
 
+TEST_F(vsxSceneObjectCollisionTest, CallbacksAndHistoryFollowTheirPreferences)
+{
+  Con::evaluate("function Heard::onCollision(%this, %partner) { $heard[%this.getId()] = %partner; }");
+  struct Case
+  {
+    const char* dual;
+    const char* solvedOnly;
+    bool physicsSend;
+    bool partnerHears;
+    U32 records; // in the mover's contact history
+  };
+  const Case cases[] = {
+      // Solved collisions are recorded by the response, once.
+      {"1", "1", true, true, 1},
+      {"0", "1", true, false, 1},
+      // Without a physical response only the owner can record them: it does when not limited to solved ones.
+      {"1", "1", false, true, 0},
+      {"1", "0", false, true, 1},
+      {"1", "0", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    Con::setVariable("$pref::VSX::dualCollisionCallbacks", c.dual);
+    Con::setVariable("$pref::VSX::contactHistorySolvedOnly", c.solvedOnly);
+    HookedObject* mover = circle(0, 0, true, false);
+    HookedObject* partner = circle(4, 0, false, true);
+    partner->getParentPhysics().setImmovable(true);
+    mover->getParentPhysics().setLinearVelocity(vsxVector(100, 0));
+    mover->setCollisionPhysics(c.physicsSend, true);
+    mover->getParentPhysics().setContactHistoryEnabled(true);
+    for (vsxSceneObject* object : {(vsxSceneObject*)mover, (vsxSceneObject*)partner}) {
+      Con::evaluate((std::string("$heard[") + std::to_string(object->getId()) + "] = \"\";").c_str());
+      object->unlinkNamespaces();
+      object->setClassNamespace("Heard");
+      object->linkNamespaces();
+      object->setCollisionCallback(true);
+    }
+
+    vsxCollisionStatus status;
+    mover->checkCollisionSend(0.1f, status, nullptr);
+    const std::string tag = std::string("dual ") + c.dual + ", solved only " + c.solvedOnly + ", physics send " +
+                            (c.physicsSend ? "on" : "off");
+    EXPECT_EQ(std::string(Con::getVariable(("$heard" + std::to_string(mover->getId())).c_str())),
+              std::to_string(partner->getId()))
+        << tag;
+    EXPECT_EQ(std::string(Con::getVariable(("$heard" + std::to_string(partner->getId())).c_str())),
+              c.partnerHears ? std::to_string(mover->getId()) : std::string())
+        << tag;
+    EXPECT_EQ(mover->getParentPhysics().getContactHistory().size(), c.records) << tag;
+    mover->deleteObject();
+    partner->deleteObject();
+  }
+  Con::setVariable("$pref::VSX::dualCollisionCallbacks", "");
+  Con::setVariable("$pref::VSX::contactHistorySolvedOnly", "");
+}
+
 TEST_F(vsxSceneObjectCollisionTest, OnCollisionArguments)
 {
   Con::evaluate("function Probe::onCollision(%this, %a, %b, %c, %d, %e, %f, %g)"
