@@ -15,16 +15,23 @@
 struct vsxDebugStats;
 class vsxSceneObject;
 
-/// One filing of an object in a bin. A bin is the pointer to its first reference.
+/// A box by its corners, as the queries compare boxes.
+struct vsxContainerBounds
+{
+  F32 minX, minY, maxX, maxY;
+};
+
+/// One filing of an object in a bin. A bin is the pointer to its first reference. The link and the box that a
+/// query walks come first, together.
 template <class Object> struct vsxSceneBinReferenceT
 {
-  Object* object;
-  vsxSceneBinReferenceT* next;          ///< next reference in the same bin
-  vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
-  vsxSceneBinReferenceT* nextObjectRef; ///< next reference of the same object
+  vsxSceneBinReferenceT* next; ///< next reference in the same bin
   /// The object's collision area box as last filed: queries reject most candidates by it without reading the
   /// object itself.
-  RectF box;
+  vsxContainerBounds bounds;
+  Object* object;
+  vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
+  vsxSceneBinReferenceT* nextObjectRef; ///< next reference of the same object
 };
 
 /// What the container keeps on each object.

@@ -27,6 +27,19 @@ inline bool boxesMeet(const RectF& a, const RectF& b)
          a.point.y < aBottom && a.point.y < bBottom && b.point.y < aBottom && b.point.y < bBottom;
 }
 
+inline vsxContainerBounds boundsOf(const RectF& box)
+{
+  return {box.point.x, box.point.y, box.point.x + box.extent.x, box.point.y + box.extent.y};
+}
+
+/// boxesMeet for boxes by their corners. Every comparison is made (no early exit): in a crowded bin the outcome
+/// varies from one reference to the next, and one combined test costs less than a mispredicted branch.
+inline bool boundsMeet(const vsxContainerBounds& a, const vsxContainerBounds& b)
+{
+  return bool(int(a.minX < a.maxX) & int(a.minX < b.maxX) & int(b.minX < a.maxX) & int(b.minX < b.maxX) &
+              int(a.minY < a.maxY) & int(a.minY < b.maxY) & int(b.minY < a.maxY) & int(b.minY < b.maxY));
+}
+
 inline bool isFiniteBox(const RectF& box)
 {
   return std::isfinite(box.point.x) && std::isfinite(box.point.y) && std::isfinite(box.extent.x) &&
@@ -179,7 +192,7 @@ template <class Object> void vsxSceneContainerT<Object>::insertReference(Object*
   vsxContainerLinkT<Object>& link = object->getContainerLink();
   Reference* ref = allocateReference();
   ref->object = object;
-  ref->box = object->getCollisionAreaRect();
+  ref->bounds = vsxContainerDetail::boundsOf(object->getCollisionAreaRect());
   ref->previousLink = &head;
   ref->next = head;
   if (head)
@@ -282,9 +295,9 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
   if (range.minColumn == link.minColumn && range.minRow == link.minRow && range.maxColumn == link.maxColumn &&
       range.maxRow == link.maxRow) {
     // Same bins; the box the references keep follows the object.
-    const RectF& box = object->getCollisionAreaRect();
+    const vsxContainerBounds bounds = vsxContainerDetail::boundsOf(object->getCollisionAreaRect());
     for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
-      ref->box = box;
+      ref->bounds = bounds;
     return;
   }
   addSceneObject(object);
@@ -331,6 +344,7 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
     found++;
   };
 
+  const vsxContainerBounds queryBounds = vsxContainerDetail::boundsOf(box);
   Range range;
   if (getRange(box, range)) {
     // A query as large as the grid visits each bin once.
@@ -344,7 +358,7 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
         if (mStats)
           mStats->binSearches++;
         for (Reference* ref = bin(column, row); ref; ref = ref->next)
-          if (useWorldClip || vsxContainerDetail::boxesMeet(ref->box, box))
+          if (useWorldClip || vsxContainerDetail::boundsMeet(ref->bounds, queryBounds))
             examine(ref->object, true);
       }
   }
@@ -411,7 +425,8 @@ bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, co
     if (mStats)
       mStats->binSearches++;
     for (Reference* ref = bin(column, row); ref; ref = ref->next)
-      if (vsxLineRectIntersect(start, end, ref->box.point, ref->box.point + ref->box.extent))
+      if (vsxLineRectIntersect(start, end, Point2F(ref->bounds.minX, ref->bounds.minY),
+                               Point2F(ref->bounds.maxX, ref->bounds.maxY)))
         examine(ref->object, true);
   };
 
@@ -515,6 +530,7 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
     found++;
   };
 
+  const vsxContainerBounds sweptBounds = vsxContainerDetail::boundsOf(sweptBox);
   Range range;
   if (getRange(sweptBox, range)) {
     const S32 n = S32(mBinCount);
@@ -527,7 +543,7 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
         if (mStats)
           mStats->binCollisions++;
         for (Reference* ref = bin(column, row); ref; ref = ref->next)
-          if (vsxContainerDetail::boxesMeet(ref->box, sweptBox))
+          if (vsxContainerDetail::boundsMeet(ref->bounds, sweptBounds))
             examine(ref->object);
       }
   }
