@@ -163,9 +163,18 @@ U32 worldPolygon(const vsxPhysics& body, vsxVector* out)
   return n;
 }
 
+/// The latest collision time a caller still wants (see vsxPhysics::calculateCollision). Only a time known to be
+/// later is refused: one that does not compare (NaN) is reported as it always was.
+struct TimeLimit
+{
+  F32 time;
+  bool atLimitToo;
+  bool allows(F32 t) const { return !(t > time) && (atLimitToo || t != time); }
+};
+
 // ---- circle against circle -----------------------------------------------------------------------------------
 
-bool testCircleCircle(F32 elapsed, vsxCollisionStatus& status)
+bool testCircleCircle(F32 elapsed, vsxCollisionStatus& status, const TimeLimit&)
 {
   const vsxPhysics& src = *status.sourcePhysics;
   const vsxPhysics& dst = *status.destinationPhysics;
@@ -350,7 +359,7 @@ bool testCircleAgainstPolygon(const vsxVector& pc, F32 r, const vsxPhysics& poly
 }
 
 /// The source's circle against the destination's polygon; the polygon is taken as not moving.
-bool testCirclePolygon(F32 elapsed, vsxCollisionStatus& status)
+bool testCirclePolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit&)
 {
   const vsxPhysics& src = *status.sourcePhysics;
   status.elapsed = elapsed;
@@ -360,7 +369,7 @@ bool testCirclePolygon(F32 elapsed, vsxCollisionStatus& status)
 
 /// The source's polygon against the destination's circle, which moves relative to it; the status is then turned
 /// round so that it reads from the polygon's side.
-bool testPolygonCircle(F32 elapsed, vsxCollisionStatus& status)
+bool testPolygonCircle(F32 elapsed, vsxCollisionStatus& status, const TimeLimit&)
 {
   const vsxPhysics& src = *status.sourcePhysics;
   const vsxPhysics& dst = *status.destinationPhysics;
@@ -426,7 +435,7 @@ inline bool repeatsAxis(const vsxVector* axes, U32 count, const vsxVector& x)
   return false;
 }
 
-bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status)
+bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit)
 {
   const vsxPhysics& a = *status.sourcePhysics;
   const vsxPhysics& b = *status.destinationPhysics;
@@ -540,6 +549,10 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status)
     }
   }
 
+  // A caller that wants only an earlier collision does not need the contact points of this one.
+  if (!limit.allows(collisionTime))
+    return false;
+
   const bool overlap = collisionTime < 0.0f;
   vsxVector normal = unit(unit(axes[chosen]).mulMatrix(mb));
   vsxVector meanA(0.0f, 0.0f), meanB(0.0f, 0.0f);
@@ -612,7 +625,7 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status)
   return true;
 }
 
-typedef bool (*CollisionTest)(F32 elapsed, vsxCollisionStatus& status);
+typedef bool (*CollisionTest)(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit);
 
 } // namespace
 
@@ -791,6 +804,11 @@ void vsxPhysics::setCollisionPolyCustom(U32 pointCount, const vsxVector* points)
 
 bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status)
 {
+  return calculateCollision(elapsed, status, INFINITY, true);
+}
+
+bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo)
+{
   status.handled = false;
   status.solved = false;
   if (elapsed < 0.0f) {
@@ -822,12 +840,13 @@ bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status)
   if (srcMode < 0 || srcMode > 2 || dstMode < 0 || dstMode > 2)
     return false;
   const CollisionTest* tests = kTests[srcMode][dstMode];
+  const TimeLimit timeLimit{limit, atLimitToo};
   for (U32 i = 0; i < 4 && tests[i]; i++) {
     status.solved = false;
-    if (!tests[i](elapsed, status))
+    if (!tests[i](elapsed, status, timeLimit))
       return false;
   }
-  return true;
+  return timeLimit.allows(status.collisionTime);
 }
 
 // ---- line and point tests ------------------------------------------------------------------------------------

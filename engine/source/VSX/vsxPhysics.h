@@ -233,6 +233,9 @@ public:
 
   /// True when the status's source body collides with its destination body within elapsed; fills the status.
   static bool calculateCollision(F32 elapsed, vsxCollisionStatus& status);
+  /// calculateCollision for callers that keep only the earliest collision: a collision later than `limit` (or at
+  /// it, unless `atLimitToo`) is not reported, and its contact points are never worked out.
+  static bool calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo);
   /// The segment test of picking: true on a hit, with the fraction along the segment and a unit normal.
   bool castLine(const vsxVector& start, const vsxVector& end, vsxVector& normal, F32& fraction) const;
   /// True when a world point lies inside the world collision polygon.

@@ -12,6 +12,7 @@
 #include "VSX/vsxSceneGraph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -64,12 +65,23 @@ bool receives(const vsxSceneObject* partner)
   return partner->getCollisionActiveReceive() && !partner->getCollisionSuppress();
 }
 
+/// Which collisions a caller keeps.
+enum class Keep
+{
+  All,           ///< every one
+  FirstEarliest, ///< the earliest, the first found among equal times
+  LastEarliest,  ///< the earliest, the last found among equal times
+};
+
 /// Tests every body of every partner that receives collisions, collecting a copy of each collision found. The
-/// status carries the source; the destination fields are filled per partner and body.
-void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion,
+/// status carries the source; the destination fields are filled per partner and body. When only the earliest is
+/// kept, a collision that cannot be it is neither worked out in full nor collected: the earliest is the same.
+void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion, Keep keep,
                   const Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
 {
   Vector<vsxPhysics*> scratch;
+  F32 earliest = INFINITY;
+  const bool atEarliestToo = keep != Keep::FirstEarliest;
   for (U32 i = 0; i < partners.size(); i++) {
     vsxSceneObject* partner = partners[i];
     status.destinationObject = partner;
@@ -81,8 +93,15 @@ void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDelet
     Vector<vsxPhysics*>& bodies = partner->getCollisionAreaPhysics(scratch);
     for (U32 b = 0; b < bodies.size(); b++) {
       status.destinationPhysics = bodies[b];
-      if (vsxPhysics::calculateCollision(elapsed, status))
+      if (keep == Keep::All) {
+        if (vsxPhysics::calculateCollision(elapsed, status))
+          found.push_back(status);
+      } else if (vsxPhysics::calculateCollision(elapsed, status, earliest, atEarliestToo)) {
         found.push_back(status);
+        // As the caller's choice goes: a NaN time never replaces the earliest.
+        if (atEarliestToo ? status.collisionTime <= earliest : status.collisionTime < earliest)
+          earliest = status.collisionTime;
+      }
     }
   }
 }
@@ -114,11 +133,14 @@ bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status,
   status.sourcePhysics = &mPhysics;
   if (stats)
     stats->potentialCollisions += mPotentialCollisionList.size();
-  testPartners(elapsed, status, false, mPotentialCollisionList, mCollisionStatusList);
+  // With a physical response only the earliest collision is handled; otherwise every one is.
+  const bool physicsSend = mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress();
+  const bool earliestOnly = physicsSend && !mDetectionOnly;
+  testPartners(elapsed, status, false, earliestOnly ? Keep::FirstEarliest : Keep::All, mPotentialCollisionList,
+               mCollisionStatusList);
   PROFILE_END();
 
-  const bool physicsSend = mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress();
-  if (physicsSend && !mDetectionOnly) {
+  if (earliestOnly) {
     mPotentialCollisionList.clear();
     if (mCollisionStatusList.empty())
       return false;
@@ -271,7 +293,7 @@ bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
   status.sourceObject = this;
   status.sourceId = getId();
   status.sourcePhysics = &mPhysics;
-  testPartners(elapsed, status, true, mPotentialCollisionList, mCollisionStatusList);
+  testPartners(elapsed, status, true, Keep::LastEarliest, mPotentialCollisionList, mCollisionStatusList);
 
   const bool found = !mCollisionStatusList.empty();
   if (found) {
@@ -298,7 +320,7 @@ bool vsxSceneObject::castCollisionList(F32 elapsed)
   status.sourceObject = this;
   status.sourceId = getId();
   status.sourcePhysics = &mPhysics;
-  testPartners(elapsed, status, false, mPotentialCollisionList, mCollisionStatusList);
+  testPartners(elapsed, status, false, Keep::All, mPotentialCollisionList, mCollisionStatusList);
   if (mCollisionStatusList.size() > 1)
     std::sort(mCollisionStatusList.begin(), mCollisionStatusList.end(), earlierCollision);
   mPotentialCollisionList.clear();

@@ -95,6 +95,44 @@ TEST_F(vsxCollisionDetectionTest, CirclesWithACommonCentreSeparateAgainstTheMoti
   EXPECT_EQ(status.normal, vsxVector(0, -1));
 }
 
+TEST_F(vsxCollisionDetectionTest, ALimitDropsOnlyLaterCollisions)
+{
+  // A swept hit 0.02 s ahead, boxes and circles, asked for with limits around it.
+  struct Case
+  {
+    F32 limit;
+    bool atLimitToo;
+    bool reported;
+  };
+  for (S32 mode : {VSX_DETECTION_POLYGON, VSX_DETECTION_CIRCLE}) {
+    const F32 time = 0.02f;
+    const Case cases[] = {{INFINITY, false, true}, {time * 2, false, true}, {time, true, true},
+                          {time, false, false},    {time / 2, true, false}};
+    for (const Case& c : cases) {
+      setUpBody(source, mode, {2, 2}, {0, 0}, {100, 0});
+      setUpBody(destination, mode, {2, 2}, {4, 0}, {0, 0});
+      ASSERT_TRUE(collide(0.032f));
+      const vsxCollisionStatus full = status;
+      ASSERT_NEAR(full.collisionTime, time, 1e-6f);
+      status.reset();
+      status.sourcePhysics = &source;
+      status.destinationPhysics = &destination;
+      // The limit is the time found, exactly: "at the limit" is a tie.
+      const F32 limit = c.limit == time ? full.collisionTime : c.limit;
+      EXPECT_EQ(vsxPhysics::calculateCollision(0.032f, status, limit, c.atLimitToo), c.reported)
+          << mode << " limit " << c.limit << (c.atLimitToo ? " or at it" : "");
+      if (!c.reported)
+        continue;
+      // What is reported is exactly what the unlimited test finds.
+      EXPECT_EQ(status.collisionTime, full.collisionTime);
+      EXPECT_EQ(status.normal, full.normal);
+      EXPECT_EQ(status.contactCount, full.contactCount);
+      EXPECT_EQ(status.sourceContacts[0], full.sourceContacts[0]);
+      EXPECT_EQ(status.destinationContacts[0], full.destinationContacts[0]);
+    }
+  }
+}
+
 TEST_F(vsxCollisionDetectionTest, RegularAndCustomPolygons)
 {
   vsxPhysics body;

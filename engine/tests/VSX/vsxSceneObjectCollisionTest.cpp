@@ -178,20 +178,60 @@ TEST_F(vsxSceneObjectCollisionTest, CastsAndPendingDeletion)
 
 TEST_F(vsxSceneObjectCollisionTest, EqualTimesPickFirstWhenHandledAndLastWhenCast)
 {
-  HookedObject* mover = circle(0, 0, true, false);
-  HookedObject* above = circle(4, -1, false, true);
-  HookedObject* below = circle(4, 1, false, true);
-  for (HookedObject* wall : {above, below})
-    wall->getParentPhysics().setImmovable(true);
-  mover->getParentPhysics().setLinearVelocity(vsxVector(100, 0));
+  for (S32 mode : {VSX_DETECTION_CIRCLE, VSX_DETECTION_POLYGON}) {
+    HookedObject* mover = circle(0, 0, true, false);
+    HookedObject* above = circle(4, -1, false, true);
+    HookedObject* below = circle(4, 1, false, true);
+    for (HookedObject* wall : {above, below})
+      wall->getParentPhysics().setImmovable(true);
+    for (HookedObject* object : {mover, above, below})
+      object->getParentPhysics().setCollisionDetection(mode);
+    mover->getParentPhysics().setLinearVelocity(vsxVector(100, 0));
 
-  vsxCollisionStatus cast;
-  ASSERT_TRUE(mover->castCollision(0.1f, cast));
-  vsxCollisionStatus status;
-  ASSERT_TRUE(mover->checkCollisionSend(0.1f, status, nullptr));
-  ASSERT_EQ(mover->collidedWith.size(), 1u);
-  EXPECT_NE(mover->collidedWith[0], cast.destinationObject);
-  EXPECT_EQ(status.collisionTime, cast.collisionTime);
+    vsxCollisionStatus cast;
+    ASSERT_TRUE(mover->castCollision(0.1f, cast));
+    vsxCollisionStatus status;
+    ASSERT_TRUE(mover->checkCollisionSend(0.1f, status, nullptr));
+    ASSERT_EQ(mover->collidedWith.size(), 1u);
+    EXPECT_NE(mover->collidedWith[0], cast.destinationObject) << mode;
+    EXPECT_EQ(status.collisionTime, cast.collisionTime) << mode;
+    for (HookedObject* object : {mover, above, below})
+      object->deleteObject();
+  }
+}
+
+TEST_F(vsxSceneObjectCollisionTest, TheEarliestOfManyWhateverTheOrderFound)
+{
+  // Walls at several distances ahead, in every order of creation (and so of filing): the handled and the cast
+  // collision are always with the nearest, both for circles and for polygons, and castCollisionList has them all.
+  const F32 distances[3] = {6, 4, 8};
+  const U32 orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (S32 mode : {VSX_DETECTION_CIRCLE, VSX_DETECTION_POLYGON})
+    for (const U32(&order)[3] : orders) {
+      HookedObject* mover = circle(0, 0, true, false);
+      mover->getParentPhysics().setCollisionDetection(mode);
+      mover->getParentPhysics().setLinearVelocity(vsxVector(100, 0));
+      HookedObject* walls[3];
+      for (U32 k : order) {
+        walls[k] = circle(distances[k], 0.5f * F32(k), false, true);
+        walls[k]->getParentPhysics().setImmovable(true);
+        walls[k]->getParentPhysics().setCollisionDetection(mode);
+      }
+      vsxCollisionStatus cast;
+      ASSERT_TRUE(mover->castCollision(0.1f, cast));
+      EXPECT_EQ(cast.destinationObject, walls[1]) << mode;
+      EXPECT_TRUE(mover->castCollisionList(0.1f));
+      EXPECT_EQ(mover->getCollisionStatusList().size(), 3u) << mode;
+      mover->clearCollisionStatusList();
+      vsxCollisionStatus status;
+      ASSERT_TRUE(mover->checkCollisionSend(0.1f, status, nullptr));
+      ASSERT_EQ(mover->collidedWith.size(), 1u);
+      EXPECT_EQ(mover->collidedWith[0], walls[1]) << mode;
+      EXPECT_EQ(status.collisionTime, cast.collisionTime) << mode;
+      mover->deleteObject();
+      for (HookedObject* wall : walls)
+        wall->deleteObject();
+    }
 }
 
 TEST_F(vsxSceneObjectCollisionTest, CustomDetectionAndResponse)
