@@ -457,27 +457,39 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   const vsxVector r = (a.getPosition() - b.getPosition()).mulMatrix(mbT);
   const vsxVector v = (a.getLinearVelocity() - b.getLinearVelocity()).mulMatrix(mbT);
 
-  VectorScratch<kMaxAxes> axes;
-  U32 axisCount = 0;
-  if (v.dot(v) > POINT_EPSILON)
-    axes[axisCount++] = vsxVector(-v.y, v.x);
-  if (na > 1)
-    for (U32 i = 0; i < na; i++)
-      axes[axisCount++] = perp(pa[i] - pa[i == 0 ? na - 1 : i - 1]).mulMatrix(mRel);
-  if (nb > 1)
-    for (U32 j = 0; j < nb; j++)
-      axes[axisCount++] = perp(pb[j] - pb[j == 0 ? nb - 1 : j - 1]);
-  if (nb == 2)
-    axes[axisCount++] = pb[1] - pb[0];
-  if (na == 2)
-    axes[axisCount++] = (pa[1] - pa[0]).mulMatrix(mRel);
+  // The candidate axes in B's frame, in this order: across the relative motion, A's edge normals, B's edge
+  // normals, and the segments themselves of two-point polygons. Each is made when its turn comes: most pairs that
+  // miss are told apart by one of the first.
+  const bool motionAxis = v.dot(v) > POINT_EPSILON;
+  const U32 firstA = motionAxis ? 1 : 0;
+  const U32 firstB = firstA + (na > 1 ? na : 0);
+  const U32 segmentB = firstB + (nb > 1 ? nb : 0);
+  const U32 segmentA = segmentB + (nb == 2 ? 1 : 0);
+  const U32 axisCount = segmentA + (na == 2 ? 1 : 0);
+  auto axisAt = [&](U32 k) {
+    if (k < firstA)
+      return vsxVector(-v.y, v.x);
+    if (k < firstB) {
+      const U32 i = k - firstA;
+      return perp(pa[i] - pa[i == 0 ? na - 1 : i - 1]).mulMatrix(mRel);
+    }
+    if (k < segmentB) {
+      const U32 j = k - firstB;
+      return perp(pb[j] - pb[j == 0 ? nb - 1 : j - 1]);
+    }
+    if (k < segmentA)
+      return pb[1] - pb[0];
+    return (pa[1] - pa[0]).mulMatrix(mRel);
+  };
 
+  // The axes kept, with their separations or times.
+  VectorScratch<kMaxAxes> axes;
   F32 values[kMaxAxes];
   bool anyPositive = false;
   U32 used = 0;
   const bool skipRepeats = axisCount <= kRepeatSearchAxes;
   for (U32 k = 0; k < axisCount; k++) {
-    const vsxVector x = axes[k];
+    const vsxVector x = axisAt(k);
     // An axis of no length (two equal points in a row) separates nothing; it is left out.
     if (x.lenSquared() == 0.0f)
       continue;

@@ -116,7 +116,8 @@ template <class Object> bool vsxSceneContainerT<Object>::initialise(vsxDebugStat
 
 template <class Object> F32 vsxSceneContainerT<Object>::wrap(F32 x) const
 {
-  F32 w = mFmod(x, mGridExtent);
+  // Within one grid extent of the origin the remainder is x itself (exactly): no division needed.
+  F32 w = (x > -mGridExtent && x < mGridExtent) ? x : mFmod(x, mGridExtent);
   if (w < 0.0f)
     w += mGridExtent;
   if (w >= mGridExtent)
