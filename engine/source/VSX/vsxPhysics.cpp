@@ -454,9 +454,10 @@ void vsxPhysics::reachRotationTarget()
 
 void vsxPhysics::updateNetVelocity(F32 elapsed)
 {
-  PROFILE_SCOPE(VSX_vsxPhysics_updateNetVelocity);
+  // The zones open after the early outs: most bodies leave at once, every tick.
   if (!mNetForceActive && !mNetAngularForceActive)
     return;
+  PROFILE_SCOPE(VSX_vsxPhysics_updateNetVelocity);
   if (!mPhysicsSuppress) {
     const F32 linearScale = mInverseMass * elapsed;
     setLinearVelocity(mLinearVelocity + mNetForce * linearScale);
@@ -468,9 +469,9 @@ void vsxPhysics::updateNetVelocity(F32 elapsed)
 
 void vsxPhysics::updateGrossVelocity(F32 elapsed)
 {
-  PROFILE_SCOPE(VSX_vsxPhysics_updateGrossVelocity);
   if (!mDampingActive)
     return;
+  PROFILE_SCOPE(VSX_vsxPhysics_updateGrossVelocity);
   const F32 d = mDamping * elapsed;
   if (mLinearVelocityActive) {
     const F32 speed = mLinearVelocity.len();
@@ -492,9 +493,9 @@ void vsxPhysics::updateGrossVelocity(F32 elapsed)
 
 void vsxPhysics::updateSpatials(F32 elapsed, bool skipLinear)
 {
-  PROFILE_SCOPE(VSX_vsxPhysics_updateSpatials);
   if (getImmovable())
     return;
+  PROFILE_SCOPE(VSX_vsxPhysics_updateSpatials);
 
   if (mAngularVelocityActive || mAutoRotationActive) {
     const F32 rate = mAutoRotationActive ? mAutoRotation : mAngularVelocity;
