@@ -5,6 +5,7 @@
 // keeps there, which under some X servers is black.
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "dgl/gBitmap.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/GLFunctionTable.h"
@@ -20,8 +21,13 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
     Con::errorf("screenShot - there is no canvas to read.");
     return;
   }
+  // Scripts write only where the resource manager lets them (the project's folder); the folders of the path are
+  // made as needed.
   FileStream stream;
-  if (!stream.open(argv[1], FileStream::Write))
+  ResManager* resources = ResManager::get();
+  const bool opened = resources ? resources->openFileForWrite(stream, argv[1], FileStream::Write)
+                                : stream.open(argv[1], FileStream::Write);
+  if (!opened)
   {
     Con::printf("Failed to open file '%s'.", argv[1]);
     return;

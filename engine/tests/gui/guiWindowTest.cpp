@@ -54,7 +54,39 @@ bool nearColor(const U8* p, const ColorI& c, S32 tolerance)
          std::abs(S32(p[2]) - c.blue) <= tolerance;
 }
 
+/// Runs the engine on the project's main.cs and returns what it printed; the run must end with status 0.
+std::string runEngine(const TempDir& project)
+{
+  // Under the sanitizers the GL driver's own allocations, left behind when the engine unloads it, are no leaks of
+  // ours.
+  const std::string suppressions = std::string(VORANT_TEST_DATA_DIR) + "/../../../tools/gl-driver-leaks.supp";
+  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
+                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r"))
+  {
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe))
+      output += line;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+  }
+  return output;
+}
+
 } // namespace
+
+// A game that opens the canvas without the display preferences gets no OpenGL device, hears why, and goes on.
+TEST(GuiScreenshot, WithoutTheDisplayPreferencesNoCanvasIsMade)
+{
+  TempDir project;
+  project.writeFile("main.cs", "echo(\"made \" @ createCanvas(\"No preferences\") @ isObject(Canvas));\n"
+                               "screenShot(\"frame.png\", \"PNG\");\n"
+                               "quit();\n");
+  const std::string output = runEngine(project);
+  EXPECT_NE(output.find("made 00"), std::string::npos) << output;
+  EXPECT_NE(output.find("\"D3D\" display device not found!"), std::string::npos) << output;
+  EXPECT_NE(output.find("screenShot - there is no canvas to read."), std::string::npos) << output;
+}
 
 TEST(GuiScreenshot, AScriptOpensTheCanvasAndItsFrameIsRead)
 {
@@ -84,54 +116,62 @@ TEST(GuiScreenshot, AScriptOpensTheCanvasAndItsFrameIsRead)
           "};\n"
           "Canvas.setContent(Screen);\n"
           "Canvas.hideCursor();\n"
-          "function shoot() { screenShot(\"frame.png\", \"PNG\"); echo(\"extent \" @ Screen.getExtent()); quit(); }\n"
+          "echo(\"second canvas \" @ createCanvas(\"Again\"));\n"
+          "function shoot() {\n"
+          "   screenShot(\"../outside.png\", \"PNG\");\n"
+          "   screenShot(\"frame.png\", \"PNG\"); echo(\"extent \" @ Screen.getExtent());\n"
+          // Starting the display device again makes a new window and GL context: the textures are killed and
+          // come back in the new one.
+          "   setDisplayDevice(\"OpenGL\", 480, 360, 32, false);\n"
+          "   schedule(100, 0, shootAgain); }\n"
+          "function shootAgain() { screenShot(\"again.png\", \"PNG\"); quit(); }\n"
           "schedule(100, 0, shoot);\n");
 
-  // Under the sanitizers the GL driver's own allocations, left behind when the engine unloads it, are no leaks of
-  // ours.
-  const std::string suppressions = std::string(VORANT_TEST_DATA_DIR) + "/../../../tools/gl-driver-leaks.supp";
-  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
-                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r"))
-  {
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-      output += line;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-  }
+  const std::string output = runEngine(project);
   if (output.find("no canvas") != std::string::npos)
     GLTEST_NEED("the canvas did not open: " + output);
   ASSERT_NE(output.find("extent 480 360"), std::string::npos) << output;
+  // One canvas serves the program: a second one is refused.
+  EXPECT_NE(output.find("CreateCanvas: canvas has already been instantiated"), std::string::npos) << output;
+  EXPECT_NE(output.find("second canvas 0"), std::string::npos) << output;
+  // Scripts write only inside the project's folder.
+  EXPECT_NE(output.find("Failed to open file '../outside.png'."), std::string::npos) << output;
+  EXPECT_FALSE(std::ifstream(project / "../outside.png").good());
 
-  const std::string bytes = readFile(project / "frame.png");
-  ASSERT_FALSE(bytes.empty()) << output;
-  MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()));
-  GBitmap frame;
-  ASSERT_TRUE(frame.readPNG(stream));
-  ASSERT_EQ(frame.getWidth(), 480u);
-  ASSERT_EQ(frame.getHeight(), 360u);
-  ASSERT_EQ(frame.getFormat(), GBitmap::RGB);
+  EXPECT_NE(output.find("Resurrecting the texture manager..."), std::string::npos) << output;
 
-  // Solid colours inside the boxes: the picture stretched over its control, the background everywhere else.
-  U32 pictureWrong = 0, backgroundWrong = 0, labelPixels = 0;
-  for (S32 y = 0; y < 360; ++y)
-    for (S32 x = 0; x < 480; ++x)
-    {
-      const U8* p = frame.getAddress(x, y);
-      const bool inPicture = x >= 40 && x < 168 && y >= 30 && y < 94;
-      const bool inLabel = x >= 40 && x < 340 && y >= 200 && y < 240;
-      if (inPicture)
-        pictureWrong += sameColor(p, kPicture) ? 0 : 1;
-      else if (inLabel)
-        labelPixels += nearColor(p, kLabel, 40) ? 1 : 0;
-      else
-        backgroundWrong += sameColor(p, kBackground) ? 0 : 1;
-    }
-  EXPECT_EQ(pictureWrong, 0u);
-  EXPECT_EQ(backgroundWrong, 0u);
-  // "Vorant" at 24 pixels leaves well over a hundred pixels of the text colour.
-  EXPECT_GT(labelPixels, 150u);
+  for (const char* name : {"frame.png", "again.png"})
+  {
+    SCOPED_TRACE(name);
+    const std::string bytes = readFile(project / name);
+    ASSERT_FALSE(bytes.empty()) << output;
+    MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()));
+    GBitmap frame;
+    ASSERT_TRUE(frame.readPNG(stream));
+    ASSERT_EQ(frame.getWidth(), 480u);
+    ASSERT_EQ(frame.getHeight(), 360u);
+    ASSERT_EQ(frame.getFormat(), GBitmap::RGB);
+
+    // Solid colours inside the boxes: the picture stretched over its control, the background everywhere else.
+    U32 pictureWrong = 0, backgroundWrong = 0, labelPixels = 0;
+    for (S32 y = 0; y < 360; ++y)
+      for (S32 x = 0; x < 480; ++x)
+      {
+        const U8* p = frame.getAddress(x, y);
+        const bool inPicture = x >= 40 && x < 168 && y >= 30 && y < 94;
+        const bool inLabel = x >= 40 && x < 340 && y >= 200 && y < 240;
+        if (inPicture)
+          pictureWrong += sameColor(p, kPicture) ? 0 : 1;
+        else if (inLabel)
+          labelPixels += nearColor(p, kLabel, 40) ? 1 : 0;
+        else
+          backgroundWrong += sameColor(p, kBackground) ? 0 : 1;
+      }
+    EXPECT_EQ(pictureWrong, 0u);
+    EXPECT_EQ(backgroundWrong, 0u);
+    // "Vorant" at 24 pixels leaves well over a hundred pixels of the text colour.
+    EXPECT_GT(labelPixels, 150u);
+  }
 }
 
 //---------------------------------------------------------------------------------------------------------------
