@@ -3,6 +3,9 @@
 // night), and then leaves the console open: type script lines at the prompt
 // (for example  Zoo.listObjects();  or  echo(Leo.describe());  ) and  quit();  to leave.
 // Start it with  -auto  to run the show and leave by itself.
+//
+// When a display can be opened, the demo also opens its window: a picture in a frame, a title and a line that
+// follows the show. With  -shot <file>  it writes the first frame to that file (inside the demo's folder).
 
 echo("Vorant demo starting; version " @ getVersionString());
 
@@ -64,6 +67,7 @@ function demoTick()
 {
    $Demo::tick++;
    echo("Tick " @ $Demo::tick @ " at " @ getSimTime() @ " ms of simulated time");
+   demoShow("Tick " @ $Demo::tick @ " of " @ $Demo::ticks @ ($Demo::tick == 3 ? ": night falls" : ""));
    if ($Demo::tick == 3)
    {
       echo("  night falls: everybody sleeps");
@@ -83,6 +87,7 @@ function demoDone()
    echo("After " @ $Demo::ticks @ " ticks:");
    for (%i = 0; %i < Zoo.getCount(); %i++)
       echo("  " @ Zoo.getObject(%i).describe());
+   demoShow("After " @ $Demo::ticks @ " ticks: " @ Leo.describe());
    if ($Demo::auto)
    {
       echo("Demo finished.");
@@ -98,9 +103,70 @@ function onExit()
 }
 
 $Demo::auto = false;
+$Demo::shot = "";
 for (%i = 1; %i < $Game::argc; %i++)
+{
    if ($Game::argv[%i] $= "-auto")
       $Demo::auto = true;
+   else if ($Game::argv[%i] $= "-shot" && %i + 1 < $Game::argc)
+      $Demo::shot = $Game::argv[%i++];
+}
+
+// ---- the window: a picture in a frame over a dark background, a title and a line that follows the show ---------
+
+exec("defaults.cs");
+
+new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 16; fontColor = "220 220 220"; modal = true; };
+new GuiControlProfile(DemoScreenProfile) { opaque = true; fillColor = "24 32 56"; };
+new GuiControlProfile(DemoTitleProfile) { fontType = "Arial"; fontSize = 36; fontColor = "255 214 90"; justify = "center"; };
+new GuiControlProfile(DemoLineProfile) { fontType = "Arial"; fontSize = 18; fontColor = "225 230 240"; justify = "center"; };
+new GuiControlProfile(DemoFrameProfile) { bitmap = "art/frame"; };
+new GuiCursor(DemoCursor) { bitmapName = "art/cursor"; hotSpot = "0 0"; };
+
+// The display code calls this after a display device (re)starts.
+function resetCanvas()
+{
+   if (isObject(Canvas))
+      Canvas.repaint();
+}
+
+function demoShow(%text)
+{
+   if (isObject(DemoLine))
+      DemoLine.setText(%text);
+}
+
+function demoShot()
+{
+   screenShot($Demo::shot, "PNG");
+   if (isFile($Demo::shot))
+      echo("First frame written to " @ $Demo::shot);
+   else
+      echo("The first frame could not be written to " @ $Demo::shot);
+}
+
+if (createCanvas("Vorant demo"))
+{
+   new GuiControl(DemoScreen) {
+      profile = DemoScreenProfile; position = "0 0"; extent = "640 480";
+      new GuiTextCtrl(DemoTitle) { profile = DemoTitleProfile; position = "20 24"; extent = "600 48"; text = "Vorant"; };
+      new GuiBitmapBorderCtrl(DemoFrame) {
+         profile = DemoFrameProfile; position = "184 96"; extent = "272 176";
+         new GuiBitmapCtrl(DemoPicture) { position = "8 8"; extent = "256 160"; bitmap = "art/picture"; };
+      };
+      new GuiTextCtrl(DemoLine) { profile = DemoLineProfile; position = "20 310"; extent = "600 30"; text = "The zoo wakes up"; };
+      new GuiTextCtrl(DemoHint) {
+         profile = DemoLineProfile; position = "20 400"; extent = "600 30";
+         text = "Type script lines in the console; quit(); leaves.";
+      };
+   };
+   Canvas.setContent(DemoScreen);
+   Canvas.setCursor(DemoCursor);
+   if ($Demo::shot !$= "")
+      schedule(50, 0, demoShot);
+}
+else
+   echo("No window could be opened; the demo runs in the console only.");
 
 // ---- sound: a looping tune streamed from its file and a blip, silent when there is no sound device ----------
 
