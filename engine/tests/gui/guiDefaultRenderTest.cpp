@@ -1,0 +1,222 @@
+// The standard frames of controls, read back from the frame just drawn: the line styles of the profile's border,
+// the bevelled boxes, and the frames cut from a profile's bitmap sheet (the sheet and its pieces made here).
+#include "dgl/drawTestSupport.h"
+
+#include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
+#include "gui/core/guiControlProfile.h"
+#include "gui/core/guiDefaultControlRender.h"
+
+#include <utility>
+
+namespace {
+
+const ColorI Background(0, 0, 0);
+const ColorI Fill(200, 0, 0);
+const ColorI Border(0, 200, 0);
+const ColorI BorderNA(0, 0, 200);
+const ColorI BevelHL(200, 200, 0);
+const ColorI BevelLL(0, 200, 200);
+const ColorI Separator(255, 0, 255);
+
+/// The colours of the nine pieces of the sheet, in sheet order.
+const ColorI kPieces[9] = {ColorI(10, 20, 30),   ColorI(40, 50, 60),   ColorI(70, 80, 90),
+                           ColorI(100, 110, 120), ColorI(130, 140, 150), ColorI(160, 170, 180),
+                           ColorI(190, 200, 210), ColorI(220, 230, 240), ColorI(250, 240, 230)};
+
+/// A sheet of solid pieces of the given widths, all 4 pixels high, in one row below a separator line.
+GBitmap* sheet(const std::vector<S32>& widths)
+{
+  S32 width = -1;
+  for (S32 w : widths)
+    width += w + 1;
+  GBitmap* bitmap = new GBitmap(U32(width), 5, false, GBitmap::RGBA);
+  for (S32 y = 0; y < 5; ++y)
+  {
+    S32 x = 0;
+    for (U32 i = 0; i <= widths.size(); ++i)
+    {
+      const S32 end = i < widths.size() ? x + widths[i] : width;
+      for (; x < end; ++x)
+      {
+        const ColorI& c = y == 0 ? Separator : kPieces[i];
+        U8* p = bitmap->getAddress(x, y);
+        p[0] = c.red, p[1] = c.green, p[2] = c.blue, p[3] = 255;
+      }
+      if (x < width)
+      {
+        U8* p = bitmap->getAddress(x, y);
+        p[0] = Separator.red, p[1] = Separator.green, p[2] = Separator.blue, p[3] = 255;
+        ++x;
+      }
+    }
+  }
+  return bitmap;
+}
+
+class GuiRenderTest : public DrawTest
+{
+protected:
+  void SetUp() override
+  {
+    DrawTest::SetUp();
+    TextureManager::create();
+    mProfile = new GuiControlProfile;
+    mProfile->mFillColor = Fill;
+    mProfile->mBorderColor = Border;
+    mProfile->mBorderColorNA = BorderNA;
+    mProfile->mBevelColorHL = BevelHL;
+    mProfile->mBevelColorLL = BevelLL;
+  }
+  void TearDown() override
+  {
+    delete mProfile;
+    TextureManager::destroy();
+    DrawTest::TearDown();
+  }
+  /// Gives the profile a sheet with pieces of these widths.
+  void useSheet(const char* name, const std::vector<S32>& widths)
+  {
+    mProfile->mTextureHandle = TextureHandle(name, sheet(widths), false);
+    mProfile->mBitmapArrayRects.clear();
+    ASSERT_EQ(mProfile->constructBitmapArray(), S32(widths.size()));
+  }
+
+  GuiControlProfile* mProfile = nullptr;
+};
+
+using Probe = std::pair<Point2I, ColorI>;
+
+} // namespace
+
+// The rectangle (10, 10, 20, 10): left 10, top 10, right 29, bottom 19. Each case probes the middle of every line
+// the style draws and a point inside.
+TEST_F(GuiRenderTest, BorderStylesAndBoxesDrawTheirLines)
+{
+  GLTEST_NEED(mReason);
+  struct Case
+  {
+    const char* what;
+    S32 border;             // a border style, or
+    void (*box)(const RectI&, GuiControlProfile*); // a box function
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"outline", 1, nullptr, {{{10, 15}, Border}, {{29, 15}, Border}, {{20, 10}, Border}, {{20, 19}, Border},
+                               {{20, 15}, Background}}},
+      {"style 2", 2, nullptr, {{{11, 14}, BevelHL}, {{20, 11}, BevelHL}, {{29, 15}, BevelHL}, {{20, 19}, BevelHL},
+                               {{20, 10}, BorderNA}, {{10, 15}, BorderNA}, {{20, 18}, BorderNA},
+                               {{28, 14}, BorderNA}, {{20, 15}, Background}}},
+      {"style 3", 3, nullptr, {{{20, 19}, BevelHL}, {{29, 15}, BevelHL}, {{20, 18}, Fill}, {{28, 14}, Fill},
+                               {{10, 15}, BorderNA}, {{20, 10}, BorderNA}, {{11, 14}, BevelLL},
+                               {{20, 11}, BevelLL}, {{20, 15}, Background}}},
+      {"style 4", 4, nullptr, {{{10, 15}, BevelHL}, {{20, 10}, BevelHL}, {{20, 19}, BevelLL}, {{29, 15}, BevelLL},
+                               {{20, 18}, Border}, {{28, 14}, Border}, {{20, 15}, Background}}},
+      {"filled border", 5, nullptr, {{{10, 15}, Border}, {{29, 15}, Border}, {{20, 10}, Border}, {{20, 19}, Border},
+                                     {{11, 11}, Fill}, {{20, 15}, Fill}}},
+      {"no border", 0, nullptr, {{{10, 10}, Background}, {{20, 15}, Background}}},
+      {"unknown style", 7, nullptr, {{{10, 10}, Background}, {{20, 15}, Background}}},
+      {"raised box", 0, renderRaisedBox,
+       {{{10, 15}, BevelHL}, {{20, 10}, BevelHL}, {{20, 19}, BevelLL}, {{29, 15}, BevelLL}, {{20, 18}, Border},
+        {{28, 14}, Border}, {{20, 15}, Fill}}},
+      {"lowered box", 0, renderLoweredBox,
+       {{{20, 19}, BevelHL}, {{29, 15}, BevelHL}, {{20, 10}, BevelLL}, {{10, 15}, BevelLL}, {{20, 11}, Border},
+        {{11, 14}, Border}, {{20, 15}, Fill}}},
+      {"slightly lowered box", 0, renderSlightlyLoweredBox,
+       {{{20, 19}, BevelHL}, {{29, 15}, BevelHL}, {{10, 15}, Border}, {{20, 10}, Border}, {{20, 15}, Fill}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    begin(Background);
+    mProfile->mBorder = c.border;
+    if (c.box)
+      c.box(RectI(10, 10, 20, 10), mProfile);
+    else
+      renderBorder(RectI(10, 10, 20, 10), mProfile);
+    const Frame frame = readFrame();
+    for (const Probe& probe : c.probes)
+      EXPECT_TRUE(Frame::same(frame.at(probe.first.x, probe.first.y), probe.second))
+          << probe.first.x << "," << probe.first.y;
+    // Nothing outside the rectangle.
+    EXPECT_TRUE(Frame::same(frame.at(9, 15), Background));
+    EXPECT_TRUE(Frame::same(frame.at(30, 15), Background));
+    EXPECT_TRUE(Frame::same(frame.at(20, 20), Background));
+  }
+}
+
+// Frames from the sheet into (100, 100, 60, 40): corners of their own size, edges stretched between them.
+TEST_F(GuiRenderTest, BitmapFramesPutTheirPiecesAtTheCornersAndStretchTheEdges)
+{
+  GLTEST_NEED(mReason);
+  const RectI target(100, 100, 60, 40);
+  const S32 l = 100, t = 100, r = 159, b = 139;
+
+  // Eight pieces (style -1): no middle. Pieces 0 TL, 1 T, 2 TR, 3 L, 4 R, 5 BL, 6 B, 7 BR; the left corner is 4
+  // pixels wide and the right one 6, so the top edge runs from x + 4 over W - 10 pixels.
+  useSheet("eightPieces", {4, 4, 6, 4, 4, 4, 4, 6});
+  mProfile->mBorder = -1;
+  begin(Background);
+  renderBorder(target, mProfile);
+  Frame frame = readFrame();
+  EXPECT_EQ(frame.bounds(kPieces[0]), RectI(l, t, 4, 4));
+  EXPECT_EQ(frame.bounds(kPieces[2]), RectI(r - 5, t, 6, 4));
+  EXPECT_EQ(frame.bounds(kPieces[1]), RectI(l + 4, t, 50, 4));
+  EXPECT_EQ(frame.bounds(kPieces[3]), RectI(l, t + 4, 4, 32));
+  EXPECT_EQ(frame.bounds(kPieces[4]), RectI(r - 3, t + 4, 4, 32));
+  EXPECT_EQ(frame.bounds(kPieces[5]), RectI(l, b - 3, 4, 4));
+  EXPECT_EQ(frame.bounds(kPieces[6]), RectI(l + 4, b - 3, 50, 4));
+  EXPECT_EQ(frame.bounds(kPieces[7]), RectI(r - 5, b - 3, 6, 4));
+  EXPECT_TRUE(Frame::same(frame.at(130, 120), Background));
+
+  // Nine pieces (style -2): TL, T, TR, L, M, R, BL, B, BR, the middle stretched over the inside.
+  useSheet("ninePieces", {4, 4, 4, 4, 4, 4, 4, 4, 4});
+  mProfile->mBorder = -2;
+  begin(Background);
+  renderBorder(target, mProfile);
+  frame = readFrame();
+  EXPECT_EQ(frame.bounds(kPieces[0]), RectI(l, t, 4, 4));
+  EXPECT_EQ(frame.bounds(kPieces[1]), RectI(l + 4, t, 52, 4));
+  EXPECT_EQ(frame.bounds(kPieces[3]), RectI(l, t + 4, 4, 32));
+  EXPECT_EQ(frame.bounds(kPieces[4]), RectI(l + 4, t + 4, 52, 32));
+  EXPECT_EQ(frame.bounds(kPieces[5]), RectI(r - 3, t + 4, 4, 32));
+  EXPECT_EQ(frame.bounds(kPieces[8]), RectI(r - 3, b - 3, 4, 4));
+
+  // Style -1 with nine pieces is the eight-piece frame: the fifth piece is then the right edge.
+  mProfile->mBorder = -1;
+  begin(Background);
+  renderBorder(target, mProfile);
+  frame = readFrame();
+  EXPECT_EQ(frame.bounds(kPieces[4]), RectI(r - 3, t + 4, 4, 32));
+  EXPECT_TRUE(Frame::same(frame.at(130, 120), Background));
+
+  // Fixed frames (style -3): a left cap, a stretched middle and a right cap from pieces 3n - 3 to 3n - 1; the
+  // target's height is not used. n = 2 takes pieces 3, 4 and 5.
+  mProfile->mBorder = -3;
+  begin(Background);
+  renderBorder(target, mProfile);
+  renderFixedBitmapBordersFilled(RectI(100, 200, 60, 40), 2, mProfile);
+  frame = readFrame();
+  EXPECT_EQ(frame.bounds(kPieces[0]), RectI(l, t, 4, 4));
+  EXPECT_EQ(frame.bounds(kPieces[1]), RectI(l + 4, t, 52, 4));
+  EXPECT_EQ(frame.bounds(kPieces[2]), RectI(r - 3, t, 4, 4));
+  EXPECT_EQ(frame.bounds(kPieces[3]), RectI(100, 200, 4, 4));
+  EXPECT_EQ(frame.bounds(kPieces[4]), RectI(104, 200, 52, 4));
+  EXPECT_EQ(frame.bounds(kPieces[5]), RectI(156, 200, 4, 4));
+
+  // The indexed nine-piece frame starts where it is told; too few pieces draw nothing.
+  begin(Background);
+  renderSizableBitmapBordersFilledIndex(target, 1, mProfile); // needs pieces 1..9: the sheet has 9
+  renderSizableBitmapBordersFilled(target, 2, mProfile);      // needs 18
+  renderFixedBitmapBordersFilled(target, 4, mProfile);        // needs 12
+  frame = readFrame();
+  EXPECT_EQ(frame.count(Background), U32(Width * Height));
+
+  // Seven pieces: style -1 falls back to the nine-piece form, which needs nine, and draws nothing.
+  useSheet("sevenPieces", {4, 4, 4, 4, 4, 4, 4});
+  mProfile->mBorder = -1;
+  begin(Background);
+  renderBorder(target, mProfile);
+  frame = readFrame();
+  EXPECT_EQ(frame.count(Background), U32(Width * Height));
+}
