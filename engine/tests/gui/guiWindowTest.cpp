@@ -17,6 +17,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -330,4 +331,108 @@ TEST(GuiWindowEvents, EventsPostedThroughThePlatformReachTheControls)
                      "tab: Left.key" + std::to_string(KEY_TAB) + " Left.lost focus Right\n"
                      "keys: Right.key" + std::to_string(KEY_A) + " \n"
                      "accelerator: Right.accel Right.accelup focus \n");
+}
+
+namespace {
+
+/// The box a colour covers in a PNG the script wrote (an extent of 0 x 0 when the colour is not there), and how
+/// many pixels of a second colour lie inside it.
+struct Found
+{
+  RectI box;
+  U32 inside = 0;
+};
+
+Found findBox(const std::string& file, const ColorI& color, const ColorI& insideColor)
+{
+  Found found;
+  const std::string bytes = readFile(file);
+  if (bytes.empty())
+    return found;
+  MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()));
+  GBitmap frame;
+  if (!frame.readPNG(stream))
+    return found;
+  S32 left = S32(frame.getWidth()), top = S32(frame.getHeight()), right = -1, bottom = -1;
+  for (S32 y = 0; y < S32(frame.getHeight()); ++y)
+    for (S32 x = 0; x < S32(frame.getWidth()); ++x)
+      if (sameColor(frame.getAddress(x, y), color))
+      {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right < 0)
+    return found;
+  found.box = RectI(left, top, right - left + 1, bottom - top + 1);
+  for (S32 y = top; y <= bottom; ++y)
+    for (S32 x = left; x <= right; ++x)
+      found.inside += nearColor(frame.getAddress(x, y), insideColor, 60) ? 1 : 0;
+  return found;
+}
+
+} // namespace
+
+// A control's tool tip shows 22 pixels below where the cursor came to rest on it, once its hover time has passed;
+// near the window's right and bottom edges it moves left of the edge and above the cursor.
+TEST(GuiWindowEvents, TooltipsShowBelowTheCursorAndStayInsideTheWindow)
+{
+  GLTEST_NEED(GLTest::startVideo());
+  TempDir project;
+  project.writeFile(
+      "main.cs",
+      std::string(kPrelude) +
+          "new GuiControlProfile(BackProfile) { opaque = true; fillColor = \"0 128 64\"; };\n"
+          "new GuiControlProfile(TipProfile) { fontType = \"Arial\"; fontSize = 14; fontColor = \"0 0 0\";\n"
+          "                                    fillColor = \"255 255 200\"; borderColor = \"0 0 0\"; };\n"
+          "if (!createCanvas(\"Tips\")) { guiWindowTestReport(\"no canvas\"); quit(); }\n"
+          "new GuiControl(Screen) { profile = BackProfile;\n"
+          // The cursor starts at (0, 0), on the content, which has no tip.
+          "   new GuiControl(Left) { profile = BackProfile; position = \"0 40\"; extent = \"240 320\";\n"
+          "                          tooltip = \"Hint text\"; hovertime = 0; tooltipprofile = TipProfile; };\n"
+          "   new GuiControl(Right) { profile = BackProfile; position = \"240 40\"; extent = \"240 320\";\n"
+          "                           tooltip = \"Hint text\"; hovertime = 0; tooltipprofile = TipProfile; };\n"
+          "};\n"
+          "Canvas.setContent(Screen);\n"
+          "Canvas.hideCursor();\n"
+          "$timeAdvance = 16;\n"
+          "$step = 0;\n"
+          "function step()\n"
+          "{\n"
+          "   %now = $step;\n"
+          "   $step = $step + 1;\n"
+          "   switch (%now)\n"
+          "   {\n"
+          "   case 0: guiWindowTestPost(\"move 100 100\");\n"
+          "   case 2: screenShot(\"near.png\", \"PNG\");\n"
+          "           guiWindowTestPost(\"move 470 350\");\n"
+          "   case 4: screenShot(\"edge.png\", \"PNG\");\n"
+          "           quit(); return;\n"
+          "   }\n"
+          "   schedule(100, 0, step);\n"
+          "}\n"
+          "schedule(100, 0, step);\n"
+          "schedule(20000, 0, quit);\n");
+
+  gReport.clear();
+  const std::string path = project.path();
+  const char* argv[] = {"vorant", "-project", path.c_str()};
+  EXPECT_EQ(Platform::runGame(3, argv), 0);
+  if (gReport.find("no canvas") != std::string::npos)
+    GLTEST_NEED("the canvas did not open");
+
+  // The box's inside (inside its one-pixel outline) in the fill colour, with text in it.
+  const ColorI fill(255, 255, 200), text(0, 0, 0);
+  const Found near = findBox(project / "near.png", fill, text);
+  ASSERT_GT(near.box.extent.x, 0);
+  EXPECT_EQ(near.box.point, Point2I(101, 123)); // the box at (100, 122), its outline one pixel wide
+  EXPECT_GT(near.inside, 10u);
+  const Point2I outer(near.box.extent.x + 2, near.box.extent.y + 2);
+
+  const Found edge = findBox(project / "edge.png", fill, text);
+  ASSERT_GT(edge.box.extent.x, 0);
+  EXPECT_EQ(edge.box.extent, near.box.extent);
+  // Right edge of the box 5 pixels left of the window's; bottom 5 pixels above the cursor.
+  EXPECT_EQ(edge.box.point.x - 1 + outer.x, 480 - 5);
+  EXPECT_EQ(edge.box.point.y - 1 + outer.y, 350 - 5);
+  EXPECT_GT(edge.inside, 10u);
 }
