@@ -2,11 +2,18 @@
 // the bevelled boxes, and the frames cut from a profile's bitmap sheet (the sheet and its pieces made here).
 #include "dgl/drawTestSupport.h"
 
+#include "../platform/tempDir.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
 #include "dgl/gBitmap.h"
+#include "platform/platformFiles.h"
 #include "dgl/gTexManager.h"
 #include "gui/core/guiControlProfile.h"
+#include "gui/core/guiCursor.h"
 #include "gui/core/guiDefaultControlRender.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -219,4 +226,67 @@ TEST_F(GuiRenderTest, BitmapFramesPutTheirPiecesAtTheCornersAndStretchTheEdges)
   renderBorder(target, mProfile);
   frame = readFrame();
   EXPECT_EQ(frame.count(Background), U32(Width * Height));
+}
+
+// A sheet whose first column is all separator has no rows of pieces at all.
+TEST_F(GuiRenderTest, ASheetWithASeparatorColumnFirstHasNoPieces)
+{
+  GLTEST_NEED(mReason);
+  GBitmap* bitmap = sheet({4, 4, 4});
+  // Shift the pieces one pixel right: column 0 becomes separator from top to bottom.
+  for (S32 y = 0; y < 5; ++y)
+    for (S32 x = S32(bitmap->getWidth()) - 1; x >= 0; --x)
+    {
+      U8* p = bitmap->getAddress(x, y);
+      const U8* from = x > 0 ? bitmap->getAddress(x - 1, y) : nullptr;
+      for (S32 c = 0; c < 4; ++c)
+        p[c] = from ? from[c] : (c == 3 ? 255 : (&Separator.red)[c]);
+    }
+  mProfile->mTextureHandle = TextureHandle("separatorFirst", bitmap, false);
+  EXPECT_EQ(mProfile->constructBitmapArray(), 0);
+}
+
+// The canvas draws a cursor at the cursor position less its hot spot; the render offset moves it further by a
+// fraction of its size.
+TEST_F(GuiRenderTest, CursorsAreDrawnBackByTheirRenderOffset)
+{
+  GLTEST_NEED(mReason);
+  GBitmap* arrow = new GBitmap(32, 16, false, GBitmap::RGBA);
+  for (S32 y = 0; y < 16; ++y)
+    for (S32 x = 0; x < 32; ++x)
+    {
+      U8* p = arrow->getAddress(x, y);
+      p[0] = kPieces[8].red, p[1] = kPieces[8].green, p[2] = kPieces[8].blue, p[3] = 255;
+    }
+  // The cursor loads its bitmap from a file the first time it draws.
+  TempDir dir;
+  {
+    FileStream out;
+    ASSERT_TRUE(out.open((dir / "arrow.png").c_str(), FileStream::Write));
+    ASSERT_TRUE(arrow->writePNG(out));
+    delete arrow;
+  }
+  struct Resources
+  {
+    std::string oldDirectory = Platform::getCurrentDirectory();
+    explicit Resources(const std::string& path)
+    {
+      Platform::setCurrentDirectory(path.c_str());
+      ResManager::create();
+      registerBitmapResourceTypes(ResManager::get());
+      ResManager::get()->addPath(path.c_str());
+    }
+    ~Resources()
+    {
+      ResManager::destroy();
+      Platform::setCurrentDirectory(oldDirectory.c_str());
+    }
+  } resources(dir.path());
+  std::unique_ptr<GuiCursor> cursor(new GuiCursor);
+  cursor->mBitmapName = StringTable::insert("arrow");
+  cursor->mRenderOffset.set(0.5f, 0.5f);
+  begin(Background);
+  cursor->render(Point2I(100, 100));
+  EXPECT_EQ(readFrame().bounds(kPieces[8]), RectI(84, 92, 32, 16));
+  EXPECT_EQ(cursor->getExtent(), Point2I(32, 16));
 }
