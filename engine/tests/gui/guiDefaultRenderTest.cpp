@@ -8,6 +8,7 @@
 #include "dgl/gBitmap.h"
 #include "platform/platformFiles.h"
 #include "dgl/gTexManager.h"
+#include "gui/controls/guiBitmapCtrl.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/core/guiCursor.h"
 #include "gui/core/guiDefaultControlRender.h"
@@ -59,6 +60,44 @@ GBitmap* sheet(const std::vector<S32>& widths)
     }
   }
   return bitmap;
+}
+
+/// A resource manager over a directory that is also the current one, for the tests that load image files.
+struct Resources
+{
+  std::string oldDirectory = Platform::getCurrentDirectory();
+  explicit Resources(const std::string& path)
+  {
+    Platform::setCurrentDirectory(path.c_str());
+    ResManager::create();
+    registerBitmapResourceTypes(ResManager::get());
+    ResManager::get()->addPath(path.c_str());
+  }
+  ~Resources()
+  {
+    ResManager::destroy();
+    Platform::setCurrentDirectory(oldDirectory.c_str());
+  }
+};
+
+/// Writes a PNG of solid columns: the colours one after the other, each as wide as the list says.
+void writeColumns(const std::string& file, S32 height, const std::vector<std::pair<S32, ColorI>>& columns)
+{
+  S32 width = 0;
+  for (const auto& column : columns)
+    width += column.first;
+  GBitmap bitmap(U32(width), U32(height), false, GBitmap::RGB);
+  S32 x = 0;
+  for (const auto& [w, c] : columns)
+    for (S32 end = x + w; x < end; ++x)
+      for (S32 y = 0; y < height; ++y)
+      {
+        U8* p = bitmap.getAddress(x, y);
+        p[0] = c.red, p[1] = c.green, p[2] = c.blue;
+      }
+  FileStream out;
+  ASSERT_TRUE(out.open(file.c_str(), FileStream::Write));
+  ASSERT_TRUE(bitmap.writePNG(out));
 }
 
 class GuiRenderTest : public DrawTest
@@ -266,22 +305,7 @@ TEST_F(GuiRenderTest, CursorsAreDrawnBackByTheirRenderOffset)
     ASSERT_TRUE(arrow->writePNG(out));
     delete arrow;
   }
-  struct Resources
-  {
-    std::string oldDirectory = Platform::getCurrentDirectory();
-    explicit Resources(const std::string& path)
-    {
-      Platform::setCurrentDirectory(path.c_str());
-      ResManager::create();
-      registerBitmapResourceTypes(ResManager::get());
-      ResManager::get()->addPath(path.c_str());
-    }
-    ~Resources()
-    {
-      ResManager::destroy();
-      Platform::setCurrentDirectory(oldDirectory.c_str());
-    }
-  } resources(dir.path());
+  Resources resources(dir.path());
   std::unique_ptr<GuiCursor> cursor(new GuiCursor);
   cursor->mBitmapName = StringTable::insert("arrow");
   cursor->mRenderOffset.set(0.5f, 0.5f);
@@ -289,4 +313,57 @@ TEST_F(GuiRenderTest, CursorsAreDrawnBackByTheirRenderOffset)
   cursor->render(Point2I(100, 100));
   EXPECT_EQ(readFrame().bounds(kPieces[8]), RectI(84, 92, 32, 16));
   EXPECT_EQ(cursor->getExtent(), Point2I(32, 16));
+}
+
+// A bitmap control stretches its picture over itself, or with wrap tiles it from its scroll offset; without a
+// picture it outlines itself in the border colour.
+TEST_F(GuiRenderTest, BitmapControlsStretchOrTileFromTheirScrollOffset)
+{
+  GLTEST_NEED(mReason);
+  TempDir dir;
+  const ColorI Red(255, 0, 0), Green(0, 255, 0);
+  writeColumns(dir / "halves.png", 16, {{32, Red}, {32, Green}});
+  Resources resources(dir.path());
+
+  std::unique_ptr<GuiBitmapCtrl> control(new GuiBitmapCtrl);
+  control->setControlProfile(mProfile);
+  control->setBounds(RectI(0, 0, 128, 16));
+  control->setBitmap("halves");
+  ASSERT_FALSE(control->getTexture().isNull());
+
+  // Stretched: each half covers half the control.
+  begin(Background);
+  control->onRender(Point2I(0, 10), RectI(0, 0, Width, Height));
+  Frame frame = readFrame();
+  for (S32 x : {0, 62})
+    EXPECT_TRUE(Frame::same(frame.at(x, 15), Red)) << x;
+  for (S32 x : {65, 127})
+    EXPECT_TRUE(Frame::same(frame.at(x, 15), Green)) << x;
+  EXPECT_TRUE(Frame::same(frame.at(0, 9), Background));
+  EXPECT_TRUE(Frame::same(frame.at(0, 26), Background));
+
+  // Tiled from (300, 0): the offset plus half the bitmap, wrapped at 256, is 76; 76 mod 64 = 12 pixels scrolled.
+  control->setDataField(StringTable::insert("wrap"), nullptr, "1");
+  control->setValue(300, 0);
+  EXPECT_EQ(control->getStartPoint(), Point2I(76, 8));
+  begin(Background);
+  control->onRender(Point2I(0, 10), RectI(0, 0, Width, Height));
+  frame = readFrame();
+  std::vector<S32> greens = frame.rowHits(15, Green, 0, 128);
+  ASSERT_FALSE(greens.empty());
+  EXPECT_EQ(greens.front(), 20);                    // texel 32 of the first tile
+  EXPECT_TRUE(Frame::same(frame.at(52, 15), Red));  // texel 0 of the second tile
+  EXPECT_TRUE(Frame::same(frame.at(84, 15), Green)); // texel 32 of the second tile
+  EXPECT_TRUE(Frame::same(frame.at(116, 15), Red)); // the third tile
+  // Negative offsets wrap into 0..255 as well.
+  control->setValue(-40, -9);
+  EXPECT_EQ(control->getStartPoint(), Point2I(248, 255));
+
+  // No picture: the outline in the border colour.
+  control->setBitmap("");
+  begin(Background);
+  control->onRender(Point2I(0, 10), RectI(0, 0, Width, Height));
+  frame = readFrame();
+  EXPECT_EQ(frame.bounds(Border), RectI(0, 10, 128, 16));
+  EXPECT_TRUE(Frame::same(frame.at(60, 18), Background));
 }
