@@ -11,6 +11,7 @@
 #include "gui/controls/guiBitmapCtrl.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/core/guiCursor.h"
+#include "dgl/gFont.h"
 #include "gui/core/guiDefaultControlRender.h"
 
 #include <memory>
@@ -366,4 +367,48 @@ TEST_F(GuiRenderTest, BitmapControlsStretchOrTileFromTheirScrollOffset)
   frame = readFrame();
   EXPECT_EQ(frame.bounds(Border), RectI(0, 10, 128, 16));
   EXPECT_TRUE(Frame::same(frame.at(60, 18), Background));
+}
+
+// Text in a control's space: at the left, the right or the middle as the profile says, but at the left whenever
+// it is wider than the space.
+TEST_F(GuiRenderTest, TextIsPlacedAsTheProfileJustifiesIt)
+{
+  GLTEST_NEED(mReason);
+  TempDir dir;
+  Resources resources(dir.path());
+  Con::setVariable("$GUI::fontCacheDirectory", dir.path().c_str());
+  mProfile->mFontType = StringTable::insert("Arial");
+  mProfile->mFontSize = 20;
+  mProfile->mFontColors[0] = ColorI(255, 255, 255);
+  mProfile->incRefCount();
+  GFont* font = mProfile->getFont();
+  if (!font)
+    GTEST_SKIP() << "no system font";
+  std::unique_ptr<GuiControl> control(new GuiControl);
+  control->setControlProfile(mProfile);
+
+  // The leftmost column with ink.
+  auto inkStart = [](const Frame& frame) {
+    for (S32 x = 0; x < frame.width; ++x)
+      for (S32 y = 0; y < frame.height; ++y)
+        if (!Frame::same(frame.at(x, y), Background))
+          return x;
+    return -1;
+  };
+  auto drawn = [&](GuiControlProfile::Alignment alignment, const char* text, S32 width) {
+    mProfile->mAlignment = alignment;
+    begin(Background);
+    control->renderJustifiedText(Point2I(100, 100), Point2I(width, 40), text);
+    return inkStart(readFrame());
+  };
+  const S32 textWidth = S32(font->getStrWidth("MMMM"));
+  ASSERT_LT(textWidth, 200);
+  const S32 left = drawn(GuiControlProfile::LeftJustify, "MMMM", 200);
+  ASSERT_GE(left, 100);
+  EXPECT_EQ(drawn(GuiControlProfile::RightJustify, "MMMM", 200), left + 200 - textWidth);
+  EXPECT_EQ(drawn(GuiControlProfile::CenterJustify, "MMMM", 200), left + (200 - textWidth) / 2);
+  EXPECT_EQ(drawn(GuiControlProfile::RightJustify, "MMMM", textWidth - 1), left);
+  EXPECT_EQ(drawn(GuiControlProfile::CenterJustify, "MMMM", textWidth - 1), left);
+  mProfile->decRefCount();
+  Con::setVariable("$GUI::fontCacheDirectory", "");
 }
