@@ -18,8 +18,6 @@ fi
 mkdir -p "$work/harness"
 cp "$scripts/harness/check.cs" "$work/harness/"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$work/.userdata"
-# Under the sanitizers, a script that opens a window leaves the GL driver's own allocations at exit: not ours.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/gl-driver-leaks.supp}
 # A script that never reaches quit() (a syntax error stops it before it starts) fails here instead of hanging.
 out=$(timeout -k 10 "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$work" 2>&1 </dev/null)
 rc=$?

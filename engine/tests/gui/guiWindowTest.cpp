@@ -55,26 +55,17 @@ bool nearColor(const U8* p, const ColorI& c, S32 tolerance)
          std::abs(S32(p[2]) - c.blue) <= tolerance;
 }
 
-/// How a run of the engine binary is checked for leaks under the sanitizers.
-enum class Leaks
-{
-  /// Checked, with the GL driver's own leftovers suppressed (they are named by the driver's libraries, which
-  /// stay loaded to the end of a run that keeps its window).
-  Checked,
-  /// Not checked: a run that loads the GL driver, unloads it and loads it again (a display device started again,
-  /// or one looked at and never started) leaves the driver's leftovers in libraries no longer loaded, which the
-  /// leak checker cannot tell apart from ours. Memory errors are still caught.
-  NotChecked,
-};
-
 /// Runs the engine on the project's main.cs and returns what it printed; the run must end with status 0.
-std::string runEngine(const TempDir& project, Leaks leaks = Leaks::Checked)
+///
+/// Under the sanitizers the run is not checked for leaks (memory errors still are): the engine loads the GL
+/// driver to look at it, unloads it and loads it again for the window, and what the driver keeps from its first
+/// load then sits in libraries that are gone, which the leak checker can neither name nor tell apart from ours.
+/// The GUI's own leaks are checked by the tests that run in this process with the driver kept loaded.
+std::string runEngine(const TempDir& project)
 {
-  const std::string suppressions = std::string(VORANT_TEST_DATA_DIR) + "/../../../tools/gl-driver-leaks.supp";
-  const std::string sanitizers = leaks == Leaks::Checked ? "LSAN_OPTIONS=suppressions=" + suppressions
-                                                          : std::string("ASAN_OPTIONS=detect_leaks=0");
-  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 " + sanitizers + " " +
-                              VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
+  const std::string command = std::string("cd ") + project.path() +
+                              " && VORANT_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY + " -project " +
+                              project.path() + " </dev/null 2>&1";
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r"))
   {
@@ -414,7 +405,7 @@ TEST(GuiScreenshot, TexturesComeBackAfterTheDisplayDeviceStartsAgain)
                       "   schedule(100, 0, shootAgain); }\n"
                       "function shootAgain() { screenShot(\"after.png\", \"PNG\"); quit(); }\n"
                       "schedule(100, 0, shoot);\n");
-  const std::string output = runEngine(project, Leaks::NotChecked);
+  const std::string output = runEngine(project);
   if (output.find("no canvas") != std::string::npos)
     GLTEST_NEED("the canvas did not open: " + output);
   EXPECT_NE(output.find("started again 1"), std::string::npos) << output;
@@ -430,7 +421,7 @@ TEST(GuiScreenshot, WithoutTheDisplayPreferencesNoCanvasIsMade)
   project.writeFile("main.cs", "echo(\"made \" @ createCanvas(\"No preferences\") @ isObject(Canvas));\n"
                                "screenShot(\"frame.png\", \"PNG\");\n"
                                "quit();\n");
-  const std::string output = runEngine(project, Leaks::NotChecked);
+  const std::string output = runEngine(project);
   EXPECT_NE(output.find("made 00"), std::string::npos) << output;
   EXPECT_NE(output.find("\"D3D\" display device not found!"), std::string::npos) << output;
   EXPECT_NE(output.find("screenShot - there is no canvas to read."), std::string::npos) << output;
