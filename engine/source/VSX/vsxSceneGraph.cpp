@@ -5,6 +5,7 @@
 #include "VSX/vsxQuadBatch.h"
 #include "VSX/vsxSceneDatablocks.h"
 #include "VSX/vsxSceneObject.h"
+#include "VSX/vsxSceneWindow.h"
 #include "console/consoleTypes.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/platformStrings.h"
@@ -165,8 +166,13 @@ void vsxSceneGraph::onRemove()
   clearScene(true);
   onSafeDelete(true);
   // The scene windows showing this graph let go of it (they leave the set when deleted).
-  while (mSceneWindows.size() > 0)
-    mSceneWindows.removeObject(mSceneWindows.last());
+  while (mSceneWindows.size() > 0) {
+    SimObject* window = mSceneWindows.last();
+    if (vsxSceneWindow* sceneWindow = dynamic_cast<vsxSceneWindow*>(window))
+      sceneWindow->resetSceneGraph();
+    if (mSceneWindows.size() > 0 && mSceneWindows.last() == window)
+      mSceneWindows.removeObject(window);
+  }
   while (mMouseLockedObjects.size() > 0)
     mMouseLockedObjects.removeObject(mMouseLockedObjects.last());
   // Objects that callbacks put back meanwhile are let go of too, before the list head goes.
@@ -351,7 +357,9 @@ void vsxSceneGraph::removeFromScene(vsxSceneObject* object)
 
 void vsxSceneObject::leaveSceneGraph()
 {
-  // The scene window whose camera follows the object lets go of it (the scene window does this once it exists).
+  // The scene window whose camera follows the object lets go of it.
+  if (mCameraWindow)
+    mCameraWindow->dismountMe(this);
   mCameraWindow = nullptr;
   vsxSceneGraph* graph = getSceneGraph();
   if (mNext != this) {

@@ -146,6 +146,9 @@ public:
   void attachSceneWindow(SimObject* window);
   void detachSceneWindow(SimObject* window);
   SimSet& getSceneWindows() { return mSceneWindows; }
+  /// The scene window drawing the graph right now (null outside its draw).
+  vsxSceneWindow* getRenderingWindow() const { return mRenderingWindow; }
+  void setRenderingWindow(vsxSceneWindow* window) { mRenderingWindow = window; }
   SimSet& getMouseLockedObjects() { return mMouseLockedObjects; }
   /// The graph's global tile map; null when there is none (or it was deleted).
   SimObject* getGlobalTileMap() const { return mGlobalTileMap; }
@@ -227,6 +230,7 @@ private:
   U32 mSaveKeyCounter;
   bool mLoadingScene;
   SimSet mSceneWindows;
+  vsxSceneWindow* mRenderingWindow = nullptr;
   SimSet mMouseLockedObjects;
   vsxDebugStats mCurrentStats;
   vsxDebugStats mPreviousStats;

@@ -9,6 +9,7 @@
 
 #include "VSX/vsxGeometry.h"
 #include "VSX/vsxSceneGraph.h"
+#include "VSX/vsxSceneWindow.h"
 #include "VSX/vsxUtility.h"
 #include "platform/platformStrings.h"
 #include "platform/profiler.h"
@@ -134,6 +135,8 @@ void vsxSceneObject::integrateObject(F32, F32 elapsed, vsxDebugStats* stats)
     updateAttachedGui();
 
   updateSpatialConfig(true);
+  if (mCameraWindow)
+    mCameraWindow->updateMount(elapsed);
 }
 
 void vsxSceneObject::postIntegrate(F32, F32, vsxDebugStats*)
@@ -497,6 +500,8 @@ void vsxSceneObject::interpolateTick(F32 delta)
   updateWorldClip(mPhysics.getRenderPosition(), mPhysics.getRenderRotationMatrix());
   if (mAttachedGui)
     updateAttachedGui();
+  if (mCameraWindow)
+    mCameraWindow->interpolateMount(delta);
 }
 
 void vsxSceneObject::updateAttachedGui()

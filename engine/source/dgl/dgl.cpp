@@ -162,6 +162,9 @@ void dglSetClipRect(const RectI& rect)
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glViewport(rect.point.x, windowHeight() - (rect.point.y + rect.extent.y), rect.extent.x, rect.extent.y);
+  // The clip rectangle is the viewport too: dglGetViewport reports it, so a control that sets a viewport of its
+  // own can put this one back.
+  sViewport = rect;
   sClipRect = rect;
 }
 

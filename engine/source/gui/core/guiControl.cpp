@@ -571,6 +571,9 @@ GuiControl* GuiControl::findHitControl(const Point2I& pt, S32 initialLayer)
       continue;
     const Point2I local(pt.x - child->mBounds.point.x, pt.y - child->mBounds.point.y);
     GuiControl* hit = child->findHitControl(local, -1);
+    // A control may be transparent to the mouse (no hit): the controls beneath it are tried.
+    if (!hit)
+      continue;
     GuiControlProfile* profile = hit->mProfile;
     if (profile && profile->mModal)
       return hit;
