@@ -5,6 +5,7 @@
 #include "VSX/vsxQuadBatch.h"
 #include "VSX/vsxSceneDatablocks.h"
 #include "VSX/vsxSceneObject.h"
+#include "VSX/vsxSceneObjectSet.h"
 #include "VSX/vsxSceneWindow.h"
 #include "console/consoleTypes.h"
 #include "platform/GLFunctionTable.h"
@@ -183,6 +184,10 @@ void vsxSceneGraph::onRemove()
 
 void vsxSceneGraph::addObject(SimObject* object)
 {
+  if (vsxSceneObjectGroup* group = dynamic_cast<vsxSceneObjectGroup*>(object)) {
+    vsxSceneObjectGroup::addToScene(this, group);
+    return;
+  }
   vsxSceneObject* sceneObject = dynamic_cast<vsxSceneObject*>(object);
   if (!sceneObject) {
     Parent::addObject(object);
@@ -316,7 +321,10 @@ void vsxSceneGraph::addToScene(vsxSceneObject* object, bool callback)
   if (guard.isNull() || self.isNull())
     return;
 
-  addSetMember(object);
+  // An object whose group is in this graph is a member through that group.
+  vsxSceneObjectGroup* owner = vsxSceneObjectGroup::getOwningGroup(object);
+  if (!owner || owner->getSceneGraph() != this)
+    addSetMember(object);
 
   if (callback && object->isProperlyAdded())
     object->callScript("onAddToScene", 1, getIdString());
@@ -351,6 +359,9 @@ void vsxSceneGraph::removeFromScene(vsxSceneObject* object)
 
   if (object->mGraphSetMember)
     removeObject(object);
+  else if (vsxSceneObjectGroup* owner = vsxSceneObjectGroup::getOwningGroup(object))
+    if (owner->getSceneGraph() == this)
+      owner->removeObject(object);
 
   object->callScript("onRemoveFromScene", 1, getIdString());
 }

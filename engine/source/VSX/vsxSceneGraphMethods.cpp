@@ -4,6 +4,7 @@
 
 #include "VSX/vsxGeometry.h"
 #include "VSX/vsxSceneObject.h"
+#include "VSX/vsxSceneObjectSet.h"
 #include "platform/platformStrings.h"
 
 #include <string>
@@ -30,6 +31,11 @@ ConsoleMethod(vsxSceneGraph, resizeContainerBins, void, 4, 4,
 
 ConsoleMethod(vsxSceneGraph, addToScene, void, 3, 3, "(object) - Adds a scene object to the scene.")
 {
+  vsxSceneObjectGroup* group;
+  if (Sim::findObject(argv[2], group)) {
+    vsxSceneObjectGroup::addToScene(object, group);
+    return;
+  }
   vsxSceneObject* sceneObject;
   if (!Sim::findObject(argv[2], sceneObject)) {
     Con::warnf("vsxSceneGraph::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
@@ -40,6 +46,11 @@ ConsoleMethod(vsxSceneGraph, addToScene, void, 3, 3, "(object) - Adds a scene ob
 
 ConsoleMethod(vsxSceneGraph, removeFromScene, void, 3, 3, "(object) - Removes a scene object from the scene.")
 {
+  vsxSceneObjectGroup* group;
+  if (Sim::findObject(argv[2], group)) {
+    vsxSceneObjectGroup::removeFromScene(object, group);
+    return;
+  }
   vsxSceneObject* sceneObject;
   if (!Sim::findObject(argv[2], sceneObject)) {
     if (Con::getBoolVariable("$pref::VSX::warnSceneOccupancy", true))

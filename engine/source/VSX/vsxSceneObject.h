@@ -300,6 +300,7 @@ public:
   U32 getTimerEventId() const { return mTimerEventId; }
   vsxSceneObjectDatablock* getConfigDatablock() const;
   SimObject* getSceneObjectGroup() const { return mSceneObjectGroup; }
+  void setSceneObjectGroup(SimObject* group) { mSceneObjectGroup = group; }
 
   /// The object's quad in world space and its bounding box (minimum corner and extent), as of the last spatial
   /// refresh or interpolation.
