@@ -186,3 +186,7 @@ else
    echo("Sound: no OpenAL device; the demo stays silent.");
 
 schedule(500, 0, demoTick);
+
+// ---- the first scene, in a scene window ------------------------------------------------------------------------
+
+exec("scene.cs");
