@@ -1,6 +1,7 @@
 // The demo's first scene: a few objects that drift, spin and bounce inside a box, seen through a scene window.
 // The window's statistics banner shows the scene at work; objects that can draw their outlines do. The window
-// joins the demo's screen when there is one, and otherwise opens the canvas itself.
+// joins the demo's screen when there is one (once its first frame is drawn), and otherwise opens the canvas
+// itself.
 
 new vsxSceneGraph(DemoScene);
 DemoScene.setDebugOn(0);
@@ -38,8 +39,15 @@ if ($pref::Video::windowedRes $= "")
 if (!isFunction("resetCanvas"))
    eval("function resetCanvas() { if (isObject(Canvas)) Canvas.repaint(); }");
 
+// On the demo's screen the scene joins after the first frame (which stays as the screen was built).
+function demoSceneJoin()
+{
+   if (isObject(DemoScreen))
+      DemoScreen.add(DemoSceneView);
+}
+
 if (isObject(DemoScreen))
-   DemoScreen.add(DemoSceneView);
+   schedule(300, 0, demoSceneJoin);
 else if (isObject(Canvas) || createCanvas("Vorant demo"))
 {
    DemoSceneView.position = "0 0";
