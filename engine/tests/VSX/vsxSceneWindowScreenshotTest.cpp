@@ -90,7 +90,13 @@ TEST(vsxSceneWindowScreenshot, AScriptedSceneIsDrawnAtTheWindowPointsOfItsWorldP
       "}\n"
       "schedule(100, 0, shoot);\n");
 
-  const std::string suppressions = std::string(VORANT_TEST_DATA_DIR) + "/../../../tools/gl-driver-leaks.supp";
+  // The source tree's tools folder, found by cutting the data folder's path rather than climbing out of it with
+  // "..": that needs the data folder to exist while the engine starts, and other tests may be rebuilding it.
+  std::string root = VORANT_TEST_DATA_DIR;
+  const std::string dataSuffix = "/engine/tests/data";
+  if (root.size() > dataSuffix.size() && root.compare(root.size() - dataSuffix.size(), dataSuffix.size(), dataSuffix) == 0)
+    root.resize(root.size() - dataSuffix.size());
+  const std::string suppressions = root + "/tools/gl-driver-leaks.supp";
   const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
                               suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
   std::string output;
