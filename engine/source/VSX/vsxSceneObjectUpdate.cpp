@@ -131,8 +131,12 @@ void vsxSceneObject::integrateObject(F32, F32 elapsed, vsxDebugStats* stats)
     }
   }
 
-  if (mAttachedGui)
+  if (mAttachedGui) {
+    // Resizing the control reaches its children, which may run script.
     updateAttachedGui();
+    if (guard.isNull())
+      return;
+  }
 
   updateSpatialConfig(true);
   if (mCameraWindow)
@@ -498,15 +502,53 @@ void vsxSceneObject::interpolateTick(F32 delta)
   mPhysics.interpolatePosition(delta);
   mPhysics.interpolateRotation(delta);
   updateWorldClip(mPhysics.getRenderPosition(), mPhysics.getRenderRotationMatrix());
-  if (mAttachedGui)
+  if (mAttachedGui) {
+    DeleteGuard guard(this);
     updateAttachedGui();
+    if (guard.isNull())
+      return;
+  }
   if (mCameraWindow)
     mCameraWindow->interpolateMount(delta);
 }
 
+namespace {
+// A window coordinate as a whole pixel. A far-away object under a strong zoom can convert to any float: such
+// values are held inside a range every later sum of two coordinates still fits in.
+S32 toPixel(F32 value)
+{
+  constexpr F32 limit = F32(1 << 29);
+  if (!(value > -limit))
+    return std::isnan(value) ? 0 : -(1 << 29);
+  if (!(value < limit))
+    return 1 << 29;
+  return S32(value);
+}
+} // namespace
+
 void vsxSceneObject::updateAttachedGui()
 {
-  // Attached controls follow their object once scene windows exist; until then nothing can be attached.
+  GuiControl* control = dynamic_cast<GuiControl*>(static_cast<SimObject*>(mAttachedGui));
+  vsxSceneWindow* window = dynamic_cast<vsxSceneWindow*>(static_cast<SimObject*>(mAttachedGuiWindow));
+  if (!control || !window)
+    return;
+  if (window->getSceneGraph() != getSceneGraph()) {
+    Con::warnf("vsxSceneObject::updateAttachedGui() - vsxSceneWindow is not attached to my vsxSceneGraph!");
+    detachGui();
+    return;
+  }
+  if (mAttachedGuiSizeControl) {
+    // The control covers the object's bounding box.
+    const vsxVector minimum = window->worldToWindowPoint(mWorldClipMin);
+    const vsxVector maximum = window->worldToWindowPoint(mWorldClipMax);
+    const Point2I position(toPixel(minimum.x), toPixel(minimum.y));
+    control->resize(position, Point2I(toPixel(maximum.x) - position.x, toPixel(maximum.y) - position.y));
+  } else {
+    // The control keeps its size and is centred over the object.
+    const vsxVector centre = window->worldToWindowPoint((mWorldClipMin + mWorldClipMax) * 0.5f);
+    const Point2I extent = control->getExtent();
+    control->resize(Point2I(toPixel(centre.x) - extent.x / 2, toPixel(centre.y) - extent.y / 2), extent);
+  }
 }
 
 // ---- mouse events ------------------------------------------------------------------------------------------------
