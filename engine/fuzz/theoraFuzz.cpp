@@ -1,8 +1,7 @@
 // Fuzz target: the video file reader over arbitrary bytes, as the video player reads a file: the stream headers,
 // every picture decoded and converted to RGB, and the whole sound track decoded.
-#include "console/console.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
+#include "quietConsole.h"
 #include "core/theoraStreamReader.h"
 #include "dgl/gBitmap.h"
 
@@ -11,14 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  // A quiet console, started once: the reader reports broken files through it.
-  static const bool started = [] {
-    StringTable::create();
-    Con::init();
-    Con::setStdoutEcho(false);
-    return true;
-  }();
-  (void)started;
+  Fuzz::startQuietConsole();
   if (size > 0x7FFFFFFF)
     return 0;
   std::vector<uint8_t> bytes(data, data + size);

@@ -1,9 +1,8 @@
 // Fuzz target: the WAV loader (the chunk walk and the sample read) over arbitrary bytes.
 #include "audio/audioBuffer.h"
 #include "audio/wavFile.h"
-#include "console/console.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
+#include "quietConsole.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,14 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  // A quiet console, started once: the loaders report broken files through it.
-  static const bool started = [] {
-    StringTable::create();
-    Con::init();
-    Con::setStdoutEcho(false);
-    return true;
-  }();
-  (void)started;
+  Fuzz::startQuietConsole();
   if (size > 0x7FFFFFFF)
     return 0;
   std::vector<uint8_t> bytes(data, data + size);
