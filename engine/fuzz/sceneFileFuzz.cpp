@@ -1,6 +1,7 @@
 // Scene files: the bytes are read as a scene graph's stream, as loadScene reads a file. A scene that loads is run
 // for a tick and written again; one that fails must be left empty. One graph serves every input (making a graph
 // costs more than most inputs); it is emptied after each one.
+#include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
 #include "VSX/vsxSceneGraph.h"
@@ -11,28 +12,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-vsxSceneGraph* sceneGraph()
-{
-  static SimObjectPtr<vsxSceneGraph> graph;
-  if (graph.isNull()) {
-    vsxSceneGraph* made = new vsxSceneGraph;
-    if (!made->registerObject()) {
-      delete made;
-      return nullptr;
-    }
-    graph = made;
-  }
-  return graph;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size > 0xFFFFFFu)
     return 0;
   Fuzz::ScriptBudget budget;
-  vsxSceneGraph* graph = sceneGraph();
+  vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
   if (!graph)
     return 0;
   SimObjectPtr<vsxSceneGraph> guard(graph);

@@ -2,6 +2,7 @@
 // scene as loadCopy reads a copy file. An object that loads is written again; one that fails must be unchanged,
 // which a second write of the object checks against the first. One scene serves every input; the object is
 // deleted after each one.
+#include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
 #include "VSX/vsxSceneGraph.h"
@@ -12,28 +13,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-vsxSceneGraph* sceneGraph()
-{
-  static SimObjectPtr<vsxSceneGraph> graph;
-  if (graph.isNull()) {
-    vsxSceneGraph* made = new vsxSceneGraph;
-    if (!made->registerObject()) {
-      delete made;
-      return nullptr;
-    }
-    graph = made;
-  }
-  return graph;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size > 0xFFFFFFu)
     return 0;
   Fuzz::ScriptBudget budget;
-  vsxSceneGraph* graph = sceneGraph();
+  vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
   if (!graph)
     return 0;
   vsxSceneObject* object = new vsxSceneObject;
