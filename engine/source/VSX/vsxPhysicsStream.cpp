@@ -26,40 +26,8 @@ struct Context
   vsxPhysicsStreamRecord* record;
 };
 
-/// Reads values one after another; after the first failure it reads nothing more.
-struct Reader
-{
-  Stream& stream;
-  bool ok = true;
-
-  template <class T> void operator()(T& value)
-  {
-    if (ok)
-      ok = stream.read(value);
-  }
-  void operator()(vsxVector& value)
-  {
-    (*this)(value.x);
-    (*this)(value.y);
-  }
-};
-
-struct Writer
-{
-  Stream& stream;
-  bool ok = true;
-
-  template <class T> void operator()(const T& value)
-  {
-    if (ok)
-      ok = stream.write(value);
-  }
-  void operator()(const vsxVector& value)
-  {
-    (*this)(value.x);
-    (*this)(value.y);
-  }
-};
+using Reader = vsxStreamReader;
+using Writer = vsxStreamWriter;
 
 /// The polygon points and the name that end every version.
 bool readPointsAndName(Reader& in, vsxPhysicsStreamRecord& r)

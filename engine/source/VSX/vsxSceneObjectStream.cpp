@@ -26,49 +26,8 @@ struct Context
   U32 serialIndex;
 };
 
-struct Reader
-{
-  Stream& stream;
-  bool ok = true;
-
-  template <class T> void operator()(T& value)
-  {
-    if (ok)
-      ok = stream.read(value);
-  }
-  void operator()(vsxVector& value)
-  {
-    (*this)(value.x);
-    (*this)(value.y);
-  }
-  void operator()(ColorF& value)
-  {
-    if (ok)
-      ok = stream.readColorF(value);
-  }
-};
-
-struct Writer
-{
-  Stream& stream;
-  bool ok = true;
-
-  template <class T> void operator()(const T& value)
-  {
-    if (ok)
-      ok = stream.write(value);
-  }
-  void operator()(const vsxVector& value)
-  {
-    (*this)(value.x);
-    (*this)(value.y);
-  }
-  void operator()(const ColorF& value)
-  {
-    if (ok)
-      ok = stream.writeColorF(value);
-  }
-};
+using Reader = vsxStreamReader;
+using Writer = vsxStreamWriter;
 
 /// The fields of every version, each read when the version has it.
 bool loadFields(vsxSceneObject& object, Stream& stream, Context& context, S32 version)

@@ -36,6 +36,8 @@
 
 #include "console/console.h"
 #include "core/stream.h"
+#include "VSX/vsxVector.h"
+#include "math/mColor.h"
 #include "platform/types.h"
 
 #include <string>
@@ -72,6 +74,53 @@ bool vsxCanWriteStreamFile(const char* path);
 /// file). A stream is written to memory first and the file only once all of it is there, so a failed save never
 /// leaves half a file in place of a good one. opened tells whether the file could be opened.
 bool vsxWriteStreamFile(const char* path, const std::vector<U8>& bytes, bool& opened);
+
+/// Reads values one after another into a record; after the first failure it reads nothing more, so a handler
+/// reads all its fields and checks ok once.
+struct vsxStreamReader
+{
+  Stream& stream;
+  bool ok = true;
+
+  template <class T> void operator()(T& value)
+  {
+    if (ok)
+      ok = stream.read(value);
+  }
+  void operator()(vsxVector& value)
+  {
+    (*this)(value.x);
+    (*this)(value.y);
+  }
+  void operator()(ColorF& value)
+  {
+    if (ok)
+      ok = stream.readColorF(value);
+  }
+};
+
+/// Writes values one after another; after the first refused write it writes nothing more.
+struct vsxStreamWriter
+{
+  Stream& stream;
+  bool ok = true;
+
+  template <class T> void operator()(const T& value)
+  {
+    if (ok)
+      ok = stream.write(value);
+  }
+  void operator()(const vsxVector& value)
+  {
+    (*this)(value.x);
+    (*this)(value.y);
+  }
+  void operator()(const ColorF& value)
+  {
+    if (ok)
+      ok = stream.writeColorF(value);
+  }
+};
 
 /// One row of a version table. A row without a save handler is only read.
 template <class T, class Context> struct vsxStreamVersion
