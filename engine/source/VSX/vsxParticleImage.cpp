@@ -1,0 +1,109 @@
+#include "VSX/vsxParticleImage.h"
+
+#include "VSX/vsxParticleEmitter.h"
+#include "console/console.h"
+#include "platform/GLFunctionTable.h"
+
+// Until image maps and animations are part of the engine no datablock qualifies as an image map, so particles
+// have nothing to show and are not drawn.
+struct vsxParticleImage::Source
+{
+};
+
+struct vsxParticleAnimation
+{
+};
+
+vsxParticleImage::vsxParticleImage() : mSource(new Source) {}
+
+vsxParticleImage::~vsxParticleImage() { delete mSource; }
+
+bool vsxParticleImage::setImageMap(const char* name, U32)
+{
+  Con::warnf("vsxParticleEmitter::setImageMap() - vsxImageMapDatablock Datablock is invalid! (%s)", name);
+  return false;
+}
+
+void vsxParticleImage::clearImageMap() {}
+
+bool vsxParticleImage::hasImageMap() const { return false; }
+
+bool vsxParticleImage::playEmitterAnimation(const char* name)
+{
+  Con::warnf("vsxAnimationController::playAnimation() - Animation not found! (%s)", name ? name : "");
+  return false;
+}
+
+bool vsxParticleImage::hasEmitterAnimation() const { return false; }
+
+bool vsxParticleImage::loadEmitterAnimation(Stream&) { return false; }
+
+bool vsxParticleImage::saveEmitterAnimation(Stream&, U32) { return false; }
+
+void vsxParticleImage::playParticleAnimation(vsxParticle*, const char*) {}
+
+void vsxParticleImage::updateParticleAnimation(vsxParticle*, F32) {}
+
+void vsxParticleImage::destroyParticleAnimation(vsxParticle* particle)
+{
+  delete particle->animation;
+  particle->animation = nullptr;
+}
+
+bool vsxParticleImage::loadParticleAnimation(Stream&, vsxParticle*) { return false; }
+
+bool vsxParticleImage::saveParticleAnimation(Stream&, vsxParticle*, U32) { return false; }
+
+void vsxParticleImage::beginDraw(DrawState& state)
+{
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  if (state.intense) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  } else if (state.blend) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GLenum(state.srcFactor), GLenum(state.dstFactor));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glEnable(GL_TEXTURE_2D);
+  if (state.attachPosition) {
+    glTranslatef(state.effectRenderPosition.x, state.effectRenderPosition.y, 0.0f);
+    if (state.attachRotation)
+      glRotatef(state.effectRenderRotation, 0.0f, 0.0f, 1.0f);
+  }
+  state.lastTexture = 0;
+  state.lastColour[0] = state.lastColour[1] = state.lastColour[2] = -1.0f;
+  state.lastColour[3] = 1.0f;
+}
+
+void vsxParticleImage::drawParticle(DrawState& state, const vsxParticle* p)
+{
+  const ColorF& c = p->colour;
+  if (c.red != state.lastColour[0] || c.green != state.lastColour[1] || c.blue != state.lastColour[2] ||
+      c.alpha != state.lastColour[3]) {
+    glColor4f(c.red, c.green, c.blue, c.alpha);
+    state.lastColour[0] = c.red;
+    state.lastColour[1] = c.green;
+    state.lastColour[2] = c.blue;
+    state.lastColour[3] = c.alpha;
+  }
+  glBegin(GL_QUADS);
+  glTexCoord2f(state.left, state.top);
+  glVertex2f(p->corners[0].x, p->corners[0].y);
+  glTexCoord2f(state.right, state.top);
+  glVertex2f(p->corners[1].x, p->corners[1].y);
+  glTexCoord2f(state.right, state.bottom);
+  glVertex2f(p->corners[2].x, p->corners[2].y);
+  glTexCoord2f(state.left, state.bottom);
+  glVertex2f(p->corners[3].x, p->corners[3].y);
+  glEnd();
+}
+
+void vsxParticleImage::endDraw(DrawState&)
+{
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glDisable(GL_TEXTURE_2D);
+  glPopMatrix();
+}
