@@ -1,0 +1,46 @@
+// Particle effect streams (effect files, and the effects of scene files), with the emitter streams they embed:
+// the bytes are read into an effect of a scene as loadEffect reads a file. Whatever loaded is then written again
+// and run for a few ticks, so that values no writer of ours would store (huge counts and rates, values that are
+// not numbers) also go through the simulation. One scene serves every input; the effect is deleted after each.
+#include "fuzzSceneGraph.h"
+#include "fuzzSupport.h"
+
+#include "VSX/vsxParticleEffect.h"
+#include "VSX/vsxSceneObjectStream.h"
+#include "VSX/vsxStreamScheme.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size > 0xFFFFFFu)
+    return 0;
+  Fuzz::ScriptBudget budget;
+  vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
+  if (!graph)
+    return 0;
+  vsxParticleEffect* effect = new vsxParticleEffect;
+  if (!effect->registerObject()) {
+    delete effect;
+    return 0;
+  }
+  SimObjectPtr<vsxParticleEffect> guard(effect);
+  graph->addToScene(effect, false);
+
+  vsxMemoryStream stream(data, U32(size));
+  vsxLoadedObjects loaded;
+  effect->loadStream(stream, graph, loaded, false);
+  if (!guard.isNull()) {
+    vsxMemoryStream again;
+    effect->saveStream(again, vsxNextSerialiseKey(), 1);
+    effect->setUseEffectCollisions(false);
+    for (int tick = 0; tick < 3 && !guard.isNull(); tick++) {
+      effect->integrateObject(0.0f, 0.032f, nullptr);
+      if (!guard.isNull())
+        effect->interpolateTick(0.5f);
+    }
+  }
+  if (!guard.isNull())
+    effect->deleteObject();
+  return 0;
+}
