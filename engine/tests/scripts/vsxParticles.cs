@@ -258,6 +258,11 @@ $stop.tag = "stop";
 $stop.setEffectLifeMode("STOP", 0);
 $stop.playEffect();
 $killId = $kill.getId();
+// An effect that deletes itself in the onStopEffect its own tick raises.
+$selfStop = makeEffect(0.1, "SelfDeleting");
+$selfStop.setEffectLifeMode("STOP", 0.1);
+$selfStop.playEffect();
+$selfStopId = $selfStop.getId();
 
 $tick = 0;
 function Scene::onUpdateSceneTick(%this)
@@ -275,6 +280,7 @@ function finish()
    check("KILL was playing at first", $killAt3, "1 1");
    check("KILL deletes the effect once its particles are gone", isObject($killId), 0);
    check("STOP drains and stops", $stop.getIsEffectPlaying() SPC isObject($stop), "0 1");
+   check("deleted by its own onStopEffect in a tick", isObject($selfStopId), 0);
    check("onStopEffect of KILL and STOP, never CYCLE", strstr($stops, "kill;") != -1 && strstr($stops, "stop;") != -1
          && strstr($stops, "cycle") == -1, 1);
    files();
