@@ -377,7 +377,7 @@ void vsxParticleEmitter::integrateParticles(F32, F32 elapsed, vsxDebugStats* sta
         }
         if (mFabs(mEmissionAccumulator) < 0.0001f)
           mEmissionAccumulator = 0.0f;
-        for (U32 n = U32(owed); n > 0; n--)
+        for (U32 n = U32(owed); n > 0 && mActiveParticleCount < kMaxActiveParticles; n--)
           createParticle();
       }
     }

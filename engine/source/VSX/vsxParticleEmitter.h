@@ -178,8 +178,10 @@ public:
 
   static constexpr U32 kParticleBlockSize = 16;
   static constexpr U32 kGraphCount = 32;
-  /// The most particles one tick emits: a burst above it means the accumulator held time no rate accounts for.
-  static constexpr U32 kMaxEmissionPerTick = 100000;
+  /// The most particles one tick emits, and the most one emitter keeps alive. A valid effect stays far below
+  /// both (at most 1000 a second times a scale of 100); an effect file that asks for more gets this many.
+  static constexpr U32 kMaxEmissionPerTick = 10000;
+  static constexpr U32 kMaxActiveParticles = 100000;
 
 private:
   friend struct vsxParticleEmitterStream;
