@@ -402,8 +402,12 @@ void init()
 
 void process()
 {
+  // Joysticks are read with or without a window.
   if (!isVideoSubsystemInitialised())
+  {
+    Input::process();
     return;
+  }
   PlatformState& state = PlatformState::get();
   if (state.reactivatePending)
   {

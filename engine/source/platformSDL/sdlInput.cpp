@@ -334,6 +334,7 @@ namespace Input {
 void init()
 {
   Con::printf("Input Init:");
+  SDLInput::initInputManager();
   if (sCursorStack.empty())
     sCursorStack.push_back(0);
   sInputInitialised = true;
@@ -351,47 +352,7 @@ void destroy()
   }
   sCursorStack.clear();
   sInputInitialised = false;
-}
-
-bool enable()
-{
-  return false;
-}
-
-void disable() {}
-
-bool isEnabled()
-{
-  return false;
-}
-
-bool isActive()
-{
-  return false;
-}
-
-void activate()
-{
-  Platform::setModifierKeys(0);
-}
-
-void deactivate() {}
-
-void reactivate()
-{
-  activate();
-}
-
-void process() {}
-
-DInputManager* getManager()
-{
-  return nullptr;
-}
-
-bool isJoystickDetected()
-{
-  return false;
+  SDLInput::destroyInputManager();
 }
 
 U32 getDoubleClickTime()
@@ -460,17 +421,6 @@ S32 getCursorShape()
 } // namespace Input
 
 // ---- console functions ------------------------------------------------------------------------------------------
-
-ConsoleFunction(isJoystickDetected, bool, 1, 1, "()")
-{
-  return Input::isJoystickDetected();
-}
-
-ConsoleFunction(getJoystickAxes, const char*, 2, 2, "(instance)")
-{
-  // Joystick axes come from the input device manager; there is none here.
-  return "";
-}
 
 ConsoleFunction(inputPushCursor, void, 2, 2, "(cursorName)")
 {

@@ -21,4 +21,8 @@ void hideCursor();
 bool isRelativeMouseMode();
 void postRelativeMotion(S32 dx, S32 dy);
 
+/// The joystick manager of the Input front end: made by Input::init, gone with Input::destroy.
+void initInputManager();
+void destroyInputManager();
+
 } // namespace SDLInput
