@@ -205,6 +205,7 @@ void removeConsumer(ConsumerCallback cb)
 }
 
 void setStdoutEcho(bool on) { gStdoutEcho = on; }
+bool getStdoutEcho() { return gStdoutEcho; }
 
 void getLockLog(ConsoleLogEntry*& entries, U32& count)
 {

@@ -17,6 +17,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
+#include "platform/redbook.h"
 #include "platform/platformAssert.h"
 #include "math/mMath.h"
 #include "platform/platformBlit.h"
@@ -285,6 +286,12 @@ bool platformInit()
   return true;
 }
 
+bool redBookDestroy()
+{
+  RedBook::destroy();
+  return true;
+}
+
 bool platformShutdown()
 {
   Platform::shutdown();
@@ -310,7 +317,7 @@ StartupStep sLibraryInit[] = {
 
 StartupStep sLibraryShutdown[] = {
   {"ResManager::purge", &resManagerPurge, nullptr, nullptr},
-  {"RedBook::destroy", nullptr, nullptr, nullptr},
+  {"RedBook::destroy", &redBookDestroy, nullptr, nullptr},
   {"TextureManager::preDestroy", &textureManagerPreDestroy, nullptr, nullptr},
   {"Platform::shutdown", &platformShutdown, nullptr, nullptr},
   {"TelnetDebugger::destroy", &telnetDebuggerDestroy, nullptr, nullptr},

@@ -4,6 +4,8 @@
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcess.h"
+#include "platform/redbook.h"
+#include "platform/winConsole.h"
 
 #include <atomic>
 #include <cerrno>
@@ -84,7 +86,12 @@ void processHeadless()
       gGame->postEvent(QuitEvent());
     }
   }
-  StdinConsole::process();
+  // Standard input belongs to the terminal console while it is on.
+  if (WinConsole::isTerminalActive())
+    WinConsole::process();
+  else
+    StdinConsole::process();
+  RedBook::process();
   Net::processNotifications();
 }
 

@@ -15,6 +15,8 @@
 #include "platform/platformProcess.h"
 #include "platform/platformState.h"
 #include "platform/profiler.h"
+#include "platform/redbook.h"
+#include "platform/winConsole.h"
 #include "platform/timeManager.h"
 #include "platform/video.h"
 #include "platformSDL/sdlKeys.h"
@@ -394,6 +396,8 @@ void init()
 {
   Con::setVariable("$platform", "linux");
   Input::init();
+  RedBook::enumerateDrives();
+  WinConsole::create();
   resetKeyboardState();
   setAlertBox(&showAlertBox);
   TimeManager::setWaitFunction(&waitForEvents);
@@ -432,6 +436,7 @@ void shutdown()
   // The display devices go; the main window itself stays until the process ends.
   Video::destroy();
   Input::destroy();
+  WinConsole::destroy();
   setAlertBox(nullptr);
   TimeManager::setWaitFunction(nullptr);
 }
