@@ -76,7 +76,6 @@ void cls();
 void stripColorCodes(char* text);
 /// Whether printed lines are also written to standard output (on by default).
 void setStdoutEcho(bool on);
-bool getStdoutEcho();
 
 // ---- Evaluation and calls --------------------------------------------------------------------------------------
 const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr);

@@ -61,7 +61,9 @@ void FileDialog::initPersistFields()
                     &defaultProtectedGetFn);
   addProtectedField("DefaultFile", TypeString, Offset(mDefaultFile, FileDialog), &setDefaultFile,
                     &defaultProtectedGetFn);
-  addField("Title", TypeString, Offset(mTitle, FileDialog), "The dialog's title");
+  // Written in lower case: field names are interned without regard to case, first spelling kept, and "title" is
+  // a common dynamic field of scripts whose saved spelling must not change.
+  addField("title", TypeString, Offset(mTitle, FileDialog), "The dialog's title");
   addProtectedField("ChangePath", TypeBool, Offset(mChangePathField, FileDialog), &setChangePath, &getChangePath);
 }
 

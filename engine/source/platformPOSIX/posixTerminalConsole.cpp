@@ -16,6 +16,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace Con {
+/// Whether printed lines are also written to standard output (console.cpp).
+bool getStdoutEcho();
+} // namespace Con
+
 namespace {
 
 struct Console

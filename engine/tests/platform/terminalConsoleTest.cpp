@@ -17,6 +17,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace Con {
+bool getStdoutEcho();
+}
+
 namespace {
 
 class LineRecorder : public GameInterface
