@@ -27,6 +27,10 @@ public:
   /// The set every scene datablock joins; registered when the first one is added (null before).
   static SimSet* getDatablockSet();
 
+protected:
+  /// Derived datablocks that build something after registration keep the flag to whether that worked.
+  void setIsValid(bool valid) { mValid = valid; }
+
 private:
   bool mValid = false;
   StringTableEntry mDefaultConfig;

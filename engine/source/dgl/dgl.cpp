@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "dgl/dglState.h"
+#include "dgl/gTexManager.h"
 #include "math/mMatrix.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/platformWindow.h"
@@ -222,6 +223,9 @@ void dglGetModelview(MatrixF* matrix)
 
 S32 dglGetMaxTextureSize()
 {
+  // Before any display device is active there is no GL to ask: the size is not known yet.
+  if (!TextureManager::isGLAvailable())
+    return 0;
   GLint size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
   return S32(size);

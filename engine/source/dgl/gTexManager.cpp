@@ -472,6 +472,11 @@ TextureObject* getFirstObject()
   return sObjects;
 }
 
+bool isGLAvailable()
+{
+  return glAvailable();
+}
+
 void create()
 {
   AssertFatal(!sCreated, "TextureManager::create - already created!");

@@ -133,6 +133,9 @@ U32 getGLName(TextureObject* object);
 /// Frees every held texture without holds and releases the others from the hold; returns how many were freed.
 U32 clearTextureHolds();
 
+/// Whether GL may be called now: a GL library is bound and a context is current.
+bool isGLAvailable();
+
 /// The objects, newest first (tests and diagnostics).
 TextureObject* getFirstObject();
 
