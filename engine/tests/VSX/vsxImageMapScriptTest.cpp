@@ -1,5 +1,5 @@
-// The image-map script test: the images it needs are written here, then engine/tests/VSX/scripts/imageMaps.cs runs
-// headless in the engine.
+// The script tests of image maps, scrollers and chunked sprites: the images they need are written here, then the
+// scripts of engine/tests/VSX/scripts run headless in the engine.
 #include "vsxScriptRun.h"
 
 #include <memory>
@@ -19,4 +19,18 @@ TEST(vsxImageMapScript, FramesPagesAndErrorsAsScriptsSeeThem)
   vsxScriptRun::writePng(project, "wide.png", *wide);
   std::string output;
   EXPECT_TRUE(vsxScriptRun::runScript(project, "imageMaps.cs", output)) << output;
+}
+
+TEST(vsxImageMapScript, ScrollersAndChunkedSpritesAsScriptsSeeThem)
+{
+  TempDir project;
+  auto cells = [](U32 x, U32 y) { return ColorI(U8(x / 16 * 60), U8(y / 16 * 120), 80, 255); };
+  std::unique_ptr<GBitmap> tile(vsxScriptRun::makeBitmap(64, 64, GBitmap::RGB, cells));
+  std::unique_ptr<GBitmap> odd(vsxScriptRun::makeBitmap(100, 60, GBitmap::RGB, cells));
+  std::unique_ptr<GBitmap> big(vsxScriptRun::makeBitmap(600, 300, GBitmap::RGB, cells));
+  vsxScriptRun::writePng(project, "tile.png", *tile);
+  vsxScriptRun::writePng(project, "odd.png", *odd);
+  vsxScriptRun::writePng(project, "big.png", *big);
+  std::string output;
+  EXPECT_TRUE(vsxScriptRun::runScript(project, "scrollers.cs", output)) << output;
 }
