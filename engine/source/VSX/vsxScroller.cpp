@@ -85,7 +85,7 @@ F32 textureOffset(F32 world, F32 repeat, F32 size)
 } // namespace
 
 vsxScroller::vsxScroller()
-    : mRepeatX(1.0f), mRepeatY(1.0f), mScrollX(0.0f), mScrollY(0.0f), mImageMapName(nullptr),
+    : mRepeatX(1.0f), mRepeatY(1.0f), mScrollX(0.0f), mScrollY(0.0f), mImageMapName(StringTable::insert("")),
       mScrollPositionX(0.0f), mScrollPositionY(0.0f), mTickStartPosition(0, 0), mTickEndPosition(0, 0),
       mRenderPosition(0, 0), mUseSourceRect(false), mTextureLeft(0.0f), mTextureTop(0.0f), mTextureRight(1.0f),
       mTextureBottom(1.0f), mSourceRect(0, 0, 0, 0)

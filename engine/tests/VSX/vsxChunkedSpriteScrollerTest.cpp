@@ -11,6 +11,9 @@
 #include "VSX/vsxSceneObjectStream.h"
 #include "VSX/vsxStreamScheme.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -303,6 +306,41 @@ TEST_F(vsxChunkedSpriteScrollerTest, ScrollerCopiesKeepImageRepeatsSpeedsAndOffs
   const U32 locks = map->getTextureLockCount();
   copy->deleteObject();
   EXPECT_EQ(map->getTextureLockCount(), locks - 1);
+}
+
+// A scene file holding both classes: read whole here, and kept as a seed of the scene-file fuzz target with
+//   VORANT_FUZZ_SEEDS_OUT=engine/fuzz/corpus build/debug/vorant_tests --gtest_filter='*SceneFilesWithSprites*'
+TEST_F(vsxChunkedSpriteScrollerTest, SceneFilesWithSpritesAndScrollersReadWhole)
+{
+  Fields second;
+  second.serial = 2;
+  const Bytes file = sceneFile(SceneSettings(), {{"vsxChunkedSprite", chunkedSpriteStream(true, "BigImage", 2, 3)},
+                                                 {"vsxScroller", [&] {
+                                                    StreamBytes s;
+                                                    s.bytes(objectStream(second));
+                                                    s.tag("2DSC").u32(4).f32(2).f32(1).f32(10).f32(0).b(true);
+                                                    s.str("TileMap");
+                                                    return s.get();
+                                                  }()}});
+  vsxSceneGraph* scene = make<vsxSceneGraph>();
+  vsxMemoryStream stream(file.data(), U32(file.size()));
+  vsxLoadedObjects objects;
+  ASSERT_TRUE(scene->loadStream(stream, scene, objects, false));
+  EXPECT_EQ(stream.getPosition(), stream.getStreamSize());
+  ASSERT_EQ(objects.size(), 2u);
+  vsxChunkedSprite* sprite = dynamic_cast<vsxChunkedSprite*>(objects.at(0));
+  vsxScroller* scroller = dynamic_cast<vsxScroller*>(objects.at(1));
+  ASSERT_TRUE(sprite && scroller);
+  EXPECT_EQ(sprite->getRepeatY(), 3u);
+  EXPECT_FLOAT_EQ(scroller->getScrollX(), 10);
+  EXPECT_NE(scroller->getImageMap(), nullptr);
+
+  if (const char* out = std::getenv("VORANT_FUZZ_SEEDS_OUT")) {
+    const std::filesystem::path folder = std::filesystem::path(out) / "sceneFile";
+    std::filesystem::create_directories(folder);
+    std::ofstream seed(folder / "sprites-v3.scene", std::ios::binary | std::ios::trunc);
+    seed.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  }
 }
 
 } // namespace

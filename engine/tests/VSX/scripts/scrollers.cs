@@ -18,6 +18,7 @@ $s = new vsxScroller() { scenegraph = Scene; Size = "100 50"; };
 $s.setImageMap(CellMap);
 // console: vsxScroller::setImageMap() - vsxImageMapDatablock datablock *must* be in FULL mode! (CellMap)
 check("a CELL map is refused", $s.getImageMap(), "");
+check("no image map field", $s.imageMap, "");
 $s.setImageMap(Broken);
 // console: vsxScroller::setImageMap() - Invalid vsxImageMapDatablock datablock (Broken)
 $s.setImageMap(NoSuchMap);
