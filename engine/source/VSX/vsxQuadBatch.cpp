@@ -3,10 +3,14 @@
 #include "core/tVector.h"
 #include "platform/GLFunctionTable.h"
 
+#include <cstring>
+
 namespace {
 
 U16 gIndices[vsxQuadBatch::MAX_INDEXED_QUADS * 6];
 bool gIndicesBuilt = false;
+DGLStateCache gStateCache;
+bool gSpriteBatching = true;
 
 Vector<vsxQuadBatch*>& batchList()
 {
@@ -50,7 +54,19 @@ vsxQuadBatch::~vsxQuadBatch()
 
 const U16* vsxQuadBatch::getIndices() { return gIndices; }
 
+bool vsxQuadBatch::State::operator==(const State& other) const
+{
+  if (blend != other.blend || memcmp(color, other.color, sizeof(color)) != 0)
+    return false;
+  return !blend || (sourceFactor == other.sourceFactor && destinationFactor == other.destinationFactor);
+}
+
 bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4])
+{
+  return addQuad(corners, texture, area, State());
+}
+
+bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4], const State& state)
 {
   if (texture.isNull())
     return false;
@@ -63,6 +79,7 @@ bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, c
   quad.texture = texture;
   for (U32 i = 0; i < 4; i++)
     quad.area[i] = area[i];
+  quad.state = state;
   return true;
 }
 
@@ -71,12 +88,14 @@ bool vsxQuadBatch::build()
   mRuns.clear();
   if (mQuads.empty())
     return false;
-  // A new run starts wherever the texture changes, so that no quad is drawn with another quad's texture.
+  // A new run starts wherever the texture or the state changes, so that no quad is drawn with another quad's
+  // texture or blending.
   F32* v = mVertices;
   for (U32 i = 0; i < mQuads.size(); i++) {
     const Quad& quad = mQuads[i];
-    if (mRuns.empty() || mRuns.back().texture.getObject() != quad.texture.getObject())
-      mRuns.push_back(Run{quad.texture, 0, 0});
+    if (mRuns.empty() || mRuns.back().texture.getObject() != quad.texture.getObject() ||
+        mRuns.back().state != quad.state)
+      mRuns.push_back(Run{quad.texture, 0, 0, quad.state});
     const F32 x0 = quad.area[0], y0 = quad.area[1], x1 = quad.area[2], y1 = quad.area[3];
     const F32* c = quad.corners;
     const F32 vertices[16] = {c[0], c[1], x0, y0, c[6], c[7], x0, y1, c[2], c[3], x1, y0, c[4], c[5], x1, y1};
@@ -92,10 +111,11 @@ void vsxQuadBatch::flush(bool clear)
 {
   if (!build())
     return;
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  // Runs differ in texture or state, but rarely in all of it: the cache sends only what changes from run to run.
+  // It starts from nothing, since anything may have drawn since the last flush.
+  DGLStateCache& gl = gStateCache;
+  gl.reset();
+  gl.setTexture2D(true);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   // The indices go straight to glDrawElements; the colour-index array is not used (it takes no unsigned
@@ -103,8 +123,15 @@ void vsxQuadBatch::flush(bool clear)
   U32 firstQuad = 0;
   for (U32 r = 0; r < mRuns.size(); r++) {
     const Run& run = mRuns[r];
-    glBindTexture(GL_TEXTURE_2D, run.texture.getGLName());
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const State& state = run.state;
+    gl.setBlend(state.blend);
+    if (state.blend)
+      gl.setBlendFunc(GLenum(state.sourceFactor), GLenum(state.destinationFactor));
+    gl.setColor(state.color[0], state.color[1], state.color[2], state.color[3]);
+    // Bound at every change of texture object (runs of one texture in other states share the binding).
+    if (r == 0 || run.texture.getObject() != mRuns[r - 1].texture.getObject())
+      glBindTexture(GL_TEXTURE_2D, run.texture.getGLName());
+    gl.setTexEnvMode(GL_MODULATE);
     // The shared index list covers a limited number of quads: longer runs are drawn in pieces, each with the
     // arrays pointing at its first vertex.
     const U32 quadCount = run.vertexCount / 4;
@@ -133,3 +160,29 @@ void vsxQuadBatch::flushAll(bool clear)
   for (U32 i = 0; i < list.size(); i++)
     list[i]->flush(clear);
 }
+
+bool vsxQuadBatch::anyPending()
+{
+  Vector<vsxQuadBatch*>& list = batchList();
+  for (U32 i = 0; i < list.size(); i++)
+    if (!list[i]->mQuads.empty())
+      return true;
+  return false;
+}
+
+vsxQuadBatch& vsxQuadBatch::getSpriteBatch()
+{
+  static vsxQuadBatch batch;
+  return batch;
+}
+
+bool vsxQuadBatch::getSpriteBatching() { return gSpriteBatching; }
+
+void vsxQuadBatch::setSpriteBatching(bool batching)
+{
+  if (!batching)
+    flushAll(true);
+  gSpriteBatching = batching;
+}
+
+const DGLStateCache& vsxQuadBatch::getStateCache() { return gStateCache; }

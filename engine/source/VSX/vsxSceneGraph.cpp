@@ -677,6 +677,8 @@ void vsxSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
         if (!object->getIsAlwaysInScope() && !clip.intersect(viewRect))
           continue;
         PROFILE_SCOPE(VSX_vsxSceneGraph_renderObjects);
+        if (!object->getRendersIntoQuadBatch() && vsxQuadBatch::anyPending())
+          vsxQuadBatch::flushAll(true);
         object->renderObject(viewRect, clip);
         stats->actualRenders++;
       }

@@ -171,6 +171,9 @@ public:
   virtual void postIntegrate(F32 sceneTime, F32 elapsed, vsxDebugStats* stats);
   virtual void updateLocalPhysics(F32 elapsed, vsxDebugStats* stats);
   virtual void renderObject(const RectF& viewPort, const RectF& viewIntersection);
+  /// True for classes whose renderObject only queues quads in the sprite batch (see vsxQuadBatch.h); the scene
+  /// graph draws what is queued before it lets any other object draw.
+  virtual bool getRendersIntoQuadBatch() const { return false; }
   /// Reads the object's stream (the scene-object stream "2DSO", then a derived class's own part). sceneGraph is
   /// the graph the object is loaded into, loadedObjects the objects the same read created before (a mounted
   /// object finds its parent there), copying true for copies and clones (the layer-order stamp is kept).
