@@ -8,6 +8,10 @@
 namespace {
 
 U16 gIndices[vsxQuadBatch::MAX_INDEXED_QUADS * 6];
+// A quad cut the way the GL cuts its own quads, (c0, c1, c2) and (c0, c2, c3): drawn this way a batched quad gives
+// exactly the pixels of an immediate-mode GL_QUADS quad, down to the rounding of the texture coordinates of
+// rotated quads (the other diagonal differs in a few pixels).
+U16 gQuadOrderIndices[vsxQuadBatch::MAX_INDEXED_QUADS * 6];
 bool gIndicesBuilt = false;
 DGLStateCache gStateCache;
 bool gSpriteBatching = true;
@@ -29,13 +33,21 @@ void buildIndices()
     q[3] = U16(base + 1);
     q[4] = U16(base + 2);
     q[5] = U16(base + 3);
+    // Vertices are written c0, c3, c1, c2.
+    U16* o = &gQuadOrderIndices[k * 6];
+    o[0] = base;
+    o[1] = U16(base + 2);
+    o[2] = U16(base + 3);
+    o[3] = base;
+    o[4] = U16(base + 3);
+    o[5] = U16(base + 1);
   }
   gIndicesBuilt = true;
 }
 
 } // namespace
 
-vsxQuadBatch::vsxQuadBatch()
+vsxQuadBatch::vsxQuadBatch(bool quadOrder) : mQuadOrder(quadOrder)
 {
   if (!gIndicesBuilt)
     buildIndices();
@@ -140,7 +152,7 @@ void vsxQuadBatch::flush(bool clear)
       const F32* first = &mVertices[(firstQuad + done) * 16];
       glVertexPointer(2, GL_FLOAT, 16, first);
       glTexCoordPointer(2, GL_FLOAT, 16, first + 2);
-      glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, gIndices);
+      glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, mQuadOrder ? gQuadOrderIndices : gIndices);
     }
     firstQuad += quadCount;
   }
@@ -172,7 +184,7 @@ bool vsxQuadBatch::anyPending()
 
 vsxQuadBatch& vsxQuadBatch::getSpriteBatch()
 {
-  static vsxQuadBatch batch;
+  static vsxQuadBatch batch(true);
   return batch;
 }
 

@@ -56,7 +56,9 @@ public:
     State state;
   };
 
-  vsxQuadBatch();
+  /// With quadOrder, the triangles take their corners in the order of GL_QUADS (what the sprite batch needs to
+  /// match immediate-mode sprites pixel for pixel).
+  explicit vsxQuadBatch(bool quadOrder = false);
   virtual ~vsxQuadBatch();
   vsxQuadBatch(const vsxQuadBatch&) = delete;
   vsxQuadBatch& operator=(const vsxQuadBatch&) = delete;
@@ -91,6 +93,7 @@ public:
   static const U16* getIndices();
 
 private:
+  bool mQuadOrder;
   std::vector<Quad> mQuads;
   std::vector<Run> mRuns;
   F32 mVertices[MAX_QUADS * 4 * 4];

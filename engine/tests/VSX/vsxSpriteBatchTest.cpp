@@ -328,10 +328,12 @@ TEST_F(vsxSpriteBatchDrawTest, BatchedAndImmediateSpritesGiveTheSamePixels)
   for (U32 i = 0; i < 4; i++) {
     TestSprite* sprite = addSprite(-240.0f + 50.0f * F32(i), -150.0f, 64.0f, 0);
     sprite->setFlip(flips[i][0], flips[i][1]);
+    sprite->updateSpatialConfig(true);
   }
   for (U32 i = 0; i < 6; i++) {
     TestSprite* sprite = addSprite(-200.0f + 70.0f * F32(i), -40.0f, 48.0f, i % 2);
     sprite->setRotation(15.0f * F32(i) + 7.5f);
+    sprite->updateSpatialConfig(true);
     sprite->setBlending(true, GL_SRC_ALPHA, i < 3 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
     sprite->setBlendColor(ColorF(1.0f, 0.25f * F32(i % 4) + 0.25f, 1.0f, 0.8f));
   }
