@@ -12,6 +12,9 @@
 #include "dgl/drawTestSupport.h"
 #include "platform/platformFiles.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -161,6 +164,38 @@ TEST_F(vsxSpriteTest, AnimatedSpriteStreamsRestartTheirAnimation)
   ASSERT_NE(animatedClone, nullptr);
   EXPECT_STREQ(animatedClone->getAnimationController().getAnimationName(), "Walk");
   EXPECT_EQ(animatedClone->getAnimationController().getCurrentFrameIndex(), 0u);
+}
+
+// A scene file holding both sprite classes: read whole here, and kept as a seed of the scene-file fuzz target with
+//   VORANT_FUZZ_SEEDS_OUT=engine/fuzz/corpus build/debug/vorant_tests --gtest_filter='*SceneFilesWithStatic*'
+TEST_F(vsxSpriteTest, SceneFilesWithStaticAndAnimatedSpritesReadWhole)
+{
+  Fields second;
+  second.serial = 2;
+  StreamBytes staticSprite, animatedSprite;
+  staticSprite.bytes(objectStream(Fields())).tag("2DSS").u32(3).b(true).str("StripMap").u32(2);
+  animatedSprite.bytes(objectStream(second)).tag("2DAS").u32(4).b(false);
+  animatedSprite.tag("2DAC").u32(1).b(false).b(true).str("Idle").str("Walk");
+  const Bytes file =
+      sceneFile(SceneSettings(), {{"vsxStaticSprite", staticSprite.get()}, {"vsxAnimatedSprite", animatedSprite.get()}});
+  vsxSceneGraph* scene = make<vsxSceneGraph>();
+  vsxMemoryStream stream(file.data(), U32(file.size()));
+  vsxLoadedObjects objects;
+  ASSERT_TRUE(scene->loadStream(stream, scene, objects, false));
+  EXPECT_EQ(stream.getPosition(), stream.getStreamSize());
+  ASSERT_EQ(objects.size(), 2u);
+  vsxStaticSprite* still = dynamic_cast<vsxStaticSprite*>(objects.at(0));
+  vsxAnimatedSprite* moving = dynamic_cast<vsxAnimatedSprite*>(objects.at(1));
+  ASSERT_TRUE(still && moving);
+  EXPECT_EQ(still->getFrame(), 2);
+  EXPECT_STREQ(moving->getAnimationController().getAnimationName(), "Walk");
+
+  if (const char* out = std::getenv("VORANT_FUZZ_SEEDS_OUT")) {
+    const std::filesystem::path folder = std::filesystem::path(out) / "sceneFile";
+    std::filesystem::create_directories(folder);
+    std::ofstream seed(folder / "static-animated-sprites-v3.scene", std::ios::binary | std::ios::trunc);
+    seed.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  }
 }
 
 TEST_F(vsxSpriteTest, StaticSpriteImageMapsFramesAndSourceRectangles)
