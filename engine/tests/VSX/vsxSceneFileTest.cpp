@@ -1,6 +1,7 @@
 // Scene files: hand-built files of both versions load into the graph with their settings and objects and save
 // back byte for byte; files that are broken, too new, of another kind or that name classes other than scene
 // objects leave the scene empty and the load false.
+#include "vsxBareScene.h"
 #include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObject.h"
 #include "VSX/vsxSceneObjectStream.h"
@@ -39,7 +40,7 @@ protected:
   void SetUp() override
   {
     SimTest::SetUp();
-    graph = make<vsxSceneGraph>("FileScene");
+    graph = vsxBareScene(make<vsxSceneGraph>("FileScene"));
   }
   void TearDown() override
   {
@@ -253,7 +254,7 @@ TEST_F(vsxSceneFileTest, SavingWritesNoObjectWaitingForDeletion)
   const Bytes bytes = saveToBytes();
   EXPECT_EQ(graph->getSceneObjectCount(), 1u);
 
-  vsxSceneGraph* other = make<vsxSceneGraph>();
+  vsxSceneGraph* other = vsxBareScene(make<vsxSceneGraph>());
   writeFixture("reload.scene", bytes);
   startResources();
   ASSERT_TRUE(other->loadScene((dir / "reload.scene").c_str()));
@@ -266,14 +267,14 @@ TEST_F(vsxSceneFileTest, AnObjectMovedBetweenScenesIsWrittenByTheSceneItIsIn)
   vsxSceneObject* object = make<vsxSceneObject>();
   graph->addToScene(object, true);
   saveToBytes();
-  vsxSceneGraph* other = make<vsxSceneGraph>();
+  vsxSceneGraph* other = vsxBareScene(make<vsxSceneGraph>());
   {
     ConsoleCapture quiet;
     other->addToScene(object, true);
   }
   const Bytes bytes = saveToBytes(other);
 
-  vsxSceneGraph* third = make<vsxSceneGraph>();
+  vsxSceneGraph* third = vsxBareScene(make<vsxSceneGraph>());
   writeFixture("moved.scene", bytes);
   startResources();
   ASSERT_TRUE(third->loadScene((dir / "moved.scene").c_str()));
@@ -292,7 +293,7 @@ TEST_F(vsxSceneFileTest, ChildObjectsAreLeftToTheirOwners)
   // The count follows the settings, 36 bytes into the file.
   ASSERT_GT(bytes.size(), 40u);
   EXPECT_EQ(bytes[36], 1);
-  vsxSceneGraph* other = make<vsxSceneGraph>();
+  vsxSceneGraph* other = vsxBareScene(make<vsxSceneGraph>());
   writeFixture("children.scene", bytes);
   startResources();
   ASSERT_TRUE(other->loadScene((dir / "children.scene").c_str()));
@@ -323,7 +324,7 @@ TEST_F(vsxSceneFileTest, ObjectsMadeAndSavedByTheEngineComeBackTheSame)
   ASSERT_NE(child->mount(parent, vsxVector(1, 0), 0, true, true, false, true), -1);
 
   const Bytes first = saveToBytes();
-  vsxSceneGraph* other = make<vsxSceneGraph>();
+  vsxSceneGraph* other = vsxBareScene(make<vsxSceneGraph>());
   writeFixture("engine.scene", first);
   startResources();
   ASSERT_TRUE(other->loadScene((dir / "engine.scene").c_str()));

@@ -1,5 +1,6 @@
 // The scene graph: membership and layer-order stamps, the tick passes and their filter, safe deletion, and
 // deletion of objects (or of the graph) from inside a pass.
+#include "vsxBareScene.h"
 #include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObject.h"
 #include "console/simTestSupport.h"
@@ -15,7 +16,7 @@ protected:
   void SetUp() override
   {
     SimTest::SetUp();
-    graph = make<vsxSceneGraph>("TestScene");
+    graph = vsxBareScene(make<vsxSceneGraph>("TestScene"));
   }
 
   vsxSceneObject* addObject(const vsxVector& position = vsxVector(0, 0), const vsxVector& velocity = vsxVector(0, 0))
@@ -64,7 +65,7 @@ TEST_F(vsxSceneGraphTest, MembershipLinksObjectsInOrderAndStampsTheirLayerOrder)
   }
 
   // Moving an object into another graph takes it out of this one, with a warning.
-  vsxSceneGraph* other = make<vsxSceneGraph>();
+  vsxSceneGraph* other = vsxBareScene(make<vsxSceneGraph>());
   {
     ConsoleCapture capture;
     other->addToScene(c, true);

@@ -1,5 +1,6 @@
 // The scene object's side of collisions: which partners are tested, which collision is handled and by whom, the
 // casts, the hooks derived classes override, and the onCollision arguments.
+#include "vsxBareScene.h"
 #include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObject.h"
 #include "console/simTestSupport.h"
@@ -47,7 +48,7 @@ protected:
   void SetUp() override
   {
     SimTest::SetUp();
-    graph = make<vsxSceneGraph>("CollisionScene");
+    graph = vsxBareScene(make<vsxSceneGraph>("CollisionScene"));
   }
 
   /// A 2 x 2 circle (radius 1) in the scene.

@@ -1,5 +1,6 @@
 // Mounting and link points: ids and shared references of link points, the mounts that are refused, what a
 // parent's going does to its children, and that children that go leave nothing behind in their parent.
+#include "vsxBareScene.h"
 #include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObject.h"
 #include "console/simTestSupport.h"
@@ -15,7 +16,7 @@ protected:
   void SetUp() override
   {
     SimTest::SetUp();
-    graph = make<vsxSceneGraph>("MountScene");
+    graph = vsxBareScene(make<vsxSceneGraph>("MountScene"));
   }
 
   vsxSceneObject* newObject(vsxSceneGraph* in = nullptr)
@@ -77,7 +78,7 @@ TEST_F(vsxSceneObjectMountTest, AMountAtAnOffsetKeepsTheLinkPointItMade)
 
 TEST_F(vsxSceneObjectMountTest, RefusedMountsNameTheirReason)
 {
-  vsxSceneGraph* elsewhere = make<vsxSceneGraph>();
+  vsxSceneGraph* elsewhere = vsxBareScene(make<vsxSceneGraph>());
   vsxSceneObject* a = newObject();
   vsxSceneObject* b = newObject();
   vsxSceneObject* foreign = newObject(elsewhere);

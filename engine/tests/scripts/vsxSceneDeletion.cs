@@ -7,6 +7,8 @@ $timeAdvance = 32;
 function makeScene(%name)
 {
    %scene = new vsxSceneGraph(%name);
+   // A bare scene: the lists below leave out the tile map every scene makes for itself.
+   %scene.getGlobalTileMap().delete();
    vsxBeginScene(%scene);
    return %scene;
 }
@@ -89,6 +91,8 @@ function AddDeleter::onAddToScene(%this, %scene) { %this.delete(); }
 function RemoveDeleter::onRemoveFromScene(%this, %scene) { %this.delete(); }
 vsxEndScene();
 %scene = new vsxSceneGraph(MembershipScene);
+// A bare scene: the lists below leave out the tile map every scene makes for itself.
+%scene.getGlobalTileMap().delete();
 %a = new vsxSceneObject() { class = AddDeleter; };
 %aId = %a.getId();
 %scene.addToScene(%a);

@@ -36,7 +36,8 @@ check("text form: the configuration is", strstr(%text, "config = \"Crate\"") != 
 
 Scene.delete();
 exec("textScene.cs");
-check("text form: the objects are back", Scene.getSceneObjectCount(), 4);
+// The four objects and the tile map the new scene made for itself.
+check("text form: the objects are back", Scene.getSceneObjectCount(), 5);
 check("text form: not yet mounted", Rider.getIsMounted() SPC Trailer.getIsMounted(), "0 0");
 Scene.performPostInit();
 check("text form: Rider mounts to Base again", Rider.getMountedParent(), Base.getId());
@@ -55,14 +56,16 @@ new vsxSceneGraph(Copied);
 new vsxSceneObject(Doomed) { scenegraph = Copied; };
 check("loadScene", Copied.loadScene("files/one.scene"), 1);
 check("loadScene: what was there went", isObject(Doomed), 0);
-check("loadScene: the objects", Copied.getSceneObjectCount(), 4);
-%first = Copied.getSceneObject(0);
-%second = Copied.getSceneObject(1);
+// The scene's global tile map is written with its objects and comes first.
+check("loadScene: the objects", Copied.getSceneObjectCount(), 5);
+check("loadScene: the tile map comes first", Copied.getSceneObject(0).getClassName(), "vsxTileMap");
+%first = Copied.getSceneObject(1);
+%second = Copied.getSceneObject(2);
 check("loadScene: the mount", %second.getMountedParent(), %first.getId());
 check("loadScene: the scene's force", Copied.getConstantForce(), "0.000000 5.000000");
 // console: vsxSceneGraph::loadScene() - Could not Open File 'files/none.scene' for Scene-Load.
 check("loadScene of a missing file", Copied.loadScene("files/none.scene"), 0);
-check("a missing file changes nothing", Copied.getSceneObjectCount(), 4);
+check("a missing file changes nothing", Copied.getSceneObjectCount(), 5);
 
 // ---- copies -----------------------------------------------------------------------------------------------------
 vsxBeginScene(Copied);

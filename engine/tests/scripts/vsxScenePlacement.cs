@@ -4,6 +4,8 @@ exec("harness/check.cs");
 $timeAdvance = 32;
 
 new vsxSceneGraph(Scene);
+// A bare scene: the lists below leave out the tile map every scene makes for itself.
+Scene.getGlobalTileMap().delete();
 %o = new vsxSceneObject();
 
 // ---- membership -------------------------------------------------------------------------------------------------

@@ -1,0 +1,24 @@
+// What tiles need of image maps and animations, in one place: finding them by name, their frame counts, the
+// texture lock a tile holds while it shows a frame, and binding a frame's texture page for drawing.
+#pragma once
+
+#include "console/simBase.h"
+
+/// A frame's texture area: left, top, right and bottom texture coordinates.
+struct vsxTileFrameArea
+{
+  F32 left = 0.0f, top = 0.0f, right = 1.0f, bottom = 1.0f;
+};
+
+/// The valid image map (vsxImageMapDatablock) of that name or id, or null.
+SimObject* vsxFindTileImageMap(const char* name);
+U32 vsxGetTileImageMapFrameCount(SimObject* imageMap);
+/// One texture lock taken or given back (what an image-map reference holds).
+void vsxLockTileImageMap(SimObject* imageMap);
+void vsxUnlockTileImageMap(SimObject* imageMap);
+/// Binds the texture page of a frame (clamped into the image map's frames) and gives its area; false when there
+/// is nothing to draw.
+bool vsxBindTileImageFrame(SimObject* imageMap, U32 frame, vsxTileFrameArea& area);
+
+/// The valid animation datablock (vsxAnimationDatablock) of that name or id, or null.
+SimObject* vsxFindTileAnimation(const char* name);
