@@ -603,7 +603,7 @@ void vsxTileLayer::loadLayerFileInto(vsxTileMap* tileMap, const char* path)
     tileMap->addTileLayer(this);
   // The grid is replaced only by what the file holds: loadTileLayer opens and checks the file before it
   // touches the layer, so a path that names no tile-layer file leaves the layer as it is.
-  (void)path;
+  loadTileLayer(path);
 }
 
 bool vsxTileLayer::setFieldLayerFile(void* object, const char* data)

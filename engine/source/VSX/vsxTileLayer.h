@@ -28,6 +28,7 @@ class vsxTileLayer : public vsxSceneObject
 {
   typedef vsxSceneObject Parent;
   friend class vsxTileMap;
+  friend struct vsxTileLayerStreamAccess;
 
 public:
   /// The largest grid a layer makes: the cells are one pointer each, so this caps the grid at 128 MB.
@@ -47,10 +48,22 @@ public:
   void setFlip(bool, bool) override {}
   void setFlipX(bool) override {}
   void setFlipY(bool) override {}
+  /// The bodies of the collision-active cells under the area, each placed at its cell once per scene tick.
+  Vector<vsxPhysics*>& getCollisionAreaPhysics(const RectF& area, Vector<vsxPhysics*>& scratch) override;
+  /// Without an area: the cells under the whole layer.
+  Vector<vsxPhysics*>& getCollisionAreaPhysics(Vector<vsxPhysics*>& scratch) override
+  {
+    return getCollisionAreaPhysics(getWorldClipRectangle(), scratch);
+  }
   /// A layer only receives collisions.
   bool checkCollisionSend(F32, vsxCollisionStatus&, vsxDebugStats*) override { return false; }
   void interpolateTick(F32 delta) override;
   void integrateObject(F32 sceneTime, F32 elapsed, vsxDebugStats* stats) override;
+  /// The layer's stream "2DTL" after the scene-object stream; the cells are read and placed one by one, so a
+  /// stream that breaks off keeps the cells read before it.
+  bool loadStream(Stream& stream, vsxSceneGraph* sceneGraph, vsxLoadedObjects& loadedObjects,
+                  bool copying) override;
+  bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseIndex) override;
 
   // ---- the grid --------------------------------------------------------------------------------------------
   /// Releases every cell and makes an empty grid. Counts must be 1 or more (at most MAX_TILE_CELLS cells) and
@@ -88,6 +101,11 @@ public:
   bool getTileScriptActioned(S32 x, S32 y) const;
   /// "static <image map> <frame>", "animated <animation>", "active <class>"; "" for no tile.
   const char* getTileType(S32 x, S32 y) const;
+  /// The collision summary of a cell for scripts; "" for no tile.
+  const char* getTileCollision(S32 x, S32 y) const;
+  /// The cell under a world point (in the grid's own frame, shifted by the fraction of the pan); false when
+  /// there is none.
+  bool pickTile(const vsxVector& worldPoint, S32& x, S32& y) const;
 
   // ---- pan, wrap, size, overlays ---------------------------------------------------------------------------
   void setWrap(bool wrapX, bool wrapY)
@@ -131,6 +149,9 @@ public:
   vsxTileMap* getTileMap() const { return mTileMap; }
   void setTileMap(vsxTileMap* tileMap);
 
+  /// A tile-layer file: the layer's stream alone.
+  bool loadTileLayer(const char* path);
+  bool saveTileLayer(const char* path);
   StringTableEntry getLayerFile() const { return mLayerFile; }
 
 protected:

@@ -71,6 +71,10 @@ public:
   void onRemove() override;
   void onDeleteNotify(SimObject* object) override;
   void integrateObject(F32 sceneTime, F32 elapsed, vsxDebugStats* stats) override;
+  /// The map's stream "2DTM": the scene-object stream, then its layers' streams.
+  bool loadStream(Stream& stream, vsxSceneGraph* sceneGraph, vsxLoadedObjects& loadedObjects,
+                  bool copying) override;
+  bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseIndex) override;
 
   // ---- node pool -------------------------------------------------------------------------------------------
   /// A new static node without an image map (use count 0), in the pool.
@@ -107,6 +111,12 @@ public:
   /// Every layer takes the map's position, size and rotation.
   void setAllLayersToParent();
 
+
+  // ---- files (vsxTileFile.cpp) ------------------------------------------------------------------------------
+  bool loadTileMap(const char* path);
+  bool saveTileMap(const char* path);
+  /// Loads the file named by the "tilemapFile" field of a scene-object datablock.
+  bool loadTileMapDataBlock(const char* name);
 
   /// Runs the "onTileScript" calls that drawing found due (see vsxTileLayer::renderObject).
   void runQueuedTileScripts();

@@ -1,0 +1,67 @@
+// Tile files: the bytes are read as a tile-layer file into a layer of a tile map, and as a tile-map file into a
+// map of its own, as loadTileLayer and loadTileMap read them. What loads is ticked and written again. One scene
+// graph serves every input; the map made for an input is deleted after it.
+#include "fuzzSceneGraph.h"
+#include "fuzzSupport.h"
+
+#include "VSX/vsxSceneObjectStream.h"
+#include "VSX/vsxStreamScheme.h"
+#include "VSX/vsxTileLayer.h"
+#include "VSX/vsxTileMap.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size > 0xFFFFFFu)
+    return 0;
+  Fuzz::ScriptBudget budget;
+  vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
+  if (!graph)
+    return 0;
+  SimObjectPtr<vsxSceneGraph> guard(graph);
+
+  vsxTileMap* map = new vsxTileMap;
+  if (!map->registerObject()) {
+    delete map;
+    return 0;
+  }
+  SimObjectPtr<vsxTileMap> mapGuard(map);
+  graph->addToScene(map, false);
+  if (mapGuard.isNull() || guard.isNull())
+    return 0;
+
+  // As a tile-layer file.
+  const S32 layerId = map->createTileLayer(1, 1, 1, 1);
+  vsxTileLayer* layer = nullptr;
+  if (layerId && Sim::findObject(SimObjectId(layerId), layer)) {
+    vsxMemoryStream stream(data, U32(size));
+    vsxLoadedObjects loaded;
+    if (layer->loadStream(stream, graph, loaded, false) && !guard.isNull()) {
+      graph->processTick();
+      if (Sim::findObject(SimObjectId(layerId), layer)) {
+        vsxMemoryStream again;
+        layer->saveStream(again, vsxNextSerialiseKey(), 1);
+      }
+    }
+  }
+  if (mapGuard.isNull() || guard.isNull())
+    return 0;
+  map->deleteAllLayers();
+
+  // As a tile-map file.
+  {
+    vsxMemoryStream stream(data, U32(size));
+    vsxLoadedObjects loaded;
+    if (map->loadStream(stream, graph, loaded, false) && !guard.isNull() && !mapGuard.isNull()) {
+      graph->processTick();
+      if (!mapGuard.isNull()) {
+        vsxMemoryStream again;
+        map->saveStream(again, vsxNextSerialiseKey(), 1);
+      }
+    }
+  }
+  if (!mapGuard.isNull())
+    map->deleteObject();
+  return 0;
+}
