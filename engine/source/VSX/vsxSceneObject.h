@@ -153,6 +153,13 @@ public:
   virtual void onMouseEvent(const char* callbackName, U8 modifier, const vsxVector& worldPoint, U8 clickCount);
   /// The bodies other objects test against (the object's own, unless a class has more).
   virtual Vector<vsxPhysics*>& getCollisionAreaPhysics(Vector<vsxPhysics*>& scratch);
+  /// The bodies an object sweeping through a world area (left, top, width, height) tests against; classes made of
+  /// many bodies (tile layers) hand out only those under the area. By default the list above.
+  virtual Vector<vsxPhysics*>& getCollisionAreaPhysics(const RectF& area, Vector<vsxPhysics*>& scratch)
+  {
+    (void)area;
+    return getCollisionAreaPhysics(scratch);
+  }
   /// Finds this tick's collisions and hands them on; true when one was handled physically.
   virtual bool checkCollisionSend(F32 elapsed, vsxCollisionStatus& status, vsxDebugStats* stats);
   virtual void processCollisionStatus(vsxCollisionStatus& status, vsxDebugStats* stats);

@@ -82,6 +82,17 @@ void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDelet
   Vector<vsxPhysics*> scratch;
   F32 earliest = INFINITY;
   const bool atEarliestToo = keep != Keep::FirstEarliest;
+  // The area the source sweeps in this step: its box where it is and where its velocity takes it.
+  RectF area = status.sourceObject ? status.sourceObject->getCollisionAreaRect() : RectF();
+  if (status.sourcePhysics) {
+    const vsxVector move = status.sourcePhysics->getLinearVelocity() * elapsed;
+    if (move.x < 0.0f)
+      area.point.x += move.x;
+    if (move.y < 0.0f)
+      area.point.y += move.y;
+    area.extent.x += std::fabs(move.x);
+    area.extent.y += std::fabs(move.y);
+  }
   for (U32 i = 0; i < partners.size(); i++) {
     vsxSceneObject* partner = partners[i];
     status.destinationObject = partner;
@@ -90,7 +101,7 @@ void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDelet
       continue;
     if (!receives(partner))
       continue;
-    Vector<vsxPhysics*>& bodies = partner->getCollisionAreaPhysics(scratch);
+    Vector<vsxPhysics*>& bodies = partner->getCollisionAreaPhysics(area, scratch);
     for (U32 b = 0; b < bodies.size(); b++) {
       status.destinationPhysics = bodies[b];
       if (keep == Keep::All) {

@@ -112,4 +112,39 @@ TEST_F(vsxTileMapTest, TheMapTicksItsActiveTiles)
   EXPECT_FALSE(map->getVisible());
 }
 
+TEST_F(vsxTileMapTest, CollisionHandsOutActiveCellsUnderTheAreaPlacedOncePerTick)
+{
+  vsxTileLayer* layer = newLayer(10, 10);
+  layer->setSize(vsxVector(10, 10));
+  for (S32 y = 0; y < 10; y++) {
+    layer->setActiveTile(3, y, "vsxTestTile", "");
+    layer->setActiveTile(4, y, "vsxTestTile", "");
+    layer->setTileCollisionActive(3, y, true);
+  }
+  Vector<vsxPhysics*> scratch;
+  // An area over the left edge, rows 0..1: with a wrapped pan of three cells it shows column 3.
+  layer->setWrap(true, false);
+  layer->setPanPosition(3, 0);
+  const RectF area(Point2F(-5.0f, -5.0f), Point2F(0.5f, 1.5f));
+  Vector<vsxPhysics*>& list = layer->getCollisionAreaPhysics(area, scratch);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], &layer->getCell(3, 0)->physics);
+  EXPECT_EQ(list[1], &layer->getCell(3, 1)->physics);
+  EXPECT_EQ(list[0]->getPosition(), vsxVector(-4.5f, -4.5f));
+  EXPECT_EQ(layer->getCell(3, 0)->collisionStamp, graph->getTickCounter());
+
+  // Placed once per tick: a second gatherer in the same tick leaves the body where the first put it.
+  layer->getCell(3, 0)->physics.setPosition(vsxVector(100, 100));
+  layer->getCollisionAreaPhysics(area, scratch);
+  EXPECT_EQ(layer->getCell(3, 0)->physics.getPosition(), vsxVector(100, 100));
+  graph->processTick();
+  layer->getCollisionAreaPhysics(area, scratch);
+  EXPECT_EQ(layer->getCell(3, 0)->physics.getPosition(), vsxVector(-4.5f, -4.5f));
+
+  // Column 4 is occupied but not collision-active; an area away from the layer gives nothing.
+  layer->setPanPosition(4, 0);
+  EXPECT_EQ(layer->getCollisionAreaPhysics(area, scratch).size(), 0u);
+  EXPECT_EQ(layer->getCollisionAreaPhysics(RectF(Point2F(50, 50), Point2F(1, 1)), scratch).size(), 0u);
+}
+
 } // namespace

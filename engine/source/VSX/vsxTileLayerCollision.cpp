@@ -1,0 +1,273 @@
+// Tile layers in collision: a layer only receives, and hands the colliding object the bodies of the
+// collision-active cells under the area it sweeps, each placed at its cell at most once per scene tick. Also the
+// layer-wide collision polygon cut into per-cell polygons, picking a cell at a world point, and the collision
+// summary of a cell for scripts.
+#include "VSX/vsxGeometry.h"
+#include "VSX/vsxSceneGraph.h"
+#include "VSX/vsxSceneObjectMethods.h"
+#include "VSX/vsxTileLayer.h"
+#include "platform/platformStrings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+/// A true modulo into 0..count - 1, for negative values too.
+U32 wrapIndex(S64 index, U32 count) { return U32(((index % S64(count)) + S64(count)) % S64(count)); }
+
+F32 cross(const vsxVector& a, const vsxVector& b) { return a.x * b.y - a.y * b.x; }
+
+/// Where a walk over the grid starts: the first logical cell, its wrapped index and the fraction of it cut off.
+struct GridStart
+{
+  S64 startCol = 0, startRow = 0;
+  U32 wrapCol = 0, wrapRow = 0;
+  F32 fracX = 0, fracY = 0;
+};
+
+GridStart gridStart(F32 colF, F32 rowF, U32 countX, U32 countY)
+{
+  GridStart g;
+  const F64 col = std::floor(F64(colF)), row = std::floor(F64(rowF));
+  // A pan beyond any index a walk could reach is held at the edge of that range.
+  g.startCol = S64(col < -1e15 ? -1e15 : (col > 1e15 ? 1e15 : col));
+  g.startRow = S64(row < -1e15 ? -1e15 : (row > 1e15 ? 1e15 : row));
+  g.fracX = F32(F64(colF) - col);
+  g.fracY = F32(F64(rowF) - row);
+  g.wrapCol = wrapIndex(g.startCol, countX);
+  g.wrapRow = wrapIndex(g.startRow, countY);
+  return g;
+}
+
+bool pointInRect(const vsxVector& p, const RectF& r)
+{
+  return p.x >= r.point.x && p.x <= r.point.x + r.extent.x && p.y >= r.point.y && p.y <= r.point.y + r.extent.y;
+}
+
+/// Whether segments a-b and c-d cross (touching counts).
+bool segmentsCross(const vsxVector& a, const vsxVector& b, const vsxVector& c, const vsxVector& d)
+{
+  const vsxVector r = b - a, s = d - c;
+  const F32 denominator = cross(r, s);
+  if (mIsZero(denominator))
+    return false;
+  const F32 t = cross(c - a, s) / denominator, u = cross(c - a, r) / denominator;
+  return t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f;
+}
+
+} // namespace
+
+bool vsxTileLayerCellOverlaps(const vsxVector* corners, const RectF& area, const vsxVector* areaCornersRotated,
+                              const vsxRotationMatrix& inverse);
+
+/// The overlap test of a rotated cell against an axis-aligned rectangle: a cell corner inside it, else a cell
+/// edge crossing one of its edges, else a corner of the rectangle (turned into the layer's axes) inside the box
+/// the cell's P0 and P2 span in those axes.
+bool vsxTileLayerCellOverlaps(const vsxVector* corners, const RectF& area, const vsxVector* areaCornersRotated,
+                              const vsxRotationMatrix& inverse)
+{
+  for (U32 i = 0; i < 4; i++)
+    if (pointInRect(corners[i], area))
+      return true;
+  const vsxVector rect[4] = {
+      vsxVector(area.point.x, area.point.y), vsxVector(area.point.x + area.extent.x, area.point.y),
+      vsxVector(area.point.x + area.extent.x, area.point.y + area.extent.y),
+      vsxVector(area.point.x, area.point.y + area.extent.y)};
+  for (U32 i = 0; i < 4; i++)
+    for (U32 j = 0; j < 4; j++)
+      if (segmentsCross(corners[i], corners[(i + 1) % 4], rect[j], rect[(j + 1) % 4]))
+        return true;
+  const vsxVector p0 = corners[0].mulMatrix(inverse), p2 = corners[2].mulMatrix(inverse);
+  const F32 minX = p0.x < p2.x ? p0.x : p2.x, maxX = p0.x < p2.x ? p2.x : p0.x;
+  const F32 minY = p0.y < p2.y ? p0.y : p2.y, maxY = p0.y < p2.y ? p2.y : p0.y;
+  for (U32 i = 0; i < 4; i++) {
+    const vsxVector& q = areaCornersRotated[i];
+    if (q.x >= minX && q.x <= maxX && q.y >= minY && q.y <= maxY)
+      return true;
+  }
+  return false;
+}
+
+// ---- gathering --------------------------------------------------------------------------------------------------
+
+Vector<vsxPhysics*>& vsxTileLayer::getCollisionAreaPhysics(const RectF& sweptArea, Vector<vsxPhysics*>& scratch)
+{
+  // The list is the caller's scratch list: the layer's own list holds its own body, which never collides.
+  Vector<vsxPhysics*>& list = scratch;
+  list.clear();
+  if (!mCells)
+    return list;
+  RectF area = sweptArea;
+  if (!area.intersect(getWorldClipRectangle()))
+    return list;
+  const U32 tick = getSceneGraph() ? getSceneGraph()->getTickCounter() : 0;
+
+  if (mIsZero(getRotation())) {
+    const vsxVector minimum = getWorldClipMin();
+    const GridStart g = gridStart((area.point.x - minimum.x + mPanX) / mTileSizeX,
+                                  (area.point.y - minimum.y + mPanY) / mTileSizeY, mTileCountX, mTileCountY);
+    const F32 offX = g.fracX * mTileSizeX, offY = g.fracY * mTileSizeY;
+    const U32 columns = U32(std::ceil((area.extent.x + offX) / mTileSizeX));
+    const U32 rows = U32(std::ceil((area.extent.y + offY) / mTileSizeY));
+    const vsxVector first(area.point.x - offX, area.point.y - offY);
+    U32 wr = g.wrapRow;
+    for (U32 r = 0; r < rows; r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
+      const S64 row = g.startRow + r;
+      if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
+        continue;
+      U32 wc = g.wrapCol;
+      for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
+        const S64 col = g.startCol + c;
+        if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
+          continue;
+        vsxTileObject* cell = mCells[wc + wr * mTileCountX];
+        if (!cell || !cell->collisionActive)
+          continue;
+        if (cell->collisionStamp != tick) {
+          cell->collisionStamp = tick;
+          cell->physics.setPosition(vsxVector(first.x + F32(c) * mTileSizeX + mTileSizeX * 0.5f,
+                                              first.y + F32(r) * mTileSizeY + mTileSizeY * 0.5f));
+          cell->physics.setRotation(0.0f);
+        }
+        list.push_back(&cell->physics);
+      }
+    }
+    return list;
+  }
+
+  // Rotated: walk the whole grid extent in the layer's own axes and test each cell against the area.
+  const vsxVector* quad = getWorldQuad();
+  vsxVector eX = quad[1] - quad[0], eY = quad[3] - quad[0];
+  const GridStart g = gridStart(mPanX / mTileSizeX, mPanY / mTileSizeY, mTileCountX, mTileCountY);
+  const F32 offX = g.fracX * mTileSizeX, offY = g.fracY * mTileSizeY;
+  U32 columns = U32(std::ceil((eX.len() + offX + 0.5f) / mTileSizeX));
+  U32 rows = U32(std::ceil((eY.len() + offY + 0.5f) / mTileSizeY));
+  if (mIsZero(offX) && columns)
+    columns--;
+  if (mIsZero(offY) && rows)
+    rows--;
+  eX = eX.len() > 0.0f ? eX * (mTileSizeX / eX.len()) : vsxVector(0, 0);
+  eY = eY.len() > 0.0f ? eY * (mTileSizeY / eY.len()) : vsxVector(0, 0);
+  const vsxVector origin = quad[0] - (eX * g.fracX + eY * g.fracY);
+  const vsxRotationMatrix inverse = vsxRotationMatrix(getRotation()).transpose();
+  const vsxVector areaCorners[4] = {
+      vsxVector(area.point.x, area.point.y).mulMatrix(inverse),
+      vsxVector(area.point.x + area.extent.x, area.point.y).mulMatrix(inverse),
+      vsxVector(area.point.x + area.extent.x, area.point.y + area.extent.y).mulMatrix(inverse),
+      vsxVector(area.point.x, area.point.y + area.extent.y).mulMatrix(inverse)};
+  U32 wr = g.wrapRow;
+  for (U32 r = 0; r < rows; r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
+    const S64 row = g.startRow + r;
+    if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
+      continue;
+    U32 wc = g.wrapCol;
+    for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
+      const S64 col = g.startCol + c;
+      if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
+        continue;
+      vsxTileObject* cell = mCells[wc + wr * mTileCountX];
+      if (!cell || !cell->collisionActive)
+        continue;
+      const vsxVector p0 = origin + eX * F32(c) + eY * F32(r);
+      const vsxVector corners[4] = {p0, p0 + eX, p0 + eX + eY, p0 + eY};
+      if (!vsxTileLayerCellOverlaps(corners, area, areaCorners, inverse))
+        continue;
+      if (cell->collisionStamp != tick) {
+        cell->collisionStamp = tick;
+        cell->physics.setPosition(p0 + (eX + eY) * 0.5f);
+        cell->physics.setRotation(getRotation());
+      }
+      list.push_back(&cell->physics);
+    }
+  }
+  return list;
+}
+
+// ---- picking ----------------------------------------------------------------------------------------------------
+
+bool vsxTileLayer::pickTile(const vsxVector& worldPoint, S32& x, S32& y) const
+{
+  if (!mCells)
+    return false;
+  const GridStart g = gridStart(mPanX / mTileSizeX, mPanY / mTileSizeY, mTileCountX, mTileCountY);
+  const vsxVector* quad = getWorldQuad();
+  vsxVector eX = quad[1] - quad[0], eY = quad[3] - quad[0];
+  eX = eX.len() > 0.0f ? eX * (mTileSizeX / eX.len()) : vsxVector(0, 0);
+  eY = eY.len() > 0.0f ? eY * (mTileSizeY / eY.len()) : vsxVector(0, 0);
+  const vsxVector origin = quad[0] - (eX * g.fracX + eY * g.fracY);
+  const vsxRotationMatrix inverse = vsxRotationMatrix(getRotation()).transpose();
+  const vsxVector local = (worldPoint - origin).mulMatrix(inverse);
+  const vsxVector& size = getSize();
+  if (!(local.x >= 0.0f) || !(local.y >= 0.0f) || local.x >= size.x || local.y >= size.y)
+    return false;
+  const S64 cx = g.startCol + S64(local.x / mTileSizeX);
+  const S64 cy = g.startRow + S64(local.y / mTileSizeY);
+  if (!mWrapX && (cx < 0 || cx >= S64(mTileCountX)))
+    return false;
+  if (!mWrapY && (cy < 0 || cy >= S64(mTileCountY)))
+    return false;
+  x = S32(wrapIndex(S64(g.wrapCol) + (cx - g.startCol), mTileCountX));
+  y = S32(wrapIndex(S64(g.wrapRow) + (cy - g.startRow), mTileCountY));
+  return true;
+}
+
+// ---- the collision summary --------------------------------------------------------------------------------------
+
+const char* vsxTileLayer::getTileCollision(S32 x, S32 y) const
+{
+  vsxTileObject* cell = nullptr;
+  if (!getTileObject(x, y, cell) || !cell)
+    return "";
+  const U32 size = 4096;
+  char* ret = Con::getReturnBuffer(size);
+  const Vector<vsxVector>& polygon = cell->physics.getCollisionPolyLocal();
+  const vsxVector& scale = cell->physics.getCollisionPolyScale();
+  S32 length = std::snprintf(ret, size, "%d %f %f %d ", cell->collisionActive ? 1 : 0, scale.x, scale.y,
+                             S32(polygon.size()));
+  for (U32 i = 0; i < polygon.size(); i++) {
+    char point[128];
+    const S32 pointLength = std::snprintf(point, sizeof(point), "%f %f ", polygon[i].x, polygon[i].y);
+    if (length + pointLength >= S32(size)) {
+      Con::warnf("vsxTileLayer::getTileCollision() - Too many collision-points to return to scripts!");
+      break;
+    }
+    std::memcpy(ret + length, point, size_t(pointLength) + 1);
+    length += pointLength;
+  }
+  return ret;
+}
+
+// ---- script methods ---------------------------------------------------------------------------------------------
+
+ConsoleMethod(vsxTileLayer, getTileCollision, const char*, 3, 4, "(x, y) - The cell's collision settings.")
+{
+  S32 x = 0, y = 0;
+  if (vsxGetStringElementCount(argv[2]) >= 2 && argc == 3) {
+    x = Platform::parseInt(vsxGetStringElement(argv[2], 0));
+    y = Platform::parseInt(vsxGetStringElement(argv[2], 1));
+  } else if (argc == 4) {
+    x = Platform::parseInt(argv[2]);
+    y = Platform::parseInt(argv[3]);
+  } else {
+    Con::warnf("vsxTileLayer::getTileCollision() - Invalid number of parameters!");
+    return "";
+  }
+  return object->getTileCollision(x, y);
+}
+
+ConsoleMethod(vsxTileLayer, pickTile, const char*, 3, 4, "(worldX, worldY) - The cell at a world point, or \"\".")
+{
+  vsxVector point;
+  if (!vsxParseLoneVectorArgument(argc, argv, point)) {
+    Con::warnf("vsxTileLayer::pickTile() - Invalid number of parameters!");
+    return "";
+  }
+  S32 x = 0, y = 0;
+  if (!object->pickTile(point, x, y))
+    return "";
+  char* ret = Con::getReturnBuffer(32);
+  Platform::formatString(ret, 32, "%d %d", x, y);
+  return ret;
+}
