@@ -391,11 +391,10 @@ public:
   void updateVelocity(F32 elapsed);
   void updateAttachedGui();
 
-  /// The scene window whose camera is mounted on the object (set and cleared by that window), and where a camera
-  /// mounted at a local offset (-1..+1 per axis) sits now.
+  /// The scene window whose camera is mounted on the object (set and cleared by that window; the camera follows
+  /// one of the object's link points).
   vsxSceneWindow* getCameraWindow() const { return mCameraWindow; }
   void setCameraWindow(vsxSceneWindow* window) { mCameraWindow = window; }
-  vsxVector getCameraMountPosition(const vsxVector& localOffset) const;
 
   /// Called by the container during a line query.
   void setLinePick(F32 fraction, const vsxVector& normal)

@@ -378,24 +378,45 @@ void vsxSceneWindow::mount(vsxSceneObject* object, const vsxVector& offset, F32 
   mMountObject = object;
   if (vsxSceneWindow* previous = object->getCameraWindow(); previous && previous != this)
     previous->dismount();
+  // The camera follows a link point of its own at the offset (shared with any other user of that offset); it
+  // holds one reference to it until it lets go.
+  mMountNodeId = object->addMountNode(offset);
   object->setCameraWindow(this);
   mMounted = true;
-  if (sendToMount) {
-    const vsxVector node = object->getCameraMountPosition(mMountOffset);
+  vsxVector node;
+  if (sendToMount && mountNodePosition(node)) {
     RectF& area = mCurrentView.sourceArea;
     area.point.set(node.x - area.extent.x * 0.5f, node.y - area.extent.y * 0.5f);
   }
   mPreviousMountPosition = mCurrentMountPosition = mCurrentView.sourceArea.point;
 }
 
+bool vsxSceneWindow::mountNodePosition(vsxVector& position)
+{
+  vsxSceneObject* object = mMountObject;
+  const vsxSceneObject::LinkPoint* point = object ? object->findLinkPoint(mMountNodeId) : nullptr;
+  if (!point) {
+    // The object's link points were taken away under the camera: it lets go.
+    mMountNodeId = 0;
+    dismount();
+    return false;
+  }
+  position = point->worldPosition;
+  return true;
+}
+
 void vsxSceneWindow::dismount()
 {
   if (!mMounted)
     return;
-  if (vsxSceneObject* object = mMountObject)
+  if (vsxSceneObject* object = mMountObject) {
+    if (mMountNodeId > 0 && object->findLinkPoint(mMountNodeId))
+      object->removeMountNode(mMountNodeId);
     if (object->getCameraWindow() == this)
       object->setCameraWindow(nullptr);
+  }
   mMountObject = nullptr;
+  mMountNodeId = 0;
   mMounted = false;
   mPreviousMountPosition = mCurrentMountPosition = mCurrentView.sourceArea.point;
 }
@@ -414,10 +435,12 @@ void vsxSceneWindow::updateMount(F32 elapsed)
   vsxSceneObject* object = mMountObject;
   if (!mMounted || !object)
     return;
+  vsxVector node;
+  if (!mountNodePosition(node))
+    return;
   mPreviousMountPosition = mCurrentMountPosition;
   RectF& area = mCurrentView.sourceArea;
   area.point = mPreviousMountPosition;
-  const vsxVector node = object->getCameraMountPosition(mMountOffset);
   const vsxVector goal(node.x - area.extent.x * 0.5f, node.y - area.extent.y * 0.5f);
   if (mIsZero(mMountForce)) {
     mCurrentMountPosition = goal;
@@ -613,16 +636,4 @@ void vsxSceneWindow::renderDebugBanner(const RectI& u)
                          S32(stats.particlesUsed));
   draw();
   dglClearBitmapModulation();
-}
-
-// ---- the mounted object's side -----------------------------------------------------------------------------------
-
-vsxVector vsxSceneObject::getCameraMountPosition(const vsxVector& localOffset) const
-{
-  vsxRotationMatrix rotation;
-  rotation.setAngle(getRotation() + getMountRotation());
-  const vsxVector& half = getHalfSize();
-  const F32 x = getFlipX() ? -localOffset.x : localOffset.x;
-  const F32 y = getFlipY() ? -localOffset.y : localOffset.y;
-  return vsxTransformPoint(rotation, vsxVector(x * half.x, y * half.y), getPosition());
 }

@@ -97,6 +97,8 @@ public:
   void interpolateMount(F32 factor);
   /// Mounted on an object that still exists.
   bool getIsCameraMounted() const { return mMounted && mMountObject; }
+  /// The id of the link point the camera follows on its object (0 when not mounted).
+  S32 getMountNodeId() const { return mMountNodeId; }
 
   // ---- shake and view limit ----
   void startCameraShake(F32 magnitude, F32 seconds);
@@ -165,6 +167,9 @@ private:
   F32 interpolate(F32 from, F32 to, F32 t) const;
   void interpolateCamera();
   void resetMoveClock(F32 value);
+  /// The world position of the camera's link point; when the object no longer has it, the camera dismounts and
+  /// false comes back.
+  bool mountNodePosition(vsxVector& position);
   void renderDebugBanner(const RectI& updateRect);
   void dispatchMouseEvent(const char* name, const GuiEvent& event);
   void callWindowMouse(const char* name, const GuiEvent& event);

@@ -230,6 +230,70 @@ TEST_F(vsxSceneWindowTest, MountedCameraFollowsItsObject)
   expectRect(window->getCurrentView().sourceArea, RectF(0, 0, 1, 1));
 }
 
+TEST_F(vsxSceneWindowTest, TheMountedCameraHoldsALinkPointOfItsObject)
+{
+  vsxSceneGraph* graph = make<vsxSceneGraph>();
+  window->setSceneGraph(graph);
+  vsxSceneObject* object = make<vsxSceneObject>();
+  object->setSize(vsxVector(4, 2));
+  graph->addToScene(object, true);
+  window->setCurrentCameraArea(RectF(0, 0, 10, 10));
+
+  // Mounting adds a link point at the offset; dismounting takes it away again.
+  window->mount(object, vsxVector(1, -1), 0.0f, true);
+  ASSERT_EQ(object->getLinkPoints().size(), 1u);
+  const vsxSceneObject::LinkPoint& point = object->getLinkPoints()[0];
+  EXPECT_EQ(point.id, window->getMountNodeId());
+  EXPECT_EQ(point.count, 1u);
+  EXPECT_FLOAT_EQ(point.localOffset.x, 1.0f);
+  EXPECT_FLOAT_EQ(point.localOffset.y, -1.0f);
+  // The camera is centred on that link point, also after the object turns.
+  expectRect(window->getCurrentView().sourceArea, RectF(-3, -6, 10, 10));
+  object->setRotation(90.0f);
+  object->setPosition(vsxVector(0, 0));
+  window->updateMount(0.032f);
+  window->interpolateMount(0.0f);
+  const vsxVector node = object->getLinkPoints()[0].worldPosition;
+  EXPECT_FLOAT_EQ(window->getCurrentView().sourceArea.point.x, node.x - 5.0f);
+  EXPECT_FLOAT_EQ(window->getCurrentView().sourceArea.point.y, node.y - 5.0f);
+  window->dismount();
+  EXPECT_TRUE(object->getLinkPoints().empty());
+  EXPECT_EQ(window->getMountNodeId(), 0);
+
+  // A link point that is already there is shared: the camera adds one reference and gives back only that one.
+  const S32 own = object->addMountNode(vsxVector(0, 0.5f));
+  window->mount(object, vsxVector(0, 0.5f), 0.0f, false);
+  EXPECT_EQ(window->getMountNodeId(), own);
+  ASSERT_EQ(object->getLinkPoints().size(), 1u);
+  EXPECT_EQ(object->getLinkPoints()[0].count, 2u);
+  // Mounting again at another offset lets the first link point go.
+  window->mount(object, vsxVector(-1, 0), 0.0f, false);
+  ASSERT_EQ(object->getLinkPoints().size(), 2u);
+  EXPECT_EQ(object->findLinkPoint(own)->count, 1u);
+  window->dismount();
+  ASSERT_EQ(object->getLinkPoints().size(), 1u);
+  EXPECT_EQ(object->getLinkPoints()[0].id, own);
+
+  // When the object's link points are taken away under the camera, the camera lets go at its next update
+  // without complaining about a link point that is not there.
+  window->mount(object, vsxVector(1, 1), 0.0f, false);
+  object->removeAllLinkPoints();
+  {
+    ConsoleCapture capture;
+    window->updateMount(0.032f);
+    EXPECT_FALSE(window->getIsCameraMounted());
+    EXPECT_EQ(object->getCameraWindow(), nullptr);
+    EXPECT_FALSE(capture.contains("Couldn't find mount-ID"));
+  }
+
+  // An object that leaves the scene gives the link point back with the camera.
+  window->mount(object, vsxVector(1, 1), 0.0f, false);
+  EXPECT_EQ(object->getLinkPoints().size(), 1u);
+  graph->removeFromScene(object);
+  EXPECT_FALSE(window->getIsCameraMounted());
+  EXPECT_TRUE(object->getLinkPoints().empty());
+}
+
 TEST_F(vsxSceneWindowTest, ShakesDecayAndGraphsComeAndGo)
 {
   window->startCameraShake(-4.0f, 0.32f);

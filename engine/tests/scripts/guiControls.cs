@@ -200,6 +200,64 @@ $textIdVar = "";
 Bound.setTextID("textIdVar");
 check("setTextID with an unset variable changes nothing", Bound.textID SPC Bound.getValue(), " abcdefghijklm");
 
+// ---- control text from a language table ------------------------------------------------------------------------
+
+// A language file of length-prefixed strings in the user folder; its path as the resource manager knows it.
+function writeGuiLanguage(%name, %strings)
+{
+   %f = new FileObject();
+   %f.openForWrite("lang/" @ %name);
+   %f.close();
+   %f.delete();
+   %path = findFirstFile("*/lang/" @ %name);
+   %s = new FileStreamObject();
+   %s.open(%path, "Write");
+   %n = getFieldCount(%strings);
+   for (%i = 0; %i < %n; %i++)
+      %s.writeString(getField(%strings, %i));
+   %s.delete();
+   return %path;
+}
+
+%menuEnglish = writeGuiLanguage("menu-en.lng", "Start" TAB "Options" TAB "Quit");
+%menuFrench = writeGuiLanguage("menu-fr.lng", "Jouer" TAB "Options");
+%menu = new LangTable();
+%menu.addLanguage(%menuEnglish, "English");
+%menu.addLanguage(%menuFrench, "French");
+// The table is named by a variable; the control's name for it has its other characters folded into one "_".
+$I18N::Main_Menu = %menu;
+$startTextId = 0;
+$quitTextId = 2;
+$missingTextId = 9;
+
+// The control that names the table is a parent: its children look the table up through it.
+new GuiControl(MenuPanel) {
+   langTableMod = "Main Menu"; extent = "200 100";
+   new GuiTextCtrl(StartLabel) { profile = "LateProfile"; textID = "startTextId"; text = "untranslated"; };
+   new GuiTextCtrl(QuitLabel) { profile = "LateProfile"; text = "untranslated"; };
+};
+Root.addGuiControl(MenuPanel);
+check("waking looks the text id up in the parent's table", StartLabel.getValue(), "Start");
+QuitLabel.setTextID("quitTextId");
+check("setTextID takes the table's string", QuitLabel.textID SPC QuitLabel.getValue(), "quitTextId Quit");
+QuitLabel.setTextID("missingTextId");
+check("an id the table lacks leaves the text", QuitLabel.getValue(), "Quit");
+%menu.setCurrentLanguage(1);
+StartLabel.setTextID("startTextId");
+QuitLabel.setTextID("quitTextId");
+check("the current language, then the default one", StartLabel.getValue() SPC QuitLabel.getValue(), "Jouer Quit");
+
+// A name whose variable is unset, or names something that is not a language table, gives no text.
+$notATable = new ScriptObject();
+$I18N::Not_A_Table = $notATable;
+new GuiTextCtrl(NoTableLabel) { profile = "LateProfile"; langTableMod = "No table"; text = "kept"; };
+new GuiTextCtrl(WrongTableLabel) { profile = "LateProfile"; langTableMod = "Not-a-table"; text = "kept"; };
+Root.addGuiControl(NoTableLabel);
+Root.addGuiControl(WrongTableLabel);
+NoTableLabel.setTextID("startTextId");
+WrongTableLabel.setTextID("startTextId");
+check("no table, or not a table", NoTableLabel.getValue() SPC WrongTableLabel.getValue(), "kept kept");
+
 // ---- bitmap control --------------------------------------------------------------------------------------------
 
 new GuiBitmapCtrl(Pic) { bitmap = ""; wrap = true; };
