@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the engine and runs the bundled example game.
-# With a display the demo opens its window. Without one it runs on SDL's offscreen driver, plays its show to the
-# end, writes its first frame to games/demo/screenshots/first-frame.png and says where that is.
+# Installs what is missing, builds the engine and runs the bundled example game, "Bumper Garden" (games/demo).
+# With a display the game opens its window: play it, Esc leaves. Without one it runs on SDL's offscreen driver: it
+# plays back the recorded session in games/demo/journal for its fixed number of scene ticks, writes the last frame
+# to games/demo/screenshots/last-frame.png and says where that is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -9,11 +10,13 @@ tools/build.sh release
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/vorant -project games/demo "$@"
 fi
-shot=screenshots/first-frame.png
+shot=screenshots/last-frame.png
 rm -f "games/demo/$shot"
-SDL_VIDEODRIVER=offscreen build/release/vorant -project games/demo -auto -shot "$shot" "$@" </dev/null
+ticks=$(head -n 1 games/demo/journal/ticks)
+SDL_VIDEODRIVER=offscreen build/release/vorant -project games/demo -play journal/demo.jrn -ticks "$ticks" \
+  -shot "$shot" "$@" </dev/null
 if [ -f "games/demo/$shot" ]; then
-  echo "No display: the demo ran offscreen; its first frame is in $(pwd)/games/demo/$shot"
+  echo "No display: the demo played its recorded session offscreen; its last frame is in $(pwd)/games/demo/$shot"
 else
-  echo "No display: the demo ran offscreen, but its first frame was not written."
+  echo "No display: the demo ran offscreen, but its last frame was not written."
 fi
