@@ -47,6 +47,8 @@ function demoSteer()
 // A click sends the critter to the point; it stops there.
 function DemoView::onMouseDown(%this, %modifier, %worldPoint, %clicks)
 {
-   if (isObject($Demo::player))
-      $Demo::player.moveTo(%worldPoint, $Demo::speed, true);
+   if (!isObject($Demo::player))
+      return;
+   echo("Demo: the critter runs to " @ %worldPoint);
+   $Demo::player.moveTo(%worldPoint, $Demo::speed, true);
 }

@@ -23,21 +23,24 @@ vorant=$1 game=$2 ticks=$3
 export ALSOFT_DRIVERS=null XDG_DATA_HOME=$game/.userdata
 "$vorant" -project "$game" -record journal/demo.jrn -ticks "$ticks" -shot shots/recorded.png >"$game/run.log" 2>&1 &
 pid=$!
+wid=
 for _ in $(seq 200); do
-  xdotool search --name "Bumper Garden" >/dev/null 2>&1 && break
+  wid=$(xdotool search --name "Bumper Garden" 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
   sleep 0.05
 done
-# One xdotool run plays the whole session (separate runs are slow to start on a busy machine). Without a window
-# manager the keys go to the window under the pointer.
-xdotool mousemove 400 300 sleep 0.3 \
+# The window opens before the garden is loaded: give it a moment.
+sleep 1
+# One xdotool run plays the whole session (separate runs are slow to start on a busy machine). Mouse points are
+# the window's own; without a window manager the keys go to the window under the pointer.
+xdotool mousemove --window "$wid" 400 300 sleep 0.3 \
   keydown Right sleep 0.6 keyup Right \
   keydown Up sleep 0.5 keyup Up \
   key F5 sleep 0.2 \
-  mousemove 180 470 click 1 sleep 1.0 \
+  mousemove --window "$wid" 180 470 click 1 sleep 1.0 \
   keydown a sleep 0.3 keyup a \
   keydown s sleep 0.4 keyup s sleep 0.3 \
   key F9 sleep 0.3 \
-  mousemove 620 150 click 1
+  mousemove --window "$wid" 620 150 click 1 sleep 1.5
 wait $pid
 INNER
 chmod +x "$work/play.sh"
