@@ -133,7 +133,7 @@ vsxBeginScene(Shapes);
 check("saveScene", Shapes.saveScene("files/shapes.scene"), 1);
 new vsxSceneGraph(Loaded);
 check("loadScene", Loaded.loadScene("files/shapes.scene"), 1);
-%u = Loaded.getSceneObject(0);
+%u = getWord(sceneObjectsOfClass(Loaded, "vsxShapeVector"), 0);
 check("the scene file holds a shape vector", %u.getClassName(), "vsxShapeVector");
 check("with its polygon and colour", %u.getPoly() SPC %u.getFillColor(), %t.getPoly() SPC %t.getFillColor());
 

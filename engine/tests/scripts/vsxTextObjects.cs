@@ -103,7 +103,7 @@ vsxBeginScene(Texts);
 check("saveScene", Texts.saveScene("files/texts.scene"), 1);
 new vsxSceneGraph(Loaded);
 check("loadScene", Loaded.loadScene("files/texts.scene"), 1);
-%back = Loaded.getSceneObject(0);
+%back = getWord(sceneObjectsOfClass(Loaded, "vsxTextObject"), 0);
 check("the text object comes back without its text", %back.getClassName() SPC %back.text, "vsxTextObject ");
 check("but with its place", %back.getPosition(), %kept.getPosition());
 

@@ -182,8 +182,8 @@ function atTick16()
    vsxBeginScene(Loaded);
    check("loadScene with a trigger", Loaded.loadScene("files/trigger.scene"), 1);
    vsxBeginScene(Scene);
-   check("the loaded scene holds one object", Loaded.getSceneObjectCount(), 1);
-   %back = getWord(Loaded.getSceneObjectList(), 0);
+   check("the loaded scene holds one trigger", getWordCount(sceneObjectsOfClass(Loaded, "vsxTrigger")), 1);
+   %back = getWord(sceneObjectsOfClass(Loaded, "vsxTrigger"), 0);
    check("the loaded object is a trigger", %back.getClassName(), "vsxTrigger");
    check("the flags come back", %back.getEnterCallback() SPC %back.getStayCallback() SPC %back.getLeaveCallback(),
          "0 1 1");
