@@ -1,5 +1,6 @@
 // Vorant demo: "Bumper Garden", a small game in an 800 x 600 window. A green critter runs around a walled garden
-// where orange balls bounce; every ball that bumps into the critter scores a point.
+// where orange balls bounce; every ball that bumps into the critter scores a point, and a ball that rolls into the
+// golden ring scores three.
 //
 // How the scripts are laid out (a game of your own can start the same way):
 //   main.cs               this file: reads the command line, then runs the others in order

@@ -19,6 +19,7 @@ datablock AudioDescription(DemoEffect) { volume = 0.8; type = 1; };
 datablock AudioProfile(DemoMusic) { filename = "sounds/music.wav"; description = DemoMusicLoop; preload = true; };
 datablock AudioProfile(DemoHitSound) { filename = "sounds/hit.wav"; description = DemoEffect; preload = true; };
 datablock AudioProfile(DemoBounceSound) { filename = "sounds/bounce.wav"; description = DemoEffect; preload = true; };
+datablock AudioProfile(DemoGoalSound) { filename = "sounds/goal.wav"; description = DemoEffect; preload = true; };
 
 // ---- kinds of scene objects -----------------------------------------------------------------------------------
 // Graph groups tell the kinds apart: a scene file keeps an object's settings and group, not its script name.
@@ -26,6 +27,7 @@ datablock AudioProfile(DemoBounceSound) { filename = "sounds/bounce.wav"; descri
 $Demo::wallGroup = 1;
 $Demo::ballGroup = 2;
 $Demo::playerGroup = 3;
+$Demo::goalGroup = 4;
 
 datablock vsxSceneObjectDatablock(DemoWall) {
    GraphGroup = 1; Layer = 2; Immovable = true;

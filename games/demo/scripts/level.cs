@@ -1,4 +1,4 @@
-// The garden: stone walls round the edge and two blocks inside, four balls and the critter. The level is built
+// The garden: stone walls round the edge and two blocks inside, a golden goal ring, four balls and the critter. The level is built
 // here, saved as a scene file in the user's folder and loaded back into the scene that is played: the same way a
 // game would load levels made by an editor. A scene file keeps every object's settings (position, size,
 // collision and physics, its graph group), not its script name, so after loading the objects are found by group.
@@ -39,6 +39,12 @@ function demoBuildLevel()
    demoBall(12, -22, "-20 -16");
    %p = new vsxSceneObject() { config = DemoPlayer; scenegraph = DemoScene; };
    %p.setPosition(0, 0);
+   // The goal: a trigger area that tells the game which objects enter it (balls passing through score).
+   %goal = new vsxTrigger() { scenegraph = DemoScene; GraphGroup = 4; Layer = 3; };
+   %goal.setPosition(34, 22);
+   %goal.setSize(12, 12);
+   %goal.setStayCallback(false);
+   %goal.setLeaveCallback(false);
 }
 
 // Builds the garden, writes it to the level file and loads that file into the scene.
@@ -71,6 +77,8 @@ function demoTakeScene()
          case $Demo::playerGroup:
             demoDress(%o, "art/player", false);
             $Demo::player = %o;
+         case $Demo::goalGroup:
+            demoDress(%o, "art/goal", false);
       }
    }
    echo("Demo: the garden holds " @ %count @ " objects, " @ $Demo::balls @ " of them balls");

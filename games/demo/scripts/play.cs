@@ -22,6 +22,7 @@ function demoStartPlay()
 {
    $Demo::score = 0;
    $Demo::bumps = 0;
+   $Demo::goals = 0;
    $Demo::tick = 0;
    DemoView.setSceneGraph(DemoScene);
    demoShowScore();
@@ -61,6 +62,19 @@ function vsxSceneObject::onCollision(%this, %partner, %sourceRef, %destinationRe
    demoShowScore();
 }
 
+// A ball that rolls into the goal ring scores three points. The trigger is loaded from the scene file, so the
+// callback is the trigger class's own.
+function vsxTrigger::onEnter(%this, %id)
+{
+   if (%this.getGraphGroup() != $Demo::goalGroup || !isObject(%id) || %id.getGraphGroup() != $Demo::ballGroup)
+      return;
+   $Demo::score += 3;
+   $Demo::goals++;
+   demoPlaySound(DemoGoalSound);
+   demoShowScore();
+   demoShowStatus("Goal! (" @ $Demo::goals @ ")");
+}
+
 // ---- saving and loading a game ----------------------------------------------------------------------------------
 
 function demoSaveGame()
@@ -71,6 +85,7 @@ function demoSaveGame()
       demoShowStatus("Could not save");
    $Demo::savedScore = $Demo::score;
    $Demo::savedBumps = $Demo::bumps;
+   $Demo::savedGoals = $Demo::goals;
 }
 
 function demoLoadGame()
@@ -95,6 +110,7 @@ function demoLoadGame()
    demoTakeScene();
    $Demo::score = $Demo::savedScore;
    $Demo::bumps = $Demo::savedBumps;
+   $Demo::goals = $Demo::savedGoals;
    demoShowScore();
    demoShowStatus("Loaded");
 }

@@ -18,7 +18,7 @@ function demoOpenScreen()
       new GuiTextCtrl(DemoStatusText) { profile = DemoScoreProfile; position = "460 4"; extent = "300 28"; text = ""; };
       new GuiTextCtrl(DemoHelpText) {
          profile = DemoHelpProfile; position = "0 574"; extent = "800 22";
-         text = "Arrows or WASD move the critter - click to send it there - F5 saves, F9 loads - Esc leaves";
+         text = "Arrows/WASD or a click move the critter - balls that bump it score 1, into the ring 3 - F5 saves, F9 loads";
       };
    };
    Canvas.setContent(DemoScreen);

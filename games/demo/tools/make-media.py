@@ -217,6 +217,11 @@ def bounce():
             for i in range(count)]
 
 
+def goal_chime():
+    """A rising three-note chime for a ball in the goal."""
+    return note(659.25, 0.09, 0.5, 12.0) + note(783.99, 0.09, 0.5, 12.0) + note(1046.5, 0.2, 0.5, 10.0)
+
+
 def music():
     """Four bars of a gentle arpeggio that loops: C, A minor, F, G, eight notes a bar at 11025 samples a second."""
     rate = 11025
@@ -252,6 +257,7 @@ FILES = {
     "art/cursor.png": lambda: picture(cursor),
     "sounds/hit.wav": lambda: wav(RATE, hit()),
     "sounds/bounce.wav": lambda: wav(RATE, bounce()),
+    "sounds/goal.wav": lambda: wav(RATE, goal_chime()),
     "sounds/music.wav": lambda: wav(*music(), bits=8),
 }
 
