@@ -7,6 +7,7 @@
 //   defaults.cs           display preferences, read before the window opens
 //   scripts/datablocks.cs shared settings: GUI profiles, sounds, the kinds of scene objects
 //   scripts/screen.cs     the window: the scene window that shows the garden, the score and the help line
+//   scripts/imagemaps.cs  image maps and animations for the sprites, made once the window is open
 //   scripts/level.cs      builds the garden, saves it as a scene file and loads it back
 //   scripts/play.cs       the rules: what a hit does, the score, saving and loading a game
 //   scripts/controls.cs   keys and mouse: an action map and the scene window's mouse callback
@@ -49,6 +50,7 @@ demoStartJournal();
 exec("defaults.cs");
 exec("scripts/datablocks.cs");
 exec("scripts/screen.cs");
+exec("scripts/imagemaps.cs");
 exec("scripts/level.cs");
 exec("scripts/play.cs");
 exec("scripts/controls.cs");
@@ -59,6 +61,7 @@ function onExit()
 }
 
 demoOpenScreen();
+demoMakeImageMaps();
 demoStartSound();
 demoLoadLevel();
 demoStartPlay();

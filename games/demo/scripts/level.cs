@@ -1,5 +1,5 @@
-// The garden: stone walls round the edge and two blocks inside, a golden goal ring, four balls and the critter. The level is built
-// here, saved as a scene file in the user's folder and loaded back into the scene that is played: the same way a
+// The garden: stone walls round the edge and two blocks inside, a golden goal ring, four balls (sprites) and the
+// critter (an animated sprite). The level is built here, saved as a scene file in the user's folder and loaded back into the scene that is played: the same way a
 // game would load levels made by an editor. A scene file keeps every object's settings (position, size,
 // collision and physics, its graph group), not its script name, so after loading the objects are found by group.
 
@@ -17,7 +17,7 @@ function demoWall(%x, %y, %width, %height)
 
 function demoBall(%x, %y, %velocity)
 {
-   %o = new vsxSceneObject() { config = DemoBall; scenegraph = DemoScene; };
+   %o = new vsxStaticSprite() { config = DemoBall; scenegraph = DemoScene; imageMap = DemoBallMap; };
    %o.setPosition(%x, %y);
    %o.setLinearVelocity(%velocity);
    return %o;
@@ -37,7 +37,7 @@ function demoBuildLevel()
    demoBall(30, 20, "-22 15");
    demoBall(-10, 22, "18 -24");
    demoBall(12, -22, "-20 -16");
-   %p = new vsxSceneObject() { config = DemoPlayer; scenegraph = DemoScene; };
+   %p = new vsxAnimatedSprite() { config = DemoPlayer; scenegraph = DemoScene; animationName = DemoCritterIdle; };
    %p.setPosition(0, 0);
    // The goal: a trigger area that tells the game which objects enter it (balls passing through score).
    %goal = new vsxTrigger() { scenegraph = DemoScene; GraphGroup = 4; Layer = 3; };
@@ -58,7 +58,8 @@ function demoLoadLevel()
    demoTakeScene();
 }
 
-// Finds the objects of a freshly loaded scene by group and gives them their pictures.
+// Finds the objects of a freshly loaded scene by group. Balls and the critter are sprites that draw themselves (the
+// scene file keeps their image map and animation); walls and the goal ring get pictures that follow them.
 function demoTakeScene()
 {
    $Demo::player = 0;
@@ -72,10 +73,8 @@ function demoTakeScene()
          case $Demo::wallGroup:
             demoDress(%o, "art/wall", true);
          case $Demo::ballGroup:
-            demoDress(%o, "art/ball", false);
             $Demo::balls++;
          case $Demo::playerGroup:
-            demoDress(%o, "art/player", false);
             $Demo::player = %o;
          case $Demo::goalGroup:
             demoDress(%o, "art/goal", false);

@@ -1,0 +1,14 @@
+// Image maps cut pictures into frames that sprites show, and animations play frames of an image map in turn. Image
+// maps are packed onto textures, so they are made once the window (and with it the display device) is open.
+
+function demoMakeImageMaps()
+{
+   new vsxImageMapDatablock(DemoBallMap) { imageName = "art/ball"; imageMode = FULL; };
+   new vsxImageMapDatablock(DemoCritterMap) {
+      imageName = "art/player-frames"; imageMode = CELL; cellWidth = 32; cellHeight = 32;
+   };
+   // The critter looks about, blinks and opens its mouth, over and over.
+   new vsxAnimationDatablock(DemoCritterIdle) {
+      imageMap = DemoCritterMap; animationTime = 2.4; animationFrames = "0 1 0 0 2 0 3 0";
+   };
+}
