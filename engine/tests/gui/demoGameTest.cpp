@@ -79,9 +79,10 @@ TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
   if (output.find("no window could be opened") != std::string::npos)
     GLTEST_NEED("the demo could not open its window: " + output);
   EXPECT_EQ(status, 0) << output;
-  // The recorded session's keys and clicks arrive: it saves the game, sends the critter somewhere and loads.
-  for (const char* line : {"Demo: playing the journal journal/demo.jrn", "Demo: the garden holds 11 objects, 4 of them balls",
-                           "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
+  // The recorded session's keys and clicks arrive: it saves the game, sends the critter somewhere and loads; balls
+  // roll into the goal ring (a trigger area) on the way.
+  for (const char* line : {"Demo: playing the journal journal/demo.jrn", "Demo: the garden holds 12 objects, 4 of them balls",
+                           "Demo: Goal!", "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
                            "Demo: the last frame is in shots/last.png"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   EXPECT_EQ(output.find("Journal:"), std::string::npos) << output;
