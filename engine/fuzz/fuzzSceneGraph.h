@@ -21,4 +21,20 @@ inline vsxSceneGraph* sharedSceneGraph()
   return graph;
 }
 
+/// A new registered object of class T in the shared scene graph; null when the graph or the object could not be
+/// made. The object stays in the scene until the input deletes it or the target does.
+template <class T> T* newObjectInSharedScene()
+{
+  vsxSceneGraph* graph = sharedSceneGraph();
+  if (!graph)
+    return nullptr;
+  T* object = new T;
+  if (!object->registerObject()) {
+    delete object;
+    return nullptr;
+  }
+  graph->addToScene(object, false);
+  return object;
+}
+
 } // namespace Fuzz

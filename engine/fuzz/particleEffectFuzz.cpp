@@ -16,16 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size > 0xFFFFFFu)
     return 0;
   Fuzz::ScriptBudget budget;
+  vsxParticleEffect* effect = Fuzz::newObjectInSharedScene<vsxParticleEffect>();
+  if (!effect)
+    return 0;
   vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
-  if (!graph)
-    return 0;
-  vsxParticleEffect* effect = new vsxParticleEffect;
-  if (!effect->registerObject()) {
-    delete effect;
-    return 0;
-  }
   SimObjectPtr<vsxParticleEffect> guard(effect);
-  graph->addToScene(effect, false);
 
   vsxMemoryStream stream(data, U32(size));
   vsxLoadedObjects loaded;

@@ -15,16 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size > 0xFFFFFFu)
     return 0;
   Fuzz::ScriptBudget budget;
-  vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
-  if (!graph)
+  vsxParticleEffect* effect = Fuzz::newObjectInSharedScene<vsxParticleEffect>();
+  if (!effect)
     return 0;
-  vsxParticleEffect* effect = new vsxParticleEffect;
-  if (!effect->registerObject()) {
-    delete effect;
-    return 0;
-  }
   SimObjectPtr<vsxParticleEffect> guard(effect);
-  graph->addToScene(effect, false);
   vsxParticleEmitter* emitter = effect->addEmitter(nullptr);
   if (emitter) {
     vsxMemoryStream stream(data, U32(size));

@@ -18,16 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size > 0xFFFFFFu)
     return 0;
   Fuzz::ScriptBudget budget;
+  vsxSceneObject* object = Fuzz::newObjectInSharedScene<vsxSceneObject>();
+  if (!object)
+    return 0;
   vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
-  if (!graph)
-    return 0;
-  vsxSceneObject* object = new vsxSceneObject;
-  if (!object->registerObject()) {
-    delete object;
-    return 0;
-  }
   SimObjectPtr<vsxSceneObject> guard(object);
-  graph->addToScene(object, false);
   vsxMemoryStream before;
   object->saveStream(before, vsxNextSerialiseKey(), 1);
 
