@@ -59,6 +59,8 @@ public:
   bool checkCollisionSend(F32, vsxCollisionStatus&, vsxDebugStats*) override { return false; }
   void interpolateTick(F32 delta) override;
   void integrateObject(F32 sceneTime, F32 elapsed, vsxDebugStats* stats) override;
+  /// Draws the visible cells (vsxTileLayerRender.cpp).
+  void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
   /// The layer's stream "2DTL" after the scene-object stream; the cells are read and placed one by one, so a
   /// stream that breaks off keeps the cells read before it.
   bool loadStream(Stream& stream, vsxSceneGraph* sceneGraph, vsxLoadedObjects& loadedObjects,
@@ -176,6 +178,17 @@ protected:
     StringTableEntry script = nullptr, customData = nullptr;
     Vector<vsxVector> polygon;
   };
+  // Drawing (vsxTileLayerRender.cpp).
+  void renderAxisAligned(const RectF& viewPort, const RectF& viewIntersection);
+  void renderRotated(const RectF& viewPort, const RectF& viewIntersection);
+  void renderStretched();
+  /// Draws a cell's tile (static, animated or active) over its four corners.
+  void renderTile(vsxTileObject* cell, const vsxVector* corners, const RectF& viewPort,
+                  const RectF& viewIntersection);
+  /// The overlays, the script step and the debug placement of one drawn cell.
+  void renderCellExtras(vsxTileObject* cell, U32 wx, U32 wy, const vsxVector* corners, F32 rotation, bool debug);
+  void renderIcon(U32 frame, const vsxVector* corners);
+
   /// Steps 1-3 of a placement: position check, attributes kept, cell cleared. False for an invalid position.
   bool beginPlacement(S32 x, S32 y, const char* method, KeptAttributes& kept);
   /// The last steps: a cell for the node, then the kept attributes applied again.

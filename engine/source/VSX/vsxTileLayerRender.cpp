@@ -1,0 +1,313 @@
+// Drawing a tile layer: the visible cells of its grid as one quad each (wrapped, flipped, rotated with the layer),
+// the editing overlays (custom-data and script icons, the blinking cursor, grid lines), the collision-bounds
+// debug overlay, and the moment a cell's script is found due. "onTileScript" is never called in the middle of
+// drawing: the call is queued on the map and runs once the frame is over.
+#include "VSX/vsxSceneGraph.h"
+#include "VSX/vsxTileImageMaps.h"
+#include "VSX/vsxTileLayer.h"
+#include "platform/GLFunctionTable.h"
+
+#include <cmath>
+
+bool vsxTileLayerCellOverlaps(const vsxVector* corners, const RectF& area, const vsxVector* areaCornersRotated,
+                              const vsxRotationMatrix& inverse);
+
+namespace {
+
+U32 wrapIndex(S64 index, U32 count) { return U32(((index % S64(count)) + S64(count)) % S64(count)); }
+
+S64 clampedFloor(F32 value)
+{
+  const F64 f = std::floor(F64(value));
+  return S64(f < -1e15 ? -1e15 : (f > 1e15 ? 1e15 : f));
+}
+
+/// Most cells a walk visits in one direction: a view far larger than the layer's tiles would otherwise ask for
+/// more quads than any frame can show.
+const U32 kMaxWalk = 4096;
+
+U32 walkCount(F32 value)
+{
+  if (!(value > 0.0f))
+    return 0;
+  return value > F32(kMaxWalk) ? kMaxWalk : U32(std::ceil(value));
+}
+
+void drawQuad(const vsxVector* corners, const vsxTileFrameArea& area, bool flipX, bool flipY)
+{
+  const F32 left = flipX ? area.right : area.left, right = flipX ? area.left : area.right;
+  const F32 top = flipY ? area.bottom : area.top, bottom = flipY ? area.top : area.bottom;
+  glBegin(GL_QUADS);
+  glTexCoord2f(left, top);
+  glVertex2f(corners[0].x, corners[0].y);
+  glTexCoord2f(right, top);
+  glVertex2f(corners[1].x, corners[1].y);
+  glTexCoord2f(right, bottom);
+  glVertex2f(corners[2].x, corners[2].y);
+  glTexCoord2f(left, bottom);
+  glVertex2f(corners[3].x, corners[3].y);
+  glEnd();
+}
+
+} // namespace
+
+void vsxTileLayer::renderTile(vsxTileObject* cell, const vsxVector* corners, const RectF& viewPort,
+                              const RectF& viewIntersection)
+{
+  vsxTileMap::cRootTileNode* node = cell->tileNode;
+  if (node->type == VSX_TILE_ACTIVE) {
+    if (vsxActiveTile* tile = static_cast<vsxTileMap::cActiveTileNode*>(node)->activeTile)
+      tile->renderTile(viewPort, viewIntersection, corners);
+    return;
+  }
+  SimObject* imageMap = nullptr;
+  U32 frame = 0;
+  if (node->type == VSX_TILE_STATIC) {
+    imageMap = static_cast<vsxTileMap::cStaticTileNode*>(node)->imageMap;
+    frame = static_cast<vsxTileMap::cStaticTileNode*>(node)->frame;
+  }
+  vsxTileFrameArea area;
+  if (imageMap && vsxBindTileImageFrame(imageMap, frame, area))
+    drawQuad(corners, area, cell->flipX, cell->flipY);
+}
+
+void vsxTileLayer::renderIcon(U32 frame, const vsxVector* corners)
+{
+  SimObject* icons = mTileIconImageMap;
+  vsxTileFrameArea area;
+  if (icons && vsxBindTileImageFrame(icons, frame, area))
+    drawQuad(corners, area, false, false);
+}
+
+void vsxTileLayer::renderCellExtras(vsxTileObject* cell, U32 wx, U32 wy, const vsxVector* corners, F32 rotation,
+                                    bool debug)
+{
+  const vsxVector midTop = (corners[0] + corners[1]) * 0.5f, midLeft = (corners[0] + corners[3]) * 0.5f;
+  const vsxVector midRight = (corners[1] + corners[2]) * 0.5f, centre = (corners[0] + corners[2]) * 0.5f;
+  if (cell->customData && cell->customData[0] && mCustomIconActive) {
+    const vsxVector quarter[4] = {midTop, corners[1], midRight, centre};
+    renderIcon(0, quarter);
+  }
+  if (cell->script && cell->script[0]) {
+    if (!cell->scriptActioned) {
+      cell->scriptActioned = true;
+      if (mTileMap)
+        mTileMap->queueTileScript(this, S32(wx), S32(wy), cell->script);
+    }
+    if (mScriptIconActive) {
+      const vsxVector quarter[4] = {corners[0], midTop, centre, midLeft};
+      renderIcon(1, quarter);
+    }
+  }
+  if (cell->collisionActive && debug) {
+    cell->physics.setPosition(centre);
+    cell->physics.setRotation(rotation);
+    mDebugCollisionList.push_back(&cell->physics);
+  }
+}
+
+void vsxTileLayer::renderObject(const RectF& viewPort, const RectF& viewIntersection)
+{
+  vsxSceneGraph* graph = getSceneGraph();
+  if (!graph || !mCells)
+    return;
+  SimObjectPtr<vsxTileLayer> alive = this;
+  if (!graph->getRenderingWindow())
+    renderStretched();
+  else if (mIsZero(getRenderRotation()))
+    renderAxisAligned(viewPort, viewIntersection);
+  else
+    renderRotated(viewPort, viewIntersection);
+  if (!alive.isNull() && graph->getRenderingWindow())
+    Parent::renderObject(viewPort, viewIntersection);
+}
+
+void vsxTileLayer::renderStretched()
+{
+  // Without a scene window the whole grid is stretched over the layer's box.
+  const RectF& box = getWorldClipRectangle();
+  const F32 cellW = box.extent.x / F32(mTileCountX), cellH = box.extent.y / F32(mTileCountY);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  setBlendOptions();
+  const RectF none;
+  for (U32 y = 0; y < mTileCountY; y++)
+    for (U32 x = 0; x < mTileCountX; x++)
+      if (vsxTileObject* cell = mCells[x + y * mTileCountX]) {
+        const vsxVector p0(box.point.x + F32(x) * cellW, box.point.y + F32(y) * cellH);
+        const vsxVector corners[4] = {p0, p0 + vsxVector(cellW, 0), p0 + vsxVector(cellW, cellH),
+                                      p0 + vsxVector(0, cellH)};
+        renderTile(cell, corners, none, none);
+      }
+  glDisable(GL_TEXTURE_2D);
+}
+
+void vsxTileLayer::renderAxisAligned(const RectF& viewPort, const RectF& viewIntersection)
+{
+  // Drawing is clipped to the layer's own box with a scissor over the part of the viewport that shows it.
+  const RectF& box = getWorldClipRectangle();
+  RectF clip = viewIntersection;
+  if (!clip.intersect(box))
+    return;
+  const bool debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
+
+  setBlendOptions();
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  mDebugCollisionList.clear();
+
+  // The clip plane: in world units, the projection of the view already maps them to the window.
+  GLdouble planes[4][4] = {{1, 0, 0, -F64(clip.point.x)},
+                           {-1, 0, 0, F64(clip.point.x + clip.extent.x)},
+                           {0, 1, 0, -F64(clip.point.y)},
+                           {0, -1, 0, F64(clip.point.y + clip.extent.y)}};
+  for (U32 i = 0; i < 4; i++) {
+    glClipPlane(GL_CLIP_PLANE0 + i, planes[i]);
+    glEnable(GL_CLIP_PLANE0 + i);
+  }
+
+  const RectF& area = viewIntersection;
+  const vsxVector minimum = getWorldClipMin();
+  const F32 colF = (area.point.x - minimum.x + mRenderPan.x) / mTileSizeX;
+  const F32 rowF = (area.point.y - minimum.y + mRenderPan.y) / mTileSizeY;
+  const S64 startCol = clampedFloor(colF), startRow = clampedFloor(rowF);
+  const F32 offX = F32(F64(colF) - std::floor(F64(colF))) * mTileSizeX;
+  const F32 offY = F32(F64(rowF) - std::floor(F64(rowF))) * mTileSizeY;
+  const U32 columns = walkCount((area.extent.x + offX) / mTileSizeX);
+  const U32 rows = walkCount((area.extent.y + offY) / mTileSizeY);
+  const vsxVector first(area.point.x - offX, area.point.y - offY);
+  const bool cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
+
+  U32 wr = wrapIndex(startRow, mTileCountY);
+  for (U32 r = 0; r < rows && !isDeleted(); r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
+    const S64 row = startRow + r;
+    if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
+      continue;
+    U32 wc = wrapIndex(startCol, mTileCountX);
+    for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
+      const S64 col = startCol + c;
+      if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
+        continue;
+      const vsxVector p0(first.x + F32(c) * mTileSizeX, first.y + F32(r) * mTileSizeY);
+      const vsxVector corners[4] = {p0, p0 + vsxVector(mTileSizeX, 0), p0 + vsxVector(mTileSizeX, mTileSizeY),
+                                    p0 + vsxVector(0, mTileSizeY)};
+      if (vsxTileObject* cell = mCells ? mCells[wc + wr * mTileCountX] : nullptr) {
+        renderTile(cell, corners, viewPort, viewIntersection);
+        renderCellExtras(cell, wc, wr, corners, getRenderRotation(), debug);
+      }
+      if (cursorShown && col == mCursorX && row == mCursorY)
+        renderIcon(3, corners);
+    }
+  }
+
+  if (mGridActive) {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0, 0, 0.5f, 1);
+    glBegin(GL_LINES);
+    for (U32 i = 0; i < columns; i++) {
+      glVertex2f(first.x + F32(i) * mTileSizeX, first.y);
+      glVertex2f(first.x + F32(i) * mTileSizeX, first.y + F32(rows) * mTileSizeY);
+    }
+    for (U32 j = 0; j < rows; j++) {
+      glVertex2f(first.x, first.y + F32(j) * mTileSizeY);
+      glVertex2f(first.x + F32(columns) * mTileSizeX, first.y + F32(j) * mTileSizeY);
+    }
+    glEnd();
+  }
+  if (debug) {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0, 1, 0, 1);
+    for (vsxPhysics* physics : mDebugCollisionList)
+      physics->renderCollisionBounds();
+    mDebugCollisionList.clear();
+  }
+  for (U32 i = 0; i < 4; i++)
+    glDisable(GL_CLIP_PLANE0 + i);
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_TEXTURE_2D);
+}
+
+void vsxTileLayer::renderRotated(const RectF& viewPort, const RectF& viewIntersection)
+{
+  const bool debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
+  setBlendOptions();
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  mDebugCollisionList.clear();
+
+  const vsxVector* quad = getWorldQuad();
+  vsxVector eX = quad[1] - quad[0], eY = quad[3] - quad[0];
+  const F32 colF = mRenderPan.x / mTileSizeX, rowF = mRenderPan.y / mTileSizeY;
+  const S64 startCol = clampedFloor(colF), startRow = clampedFloor(rowF);
+  const F32 fracX = F32(F64(colF) - std::floor(F64(colF))), fracY = F32(F64(rowF) - std::floor(F64(rowF)));
+  const F32 offX = fracX * mTileSizeX, offY = fracY * mTileSizeY;
+  U32 columns = walkCount((eX.len() + offX + 0.5f) / mTileSizeX);
+  U32 rows = walkCount((eY.len() + offY + 0.5f) / mTileSizeY);
+  if (mIsZero(offX) && columns)
+    columns--;
+  if (mIsZero(offY) && rows)
+    rows--;
+  eX = eX.len() > 0.0f ? eX * (mTileSizeX / eX.len()) : vsxVector(0, 0);
+  eY = eY.len() > 0.0f ? eY * (mTileSizeY / eY.len()) : vsxVector(0, 0);
+  const vsxVector origin = quad[0] - (eX * fracX + eY * fracY);
+  const vsxRotationMatrix inverse = vsxRotationMatrix(getRenderRotation()).transpose();
+  const RectF& area = viewIntersection;
+  const vsxVector areaCorners[4] = {
+      vsxVector(area.point.x, area.point.y).mulMatrix(inverse),
+      vsxVector(area.point.x + area.extent.x, area.point.y).mulMatrix(inverse),
+      vsxVector(area.point.x + area.extent.x, area.point.y + area.extent.y).mulMatrix(inverse),
+      vsxVector(area.point.x, area.point.y + area.extent.y).mulMatrix(inverse)};
+  const bool cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
+
+  U32 wr = wrapIndex(startRow, mTileCountY);
+  for (U32 r = 0; r < rows && !isDeleted(); r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
+    const S64 row = startRow + r;
+    if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
+      continue;
+    U32 wc = wrapIndex(startCol, mTileCountX);
+    for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
+      const S64 col = startCol + c;
+      if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
+        continue;
+      const vsxVector p0 = origin + eX * F32(c) + eY * F32(r);
+      const vsxVector corners[4] = {p0, p0 + eX, p0 + eX + eY, p0 + eY};
+      if (!vsxTileLayerCellOverlaps(corners, area, areaCorners, inverse))
+        continue;
+      if (vsxTileObject* cell = mCells ? mCells[wc + wr * mTileCountX] : nullptr) {
+        renderTile(cell, corners, viewPort, viewIntersection);
+        renderCellExtras(cell, wc, wr, corners, getRenderRotation(), debug);
+      }
+      if (cursorShown && col == mCursorX && row == mCursorY)
+        renderIcon(3, corners);
+    }
+  }
+  if (mGridActive) {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0, 0, 0.5f, 1);
+    glBegin(GL_LINES);
+    for (U32 i = 0; i < columns; i++) {
+      const vsxVector a = origin + eX * F32(i), b = a + eY * F32(rows);
+      glVertex2f(a.x, a.y);
+      glVertex2f(b.x, b.y);
+    }
+    for (U32 j = 0; j < rows; j++) {
+      const vsxVector a = origin + eY * F32(j), b = a + eX * F32(columns);
+      glVertex2f(a.x, a.y);
+      glVertex2f(b.x, b.y);
+    }
+    glEnd();
+  }
+  if (debug) {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0, 1, 0, 1);
+    for (vsxPhysics* physics : mDebugCollisionList)
+      physics->renderCollisionBounds();
+    mDebugCollisionList.clear();
+  }
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_TEXTURE_2D);
+}
