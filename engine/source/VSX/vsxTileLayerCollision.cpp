@@ -17,6 +17,25 @@ namespace {
 /// A true modulo into 0..count - 1, for negative values too.
 U32 wrapIndex(S64 index, U32 count) { return U32(((index % S64(count)) + S64(count)) % S64(count)); }
 
+/// Most cells a walk visits in one direction: an area far larger than the layer's tiles (a tiny tile size) would
+/// otherwise ask for more steps than a count holds, or than any tick can afford.
+const U32 kMaxWalk = 4096;
+
+U32 walkCount(F32 value)
+{
+  if (!(value > 0.0f))
+    return 0;
+  return value > F32(kMaxWalk) ? kMaxWalk : U32(std::ceil(value));
+}
+
+/// A cell offset from a distance in tiles, held inside what an S64 holds.
+S64 cellOffset(F32 tiles)
+{
+  if (!(tiles > -1e15f))
+    return S64(-1e15);
+  return tiles < 1e15f ? S64(tiles) : S64(1e15);
+}
+
 F32 cross(const vsxVector& a, const vsxVector& b) { return a.x * b.y - a.y * b.x; }
 
 /// Where a walk over the grid starts: the first logical cell, its wrapped index and the fraction of it cut off.
@@ -109,8 +128,8 @@ Vector<vsxPhysics*>& vsxTileLayer::getCollisionAreaPhysics(const RectF& sweptAre
     const GridStart g = gridStart((area.point.x - minimum.x + mPanX) / mTileSizeX,
                                   (area.point.y - minimum.y + mPanY) / mTileSizeY, mTileCountX, mTileCountY);
     const F32 offX = g.fracX * mTileSizeX, offY = g.fracY * mTileSizeY;
-    const U32 columns = U32(std::ceil((area.extent.x + offX) / mTileSizeX));
-    const U32 rows = U32(std::ceil((area.extent.y + offY) / mTileSizeY));
+    const U32 columns = walkCount((area.extent.x + offX) / mTileSizeX);
+    const U32 rows = walkCount((area.extent.y + offY) / mTileSizeY);
     const vsxVector first(area.point.x - offX, area.point.y - offY);
     U32 wr = g.wrapRow;
     for (U32 r = 0; r < rows; r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
@@ -142,8 +161,8 @@ Vector<vsxPhysics*>& vsxTileLayer::getCollisionAreaPhysics(const RectF& sweptAre
   vsxVector eX = quad[1] - quad[0], eY = quad[3] - quad[0];
   const GridStart g = gridStart(mPanX / mTileSizeX, mPanY / mTileSizeY, mTileCountX, mTileCountY);
   const F32 offX = g.fracX * mTileSizeX, offY = g.fracY * mTileSizeY;
-  U32 columns = U32(std::ceil((eX.len() + offX + 0.5f) / mTileSizeX));
-  U32 rows = U32(std::ceil((eY.len() + offY + 0.5f) / mTileSizeY));
+  U32 columns = walkCount((eX.len() + offX + 0.5f) / mTileSizeX);
+  U32 rows = walkCount((eY.len() + offY + 0.5f) / mTileSizeY);
   if (mIsZero(offX) && columns)
     columns--;
   if (mIsZero(offY) && rows)
@@ -202,8 +221,8 @@ bool vsxTileLayer::pickTile(const vsxVector& worldPoint, S32& x, S32& y) const
   const vsxVector& size = getSize();
   if (!(local.x >= 0.0f) || !(local.y >= 0.0f) || local.x >= size.x || local.y >= size.y)
     return false;
-  const S64 cx = g.startCol + S64(local.x / mTileSizeX);
-  const S64 cy = g.startRow + S64(local.y / mTileSizeY);
+  const S64 cx = g.startCol + cellOffset(local.x / mTileSizeX);
+  const S64 cy = g.startRow + cellOffset(local.y / mTileSizeY);
   if (!mWrapX && (cx < 0 || cx >= S64(mTileCountX)))
     return false;
   if (!mWrapY && (cy < 0 || cy >= S64(mTileCountY)))
