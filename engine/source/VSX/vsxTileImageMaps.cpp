@@ -1,10 +1,58 @@
-// Image maps and animations as tiles use them. This engine build has no image-map or animation datablock class
-// yet: no name denotes one, so static and animated tiles are refused with their datablock messages.
+// Image maps and animations as tiles use them.
 #include "VSX/vsxTileImageMaps.h"
+#include "VSX/vsxImageMapDatablock.h"
+#include "platform/GLFunctionTable.h"
 
-SimObject* vsxFindTileImageMap(const char*) { return nullptr; }
-U32 vsxGetTileImageMapFrameCount(SimObject*) { return 0; }
-void vsxLockTileImageMap(SimObject*) {}
-void vsxUnlockTileImageMap(SimObject*) {}
-bool vsxBindTileImageFrame(SimObject*, U32, vsxTileFrameArea&) { return false; }
-SimObject* vsxFindTileAnimation(const char*) { return nullptr; }
+namespace {
+
+vsxImageMapDatablock* asImageMap(SimObject* object) { return dynamic_cast<vsxImageMapDatablock*>(object); }
+
+} // namespace
+
+SimObject* vsxFindTileImageMap(const char* name)
+{
+  vsxImageMapDatablock* map = nullptr;
+  if (!name || !name[0] || !Sim::findObject(name, map) || !vsxBaseDatablock::isValidDatablock(map))
+    return nullptr;
+  return map;
+}
+
+U32 vsxGetTileImageMapFrameCount(SimObject* imageMap)
+{
+  vsxImageMapDatablock* map = asImageMap(imageMap);
+  return map ? map->getFrameCount() : 0;
+}
+
+void vsxLockTileImageMap(SimObject* imageMap)
+{
+  if (vsxImageMapDatablock* map = asImageMap(imageMap))
+    map->lockTextures();
+}
+
+void vsxUnlockTileImageMap(SimObject* imageMap)
+{
+  if (vsxImageMapDatablock* map = asImageMap(imageMap))
+    map->unlockTextures();
+}
+
+bool vsxBindTileImageFrame(SimObject* imageMap, U32 frame, vsxTileFrameArea& area)
+{
+  vsxImageMapDatablock* map = asImageMap(imageMap);
+  if (!map || map->getFrameCount() == 0)
+    return false;
+  const S32 index = frame < map->getFrameCount() ? S32(frame) : S32(map->getFrameCount() - 1);
+  glBindTexture(GL_TEXTURE_2D, map->getFrameTexture(index).getGLName());
+  const vsxImageMapFrameArea& frameArea = map->getFrameArea(index);
+  area.left = frameArea.left;
+  area.top = frameArea.top;
+  area.right = frameArea.right;
+  area.bottom = frameArea.bottom;
+  return true;
+}
+
+SimObject* vsxFindTileAnimation(const char*)
+{
+  // Animated tiles need a controller per node, advanced by the map's tick: not wired yet, so no name is taken
+  // for an animation.
+  return nullptr;
+}
