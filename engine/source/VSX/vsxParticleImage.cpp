@@ -1,13 +1,16 @@
 #include "VSX/vsxParticleImage.h"
 
+#include "VSX/vsxImageMapDatablock.h"
 #include "VSX/vsxParticleEmitter.h"
 #include "console/console.h"
 #include "platform/GLFunctionTable.h"
 
-// Until image maps and animations are part of the engine no datablock qualifies as an image map, so particles
-// have nothing to show and are not drawn.
+// Static frames come from an image map held with its texture lock. Animations are not part of the engine yet:
+// no animation plays, so emitters that ask for one draw nothing.
 struct vsxParticleImage::Source
 {
+  vsxImageMapRef imageMap;
+  U32 frame = 0;
 };
 
 struct vsxParticleAnimation
@@ -18,15 +21,29 @@ vsxParticleImage::vsxParticleImage() : mSource(new Source) {}
 
 vsxParticleImage::~vsxParticleImage() { delete mSource; }
 
-bool vsxParticleImage::setImageMap(const char* name, U32)
+bool vsxParticleImage::setImageMap(const char* name, U32 frame)
 {
-  Con::warnf("vsxParticleEmitter::setImageMap() - vsxImageMapDatablock Datablock is invalid! (%s)", name);
-  return false;
+  vsxImageMapDatablock* map = dynamic_cast<vsxImageMapDatablock*>(Sim::findObject(name));
+  if (!vsxBaseDatablock::isValidDatablock(map)) {
+    Con::warnf("vsxParticleEmitter::setImageMap() - vsxImageMapDatablock Datablock is invalid! (%s)", name);
+    return false;
+  }
+  if (frame >= map->getFrameCount()) {
+    Con::warnf("vsxParticleEmitter::setImageMap() - Invalid Frame #%d for vsxImageMapDatablock Datablock! (%s)",
+               S32(frame), name);
+    return false;
+  }
+  mSource->imageMap.set(map);
+  mSource->frame = frame;
+  return true;
 }
 
-void vsxParticleImage::clearImageMap() {}
+void vsxParticleImage::clearImageMap() { mSource->imageMap.release(); }
 
-bool vsxParticleImage::hasImageMap() const { return false; }
+bool vsxParticleImage::hasImageMap() const
+{
+  return mSource->imageMap.isValid() && mSource->frame < mSource->imageMap->getFrameCount();
+}
 
 bool vsxParticleImage::playEmitterAnimation(const char* name)
 {
@@ -68,6 +85,17 @@ void vsxParticleImage::beginDraw(DrawState& state)
     glDisable(GL_BLEND);
   }
   glEnable(GL_TEXTURE_2D);
+  if (!state.usingAnimation && hasImageMap()) {
+    // A frame's page can change when the map is compiled again, so the frame is looked up at every draw.
+    vsxImageMapDatablock* map = mSource->imageMap;
+    const S32 frame = S32(mSource->frame);
+    glBindTexture(GL_TEXTURE_2D, map->getFrameTexture(frame).getGLName());
+    const vsxImageMapFrameArea& area = map->getFrameArea(frame);
+    state.left = area.left;
+    state.top = area.top;
+    state.right = area.right;
+    state.bottom = area.bottom;
+  }
   if (state.attachPosition) {
     glTranslatef(state.effectRenderPosition.x, state.effectRenderPosition.y, 0.0f);
     if (state.attachRotation)
@@ -104,6 +132,6 @@ void vsxParticleImage::drawParticle(DrawState& state, const vsxParticle* p)
 void vsxParticleImage::endDraw(DrawState&)
 {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_TEXTURE_2D);
   glPopMatrix();
 }
