@@ -1,20 +1,23 @@
 #include "VSX/vsxParticleImage.h"
 
+#include "VSX/vsxAnimationController.h"
 #include "VSX/vsxImageMapDatablock.h"
 #include "VSX/vsxParticleEmitter.h"
 #include "console/console.h"
 #include "platform/GLFunctionTable.h"
 
-// Static frames come from an image map held with its texture lock. Animations are not part of the engine yet:
-// no animation plays, so emitters that ask for one draw nothing.
+// Static frames come from an image map held with its texture lock; animated particles each play the emitter's
+// animation through a controller of their own, which the emitter's controller validated first.
 struct vsxParticleImage::Source
 {
   vsxImageMapRef imageMap;
   U32 frame = 0;
+  vsxAnimationController controller;
 };
 
 struct vsxParticleAnimation
 {
+  vsxAnimationController controller;
 };
 
 vsxParticleImage::vsxParticleImage() : mSource(new Source) {}
@@ -47,19 +50,31 @@ bool vsxParticleImage::hasImageMap() const
 
 bool vsxParticleImage::playEmitterAnimation(const char* name)
 {
-  Con::warnf("vsxAnimationController::playAnimation() - Animation not found! (%s)", name ? name : "");
-  return false;
+  return mSource->controller.playAnimation(name, false, -1, false);
 }
 
-bool vsxParticleImage::hasEmitterAnimation() const { return false; }
+bool vsxParticleImage::hasEmitterAnimation() const { return mSource->controller.hasAnimation(); }
 
-bool vsxParticleImage::loadEmitterAnimation(Stream&) { return false; }
+bool vsxParticleImage::loadEmitterAnimation(Stream& stream) { return mSource->controller.loadStream(stream); }
 
-bool vsxParticleImage::saveEmitterAnimation(Stream&, U32) { return false; }
+bool vsxParticleImage::saveEmitterAnimation(Stream& stream, U32 key)
+{
+  return mSource->controller.saveStream(stream, key);
+}
 
-void vsxParticleImage::playParticleAnimation(vsxParticle*, const char*) {}
+void vsxParticleImage::playParticleAnimation(vsxParticle* particle, const char* name)
+{
+  // A node keeps its controller while it goes back to the pool, so particles are not allocated one by one.
+  if (!particle->animation)
+    particle->animation = new vsxParticleAnimation;
+  particle->animation->controller.playAnimation(name, false, -1, false);
+}
 
-void vsxParticleImage::updateParticleAnimation(vsxParticle*, F32) {}
+void vsxParticleImage::updateParticleAnimation(vsxParticle* particle, F32 elapsed)
+{
+  if (particle->animation)
+    particle->animation->controller.updateAnimation(elapsed);
+}
 
 void vsxParticleImage::destroyParticleAnimation(vsxParticle* particle)
 {
@@ -67,9 +82,20 @@ void vsxParticleImage::destroyParticleAnimation(vsxParticle* particle)
   particle->animation = nullptr;
 }
 
-bool vsxParticleImage::loadParticleAnimation(Stream&, vsxParticle*) { return false; }
+bool vsxParticleImage::loadParticleAnimation(Stream& stream, vsxParticle* particle)
+{
+  if (!particle->animation)
+    particle->animation = new vsxParticleAnimation;
+  return particle->animation->controller.loadStream(stream);
+}
 
-bool vsxParticleImage::saveParticleAnimation(Stream&, vsxParticle*, U32) { return false; }
+bool vsxParticleImage::saveParticleAnimation(Stream& stream, vsxParticle* particle, U32 key)
+{
+  // A particle that never played writes the stream of an empty controller.
+  if (!particle->animation)
+    particle->animation = new vsxParticleAnimation;
+  return particle->animation->controller.saveStream(stream, key);
+}
 
 void vsxParticleImage::beginDraw(DrawState& state)
 {
@@ -108,6 +134,22 @@ void vsxParticleImage::beginDraw(DrawState& state)
 
 void vsxParticleImage::drawParticle(DrawState& state, const vsxParticle* p)
 {
+  if (state.usingAnimation) {
+    // Only a particle whose own animation has a frame is drawn: an empty controller has no texture.
+    if (!p->animation || !p->animation->controller.hasAnimation())
+      return;
+    const vsxAnimationController& controller = p->animation->controller;
+    const U32 texture = controller.getFrameTexture().getGLName();
+    if (texture != state.lastTexture) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      state.lastTexture = texture;
+    }
+    const vsxImageMapFrameArea& area = controller.getFrameArea();
+    state.left = area.left;
+    state.top = area.top;
+    state.right = area.right;
+    state.bottom = area.bottom;
+  }
   const ColorF& c = p->colour;
   if (c.red != state.lastColour[0] || c.green != state.lastColour[1] || c.blue != state.lastColour[2] ||
       c.alpha != state.lastColour[3]) {
