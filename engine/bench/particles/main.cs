@@ -17,25 +17,29 @@ if ($benchCounts $= "")
 new vsxSceneGraph(BenchScene);
 new vsxImageMapDatablock(BenchParticleMap) { imageName = "particle.png"; imageMode = FULL; };
 
+// An emitter emits at most 1000 particles a second (the top of its quantity graph), so the effect gets one
+// emitter per 1000 a second.
 function makeEffect(%count)
 {
    %fx = new vsxParticleEffect() { scenegraph = BenchScene; };
    %fx.setSize(40, 40);
-   %em = %fx.addEmitter();
-   %em.setImageMap(BenchParticleMap);
-   %em.setEmitterType(AREA);
-   %em.setIntenseParticles(true);
-   %em.selectGraph("quantity_base");
-   %em.setDataKeyValue(0, 1000);
-   %fx.selectGraph("quantity_scale");
-   %fx.setDataKeyValue(0, %count / 2000);
-   %em.selectGraph("sizex_life");
-   %em.addDataKey(1, 0.25);
-   %em.selectGraph("visibility_life");
-   %em.addDataKey(1, 0);
-   %em.selectGraph("red_life");
-   %em.addDataKey(0.5, 0.5);
-   %em.addDataKey(1, 0);
+   %emitters = mCeil(%count / 2000);
+   for (%e = 0; %e < %emitters; %e++)
+   {
+      %em = %fx.addEmitter();
+      %em.setImageMap(BenchParticleMap);
+      %em.setEmitterType(AREA);
+      %em.setIntenseParticles(true);
+      %em.selectGraph("quantity_base");
+      %em.setDataKeyValue(0, %count / 2 / %emitters);
+      %em.selectGraph("sizex_life");
+      %em.addDataKey(1, 0.25);
+      %em.selectGraph("visibility_life");
+      %em.addDataKey(1, 0);
+      %em.selectGraph("red_life");
+      %em.addDataKey(0.5, 0.5);
+      %em.addDataKey(1, 0);
+   }
    return %fx;
 }
 
@@ -44,9 +48,9 @@ for (%i = 0; %i < getWordCount($benchCounts); %i++)
    %count = getWord($benchCounts, %i);
    %fx = makeEffect(%count);
    %start = getRealTime();
-   %fx.moveEffectTo(4, 0.032);
+   %peak = %fx.moveEffectTo(4, 0.032);
    %ms = getRealTime() - %start;
-   echo("engine " @ %count @ ": " @ (%ms / 125) @ " ms per step");
+   echo("engine " @ %count @ ": " @ (%ms / 125) @ " ms per step, peak " @ getWord(%peak, 1) @ " particles");
    %fx.delete();
 }
 

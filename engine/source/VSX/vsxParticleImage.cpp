@@ -130,6 +130,9 @@ void vsxParticleImage::beginDraw(DrawState& state)
   state.lastTexture = 0;
   state.lastColour[0] = state.lastColour[1] = state.lastColour[2] = -1.0f;
   state.lastColour[3] = 1.0f;
+  // One run of quads for all particles, broken only where an animated particle needs another texture (a texture
+  // cannot be bound inside a run).
+  glBegin(GL_QUADS);
 }
 
 void vsxParticleImage::drawParticle(DrawState& state, const vsxParticle* p)
@@ -141,7 +144,9 @@ void vsxParticleImage::drawParticle(DrawState& state, const vsxParticle* p)
     const vsxAnimationController& controller = p->animation->controller;
     const U32 texture = controller.getFrameTexture().getGLName();
     if (texture != state.lastTexture) {
+      glEnd();
       glBindTexture(GL_TEXTURE_2D, texture);
+      glBegin(GL_QUADS);
       state.lastTexture = texture;
     }
     const vsxImageMapFrameArea& area = controller.getFrameArea();
@@ -159,7 +164,6 @@ void vsxParticleImage::drawParticle(DrawState& state, const vsxParticle* p)
     state.lastColour[2] = c.blue;
     state.lastColour[3] = c.alpha;
   }
-  glBegin(GL_QUADS);
   glTexCoord2f(state.left, state.top);
   glVertex2f(p->corners[0].x, p->corners[0].y);
   glTexCoord2f(state.right, state.top);
@@ -168,11 +172,11 @@ void vsxParticleImage::drawParticle(DrawState& state, const vsxParticle* p)
   glVertex2f(p->corners[2].x, p->corners[2].y);
   glTexCoord2f(state.left, state.bottom);
   glVertex2f(p->corners[3].x, p->corners[3].y);
-  glEnd();
 }
 
 void vsxParticleImage::endDraw(DrawState&)
 {
+  glEnd();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glEnable(GL_TEXTURE_2D);
   glPopMatrix();
