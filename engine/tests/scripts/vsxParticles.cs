@@ -263,6 +263,11 @@ $selfStop = makeEffect(0.1, "SelfDeleting");
 $selfStop.setEffectLifeMode("STOP", 0.1);
 $selfStop.playEffect();
 $selfStopId = $selfStop.getId();
+// A safe delete of a playing effect waits for its particles; a second one meanwhile changes nothing.
+$drain = makeEffect(0.2, "Recorder");
+$drain.tag = "drain";
+$drain.playEffect();
+$drainId = $drain.getId();
 
 $tick = 0;
 function Scene::onUpdateSceneTick(%this)
@@ -270,6 +275,13 @@ function Scene::onUpdateSceneTick(%this)
    $tick++;
    if ($tick == 3)
       $killAt3 = isObject($killId) SPC $kill.getIsEffectPlaying();
+   if ($tick == 8)
+   {
+      $drain.safeDelete();
+      $drain.safeDelete();
+   }
+   if ($tick == 9)
+      $drainAt9 = isObject($drainId) SPC $drain.getIsEffectPlaying();
    if ($tick == 30)
       finish();
 }
@@ -281,6 +293,8 @@ function finish()
    check("KILL deletes the effect once its particles are gone", isObject($killId), 0);
    check("STOP drains and stops", $stop.getIsEffectPlaying() SPC isObject($stop), "0 1");
    check("deleted by its own onStopEffect in a tick", isObject($selfStopId), 0);
+   check("a safe delete lets the particles drain first", $drainAt9, "1 1");
+   check("and deletes the effect once they are gone", isObject($drainId), 0);
    check("onStopEffect of KILL and STOP, never CYCLE", strstr($stops, "kill;") != -1 && strstr($stops, "stop;") != -1
          && strstr($stops, "cycle") == -1, 1);
    files();
