@@ -1,7 +1,9 @@
 // The A* path grid and its paths.
 #include "VSX/vsxAStarPathGrid.h"
 #include "VSX/vsxGeometry.h"
+#include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObjectMethods.h"
+#include "VSX/vsxShapeVector.h"
 #include "VSX/vsxTileLayer.h"
 #include "platform/platformStrings.h"
 
@@ -14,9 +16,17 @@ IMPLEMENT_CONOBJECT(pathAStar2d);
 
 // ---- pathGrid2d ------------------------------------------------------------------------------------------------
 
-pathGrid2d::pathGrid2d() : mGridWidth(0), mGridHeight(0), mTileLayer(nullptr), mNoDiagonalMovement(false) {}
+pathGrid2d::pathGrid2d()
+    : mGridWidth(0), mGridHeight(0), mTileLayer(nullptr), mDebugDraw(false), mNoDiagonalMovement(false)
+{
+}
 
-pathGrid2d::~pathGrid2d() { deleteAllPaths(); }
+pathGrid2d::~pathGrid2d()
+{
+  deleteAllPaths();
+  // The symbols are child objects: the scene's deferred deletion passes them by, so they go here.
+  deleteSymbols();
+}
 
 vsxTileLayer* pathGrid2d::getTileLayer() const { return dynamic_cast<vsxTileLayer*>(mTileLayer.getObject()); }
 
@@ -85,7 +95,79 @@ vsxVector pathGrid2d::tileToLocal(U32 x, U32 y) const
   return vsxVector(F32(x) * sx + sx * 0.5f - 1.0f, F32(y) * sy + sy * 0.5f - 1.0f);
 }
 
-vsxVector pathGrid2d::localToWorld(const vsxVector& local) const { return getWorldPoint(local); }
+vsxVector pathGrid2d::localToWorld(const vsxVector& local) const
+{
+  // The grid sits mounted on its layer with the layer's size and rotation; going through the layer itself also
+  // holds before the mount has followed a move, and for a grid that is in no scene (and so cannot mount).
+  if (vsxTileLayer* layer = getTileLayer())
+    return layer->getWorldPoint(local);
+  return getWorldPoint(local);
+}
+
+// ---- debug drawing -----------------------------------------------------------------------------------------------
+
+void pathGrid2d::setDebugDraw(bool on)
+{
+  if (mDebugDraw && !on)
+    deleteSymbols();
+  mDebugDraw = on;
+}
+
+void pathGrid2d::clearSymbols()
+{
+  if (mDebugDraw)
+    deleteSymbols();
+}
+
+U32 pathGrid2d::getStepSymbolCount() const
+{
+  U32 count = 0;
+  for (const SimObjectPtr<vsxSceneObject>& symbol : mStepSymbols)
+    if (!symbol.isNull())
+      count++;
+  return count;
+}
+
+void pathGrid2d::deleteSymbols()
+{
+  std::vector<SimObjectPtr<vsxSceneObject>> symbols;
+  symbols.swap(mStepSymbols);
+  for (SimObjectPtr<vsxSceneObject>& symbol : symbols)
+    if (!symbol.isNull())
+      symbol->deleteObject();
+}
+
+void pathGrid2d::addStepSymbol(const vsxVector& local, F32 angle)
+{
+  vsxSceneGraph* graph = getSceneGraph();
+  vsxTileLayer* layer = getTileLayer();
+  if (!graph || !layer)
+    return;
+  vsxShapeVector* symbol = new vsxShapeVector;
+  symbol->setIsChild(true);
+  if (!symbol->registerObject()) {
+    delete symbol;
+    return;
+  }
+  graph->addToScene(symbol);
+  symbol->setPolyCustom(3, "0 -1 1 1 -1 1");
+  symbol->setSize(vsxVector(layer->getTileSizeX() * 0.25f, layer->getTileSizeY() * 0.5f));
+  symbol->setLineColour(ColorF(0.0f, 0.0f, 1.0f, 0.5f));
+  symbol->setFillColour(ColorF(0.0f, 0.0f, 1.0f, 0.25f));
+  symbol->setFillMode(true);
+  symbol->setRotation(angle);
+  symbol->mount(this, local, 0.0f, false, true, true, false);
+  mStepSymbols.emplace_back(symbol);
+}
+
+void pathGrid2d::forgetPath(pathAStar2d* path)
+{
+  for (size_t i = 0; i < mPaths.size(); i++)
+    if (mPaths[i] == path) {
+      mPaths.erase(mPaths.begin() + long(i));
+      return;
+    }
+}
 
 bool pathGrid2d::worldToTile(const vsxVector& world, S32& x, S32& y) const
 {
@@ -108,6 +190,8 @@ S32 pathGrid2d::createPath(const vsxVector& start, const vsxVector& dest, bool c
     Con::warnf("pathGrid2d::createPath( sX / sy , dX dY ) - No tileLayer set!");
     return -1;
   }
+  if (mDebugDraw)
+    deleteSymbols();
   pathAStar2d* path = new pathAStar2d(this, start, dest, mNoDiagonalMovement);
   path->setIsChild(true);
   if (!path->registerObject()) {
@@ -169,6 +253,13 @@ pathAStar2d::pathAStar2d(pathGrid2d* grid, const vsxVector& start, const vsxVect
   mOpen.reserve(1025);
 }
 
+pathAStar2d::~pathAStar2d()
+{
+  // A path deleted on its own (a script's delete) leaves its grid's list.
+  if (mGrid)
+    mGrid->forgetPath(this);
+}
+
 F32 pathAStar2d::heading(const vsxVector& a, const vsxVector& b)
 {
   F32 angle = std::fmod(mRadToDeg(std::atan2(b.x - a.x, a.y - b.y)), 360.0f);
@@ -212,8 +303,10 @@ pathAStar2d::OpenEntry pathAStar2d::popOpen()
 void pathAStar2d::clearSearch()
 {
   mOpen.clear();
-  if (mGrid)
+  if (mGrid) {
     mGrid->resetNodes();
+    mGrid->clearSymbols();
+  }
 }
 
 bool pathAStar2d::calculate(const vsxVector& start, const vsxVector& dest, bool cutCorners, bool optimise)
@@ -228,6 +321,8 @@ bool pathAStar2d::calculate(const vsxVector& start, const vsxVector& dest, bool 
   mStartPoint = start;
   mDestPoint = dest;
   pathGrid2d& grid = *mGrid;
+  if (grid.mDebugDraw)
+    grid.deleteSymbols();
   grid.resetNodes();
   S32 sx, sy, dx, dy;
   if (!grid.worldToTile(start, sx, sy) || !grid.worldToTile(dest, dx, dy)) {
@@ -355,6 +450,9 @@ void pathAStar2d::buildPath(S32 destX, S32 destY, S32 startX, S32 startY, bool o
     }
   }
   mStepCount = U32(mSteps.size()) - 1;
+  if (grid.mDebugDraw)
+    for (const pathAStarStep& s : mSteps)
+      grid.addStepSymbol(vsxVector(s.x, s.y), s.angle);
 }
 
 vsxVector pathAStar2d::getStepWorld(U32 index) const
@@ -414,6 +512,53 @@ bool pathAStar2d::getSplineWorld(F32 distance, vsxVector& out) const
   return true;
 }
 
+F32 pathAStar2d::angleAt(F32 distance, bool spline) const
+{
+  if (distance < 0.0f) {
+    Con::warnf("pathAStar2d::getCurrentNode( distance ) - less than zero");
+    return -1.0f;
+  }
+  vsxVector here, ahead;
+  if (!(spline ? getSplineWorld(distance, here) : getLinearWorld(distance, here)))
+    return -1.0f;
+  F32 further = distance + 10.0f;
+  if (further > mDistance) {
+    // Within the last ten units the heading looks at the end of the path instead.
+    Con::warnf("pathAStar2d::getCurrentNode( distance ) - greater than path distance");
+    further = mDistance;
+  }
+  if (!(spline ? getSplineWorld(further, ahead) : getLinearWorld(further, ahead)))
+    return -1.0f;
+  // At the very end there is nothing ahead: the heading on arrival.
+  if (here.x == ahead.x && here.y == ahead.y)
+    return mSteps.back().angle;
+  return heading(here, ahead);
+}
+
+F32 pathAStar2d::getLinearAngle(F32 distance) const { return angleAt(distance, false); }
+
+F32 pathAStar2d::getSplineAngle(F32 distance) const { return angleAt(distance, true); }
+
+void pathAStar2d::getPathCoordsList(char* out, U32 maxBytes) const
+{
+  if (!maxBytes)
+    return;
+  out[0] = '\0';
+  U32 used = 0;
+  for (U32 i = 0; i < mStepCount && i < mSteps.size(); i++) {
+    const vsxVector p = getStepWorld(i);
+    char pair[96];
+    const int length = std::snprintf(pair, sizeof(pair), "%f %f ", p.x, p.y);
+    // Only whole pairs: a list that would not fit ends before the pair.
+    if (length <= 0 || used + U32(length) >= maxBytes)
+      break;
+    std::memcpy(out + used, pair, size_t(length) + 1);
+    used += U32(length);
+  }
+  if (used > 0)
+    out[used - 1] = '\0';
+}
+
 // ---- script methods --------------------------------------------------------------------------------------------
 
 namespace {
@@ -452,6 +597,13 @@ ConsoleMethod(pathGrid2d, setDiagonalMovement, void, 3, 3, "(allowed) - Whether 
 {
   object->setDiagonalMovement(Platform::parseBool(argv[2]));
 }
+
+ConsoleMethod(pathGrid2d, setDebugDraw, void, 3, 3, "(on) - Whether the steps of the latest path are shown.")
+{
+  object->setDebugDraw(Platform::parseBool(argv[2]));
+}
+
+ConsoleMethod(pathGrid2d, clearSymbols, void, 2, 2, "() - Deletes the shown steps.") { object->clearSymbols(); }
 
 ConsoleMethod(pathGrid2d, createPath, S32, 4, 6, "(start, destination, [cutCorners], [optimise]) - A new path.")
 {
@@ -529,4 +681,38 @@ ConsoleMethod(pathAStar2d, getNodeWorldCoords, const char*, 3, 3, "(index) - A s
     return "InvalidNode";
   }
   return returnPoint(object->getStepWorld(U32(index)));
+}
+
+ConsoleMethod(pathAStar2d, calculate, bool, 4, 6, "(start, destination, [cutCorners], [optimise]) - Searches again.")
+{
+  vsxVector start, dest;
+  bool cut = false, optimise = false;
+  if (!parsePathArguments(argc, argv, start, dest, cut, optimise)) {
+    Con::warnf("pathGrid2d::calculate( sX / sy , dX dY ) - Invalid number of parameters!");
+    return false;
+  }
+  return object->calculate(start, dest, cut, optimise);
+}
+
+ConsoleMethod(pathAStar2d, clear, bool, 2, 2, "() - Resets the search state; the steps stay.")
+{
+  object->clearSearch();
+  return true;
+}
+
+ConsoleMethod(pathAStar2d, getLinearAngle, F32, 3, 3, "(distance) - The heading along straight segments.")
+{
+  return object->getLinearAngle(Platform::parseFloat(argv[2]));
+}
+
+ConsoleMethod(pathAStar2d, getSplineAngle, F32, 3, 3, "(distance) - The heading along the spline.")
+{
+  return object->getSplineAngle(Platform::parseFloat(argv[2]));
+}
+
+ConsoleMethod(pathAStar2d, getPathCoordsList, const char*, 2, 2, "() - The steps' world points but the last.")
+{
+  char* ret = Con::getReturnBuffer(4096);
+  object->getPathCoordsList(ret, 4096);
+  return ret;
 }

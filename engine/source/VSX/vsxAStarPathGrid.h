@@ -2,7 +2,8 @@
 // itself on the layer and keeps one search record per tile; a tile's custom data gives its walking cost (0 to 9)
 // or blocks it (10). createPath searches between two world points and keeps the result as a pathAStar2d: the
 // path's steps in the grid's local space with the length of and heading along each segment, sampled by scripts by
-// travelled distance along straight segments or a Catmull-Rom spline.
+// travelled distance along straight segments or a Catmull-Rom spline. With debug drawing on, the grid shows the
+// steps of its latest path as small blue triangles pointing along the path.
 #pragma once
 
 #include "VSX/vsxSceneObject.h"
@@ -51,6 +52,12 @@ public:
   void setWeight(U32 x, U32 y, S32 weight);
   void setDiagonalMovement(bool allowed) { mNoDiagonalMovement = !allowed; }
   bool getNoDiagonalMovement() const { return mNoDiagonalMovement; }
+  /// Debug drawing on or off; switching it off deletes the step symbols.
+  void setDebugDraw(bool on);
+  bool getDebugDraw() const { return mDebugDraw; }
+  /// Deletes the step symbols while debug drawing is on.
+  void clearSymbols();
+  U32 getStepSymbolCount() const;
   U32 getGridWidth() const { return mGridWidth; }
   U32 getGridHeight() const { return mGridHeight; }
   const pathGridNode* getNode(U32 x, U32 y) const
@@ -68,12 +75,20 @@ public:
 
 private:
   static void applyWeight(pathGridNode& node, S32 weight);
+  void deleteSymbols();
+  /// A triangle at a step's grid-local point, pointing along its heading, mounted on the grid.
+  void addStepSymbol(const vsxVector& local, F32 heading);
+  /// A path deleted by itself leaves the list.
+  void forgetPath(pathAStar2d* path);
 
   U32 mGridWidth;
   U32 mGridHeight;
   SimObjectPtr<vsxSceneObject> mTileLayer;
   std::vector<pathGridNode> mNodes;
   std::vector<pathAStar2d*> mPaths;
+  /// The step symbols of the latest search; they clear themselves when a symbol is deleted elsewhere.
+  std::vector<SimObjectPtr<vsxSceneObject>> mStepSymbols;
+  bool mDebugDraw;
   bool mNoDiagonalMovement;
 };
 
@@ -84,10 +99,12 @@ class pathAStar2d : public vsxSceneObject
 public:
   pathAStar2d();
   pathAStar2d(pathGrid2d* grid, const vsxVector& start, const vsxVector& dest, bool noDiagonalMovement);
+  ~pathAStar2d() override;
   DECLARE_CONOBJECT(pathAStar2d);
 
   /// The A* search; false (with the steps emptied) when there is no path.
   bool calculate(const vsxVector& start, const vsxVector& dest, bool cutCorners, bool optimise);
+  /// Empties the open list and resets the grid's nodes (and its symbols while it draws them); the steps stay.
   void clearSearch();
 
   U32 getStepCount() const { return mStepCount; }
@@ -98,6 +115,11 @@ public:
   /// Positions and headings at a travelled distance; false (warned) below 0 or beyond the path.
   bool getLinearWorld(F32 distance, vsxVector& out) const;
   bool getSplineWorld(F32 distance, vsxVector& out) const;
+  /// The heading from the point at a distance to the point 10 units further on; -1 when refused.
+  F32 getLinearAngle(F32 distance) const;
+  F32 getSplineAngle(F32 distance) const;
+  /// The world points of the first stepCount steps as "x y" pairs joined by spaces, at most maxBytes - 1 long.
+  void getPathCoordsList(char* out, U32 maxBytes) const;
   pathGrid2d* getGrid() const { return mGrid; }
   void dropGrid() { mGrid = nullptr; }
 
@@ -112,6 +134,7 @@ private:
   void pushOpen(const OpenEntry& entry);
   OpenEntry popOpen();
   bool locate(F32 distance, U32& segment, F32& t) const;
+  F32 angleAt(F32 distance, bool spline) const;
   void buildPath(S32 destX, S32 destY, S32 startX, S32 startY, bool optimise);
 
   vsxVector mStartPoint;
