@@ -14,7 +14,12 @@ $layer.setSize(10, 10);
 // ---- picking ----------------------------------------------------------------------------------------------------
 check("pick the top-left cell", $layer.pickTile("-4.5 -4.5"), "0 0");
 check("pick as two arguments", $layer.pickTile(4.99, 0.5), "9 5");
+check("the top-left corner itself", $layer.pickTile("-5 -5"), "0 0");
+check("the last cell", $layer.pickTile("4.99 4.99"), "9 9");
 check("the exact right edge picks nothing", $layer.pickTile(5, 0), "");
+check("the exact bottom edge picks nothing", $layer.pickTile(0, 5), "");
+check("just left of the layer", $layer.pickTile("-5.01 0"), "");
+check("just above the layer", $layer.pickTile("0 -5.01"), "");
 check("outside picks nothing", $layer.pickTile("-6 0"), "");
 // console: vsxTileLayer::pickTile() - Invalid number of parameters!
 check("a pick without a point", $layer.pickTile(""), "");
@@ -28,6 +33,20 @@ $layer.setPanPosition(-25, 0);
 check("a pan of -25 cells starts at column 5", $layer.pickTile("-4.5 0"), "5 5");
 $layer.setPanPosition(0, 0);
 $layer.setWrapX(false);
+// Panned down by two and a half cells without wrapping: row 2 shows at the top, nothing below row 9.
+$layer.setPanPosition(0, 2.5);
+check("a vertical pan", $layer.pickTile("0 -4.9") SPC $layer.pickTile("0 -4.4"), "5 2 5 3");
+check("the last row is the last one picked", $layer.pickTile("0 1.9"), "5 9");
+check("after it there is no cell", $layer.pickTile("0 2.6"), "");
+$layer.setWrapY(true);
+check("unless the rows wrap", $layer.pickTile("0 2.6"), "5 0");
+$layer.setWrapY(false);
+$layer.setPanPosition(0, 0);
+// A rotated layer picks in its own frame: the centre of cell (0, 9) is wherever the layer puts it.
+$layer.setRotation(90);
+check("a rotated layer", $layer.pickTile($layer.getWorldPoint("-0.9 0.9")), "0 9");
+check("and its first cell", $layer.pickTile($layer.getWorldPoint("-0.9 -0.9")), "0 0");
+$layer.setRotation(0);
 
 // ---- a cell's collision shape -------------------------------------------------------------------------------
 $layer.setActiveTile(5, 5, vsxTestTile);
@@ -56,6 +75,29 @@ $passer = new vsxSceneObject() { class = Mover; Position = "-3 -0.5"; Size = "0.
 $passer.setCollisionActiveSend(true);
 $passer.setCollisionCallback(true);
 
+// Row 7 (world y 2..3): cell (5, 7) collides and the bouncer comes back off it.
+$layer.setActiveTile(5, 7, vsxTestTile);
+$layer.setTileCollisionActive(5, 7, true);
+$bouncer = new vsxSceneObject() { class = Mover; Position = "-3 2.5"; Size = "0.5 0.5"; LinearVelocity = "20 0"; };
+$bouncer.setCollisionActiveSend(true);
+$bouncer.setCollisionCallback(true);
+$bouncer.setCollisionPhysics(true, false);
+$bouncer.setCollisionResponse(BOUNCE);
+
+// A second layer, 20 units lower, panned by two cells: its collision cell (5, 5) shows at x -2..-1, y 20..21.
+$panned = $map.createTileLayer(10, 10, 1, 1);
+$panned.setSize(10, 10);
+$panned.setPosition(0, 20);
+$panned.setActiveTile(5, 5, vsxTestTile);
+$panned.setTileCollisionActive(5, 5, true);
+$panned.setCollisionActiveReceive(true);
+$panned.setPanPosition(2, 0);
+$early = new vsxSceneObject() { class = Mover; Position = "-4.5 20.5"; Size = "0.5 0.5"; LinearVelocity = "20 0"; };
+$early.setCollisionActiveSend(true);
+$early.setCollisionCallback(true);
+$early.setCollisionPhysics(true, false);
+$early.setCollisionResponse(CLAMP);
+
 function Mover::onCollision(%this, %other, %srcRef, %dstRef, %time, %normal, %contacts, %points)
 {
    $hit[%this] = %other SPC %dstRef;
@@ -75,6 +117,10 @@ function finishCollision()
    check("and stops at it", mFloor(getWord($mover.getPosition(), 0) * 100) <= 1 - 25, 1);
    check("a cell without collision is passed through", $hit[$passer], "");
    check("the passer went on", getWord($passer.getPosition(), 0) > 5, 1);
+   check("the bouncer hits its cell", $hit[$bouncer], $layer SPC "5 7");
+   check("and comes back", $bouncer.getLinearVelocityX() < 0 && getWord($bouncer.getPosition(), 0) < 0, 1);
+   check("a panned layer collides where the cell shows", $hit[$early], $panned SPC "5 5");
+   check("before the cell's unpanned place", mFloor(getWord($early.getPosition(), 0) * 100) <= -225, 1);
    %cellStamp = 1;
    finishChecks();
 }
