@@ -81,7 +81,7 @@ TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
   EXPECT_EQ(status, 0) << output;
   // The recorded session's keys and clicks arrive: it saves the game, sends the critter somewhere and loads; balls
   // roll into the goal ring (a trigger area) on the way.
-  for (const char* line : {"Demo: playing the journal journal/demo.jrn", "Demo: the garden holds 12 objects, 4 of them balls",
+  for (const char* line : {"Demo: playing the journal journal/demo.jrn", "Demo: the garden holds 8 objects, 4 of them balls, and 74 wall tiles",
                            "Demo: Goal!", "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
                            "Demo: the last frame is in shots/last.png"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;

@@ -6,8 +6,12 @@ $Demo::speed = 30;
 function demoKey(%direction, %down)
 {
    $Demo::keys[%direction] = %down;
-   if (%down && isObject($Demo::player))
-      $Demo::player.setPositionTargetOff();
+   if (%down)
+   {
+      $Demo::target = "";
+      if (isObject($Demo::player))
+         $Demo::player.setPositionTargetOff();
+   }
 }
 
 function demoLeft(%val) { demoKey("left", %val); }
@@ -32,7 +36,8 @@ DemoKeys.bind(keyboard, "f9", demoLoadKey);
 DemoKeys.bind(keyboard, "escape", demoQuitKey);
 DemoKeys.push();
 
-// Held keys steer the critter on every tick (y grows downward on the screen).
+// Held keys steer the critter on every tick (y grows downward on the screen). Without keys it runs on to the point
+// last clicked: its damping slows it and a bump stops it, so it is sent on every tick until it is there.
 function demoSteer()
 {
    %p = $Demo::player;
@@ -42,6 +47,13 @@ function demoSteer()
    %y = $Demo::keys["down"] - $Demo::keys["up"];
    if (%x != 0 || %y != 0)
       %p.setLinearVelocity(%x * $Demo::speed, %y * $Demo::speed);
+   else if ($Demo::target !$= "")
+   {
+      if (vsxVectorDistance(%p.getPosition(), $Demo::target) < 1)
+         $Demo::target = "";
+      else
+         %p.moveTo($Demo::target, $Demo::speed, true);
+   }
 }
 
 // A click sends the critter to the point; it stops there.
@@ -50,5 +62,5 @@ function DemoView::onMouseDown(%this, %modifier, %worldPoint, %clicks)
    if (!isObject($Demo::player))
       return;
    echo("Demo: the critter runs to " @ %worldPoint);
-   $Demo::player.moveTo(%worldPoint, $Demo::speed, true);
+   $Demo::target = %worldPoint;
 }

@@ -22,19 +22,13 @@ datablock AudioProfile(DemoBounceSound) { filename = "sounds/bounce.wav"; descri
 datablock AudioProfile(DemoGoalSound) { filename = "sounds/goal.wav"; description = DemoEffect; preload = true; };
 
 // ---- kinds of scene objects -----------------------------------------------------------------------------------
-// Graph groups tell the kinds apart: a scene file keeps an object's settings and group, not its script name.
+// Graph groups tell the kinds apart: a scene file keeps an object's settings and group, not its script name. The
+// walls are cells of the garden's tile layer (scripts/level.cs), which is in the wall group.
 
 $Demo::wallGroup = 1;
 $Demo::ballGroup = 2;
 $Demo::playerGroup = 3;
 $Demo::goalGroup = 4;
-
-datablock vsxSceneObjectDatablock(DemoWall) {
-   GraphGroup = 1; Layer = 2; Immovable = true;
-   CollisionActiveSend = false; CollisionActiveReceive = true;
-   CollisionPhysicsSend = false; CollisionPhysicsReceive = true;
-   CollisionDetectionMode = "POLYGON"; CollisionResponseMode = "RIGID"; Friction = 0; Restitution = 1;
-};
 
 datablock vsxSceneObjectDatablock(DemoBall) {
    GraphGroup = 2; Layer = 1; Size = "5 5";

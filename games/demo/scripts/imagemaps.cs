@@ -1,8 +1,12 @@
-// Image maps cut pictures into frames that sprites show, and animations play frames of an image map in turn. Image
+// Image maps cut pictures into frames that tiles and sprites show, and animations play frames of an image map in turn. Image
 // maps are packed onto textures, so they are made once the window (and with it the display device) is open.
 
 function demoMakeImageMaps()
 {
+   // The ground's cells, 40 x 40 pixels each: grass, darker grass and the stone wall.
+   new vsxImageMapDatablock(DemoTileMap) {
+      imageName = "art/tiles"; imageMode = CELL; cellWidth = 40; cellHeight = 40;
+   };
    new vsxImageMapDatablock(DemoBallMap) { imageName = "art/ball"; imageMode = FULL; };
    new vsxImageMapDatablock(DemoCritterMap) {
       imageName = "art/player-frames"; imageMode = CELL; cellWidth = 32; cellHeight = 32;

@@ -1,18 +1,51 @@
-// The garden: stone walls round the edge and two blocks inside, a golden goal ring, four balls (sprites) and the
-// critter (an animated sprite). The level is built here, saved as a scene file in the user's folder and loaded back into the scene that is played: the same way a
-// game would load levels made by an editor. A scene file keeps every object's settings (position, size,
-// collision and physics, its graph group), not its script name, so after loading the objects are found by group.
+// The garden: a tile layer for the ground, with stone walls round the edge and two blocks inside as tiles that
+// balls bounce off, a golden goal ring, four balls (sprites) and the critter (an animated sprite). The level is
+// built here, saved as a scene file in the user's folder and loaded back into the scene that is played: the same way
+// a game would load levels made by an editor. A scene file keeps every object's settings (position, size, collision
+// and physics, its graph group) and a tile layer's cells, not script names, so after loading the objects are found
+// by group and class.
 
 $Demo::levelFile = "levels/garden.scene";
 
 new vsxSceneGraph(DemoScene);
 
-function demoWall(%x, %y, %width, %height)
+// The garden is 20 x 15 cells of 5 units (40 pixels): it fills the camera's 100 x 75 units.
+$Demo::tileColumns = 20;
+$Demo::tileRows = 15;
+
+// Whether the cell (x, y) is a wall: the edge, and the two 2 x 2 blocks.
+function demoIsWall(%x, %y)
 {
-   %o = new vsxSceneObject() { config = DemoWall; scenegraph = DemoScene; };
-   %o.setPosition(%x, %y);
-   %o.setSize(%width, %height);
-   return %o;
+   if (%x == 0 || %y == 0 || %x == $Demo::tileColumns - 1 || %y == $Demo::tileRows - 1)
+      return true;
+   if (%x >= 5 && %x <= 6 && %y >= 9 && %y <= 10)
+      return true;
+   return %x >= 13 && %x <= 14 && %y >= 4 && %y <= 5;
+}
+
+// The ground: one tile layer of the scene's tile map, behind everything. Walls show frame 2 of the tile picture and
+// collide; the grass is a checker of frames 0 and 1 and lets everything pass.
+function demoBuildTiles()
+{
+   %layer = DemoScene.getGlobalTileMap().createTileLayer($Demo::tileColumns, $Demo::tileRows, 5, 5);
+   %layer.setSize($Demo::tileColumns * 5, $Demo::tileRows * 5);
+   %layer.setPosition(0, 0);
+   %layer.setLayer(31);
+   %layer.setGraphGroup($Demo::wallGroup);
+   %layer.setCollisionActiveReceive(true);
+   %layer.setCollisionPhysics(false, true);
+   for (%x = 0; %x < $Demo::tileColumns; %x++)
+      for (%y = 0; %y < $Demo::tileRows; %y++)
+      {
+         if (demoIsWall(%x, %y))
+         {
+            %layer.setStaticTile(%x, %y, DemoTileMap, 2);
+            %layer.setTileCollisionActive(%x, %y, true);
+         }
+         else
+            %layer.setStaticTile(%x, %y, DemoTileMap, (%x + %y) % 2);
+      }
+   return %layer;
 }
 
 function demoBall(%x, %y, %velocity)
@@ -25,14 +58,7 @@ function demoBall(%x, %y, %velocity)
 
 function demoBuildLevel()
 {
-   DemoScene.clearScene(true);
-   // The walls: 4 units thick round a 100 x 75 garden, and two blocks.
-   demoWall(0, -35.5, 100, 4);
-   demoWall(0, 35.5, 100, 4);
-   demoWall(-48, 0, 4, 67);
-   demoWall(48, 0, 4, 67);
-   demoWall(-22, 8, 8, 8);
-   demoWall(22, -8, 8, 8);
+   demoBuildTiles();
    demoBall(-30, -20, "25 18");
    demoBall(30, 20, "-22 15");
    demoBall(-10, 22, "18 -24");
@@ -58,12 +84,13 @@ function demoLoadLevel()
    demoTakeScene();
 }
 
-// Finds the objects of a freshly loaded scene by group. Balls and the critter are sprites that draw themselves (the
-// scene file keeps their image map and animation); walls and the goal ring get pictures that follow them.
+// Finds the objects of a freshly loaded scene by group. The tiles, the balls and the critter draw themselves (the
+// scene file keeps their image maps and animation); the goal ring gets a picture that follows it.
 function demoTakeScene()
 {
    $Demo::player = 0;
    $Demo::balls = 0;
+   $Demo::tiles = 0;
    %count = DemoScene.getSceneObjectCount();
    for (%i = 0; %i < %count; %i++)
    {
@@ -71,7 +98,8 @@ function demoTakeScene()
       switch (%o.getGraphGroup())
       {
          case $Demo::wallGroup:
-            demoDress(%o, "art/wall", true);
+            if (%o.getClassName() $= "vsxTileLayer")
+               $Demo::tiles = %o;
          case $Demo::ballGroup:
             $Demo::balls++;
          case $Demo::playerGroup:
@@ -80,5 +108,18 @@ function demoTakeScene()
             demoDress(%o, "art/goal", false);
       }
    }
-   echo("Demo: the garden holds " @ %count @ " objects, " @ $Demo::balls @ " of them balls");
+   echo("Demo: the garden holds " @ %count @ " objects, " @ $Demo::balls @ " of them balls, and " @
+        demoCountWalls() @ " wall tiles");
+}
+
+// The cells of the tile layer that balls bounce off.
+function demoCountWalls()
+{
+   if (!isObject($Demo::tiles))
+      return 0;
+   %walls = 0;
+   for (%x = 0; %x < $Demo::tiles.getTileCountX(); %x++)
+      for (%y = 0; %y < $Demo::tiles.getTileCountY(); %y++)
+         %walls += getWord($Demo::tiles.getTileCollision(%x, %y), 0) == 1;
+   return %walls;
 }

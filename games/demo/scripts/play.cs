@@ -24,6 +24,7 @@ function demoStartPlay()
    $Demo::bumps = 0;
    $Demo::goals = 0;
    $Demo::tick = 0;
+   $Demo::target = "";
    DemoView.setSceneGraph(DemoScene);
    demoShowScore();
    demoShowStatus("");
@@ -108,6 +109,7 @@ function demoLoadGame()
       return;
    }
    demoTakeScene();
+   $Demo::target = "";
    $Demo::score = $Demo::savedScore;
    $Demo::bumps = $Demo::savedBumps;
    $Demo::goals = $Demo::savedGoals;

@@ -1,4 +1,4 @@
-// The window: the garden's floor, the scene window that shows the garden, and the score and help texts on top.
+// The window: the scene window that shows the garden, and the score and help texts on top.
 // The scene window's camera looks at 100 x 75 world units around (0, 0): 8 pixels a unit in the 800 x 600 window.
 
 function demoOpenScreen()
@@ -11,8 +11,6 @@ function demoOpenScreen()
    }
    new GuiControl(DemoScreen) {
       profile = DemoViewProfile; position = "0 0"; extent = "800 600";
-      new GuiBitmapCtrl(DemoFloor) { profile = DemoPictureProfile; position = "0 0"; extent = "800 600";
-                                     bitmap = "art/floor"; wrap = true; };
       new vsxSceneWindow(DemoView) { profile = DemoViewProfile; position = "0 0"; extent = "800 600"; };
       new GuiTextCtrl(DemoScoreText) { profile = DemoScoreProfile; position = "40 4"; extent = "300 28"; text = ""; };
       new GuiTextCtrl(DemoStatusText) { profile = DemoScoreProfile; position = "460 4"; extent = "300 28"; text = ""; };

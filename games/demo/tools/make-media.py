@@ -124,30 +124,38 @@ def player():
     return [row[:32] for row in strip]
 
 
-def wall():
-    """A stone block: 32 x 32 bricks in two courses, mortar between."""
-    pic = canvas(32, 32)
-    for y in range(32):
-        for x in range(32):
-            course = y // 16
-            bx = (x + (8 if course else 0)) % 16
-            mortar = y % 16 in (0, 15) or bx in (0, 15)
+TILE = 40
+
+
+def brick(pic, left):
+    """A stone wall cell at column left of a strip: bricks in two courses, mortar between."""
+    half = TILE // 2
+    for y in range(TILE):
+        for x in range(TILE):
+            course = y // half
+            bx = (x + (half // 2 if course else 0)) % half
+            mortar = y % half in (0, half - 1) or bx in (0, half - 1)
             if mortar:
-                pic[y][x] = (70, 64, 80, 255)
+                pic[y][left + x] = (70, 64, 80, 255)
             else:
                 n = ((x * 7 + y * 13 + course * 5) % 11) / 10.0
-                pic[y][x] = shade((120, 110, 140), 0.9 + 0.2 * n) + (255,)
-    return pic
+                pic[y][left + x] = shade((120, 110, 140), 0.9 + 0.2 * n) + (255,)
 
 
-def floor():
-    """A floor tile: dark green grass with a lighter checker."""
-    pic = canvas(32, 32)
-    for y in range(32):
-        for x in range(32):
-            base = (36, 70, 52) if (x // 16 + y // 16) % 2 == 0 else (40, 78, 58)
+def grass(pic, left, base):
+    """A floor cell at column left of a strip: grass of one shade with a little noise."""
+    for y in range(TILE):
+        for x in range(TILE):
             n = ((x * 31 + y * 17) % 7) / 6.0
-            pic[y][x] = shade(base, 0.92 + 0.16 * n) + (255,)
+            pic[y][left + x] = shade(base, 0.92 + 0.16 * n) + (255,)
+
+
+def tiles():
+    """The tile layer's cells, 40 x 40 each, side by side: two shades of grass (a checkered floor) and the wall."""
+    pic = canvas(TILE * 3, TILE)
+    grass(pic, 0, (36, 70, 52))
+    grass(pic, TILE, (40, 78, 58))
+    brick(pic, TILE * 2)
     return pic
 
 
@@ -250,8 +258,7 @@ FILES = {
     "art/ball.png": lambda: picture(ball),
     "art/player.png": lambda: picture(player),
     "art/player-frames.png": lambda: picture(player_frames),
-    "art/wall.png": lambda: picture(wall),
-    "art/floor.png": lambda: picture(floor),
+    "art/tiles.png": lambda: picture(tiles),
     "art/spark.png": lambda: picture(spark),
     "art/goal.png": lambda: picture(goal),
     "art/cursor.png": lambda: picture(cursor),
