@@ -201,7 +201,8 @@ bool vsxTileLayerStreamAccess::checkSavable(const vsxTileLayer& layer)
       if (cell->tileNode->type == VSX_TILE_STATIC)
         named = storedName(static_cast<vsxTileMap::cStaticTileNode*>(cell->tileNode)->imageMap) != nullptr;
       else if (cell->tileNode->type == VSX_TILE_ANIMATED)
-        named = storedName(static_cast<vsxTileMap::cAnimationTileNode*>(cell->tileNode)->animation) != nullptr;
+        named = storedName(static_cast<vsxTileMap::cAnimationTileNode*>(cell->tileNode)->controller.getAnimation()) !=
+                nullptr;
       if (!named) {
         Con::warnf("vsxTileLayer::saveStream() - The tile at (%u, %u) shows a datablock without a name!", x, y);
         return false;
@@ -241,7 +242,7 @@ bool vsxTileLayerStreamAccess::saveBody(vsxTileLayer& layer, Stream& stream, Lay
       }
       case VSX_TILE_ANIMATED: {
         vsxTileMap::cAnimationTileNode* animationNode = static_cast<vsxTileMap::cAnimationTileNode*>(node);
-        written = vsxWriteStreamString(stream, storedName(animationNode->animation)) &&
+        written = vsxWriteStreamString(stream, storedName(animationNode->controller.getAnimation())) &&
                   stream.write(node->useCount < 2);
         break;
       }

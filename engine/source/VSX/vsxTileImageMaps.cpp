@@ -1,5 +1,6 @@
 // Image maps and animations as tiles use them.
 #include "VSX/vsxTileImageMaps.h"
+#include "VSX/vsxAnimationController.h"
 #include "VSX/vsxImageMapDatablock.h"
 #include "platform/GLFunctionTable.h"
 
@@ -50,9 +51,22 @@ bool vsxBindTileImageFrame(SimObject* imageMap, U32 frame, vsxTileFrameArea& are
   return true;
 }
 
-SimObject* vsxFindTileAnimation(const char*)
+SimObject* vsxFindTileAnimation(const char* name)
 {
-  // Animated tiles need a controller per node, advanced by the map's tick: not wired yet, so no name is taken
-  // for an animation.
-  return nullptr;
+  vsxAnimationDatablock* animation = nullptr;
+  if (!name || !name[0] || !Sim::findObject(name, animation) || !vsxBaseDatablock::isValidDatablock(animation))
+    return nullptr;
+  return animation;
+}
+
+bool vsxBindTileAnimationFrame(const vsxAnimationController& controller, vsxTileFrameArea& area)
+{
+  if (!controller.hasAnimation())
+    return false;
+  const vsxImageMapFrameArea& frameArea = controller.bindFrameTexture();
+  area.left = frameArea.left;
+  area.top = frameArea.top;
+  area.right = frameArea.right;
+  area.bottom = frameArea.bottom;
+  return true;
 }

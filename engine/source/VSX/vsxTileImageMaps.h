@@ -4,6 +4,8 @@
 
 #include "console/simBase.h"
 
+class vsxAnimationController;
+
 /// A frame's texture area: left, top, right and bottom texture coordinates.
 struct vsxTileFrameArea
 {
@@ -22,3 +24,6 @@ bool vsxBindTileImageFrame(SimObject* imageMap, U32 frame, vsxTileFrameArea& are
 
 /// The valid animation datablock (vsxAnimationDatablock) of that name or id, or null.
 SimObject* vsxFindTileAnimation(const char* name);
+/// Binds the texture page of an animation's current frame and gives its area; false when the controller plays
+/// nothing that can be drawn.
+bool vsxBindTileAnimationFrame(const vsxAnimationController& controller, vsxTileFrameArea& area);

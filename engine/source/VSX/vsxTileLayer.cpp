@@ -281,9 +281,13 @@ bool vsxTileLayer::setAnimatedTile(S32 x, S32 y, const char* animationName, bool
   }
   vsxTileMap::cAnimationTileNode* node = forceUnique ? nullptr : mTileMap->findAnimationTileNode(animation);
   if (!node)
-    node = mTileMap->createAnimationTileNode(animation);
-  if (!node)
+    node = mTileMap->createAnimationTileNode(animationName);
+  if (!node) {
+    Con::warnf("vsxTileLayer::setAnimatedTile() - Invalid vsxAnimationDatablock datablock (%s)", animationName);
     return false;
+  }
+  if (forceUnique)
+    node->unique = true;
   finishPlacement(x, y, node, kept);
   return true;
 }
@@ -469,7 +473,7 @@ const char* vsxTileLayer::getTileType(S32 x, S32 y) const
     break;
   }
   case VSX_TILE_ANIMATED: {
-    SimObject* animation = static_cast<vsxTileMap::cAnimationTileNode*>(cell->tileNode)->animation;
+    SimObject* animation = static_cast<vsxTileMap::cAnimationTileNode*>(cell->tileNode)->controller.getAnimation();
     Platform::formatString(ret, size, "animated %s",
                            animation && animation->getName() ? animation->getName() : "");
     break;
@@ -559,6 +563,8 @@ void vsxTileLayer::resetLayer()
     if (!cell)
       continue;
     cell->scriptActioned = false;
+    if (cell->tileNode->type == VSX_TILE_ANIMATED)
+      static_cast<vsxTileMap::cAnimationTileNode*>(cell->tileNode)->controller.resetTime();
     if (cell->tileNode->type == VSX_TILE_ACTIVE)
       if (vsxActiveTile* tile = static_cast<vsxTileMap::cActiveTileNode*>(cell->tileNode)->activeTile) {
         tile->initialise();

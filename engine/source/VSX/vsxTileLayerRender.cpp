@@ -67,7 +67,11 @@ void vsxTileLayer::renderTile(vsxTileObject* cell, const vsxVector* corners, con
     frame = static_cast<vsxTileMap::cStaticTileNode*>(node)->frame;
   }
   vsxTileFrameArea area;
-  if (imageMap && vsxBindTileImageFrame(imageMap, frame, area))
+  const bool bound =
+      node->type == VSX_TILE_ANIMATED
+          ? vsxBindTileAnimationFrame(static_cast<vsxTileMap::cAnimationTileNode*>(node)->controller, area)
+          : imageMap && vsxBindTileImageFrame(imageMap, frame, area);
+  if (bound)
     drawQuad(corners, area, cell->flipX, cell->flipY);
 }
 

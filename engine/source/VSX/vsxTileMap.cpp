@@ -34,8 +34,6 @@ vsxTileMap::cStaticTileNode::~cStaticTileNode()
     vsxUnlockTileImageMap(map);
 }
 
-vsxTileMap::cAnimationTileNode::~cAnimationTileNode() {}
-
 vsxTileMap::vsxTileMap() : mScriptEventPosted(false)
 {
   setIsPickable(false);
@@ -69,6 +67,9 @@ void vsxTileMap::integrateObject(F32 sceneTime, F32 elapsed, vsxDebugStats* stat
   if (guard.isNull())
     return;
   setVisible(false);
+  // The shared animations advance once per tick, whichever layers show them.
+  for (cAnimationTileNode* node : mAnimationNodes)
+    node->controller.updateAnimation(elapsed);
   // Active tiles may run script that places or clears tiles (and so changes the list): walk a copy, skipping
   // tiles that have gone meanwhile.
   std::vector<SimObjectPtr<vsxActiveTile>> tiles;
@@ -91,12 +92,15 @@ vsxTileMap::cStaticTileNode* vsxTileMap::createStaticTileNode()
   return node;
 }
 
-vsxTileMap::cAnimationTileNode* vsxTileMap::createAnimationTileNode(SimObject* animation)
+vsxTileMap::cAnimationTileNode* vsxTileMap::createAnimationTileNode(const char* animationName)
 {
-  if (!animation)
-    return nullptr;
   cAnimationTileNode* node = new cAnimationTileNode;
-  node->animation = animation;
+  // An animation the controller cannot play (no frames, no image map) would leave a node that draws nothing and a
+  // cell a file could not name: refused instead.
+  if (!node->controller.playAnimation(animationName, false, -1, false) || !node->controller.hasAnimation()) {
+    delete node;
+    return nullptr;
+  }
   mAnimationNodes.push_back(node);
   mTileNodes.push_back(node);
   return node;
@@ -141,8 +145,10 @@ vsxTileMap::cStaticTileNode* vsxTileMap::findStaticTileNode(SimObject* imageMap,
 vsxTileMap::cAnimationTileNode* vsxTileMap::findAnimationTileNode(SimObject* animation) const
 {
   for (cAnimationTileNode* node : mAnimationNodes) {
-    SimObject* playing = node->animation;
-    if (playing && playing == animation)
+    // A node placed as unique stays its cell's own: sharing it would make the cell run in step with others
+    // (and a file that saved it as unique would not load back as it was).
+    SimObject* playing = node->controller.getAnimation();
+    if (!node->unique && playing && playing == animation)
       return node;
   }
   return nullptr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "VSX/vsxActiveTile.h"
+#include "VSX/vsxAnimationController.h"
 #include "VSX/vsxSceneObject.h"
 #include "core/tVector.h"
 
@@ -47,13 +48,14 @@ public:
     U32 frame;
   };
 
-  /// An animation played by the node's own controller, shared by every cell that uses the node.
+  /// An animation played by the node's own controller, shared by every cell that uses the node (so all of
+  /// them show the same frame). The map advances the controller once per tick.
   struct cAnimationTileNode : cRootTileNode
   {
-    cAnimationTileNode() : cRootTileNode(VSX_TILE_ANIMATED) {}
-    ~cAnimationTileNode() override;
-    /// The animation datablock the node plays.
-    SimObjectPtr<SimObject> animation;
+    cAnimationTileNode() : cRootTileNode(VSX_TILE_ANIMATED), unique(false) {}
+    vsxAnimationController controller;
+    /// Made for one cell alone (placed with forceUnique): later placements of the animation never share it.
+    bool unique;
   };
 
   /// An active tile: an object of its own that updates and draws itself.
@@ -79,14 +81,15 @@ public:
   // ---- node pool -------------------------------------------------------------------------------------------
   /// A new static node without an image map (use count 0), in the pool.
   cStaticTileNode* createStaticTileNode();
-  /// A new animated node playing the animation datablock; null when it is none.
-  cAnimationTileNode* createAnimationTileNode(SimObject* animation);
+  /// A new animated node whose controller starts playing the named animation; null (after the controller's
+  /// warning) when the animation cannot be played, so no node plays nothing.
+  cAnimationTileNode* createAnimationTileNode(const char* animationName);
   /// A new active node holding a new, registered and initialised tile of the class; null (with a warning) when
   /// the class is not an active-tile class or the tile does not register. The datablock name is not used.
   cActiveTileNode* createActiveTileNode(const char* activeTileClass, const char* activeTileDatablockName);
   /// The first static node showing that frame of that image map, or null.
   cStaticTileNode* findStaticTileNode(SimObject* imageMap, U32 frame) const;
-  /// The first animated node playing that datablock, or null.
+  /// The first shared (not unique) animated node whose controller plays that animation datablock, or null.
   cAnimationTileNode* findAnimationTileNode(SimObject* animation) const;
   /// Gives one cell's use of a node back; the last use releases the node and what it holds.
   void removeTileNodeRef(cRootTileNode* node);
