@@ -776,7 +776,13 @@ void vsxSceneObject::setRotation(F32 degrees)
     Con::warnf("vsxSceneObject::setRotation() - Invalid rotation (%g)!", degrees);
     return;
   }
+  // Like a new position, a rotation that is set is drawn from the next frame on: no turn from the old angle over
+  // the coming tick (the angle between ticks would otherwise fall back to the old one until then).
+  DeleteGuard guard(this);
   mPhysics.setRotation(degrees);
+  if (guard.isNull())
+    return;
+  mPhysics.resetTickRotation();
 }
 
 void vsxSceneObject::setMountRotation(F32 degrees)

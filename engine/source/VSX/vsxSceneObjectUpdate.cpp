@@ -384,14 +384,11 @@ void vsxSceneObject::updateMount(F32 elapsed, bool sendToMount)
 
   if (mMountTrackRotation) {
     const F32 rotation = parent->getRotation() + parent->mMountRotation + mMountPreRotation;
+    // The body keeps the angle's remainder by 360 itself; the object's own setRotation is not called for a sum
+    // past 360, as it would drop the turn this tick interpolates.
     mPhysics.moveTickRotation(rotation);
     if (guard.isNull() || parentGuard.isNull())
       return;
-    if (mPhysics.getRotation() != rotation) {
-      setRotation(rotation);
-      if (guard.isNull() || parentGuard.isNull())
-        return;
-    }
   } else {
     mPhysics.recordTickRotation();
   }

@@ -429,6 +429,42 @@ TEST_F(vsxSceneGraphTest, InterpolationPlacesObjectsBetweenTicks)
   EXPECT_NEAR(moving->getRenderPosition().x, 3.2f, 1e-5f);
 }
 
+TEST_F(vsxSceneGraphTest, ASetRotationIsDrawnAtOnceWhileTurnsBetweenTicksAreInterpolated)
+{
+  // A rotation set from outside is drawn from the next frame on, as a set position is: between ticks the angle
+  // does not fall back to the old one, and the world quad stays turned.
+  vsxSceneObject* set = addObject();
+  set->setRotation(45);
+  graph->interpolateTick(0.5f);
+  EXPECT_EQ(set->getRenderRotation(), 45.0f);
+  EXPECT_GT(set->getWorldClipRectangle().extent.x, 14.0f) << "a 10 x 10 box turned by 45 degrees";
+  graph->processTick();
+  graph->interpolateTick(0.5f);
+  EXPECT_EQ(set->getRenderRotation(), 45.0f);
+
+  // A body that turns by itself is still drawn between the angles of its last two ticks.
+  vsxSceneObject* turning = addObject();
+  turning->getParentPhysics().setAngularVelocity(100);
+  graph->processTick();
+  graph->interpolateTick(0.5f);
+  EXPECT_NEAR(turning->getRenderRotation(), 1.6f, 1e-4f);
+
+  // So is a mounted child that tracks its parent's rotation, also where the sum passes 360.
+  vsxSceneObject* parent = addObject();
+  parent->setRotation(350);
+  parent->getParentPhysics().setAngularVelocity(100);
+  vsxSceneObject* child = addObject();
+  child->setRotation(20);
+  ASSERT_GE(child->mount(parent, vsxVector(0, 0), 0.0f, true, true, true, true), 0);
+  graph->processTick();
+  const F32 first = child->getRotation();
+  graph->processTick();
+  const F32 second = child->getRotation();
+  ASSERT_NEAR(second - first, 3.2f, 1e-3f);
+  graph->interpolateTick(0.5f);
+  EXPECT_NEAR(child->getRenderRotation(), first + 1.6f, 1e-3f);
+}
+
 TEST_F(vsxSceneGraphTest, ConstantForceAndStatistics)
 {
   graph->setConstantForce(vsxVector(0, 10), false);
