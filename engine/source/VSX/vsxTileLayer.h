@@ -182,6 +182,17 @@ protected:
   void renderAxisAligned(const RectF& viewPort, const RectF& viewIntersection);
   void renderRotated(const RectF& viewPort, const RectF& viewIntersection);
   void renderStretched();
+  /// The cells one view may show (both renderers walk them the same way).
+  struct CellWalk;
+  /// Blending and texturing on, the debug list emptied; what the walk's overlays need.
+  void beginCells(CellWalk& walk);
+  /// Walks the rows and columns, wrapped or skipped, drawing each cell.
+  void renderCells(const CellWalk& walk, const RectF& viewPort, const RectF& viewIntersection);
+  /// One cell of the walk: its tile and overlays where it is visible, and the cursor.
+  void renderCell(const CellWalk& walk, U32 c, U32 r, U32 wc, U32 wr, const RectF& viewPort,
+                  const RectF& viewIntersection);
+  /// Grid lines and the collision-bounds overlay, then texturing off.
+  void endCells(const CellWalk& walk);
   /// Draws a cell's tile (static, animated or active) over its four corners.
   void renderTile(vsxTileObject* cell, const vsxVector* corners, const RectF& viewPort,
                   const RectF& viewIntersection);

@@ -146,19 +146,110 @@ void vsxTileLayer::renderStretched()
   glDisable(GL_TEXTURE_2D);
 }
 
-void vsxTileLayer::renderAxisAligned(const RectF& viewPort, const RectF& viewIntersection)
+/// A walk over the cells of the grid that a view may show: the first cell's logical (unwrapped) column and row,
+/// how many columns and rows follow, the first cell's top-left corner (P0) and the steps from one cell to the next
+/// along a row and down a column. Axis-aligned, the steps are the tile size along x and y; turned, they follow the
+/// layer's axes.
+struct vsxTileLayer::CellWalk
 {
-  // Drawing is clipped to the layer's own box with a scissor over the part of the viewport that shows it.
-  const RectF& box = getWorldClipRectangle();
-  RectF clip = viewIntersection;
-  if (!clip.intersect(box))
-    return;
-  const bool debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
+  S64 startCol = 0, startRow = 0;
+  U32 columns = 0, rows = 0;
+  vsxVector origin, stepX, stepY;
+  bool debug = false, cursorShown = false;
+  /// Turned, the walk covers the whole extent of the layer and draws only the cells that touch the visible part:
+  /// its corners turned into the layer's axes, and the inverse of the layer's rotation.
+  bool testVisibility = false;
+  vsxVector areaCorners[4];
+  vsxRotationMatrix inverse;
+};
 
+void vsxTileLayer::beginCells(CellWalk& walk)
+{
+  walk.debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
+  walk.cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
   setBlendOptions();
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   mDebugCollisionList.clear();
+}
+
+void vsxTileLayer::renderCells(const CellWalk& walk, const RectF& viewPort, const RectF& viewIntersection)
+{
+  // Rows and columns count up from the logical start; the wrapped indices return to 0 at the counts. Without
+  // wrapping, logical cells outside the grid are skipped.
+  U32 wr = wrapIndex(walk.startRow, mTileCountY);
+  for (U32 r = 0; r < walk.rows && !isDeleted(); r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
+    const S64 row = walk.startRow + r;
+    if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
+      continue;
+    U32 wc = wrapIndex(walk.startCol, mTileCountX);
+    for (U32 c = 0; c < walk.columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
+      const S64 col = walk.startCol + c;
+      if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
+        continue;
+      renderCell(walk, c, r, wc, wr, viewPort, viewIntersection);
+    }
+  }
+}
+
+void vsxTileLayer::renderCell(const CellWalk& walk, U32 c, U32 r, U32 wc, U32 wr, const RectF& viewPort,
+                              const RectF& viewIntersection)
+{
+  const vsxVector p0 = walk.origin + walk.stepX * F32(c) + walk.stepY * F32(r);
+  const vsxVector corners[4] = {p0, p0 + walk.stepX, p0 + walk.stepX + walk.stepY, p0 + walk.stepY};
+  const bool visible =
+      !walk.testVisibility || vsxTileLayerCellOverlaps(corners, viewIntersection, walk.areaCorners, walk.inverse);
+  if (visible)
+    if (vsxTileObject* cell = mCells ? mCells[wc + wr * mTileCountX] : nullptr) {
+      renderTile(cell, corners, viewPort, viewIntersection);
+      renderCellExtras(cell, wc, wr, corners, getRenderRotation(), walk.debug);
+    }
+  // The cursor shows at its own logical cell only, not on the wrapped copies, and also on an empty cell.
+  if (walk.cursorShown && walk.startCol + c == mCursorX && walk.startRow + r == mCursorY)
+    renderIcon(3, corners);
+}
+
+void vsxTileLayer::endCells(const CellWalk& walk)
+{
+  if (mGridActive) {
+    // One line along each visible column and row from the first cell's corner; none closes the far edges.
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0, 0, 0.5f, 1);
+    glBegin(GL_LINES);
+    for (U32 i = 0; i < walk.columns; i++) {
+      const vsxVector a = walk.origin + walk.stepX * F32(i), b = a + walk.stepY * F32(walk.rows);
+      glVertex2f(a.x, a.y);
+      glVertex2f(b.x, b.y);
+    }
+    for (U32 j = 0; j < walk.rows; j++) {
+      const vsxVector a = walk.origin + walk.stepY * F32(j), b = a + walk.stepX * F32(walk.columns);
+      glVertex2f(a.x, a.y);
+      glVertex2f(b.x, b.y);
+    }
+    glEnd();
+  }
+  if (walk.debug) {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0, 1, 0, 1);
+    for (vsxPhysics* physics : mDebugCollisionList)
+      physics->renderCollisionBounds();
+    mDebugCollisionList.clear();
+  }
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_TEXTURE_2D);
+}
+
+void vsxTileLayer::renderAxisAligned(const RectF& viewPort, const RectF& viewIntersection)
+{
+  // Drawing is clipped to the layer's own box with clip planes around the part of the view that shows it.
+  const RectF& box = getWorldClipRectangle();
+  RectF clip = viewIntersection;
+  if (!clip.intersect(box))
+    return;
+  CellWalk walk;
+  beginCells(walk);
 
   // The clip plane: in world units, the projection of the view already maps them to the window.
   GLdouble planes[4][4] = {{1, 0, 0, -F64(clip.point.x)},
@@ -170,148 +261,58 @@ void vsxTileLayer::renderAxisAligned(const RectF& viewPort, const RectF& viewInt
     glEnable(GL_CLIP_PLANE0 + i);
   }
 
+  // Only the cells under the visible part are walked, starting with the one its top-left corner falls in.
   const RectF& area = viewIntersection;
   const vsxVector minimum = getWorldClipMin();
   const F32 colF = (area.point.x - minimum.x + mRenderPan.x) / mTileSizeX;
   const F32 rowF = (area.point.y - minimum.y + mRenderPan.y) / mTileSizeY;
-  const S64 startCol = clampedFloor(colF), startRow = clampedFloor(rowF);
+  walk.startCol = clampedFloor(colF);
+  walk.startRow = clampedFloor(rowF);
   const F32 offX = F32(F64(colF) - std::floor(F64(colF))) * mTileSizeX;
   const F32 offY = F32(F64(rowF) - std::floor(F64(rowF))) * mTileSizeY;
-  const U32 columns = walkCount((area.extent.x + offX) / mTileSizeX);
-  const U32 rows = walkCount((area.extent.y + offY) / mTileSizeY);
-  const vsxVector first(area.point.x - offX, area.point.y - offY);
-  const bool cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
+  walk.columns = walkCount((area.extent.x + offX) / mTileSizeX);
+  walk.rows = walkCount((area.extent.y + offY) / mTileSizeY);
+  walk.origin = vsxVector(area.point.x - offX, area.point.y - offY);
+  walk.stepX = vsxVector(mTileSizeX, 0);
+  walk.stepY = vsxVector(0, mTileSizeY);
 
-  U32 wr = wrapIndex(startRow, mTileCountY);
-  for (U32 r = 0; r < rows && !isDeleted(); r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
-    const S64 row = startRow + r;
-    if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
-      continue;
-    U32 wc = wrapIndex(startCol, mTileCountX);
-    for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
-      const S64 col = startCol + c;
-      if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
-        continue;
-      const vsxVector p0(first.x + F32(c) * mTileSizeX, first.y + F32(r) * mTileSizeY);
-      const vsxVector corners[4] = {p0, p0 + vsxVector(mTileSizeX, 0), p0 + vsxVector(mTileSizeX, mTileSizeY),
-                                    p0 + vsxVector(0, mTileSizeY)};
-      if (vsxTileObject* cell = mCells ? mCells[wc + wr * mTileCountX] : nullptr) {
-        renderTile(cell, corners, viewPort, viewIntersection);
-        renderCellExtras(cell, wc, wr, corners, getRenderRotation(), debug);
-      }
-      if (cursorShown && col == mCursorX && row == mCursorY)
-        renderIcon(3, corners);
-    }
-  }
-
-  if (mGridActive) {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor4f(0, 0, 0.5f, 1);
-    glBegin(GL_LINES);
-    for (U32 i = 0; i < columns; i++) {
-      glVertex2f(first.x + F32(i) * mTileSizeX, first.y);
-      glVertex2f(first.x + F32(i) * mTileSizeX, first.y + F32(rows) * mTileSizeY);
-    }
-    for (U32 j = 0; j < rows; j++) {
-      glVertex2f(first.x, first.y + F32(j) * mTileSizeY);
-      glVertex2f(first.x + F32(columns) * mTileSizeX, first.y + F32(j) * mTileSizeY);
-    }
-    glEnd();
-  }
-  if (debug) {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor4f(0, 1, 0, 1);
-    for (vsxPhysics* physics : mDebugCollisionList)
-      physics->renderCollisionBounds();
-    mDebugCollisionList.clear();
-  }
+  renderCells(walk, viewPort, viewIntersection);
+  endCells(walk);
   for (U32 i = 0; i < 4; i++)
     glDisable(GL_CLIP_PLANE0 + i);
-  glColor4f(1, 1, 1, 1);
-  glDisable(GL_TEXTURE_2D);
 }
 
 void vsxTileLayer::renderRotated(const RectF& viewPort, const RectF& viewIntersection)
 {
-  const bool debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
-  setBlendOptions();
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  mDebugCollisionList.clear();
+  CellWalk walk;
+  beginCells(walk);
 
+  // The layer's axes from its world quad; the whole extent is walked from the cell the pan puts at its corner.
   const vsxVector* quad = getWorldQuad();
   vsxVector eX = quad[1] - quad[0], eY = quad[3] - quad[0];
   const F32 colF = mRenderPan.x / mTileSizeX, rowF = mRenderPan.y / mTileSizeY;
-  const S64 startCol = clampedFloor(colF), startRow = clampedFloor(rowF);
+  walk.startCol = clampedFloor(colF);
+  walk.startRow = clampedFloor(rowF);
   const F32 fracX = F32(F64(colF) - std::floor(F64(colF))), fracY = F32(F64(rowF) - std::floor(F64(rowF)));
   const F32 offX = fracX * mTileSizeX, offY = fracY * mTileSizeY;
-  U32 columns = walkCount((eX.len() + offX + 0.5f) / mTileSizeX);
-  U32 rows = walkCount((eY.len() + offY + 0.5f) / mTileSizeY);
-  if (mIsZero(offX) && columns)
-    columns--;
-  if (mIsZero(offY) && rows)
-    rows--;
-  eX = eX.len() > 0.0f ? eX * (mTileSizeX / eX.len()) : vsxVector(0, 0);
-  eY = eY.len() > 0.0f ? eY * (mTileSizeY / eY.len()) : vsxVector(0, 0);
-  const vsxVector origin = quad[0] - (eX * fracX + eY * fracY);
-  const vsxRotationMatrix inverse = vsxRotationMatrix(getRenderRotation()).transpose();
-  const RectF& area = viewIntersection;
-  const vsxVector areaCorners[4] = {
-      vsxVector(area.point.x, area.point.y).mulMatrix(inverse),
-      vsxVector(area.point.x + area.extent.x, area.point.y).mulMatrix(inverse),
-      vsxVector(area.point.x + area.extent.x, area.point.y + area.extent.y).mulMatrix(inverse),
-      vsxVector(area.point.x, area.point.y + area.extent.y).mulMatrix(inverse)};
-  const bool cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
+  walk.columns = walkCount((eX.len() + offX + 0.5f) / mTileSizeX);
+  walk.rows = walkCount((eY.len() + offY + 0.5f) / mTileSizeY);
+  if (mIsZero(offX) && walk.columns)
+    walk.columns--;
+  if (mIsZero(offY) && walk.rows)
+    walk.rows--;
+  walk.stepX = eX.len() > 0.0f ? eX * (mTileSizeX / eX.len()) : vsxVector(0, 0);
+  walk.stepY = eY.len() > 0.0f ? eY * (mTileSizeY / eY.len()) : vsxVector(0, 0);
+  walk.origin = quad[0] - (walk.stepX * fracX + walk.stepY * fracY);
 
-  U32 wr = wrapIndex(startRow, mTileCountY);
-  for (U32 r = 0; r < rows && !isDeleted(); r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
-    const S64 row = startRow + r;
-    if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
-      continue;
-    U32 wc = wrapIndex(startCol, mTileCountX);
-    for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
-      const S64 col = startCol + c;
-      if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
-        continue;
-      const vsxVector p0 = origin + eX * F32(c) + eY * F32(r);
-      const vsxVector corners[4] = {p0, p0 + eX, p0 + eX + eY, p0 + eY};
-      if (!vsxTileLayerCellOverlaps(corners, area, areaCorners, inverse))
-        continue;
-      if (vsxTileObject* cell = mCells ? mCells[wc + wr * mTileCountX] : nullptr) {
-        renderTile(cell, corners, viewPort, viewIntersection);
-        renderCellExtras(cell, wc, wr, corners, getRenderRotation(), debug);
-      }
-      if (cursorShown && col == mCursorX && row == mCursorY)
-        renderIcon(3, corners);
-    }
-  }
-  if (mGridActive) {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor4f(0, 0, 0.5f, 1);
-    glBegin(GL_LINES);
-    for (U32 i = 0; i < columns; i++) {
-      const vsxVector a = origin + eX * F32(i), b = a + eY * F32(rows);
-      glVertex2f(a.x, a.y);
-      glVertex2f(b.x, b.y);
-    }
-    for (U32 j = 0; j < rows; j++) {
-      const vsxVector a = origin + eY * F32(j), b = a + eX * F32(columns);
-      glVertex2f(a.x, a.y);
-      glVertex2f(b.x, b.y);
-    }
-    glEnd();
-  }
-  if (debug) {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor4f(0, 1, 0, 1);
-    for (vsxPhysics* physics : mDebugCollisionList)
-      physics->renderCollisionBounds();
-    mDebugCollisionList.clear();
-  }
-  glColor4f(1, 1, 1, 1);
-  glDisable(GL_TEXTURE_2D);
+  walk.testVisibility = true;
+  walk.inverse = vsxRotationMatrix(getRenderRotation()).transpose();
+  const RectF& area = viewIntersection;
+  walk.areaCorners[0] = vsxVector(area.point.x, area.point.y).mulMatrix(walk.inverse);
+  walk.areaCorners[1] = vsxVector(area.point.x + area.extent.x, area.point.y).mulMatrix(walk.inverse);
+  walk.areaCorners[2] = vsxVector(area.point.x + area.extent.x, area.point.y + area.extent.y).mulMatrix(walk.inverse);
+  walk.areaCorners[3] = vsxVector(area.point.x, area.point.y + area.extent.y).mulMatrix(walk.inverse);
+
+  renderCells(walk, viewPort, viewIntersection);
+  endCells(walk);
 }
