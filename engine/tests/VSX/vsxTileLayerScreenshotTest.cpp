@@ -1,138 +1,206 @@
 // Tile layers drawn through a scene window, from a script: a layer panned by half a cell with wrapping off and on,
-// and a cell script that runs once however many frames show its cell. The test reads the frames
-// back and looks at where the layer's cells are drawn.
-//
-// It runs under whatever SDL_VIDEODRIVER says: SDL's offscreen driver in the usual run, X11 under Xvfb in the run
-// tools/run-with-xvfb.sh wraps.
-#include "../platform/glTestSupport.h"
-#include "../platform/tempDir.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
+// a cell script that runs once however many frames show its cell, cells flipped each way (the layer itself never
+// flips), and a layer turned by 45 degrees. The test reads the frames back and looks at where the layer's cells
+// (and the corners of their images) are drawn.
+#include "vsxScreenshotTest.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cmath>
+#include <memory>
 
 namespace {
 
-std::string readFile(const std::string& path)
+const ColorI kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255);
+
+/// A 16 x 16 image with a colour per quarter: red top left, green top right, blue bottom left, white bottom right.
+/// Where the quarters land shows which way a tile was drawn.
+void writeQuartersImage(const TempDir& project)
 {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::unique_ptr<GBitmap> quarters(vsxScriptRun::makeBitmap(16, 16, GBitmap::RGB, [](U32 x, U32 y) {
+    return y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kBlue : kWhite);
+  }));
+  vsxScriptRun::writePng(project, "quarters.png", *quarters);
 }
 
-/// Whether a pixel near (x, y) (within one pixel either way) has the colour: line rasterisation may land a
-/// pixel to either side of the exact edge.
-bool colourNear(const GBitmap& frame, S32 x, S32 y, U8 r, U8 g, U8 b)
-{
-  for (S32 dy = -1; dy <= 1; dy++)
-    for (S32 dx = -1; dx <= 1; dx++) {
-      const U8* p = frame.getAddress(x + dx, y + dy);
-      if (p[0] == r && p[1] == g && p[2] == b)
-        return true;
-    }
-  return false;
-}
+/// A 4 x 2 layer of 20-unit cells at the middle of the scene (x -40..40, y -20..20); row 0 holds the quarters
+/// image plain, flipped left to right, flipped top to bottom and flipped both ways; row 1 is empty.
+const char* const kFlippedRow = "new vsxImageMapDatablock(Quarters) { imageName = \"quarters.png\"; imageMode = FULL; };\n"
+                                "new vsxSceneGraph(Scene);\n"
+                                "$layer = Scene.getGlobalTileMap().createTileLayer(4, 2, 20, 20);\n"
+                                "$layer.setSize(80, 40);\n"
+                                "for (%x = 0; %x < 4; %x++) $layer.setStaticTile(%x, 0, Quarters, 0);\n"
+                                "$layer.setTileFlip(1, 0, true, false);\n"
+                                "$layer.setTileFlip(2, 0, false, true);\n"
+                                "$layer.setTileFlip(3, 0, true, true);\n";
 
-bool readFrame(const std::string& path, GBitmap& frame)
+/// The colours of a tile's quarters (top left, top right, bottom left, bottom right) for its flips.
+struct FlippedTile
 {
-  const std::string bytes = readFile(path);
-  if (bytes.empty())
-    return false;
-  MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()));
-  return frame.readPNG(stream);
+  const char* flips;
+  ColorI topLeft, topRight, bottomLeft, bottomRight;
+};
+const FlippedTile kRowZero[4] = {
+    {"none", kRed, kGreen, kBlue, kWhite},
+    {"flipX", kGreen, kRed, kWhite, kBlue},
+    {"flipY", kBlue, kWhite, kRed, kGreen},
+    {"flipX and flipY", kWhite, kBlue, kGreen, kRed},
+};
+
+/// 120 x 90 world units over 480 x 360 pixels: 4 pixels a unit, world (0, 0) at (240, 180).
+struct PixelPoint
+{
+  S32 x, y;
+};
+PixelPoint toPixel(F32 worldX, F32 worldY)
+{
+  return {S32(std::lround(240.0f + 4.0f * worldX)), S32(std::lround(180.0f + 4.0f * worldY))};
 }
 
 } // namespace
-
-
-/// Whether any pixel of a small square around (x, y) is not black.
-bool drawnNear(const GBitmap& frame, S32 x, S32 y)
-{
-  for (S32 dy = -2; dy <= 2; dy++)
-    for (S32 dx = -2; dx <= 2; dx++) {
-      const U8* p = frame.getAddress(x + dx, y + dy);
-      if (p[0] || p[1] || p[2])
-        return true;
-    }
-  return false;
-}
 
 TEST(vsxTileLayerScreenshot, APannedLayerWrapsOnlyWhenAskedAndCellScriptsRunOnce)
 {
   TempDir project;
   project.writeFile(
       "main.cs",
-      "$pref::Video::allowOpenGL = true;\n"
-      "$pref::Video::fullScreen = false;\n"
-      "$pref::Video::windowedRes = \"480 360 32\";\n"
-      "function resetCanvas() { if (isObject(Canvas)) Canvas.repaint(); }\n"
-      "new GuiControlProfile(GuiDefaultProfile) { modal = true; };\n"
-      "if (!createCanvas(\"Tiles\")) { echo(\"no canvas\"); quit(); }\n"
-      "new vsxSceneGraph(Scene);\n"
-      "$layer = Scene.getGlobalTileMap().createTileLayer(10, 10, 10, 10);\n"
-      "$layer.setSize(100, 100);\n"
-      "for (%y = 0; %y < 10; %y++) $layer.setActiveTile(0, %y, vsxTestTile);\n"
-      "$layer.setTileScript(0, 5, \"door\");\n"
-      "$layer.setPanPosition(5, 0);\n"
-      "$calls = 0;\n"
-      "function vsxTileMap::onTileScript(%this, %layer, %cell, %script) {\n"
-      "   $calls++; $callArgs = %cell SPC %script; $callLayer = %layer;\n"
-      "}\n"
-      "new vsxSceneWindow(View) { position = \"0 0\"; extent = \"480 360\"; };\n"
-      "Canvas.setContent(View);\n"
-      "Canvas.hideCursor();\n"
-      "View.setSceneGraph(Scene);\n"
-      "View.setCurrentCameraPosition(0, 0, 120, 90);\n"
-      "function shootWrapped() {\n"
-      "   screenShot(\"wrapped.png\", \"PNG\");\n"
-      "   echo(\"tile script calls \" @ $calls @ \" args \" @ $callArgs @ \" layer ok \" @ ($callLayer == $layer));\n"
-      "   quit();\n"
-      "}\n"
-      "function shoot() {\n"
-      "   screenShot(\"plain.png\", \"PNG\");\n"
-      "   $layer.setWrapX(true);\n"
-      "   schedule(150, 0, shootWrapped);\n"
-      "}\n"
-      "schedule(150, 0, shoot);\n");
-
-  std::string root = VORANT_TEST_DATA_DIR;
-  const std::string dataSuffix = "/engine/tests/data";
-  if (root.size() > dataSuffix.size() && root.compare(root.size() - dataSuffix.size(), dataSuffix.size(), dataSuffix) == 0)
-    root.resize(root.size() - dataSuffix.size());
-  const std::string suppressions = root + "/tools/gl-driver-leaks.supp";
-  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
-                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
+      vsxScreenshot::openCanvas(480, 360, "Tiles") +
+          "new vsxSceneGraph(Scene);\n"
+          "$layer = Scene.getGlobalTileMap().createTileLayer(10, 10, 10, 10);\n"
+          "$layer.setSize(100, 100);\n"
+          "for (%y = 0; %y < 10; %y++) $layer.setActiveTile(0, %y, vsxTestTile);\n"
+          "$layer.setTileScript(0, 5, \"door\");\n"
+          "$layer.setPanPosition(5, 0);\n"
+          "$calls = 0;\n"
+          "function vsxTileMap::onTileScript(%this, %layer, %cell, %script) {\n"
+          "   $calls++; $callArgs = %cell SPC %script; $callLayer = %layer;\n"
+          "}\n" +
+          vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
+          "function shootWrapped() {\n"
+          "   screenShot(\"wrapped.png\", \"PNG\");\n"
+          "   echo(\"tile script calls \" @ $calls @ \" args \" @ $callArgs @ \" layer ok \" @ ($callLayer == $layer));\n"
+          "   quit();\n"
+          "}\n"
+          "function shoot() {\n"
+          "   screenShot(\"plain.png\", \"PNG\");\n"
+          "   $layer.setWrapX(true);\n"
+          "   schedule(150, 0, shootWrapped);\n"
+          "}\n"
+          "schedule(150, 0, shoot);\n");
   std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-      output += line;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-  }
-  if (output.find("no canvas") != std::string::npos)
-    GLTEST_NEED("the canvas did not open: " + output);
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
 
   // Many frames showed the cell; its script ran once, after a frame, with the cell and the script.
   EXPECT_NE(output.find("tile script calls 1 args 0 5 door layer ok 1"), std::string::npos) << output;
 
   GBitmap plain, wrapped;
-  ASSERT_TRUE(readFrame(project / "plain.png", plain)) << output;
-  ASSERT_TRUE(readFrame(project / "wrapped.png", wrapped)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "plain.png", plain)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "wrapped.png", wrapped)) << output;
   ASSERT_EQ(plain.getWidth(), 480u);
 
-  // 120 x 90 world units over 480 x 360 pixels: 4 pixels a unit, world (0, 0) at (240, 180). The layer covers
-  // x -50..50 (pixels 40..440); panned by half a cell, the right half of column 0 shows at x -50..-45 and the
-  // cell after column 9 at x 45..50 (pixels 420..440).
+  // The layer covers x -50..50 (pixels 40..440); panned by half a cell, the right half of column 0 shows at
+  // x -50..-45 and the cell after column 9 at x 45..50 (pixels 420..440).
+  using vsxScreenshot::drawnNear;
   EXPECT_TRUE(drawnNear(plain, 50, 180));
   EXPECT_FALSE(drawnNear(plain, 430, 180)) << "without wrapping nothing follows column 9";
   EXPECT_FALSE(drawnNear(plain, 100, 180)) << "column 1 is empty";
   EXPECT_FALSE(drawnNear(plain, 20, 180)) << "nothing outside the layer's box";
   EXPECT_TRUE(drawnNear(wrapped, 430, 180)) << "with wrapping column 0 follows column 9";
   EXPECT_FALSE(drawnNear(wrapped, 455, 180)) << "clipped to the layer's box";
+}
+
+TEST(vsxTileLayerScreenshot, CellFlipsMirrorTheirTileAndTheLayerNeverFlipsAsAWhole)
+{
+  TempDir project;
+  writeQuartersImage(project);
+  project.writeFile("main.cs", vsxScreenshot::openCanvas(480, 360, "Tiles") + kFlippedRow +
+                                   // A layer takes no flip of its own: only its cells flip.
+                                   "$layer.setFlip(true, true);\n" +
+                                   vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
+                                   "function shoot() { screenShot(\"flips.png\", \"PNG\"); quit(); }\n"
+                                   "schedule(150, 0, shoot);\n");
+  std::string output;
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+
+  GBitmap frame;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "flips.png", frame)) << output;
+  ASSERT_EQ(frame.getWidth(), 480u);
+
+  // Cell (i, 0) spans x -40 + 20 i .. -20 + 20 i and y -20..0; its quarters' middles lie 5 units in from its
+  // sides.
+  for (S32 i = 0; i < 4; i++) {
+    const FlippedTile& tile = kRowZero[i];
+    const F32 left = -35.0f + 20.0f * F32(i), right = left + 10.0f;
+    const struct
+    {
+      const char* quarter;
+      PixelPoint at;
+      ColorI colour;
+    } quarters[] = {{"top left", toPixel(left, -15), tile.topLeft},
+                    {"top right", toPixel(right, -15), tile.topRight},
+                    {"bottom left", toPixel(left, -5), tile.bottomLeft},
+                    {"bottom right", toPixel(right, -5), tile.bottomRight}};
+    for (const auto& q : quarters)
+      EXPECT_TRUE(vsxScreenshot::pixelIs(frame, q.at.x, q.at.y, q.colour)) << "cell " << i << " (" << tile.flips
+                                                                             << "), " << q.quarter;
+    // Row 1 is empty.
+    const PixelPoint below = toPixel(left + 5.0f, 10.0f);
+    EXPECT_FALSE(vsxScreenshot::drawnNear(frame, below.x, below.y)) << "cell " << i << " of row 1";
+  }
+}
+
+TEST(vsxTileLayerScreenshot, ALayerTurnedBy45DegreesIsDrawnTurnedInTheNextFrame)
+{
+  TempDir project;
+  writeQuartersImage(project);
+  project.writeFile(
+      "main.cs",
+      vsxScreenshot::openCanvas(480, 360, "Tiles") + kFlippedRow +
+          vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
+          "function shootLater() { screenShot(\"later.png\", \"PNG\"); quit(); }\n"
+          // The frame drawn right after the rotation is set, before any tick, shows it already.
+          "function shoot() {\n"
+          "   $layer.setRotation(45);\n"
+          "   echo(\"render rotation \" @ $layer.getRenderRotation());\n"
+          "   screenShot(\"turned.png\", \"PNG\");\n"
+          "   schedule(150, 0, shootLater);\n"
+          "}\n"
+          "schedule(150, 0, shoot);\n");
+  std::string output;
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+  EXPECT_NE(output.find("render rotation 45"), std::string::npos) << output;
+
+  GBitmap turned, later;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "turned.png", turned)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "later.png", later)) << output;
+  ASSERT_EQ(turned.getWidth(), 480u);
+
+  // A point of the layer at (x, y) from its middle is drawn at (x cos a - y sin a, x sin a + y cos a): turned
+  // clockwise on the screen, whose y grows downwards.
+  const F32 c = std::cos(F32(M_PI) / 4.0f), s = std::sin(F32(M_PI) / 4.0f);
+  auto turnedPoint = [&](F32 x, F32 y) { return toPixel(x * c - y * s, x * s + y * c); };
+  for (const GBitmap* frame : {&turned, &later}) {
+    const char* which = frame == &turned ? "the next frame" : "frames later";
+    for (S32 i = 0; i < 4; i++) {
+      const FlippedTile& tile = kRowZero[i];
+      const F32 left = -35.0f + 20.0f * F32(i), right = left + 10.0f;
+      const struct
+      {
+        const char* quarter;
+        PixelPoint at;
+        ColorI colour;
+      } quarters[] = {{"top left", turnedPoint(left, -15), tile.topLeft},
+                      {"top right", turnedPoint(right, -15), tile.topRight},
+                      {"bottom left", turnedPoint(left, -5), tile.bottomLeft},
+                      {"bottom right", turnedPoint(right, -5), tile.bottomRight}};
+      for (const auto& q : quarters)
+        EXPECT_TRUE(vsxScreenshot::pixelIs(*frame, q.at.x, q.at.y, q.colour))
+            << which << ": cell " << i << " (" << tile.flips << "), " << q.quarter;
+      // Row 1 stays empty, turned or not.
+      const PixelPoint below = turnedPoint(left + 5.0f, 10.0f);
+      EXPECT_FALSE(vsxScreenshot::drawnNear(*frame, below.x, below.y)) << which << ": cell " << i << " of row 1";
+    }
+    // Where the first and last cells of row 0 would be unturned, the turned layer leaves nothing (the first's
+    // corner falls on the empty row 1, the last's lies outside the layer).
+    for (const PixelPoint p : {toPixel(-35, -15), toPixel(35, -15)})
+      EXPECT_FALSE(vsxScreenshot::drawnNear(*frame, p.x, p.y)) << which << ": unturned place " << p.x << "," << p.y;
+  }
 }
