@@ -5,27 +5,15 @@
 // big.png (600 x 300) is made of 6 x 2 blocks of 100 x 150 pixels, each its own colour, so a block seen in the
 // right place shows that every 256-pixel piece (and the narrower last column and row) went where it belongs.
 // halves.png (64 x 64) is red on its left half and blue on its right.
-#include "../platform/glTestSupport.h"
-#include "vsxScriptRun.h"
+#include "vsxScreenshotTest.h"
 
-#include <cstdlib>
 #include <memory>
+
+using vsxScreenshot::pixelIs;
 
 namespace {
 
 ColorI blockColour(U32 column, U32 row) { return ColorI(U8(20 + 40 * column), row ? 200 : 60, 128, 255); }
-
-/// Whether the frame's pixel is the colour, give or take a little for filtering.
-::testing::AssertionResult pixelIs(const GBitmap& frame, S32 x, S32 y, const ColorI& c)
-{
-  const U8* p = frame.getAddress(x, y);
-  const bool near = std::abs(p[0] - c.red) <= 3 && std::abs(p[1] - c.green) <= 3 && std::abs(p[2] - c.blue) <= 3;
-  if (near)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1])
-                                       << " " << int(p[2]) << ", want " << int(c.red) << " " << int(c.green) << " "
-                                       << int(c.blue);
-}
 
 } // namespace
 
@@ -40,54 +28,36 @@ TEST(vsxChunkedSpriteScrollerScreenshot, PiecesAndRepeatsLandWhereTheImageSaysAn
   vsxScriptRun::writePng(project, "halves.png", *halves);
   project.writeFile(
       "main.cs",
-      "$pref::Video::allowOpenGL = true;\n"
-      "$pref::Video::fullScreen = false;\n"
-      "$pref::Video::windowedRes = \"640 480 32\";\n"
-      "function resetCanvas() { if (isObject(Canvas)) Canvas.repaint(); }\n"
-      "new GuiControlProfile(GuiDefaultProfile) { modal = true; };\n"
-      "if (!createCanvas(\"Sprites\")) { echo(\"no canvas\"); quit(); }\n"
-      "new vsxChunkedImageDatablock(BigImage) { imageName = \"big.png\"; };\n"
-      "new vsxImageMapDatablock(Halves) { imageName = \"halves.png\"; imageMode = FULL; };\n"
-      "new vsxSceneGraph(Scene);\n"
-      // One image squeezed into the top half; three by two copies of it in the bottom half.
-      "$a = new vsxChunkedSprite() { scenegraph = Scene; Position = \"0 -120\"; Size = \"600 200\"; };\n"
-      "$a.setChunkedImage(BigImage); $a.setBlending(false);\n"
-      "$b = new vsxChunkedSprite() { scenegraph = Scene; Position = \"0 120\"; Size = \"600 200\"; };\n"
-      "$b.setChunkedImage(BigImage); $b.setRepeat(3, 2); $b.setBlending(false);\n"
-      // Two copies, shifted by half a copy: needs wrapping. One copy at rest: clamped.
-      "$w = new vsxScroller() { scenegraph = Scene; Position = \"-160 0\"; Size = \"200 200\"; Visible = false; };\n"
-      "$w.setImageMap(Halves); $w.setRepeat(2, 1); $w.setScrollPosition(50, 0); $w.setBlending(false);\n"
-      "$c = new vsxScroller() { scenegraph = Scene; Position = \"160 0\"; Size = \"200 200\"; Visible = false; };\n"
-      "$c.setImageMap(Halves); $c.setBlending(false);\n"
-      "new vsxSceneWindow(View) { position = \"0 0\"; extent = \"640 480\"; };\n"
-      "Canvas.setContent(View);\n"
-      "Canvas.hideCursor();\n"
-      "View.setSceneGraph(Scene);\n"
-      "View.setCurrentCameraPosition(0, 0, 640, 480);\n"
-      "function shootScrollers() { screenShot(\"scrollers.png\", \"PNG\"); quit(); }\n"
-      "function shootSprites() {\n"
-      "   screenShot(\"sprites.png\", \"PNG\");\n"
-      "   $a.setVisible(false); $b.setVisible(false); $w.setVisible(true); $c.setVisible(true);\n"
-      "   schedule(100, 0, shootScrollers);\n"
-      "}\n"
-      "schedule(100, 0, shootSprites);\n");
+      vsxScreenshot::openCanvas(640, 480, "Sprites") +
+          "new vsxChunkedImageDatablock(BigImage) { imageName = \"big.png\"; };\n"
+          "new vsxImageMapDatablock(Halves) { imageName = \"halves.png\"; imageMode = FULL; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          // One image squeezed into the top half; three by two copies of it in the bottom half.
+          "$a = new vsxChunkedSprite() { scenegraph = Scene; Position = \"0 -120\"; Size = \"600 200\"; };\n"
+          "$a.setChunkedImage(BigImage); $a.setBlending(false);\n"
+          "$b = new vsxChunkedSprite() { scenegraph = Scene; Position = \"0 120\"; Size = \"600 200\"; };\n"
+          "$b.setChunkedImage(BigImage); $b.setRepeat(3, 2); $b.setBlending(false);\n"
+          // Two copies, shifted by half a copy: needs wrapping. One copy at rest: clamped.
+          "$w = new vsxScroller() { scenegraph = Scene; Position = \"-160 0\"; Size = \"200 200\";\n"
+          "   Visible = false; };\n"
+          "$w.setImageMap(Halves); $w.setRepeat(2, 1); $w.setScrollPosition(50, 0); $w.setBlending(false);\n"
+          "$c = new vsxScroller() { scenegraph = Scene; Position = \"160 0\"; Size = \"200 200\"; Visible = false; };\n"
+          "$c.setImageMap(Halves); $c.setBlending(false);\n" +
+          vsxScreenshot::showScene(640, 480, "0, 0, 640, 480") +
+          "function shootScrollers() { screenShot(\"scrollers.png\", \"PNG\"); quit(); }\n"
+          "function shootSprites() {\n"
+          "   screenShot(\"sprites.png\", \"PNG\");\n"
+          "   $a.setVisible(false); $b.setVisible(false); $w.setVisible(true); $c.setVisible(true);\n"
+          "   schedule(100, 0, shootScrollers);\n"
+          "}\n"
+          "schedule(100, 0, shootSprites);\n");
 
-  const std::string suppressions = vsxScriptRun::sourceRoot() + "/tools/gl-driver-leaks.supp";
-  const std::string command = "cd " + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
-                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
   std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-      output += line;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-  }
-  if (output.find("no canvas") != std::string::npos)
-    GLTEST_NEED("the canvas did not open: " + output);
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
 
   GBitmap sprites, scrollers;
-  ASSERT_TRUE(vsxScriptRun::readPng(project / "sprites.png", sprites)) << output;
-  ASSERT_TRUE(vsxScriptRun::readPng(project / "scrollers.png", scrollers)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "sprites.png", sprites)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "scrollers.png", scrollers)) << output;
   ASSERT_EQ(sprites.getWidth(), 640u);
   ASSERT_EQ(sprites.getHeight(), 480u);
 

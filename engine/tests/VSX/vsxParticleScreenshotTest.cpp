@@ -1,28 +1,11 @@
 // Particles on screen, from a script: single particles of known colours drawn through an image map in a scene
 // window, read back from a screenshot under SDL's offscreen driver. Intense particles add up (source alpha, one)
 // whatever the emitter's blend settings; ordinary ones blend, the first emitter of the list on top.
-#include "../platform/glTestSupport.h"
-#include "../platform/tempDir.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
+#include "vsxScreenshotTest.h"
 
-#include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
-
 namespace {
-
-std::string readFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void putU32(std::string& out, U32 v)
 {
@@ -63,15 +46,6 @@ std::string whitePng()
   return png;
 }
 
-bool readFrame(const std::string& path, GBitmap& frame)
-{
-  const std::string bytes = readFile(path);
-  if (bytes.empty())
-    return false;
-  MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()));
-  return frame.readPNG(stream);
-}
-
 } // namespace
 
 TEST(vsxParticleScreenshot, IntenseParticlesAddUpAndOthersBlend)
@@ -80,70 +54,44 @@ TEST(vsxParticleScreenshot, IntenseParticlesAddUpAndOthersBlend)
   project.writeFile("white.png", whitePng());
   project.writeFile(
       "main.cs",
-      "$pref::Video::allowOpenGL = true;\n"
-      "$pref::Video::fullScreen = false;\n"
-      "$pref::Video::windowedRes = \"480 360 32\";\n"
-      "$pref::VSX::imageMapFixedMaxTextureSize = 256;\n"
-      "new GuiControlProfile(GuiDefaultProfile) { modal = true; };\n"
-      "if (!createCanvas(\"Particles\")) { echo(\"no canvas\"); quit(); }\n"
-      "new vsxSceneGraph(Scene);\n"
-      "new vsxImageMapDatablock(Dot) { imageName = \"white.png\"; imageMode = FULL; };\n"
-      "function addSingle(%fx, %r, %g, %b) {\n"
-      "   %em = %fx.addEmitter();\n"
-      "   if (!%em.setImageMap(Dot)) echo(\"no image map\");\n"
-      "   %em.setSingleParticle(true);\n"
-      "   %em.selectGraph(\"sizex_base\"); %em.setDataKeyValue(0, 10);\n"
-      "   %em.selectGraph(\"red_life\"); %em.setDataKeyValue(0, %r);\n"
-      "   %em.selectGraph(\"green_life\"); %em.setDataKeyValue(0, %g);\n"
-      "   %em.selectGraph(\"blue_life\"); %em.setDataKeyValue(0, %b);\n"
-      "   return %em;\n"
-      "}\n"
-      // Left: intense red and intense blue, the blue one with blending switched off.
-      "%add = new vsxParticleEffect() { scenegraph = Scene; position = \"-20 0\"; };\n"
-      "addSingle(%add, 0.5, 0, 0).setIntenseParticles(true);\n"
-      "%blue = addSingle(%add, 0, 0, 0.5); %blue.setIntenseParticles(true); %blue.setBlending(false);\n"
-      "%add.playEffect();\n"
-      // Right: the same colours blended normally; the first emitter (blue) ends on top.
-      "%mix = new vsxParticleEffect() { scenegraph = Scene; position = \"20 0\"; };\n"
-      "addSingle(%mix, 0, 0, 0.5);\n"
-      "addSingle(%mix, 0.5, 0, 0);\n"
-      "%mix.playEffect();\n"
-      // An opaque black control behind the scene window clears every frame: additive particles would otherwise add
-      // up over the frames.
-      "new GuiControlProfile(BlackProfile) { opaque = true; fillColor = \"0 0 0 255\"; };\n"
-      "new GuiControl(Back) { profile = BlackProfile; position = \"0 0\"; extent = \"480 360\"; };\n"
-      "new vsxSceneWindow(View) { position = \"0 0\"; extent = \"480 360\"; };\n"
-      "Back.add(View);\n"
-      "Canvas.setContent(Back);\n"
-      "Canvas.hideCursor();\n"
-      "View.setSceneGraph(Scene);\n"
-      "View.setCurrentCameraPosition(0, 0, 80, 60);\n"
-      // The single particles are made on the first tick; shoot once a few ticks have passed and a frame with them
-      // was drawn, however slowly the machine runs.
-      "function shoot() { screenShot(\"particles.png\", \"PNG\"); quit(); }\n"
-      "$ticks = 0;\n"
-      "function Scene::onUpdateSceneTick(%this) { $ticks++; if ($ticks == 5) schedule(200, 0, shoot); }\n");
+      "$pref::VSX::imageMapFixedMaxTextureSize = 256;\n" + vsxScreenshot::openCanvas(480, 360, "Particles") +
+          "new vsxSceneGraph(Scene);\n"
+          "new vsxImageMapDatablock(Dot) { imageName = \"white.png\"; imageMode = FULL; };\n"
+          "function addSingle(%fx, %r, %g, %b) {\n"
+          "   %em = %fx.addEmitter();\n"
+          "   if (!%em.setImageMap(Dot)) echo(\"no image map\");\n"
+          "   %em.setSingleParticle(true);\n"
+          "   %em.selectGraph(\"sizex_base\"); %em.setDataKeyValue(0, 10);\n"
+          "   %em.selectGraph(\"red_life\"); %em.setDataKeyValue(0, %r);\n"
+          "   %em.selectGraph(\"green_life\"); %em.setDataKeyValue(0, %g);\n"
+          "   %em.selectGraph(\"blue_life\"); %em.setDataKeyValue(0, %b);\n"
+          "   return %em;\n"
+          "}\n"
+          // Left: intense red and intense blue, the blue one with blending switched off.
+          "%add = new vsxParticleEffect() { scenegraph = Scene; position = \"-20 0\"; };\n"
+          "addSingle(%add, 0.5, 0, 0).setIntenseParticles(true);\n"
+          "%blue = addSingle(%add, 0, 0, 0.5); %blue.setIntenseParticles(true); %blue.setBlending(false);\n"
+          "%add.playEffect();\n"
+          // Right: the same colours blended normally; the first emitter (blue) ends on top.
+          "%mix = new vsxParticleEffect() { scenegraph = Scene; position = \"20 0\"; };\n"
+          "addSingle(%mix, 0, 0, 0.5);\n"
+          "addSingle(%mix, 0.5, 0, 0);\n"
+          "%mix.playEffect();\n" +
+          // The black control behind the scene window clears every frame: additive particles would otherwise add up
+          // over the frames.
+          vsxScreenshot::showScene(480, 360, "0, 0, 80, 60", true) +
+          // The single particles are made on the first tick; shoot once a few ticks have passed and a frame with them
+          // was drawn, however slowly the machine runs.
+          "function shoot() { screenShot(\"particles.png\", \"PNG\"); quit(); }\n"
+          "$ticks = 0;\n"
+          "function Scene::onUpdateSceneTick(%this) { $ticks++; if ($ticks == 5) schedule(200, 0, shoot); }\n");
 
-  std::string root = VORANT_TEST_DATA_DIR;
-  const std::string dataSuffix = "/engine/tests/data";
-  if (root.size() > dataSuffix.size() && root.compare(root.size() - dataSuffix.size(), dataSuffix.size(), dataSuffix) == 0)
-    root.resize(root.size() - dataSuffix.size());
-  const std::string suppressions = root + "/tools/gl-driver-leaks.supp";
-  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
-                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
   std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-      output += line;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-  }
-  if (output.find("no canvas") != std::string::npos)
-    GLTEST_NEED("the canvas did not open: " + output);
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
   EXPECT_EQ(output.find("no image map"), std::string::npos) << output;
 
   GBitmap frame;
-  ASSERT_TRUE(readFrame(project / "particles.png", frame)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "particles.png", frame)) << output;
   ASSERT_EQ(frame.getWidth(), 480u);
   // 80 x 60 world units over 480 x 360 pixels: 6 pixels a unit. The left pair is centred at (120, 180), the right
   // pair at (360, 180); each particle is 10 units (60 pixels) wide.

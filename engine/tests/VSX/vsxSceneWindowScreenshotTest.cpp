@@ -2,115 +2,45 @@
 // scene with outlined objects and the statistics banner in a scene window, takes screenshots before and after a
 // zoom, and prints the camera's areas; the test reads the frames back and looks at the window points of known world
 // points.
-//
-// It runs under whatever SDL_VIDEODRIVER says: SDL's offscreen driver in the usual run, X11 under Xvfb in the run
-// tools/run-with-xvfb.sh wraps.
-#include "../platform/glTestSupport.h"
-#include "../platform/tempDir.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
+#include "vsxScreenshotTest.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-/// Whether a pixel near (x, y) (within one pixel either way) has the colour: line rasterisation may land a
-/// pixel to either side of the exact edge.
-bool colourNear(const GBitmap& frame, S32 x, S32 y, U8 r, U8 g, U8 b)
-{
-  for (S32 dy = -1; dy <= 1; dy++)
-    for (S32 dx = -1; dx <= 1; dx++) {
-      const U8* p = frame.getAddress(x + dx, y + dy);
-      if (p[0] == r && p[1] == g && p[2] == b)
-        return true;
-    }
-  return false;
-}
-
-bool readFrame(const std::string& path, GBitmap& frame)
-{
-  const std::string bytes = readFile(path);
-  if (bytes.empty())
-    return false;
-  MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()));
-  return frame.readPNG(stream);
-}
-
-} // namespace
+using vsxScreenshot::colourNear;
 
 TEST(vsxSceneWindowScreenshot, AScriptedSceneIsDrawnAtTheWindowPointsOfItsWorldPoints)
 {
   TempDir project;
   project.writeFile(
       "main.cs",
-      "$pref::Video::allowOpenGL = true;\n"
-      "$pref::Video::fullScreen = false;\n"
-      "$pref::Video::windowedRes = \"480 360 32\";\n"
-      "function resetCanvas() { if (isObject(Canvas)) Canvas.repaint(); }\n"
-      "new GuiControlProfile(GuiDefaultProfile) { modal = true; };\n"
-      "if (!isMethod(\"vsxSceneObject\", \"setDebugOn\")) { echo(\"no overlays\"); quit(); }\n"
-      "if (!createCanvas(\"Scene\")) { echo(\"no canvas\"); quit(); }\n"
-      "new vsxSceneGraph(Scene);\n"
-      "%a = new vsxSceneObject(Wide) { scenegraph = Scene; };\n"
-      "%a.setPosition(10, 10); %a.setSize(20, 10); %a.setDebugOn(1);\n"
-      "%b = new vsxSceneObject(Square) { scenegraph = Scene; };\n"
-      "%b.setPosition(-20, 15); %b.setSize(10, 10); %b.setDebugOn(1);\n"
-      "new vsxSceneWindow(View) { position = \"0 0\"; extent = \"480 360\"; };\n"
-      "Canvas.setContent(View);\n"
-      "Canvas.hideCursor();\n"
-      "View.setSceneGraph(Scene);\n"
-      "View.setCurrentCameraPosition(0, 0, 120, 90);\n"
-      "View.setDebugBanner(\"Lucida Console\", 10, \"1 1 1\", \"0 0 1 1\");\n"
-      "Scene.setDebugOn(0);\n"
-      "function shootZoomed() {\n"
-      "   screenShot(\"zoomed.png\", \"PNG\");\n"
-      "   echo(\"zoomed area \" @ View.getCurrentCameraArea() @ \" zoom \" @ View.getCurrentCameraZoom());\n"
-      "   echo(\"zoomed window point \" @ View.getWindowPoint(10, 5));\n"
-      "   quit();\n"
-      "}\n"
-      "function shoot() {\n"
-      "   screenShot(\"plain.png\", \"PNG\");\n"
-      "   echo(\"plain window point \" @ View.getWindowPoint(10, 5));\n"
-      "   View.setTargetCameraZoom(2);\n"
-      "   View.startCameraMove(0);\n"
-      "   schedule(100, 0, shootZoomed);\n"
-      "}\n"
-      "schedule(100, 0, shoot);\n");
+      vsxScreenshot::openCanvas(480, 360, "Scene") +
+          "if (!isMethod(\"vsxSceneObject\", \"setDebugOn\")) { echo(\"no overlays\"); quit(); }\n"
+          "new vsxSceneGraph(Scene);\n"
+          "%a = new vsxSceneObject(Wide) { scenegraph = Scene; };\n"
+          "%a.setPosition(10, 10); %a.setSize(20, 10); %a.setDebugOn(1);\n"
+          "%b = new vsxSceneObject(Square) { scenegraph = Scene; };\n"
+          "%b.setPosition(-20, 15); %b.setSize(10, 10); %b.setDebugOn(1);\n" +
+          vsxScreenshot::showScene(480, 360, "0, 0, 120, 90") +
+          "View.setDebugBanner(\"Lucida Console\", 10, \"1 1 1\", \"0 0 1 1\");\n"
+          "Scene.setDebugOn(0);\n"
+          "function shootZoomed() {\n"
+          "   screenShot(\"zoomed.png\", \"PNG\");\n"
+          "   echo(\"zoomed area \" @ View.getCurrentCameraArea() @ \" zoom \" @ View.getCurrentCameraZoom());\n"
+          "   echo(\"zoomed window point \" @ View.getWindowPoint(10, 5));\n"
+          "   quit();\n"
+          "}\n"
+          "function shoot() {\n"
+          "   screenShot(\"plain.png\", \"PNG\");\n"
+          "   echo(\"plain window point \" @ View.getWindowPoint(10, 5));\n"
+          "   View.setTargetCameraZoom(2);\n"
+          "   View.startCameraMove(0);\n"
+          "   schedule(100, 0, shootZoomed);\n"
+          "}\n"
+          "schedule(100, 0, shoot);\n");
 
-  // The source tree's tools folder, found by cutting the data folder's path rather than climbing out of it with
-  // "..": that needs the data folder to exist while the engine starts, and other tests may be rebuilding it.
-  std::string root = VORANT_TEST_DATA_DIR;
-  const std::string dataSuffix = "/engine/tests/data";
-  if (root.size() > dataSuffix.size() && root.compare(root.size() - dataSuffix.size(), dataSuffix.size(), dataSuffix) == 0)
-    root.resize(root.size() - dataSuffix.size());
-  const std::string suppressions = root + "/tools/gl-driver-leaks.supp";
-  const std::string command = std::string("cd ") + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
-                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
   std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-      output += line;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-  }
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
   // Scene objects outline themselves only where their debug overlays are built.
   if (output.find("no overlays") != std::string::npos)
     GTEST_SKIP() << "scene objects draw no debug overlays here";
-  if (output.find("no canvas") != std::string::npos)
-    GLTEST_NEED("the canvas did not open: " + output);
 
   // 120 x 90 world units over 480 x 360 pixels: 4 pixels a unit, world (0, 0) at (240, 180). Zoom 2 shows the
   // middle half: 8 pixels a unit.
@@ -119,8 +49,8 @@ TEST(vsxSceneWindowScreenshot, AScriptedSceneIsDrawnAtTheWindowPointsOfItsWorldP
   EXPECT_NE(output.find("zoomed window point 320.000000 220.000000"), std::string::npos) << output;
 
   GBitmap plain, zoomed;
-  ASSERT_TRUE(readFrame(project / "plain.png", plain)) << output;
-  ASSERT_TRUE(readFrame(project / "zoomed.png", zoomed)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "plain.png", plain)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "zoomed.png", zoomed)) << output;
   ASSERT_EQ(plain.getWidth(), 480u);
   ASSERT_EQ(plain.getHeight(), 360u);
 

@@ -1,20 +1,9 @@
 // Text drawn before a scroller in the same scene, as a script sets it up: the text object on a higher layer is
 // drawn first, and the scroller drawn after it must still show in its place (the text must leave the matrices as
 // the scene window set them). The test reads the screenshot back.
-#include "../platform/glTestSupport.h"
-#include "vsxScriptRun.h"
+#include "vsxScreenshotTest.h"
 
-#include <cstdlib>
 #include <memory>
-
-namespace {
-
-bool near(const U8* p, const ColorI& c)
-{
-  return std::abs(p[0] - c.red) <= 3 && std::abs(p[1] - c.green) <= 3 && std::abs(p[2] - c.blue) <= 3;
-}
-
-} // namespace
 
 TEST(vsxTextScrollerScreenshot, AScrollerDrawnAfterTextStaysVisible)
 {
@@ -24,52 +13,33 @@ TEST(vsxTextScrollerScreenshot, AScrollerDrawnAfterTextStaysVisible)
   vsxScriptRun::writePng(project, "halves.png", *halves);
   project.writeFile(
       "main.cs",
-      "$pref::Video::allowOpenGL = true;\n"
-      "$pref::Video::fullScreen = false;\n"
-      "$pref::Video::windowedRes = \"640 480 32\";\n"
-      "function resetCanvas() { if (isObject(Canvas)) Canvas.repaint(); }\n"
-      "new GuiControlProfile(GuiDefaultProfile) { modal = true; };\n"
-      "if (!createCanvas(\"Text\")) { echo(\"no canvas\"); quit(); }\n"
-      "new vsxImageMapDatablock(Halves) { imageName = \"halves.png\"; imageMode = FULL; };\n"
-      "new vsxSceneGraph(Scene);\n"
-      // Layers draw from 31 down to 0: the text (layer 1) before the scroller (layer 0).
-      "$t = new vsxTextObject() { scenegraph = Scene; Layer = 1; font = \"DejaVu Sans\"; fontSizes = \"24\"; };\n"
-      "$t.lineHeight = 24; $t.textColor = \"0 1 0\"; $t.text = \"HHHH\"; $t.setPosition(-200, -150);\n"
-      "$t.setRotation(20);\n"
-      "$s = new vsxScroller() { scenegraph = Scene; Layer = 0; Position = \"160 0\"; Size = \"200 200\"; };\n"
-      "$s.setImageMap(Halves); $s.setBlending(false);\n"
-      "new vsxSceneWindow(View) { position = \"0 0\"; extent = \"640 480\"; };\n"
-      "Canvas.setContent(View);\n"
-      "Canvas.hideCursor();\n"
-      "View.setSceneGraph(Scene);\n"
-      "View.setCurrentCameraPosition(0, 0, 640, 480);\n"
-      "function shoot() { screenShot(\"text.png\", \"PNG\"); echo(\"text at \" @ $t.getPosition()); quit(); }\n"
-      "schedule(100, 0, shoot);\n");
+      vsxScreenshot::openCanvas(640, 480, "Text") +
+          "new vsxImageMapDatablock(Halves) { imageName = \"halves.png\"; imageMode = FULL; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          // Layers draw from 31 down to 0: the text (layer 1) before the scroller (layer 0).
+          "$t = new vsxTextObject() { scenegraph = Scene; Layer = 1; font = \"DejaVu Sans\"; fontSizes = \"24\"; };\n"
+          "$t.lineHeight = 24; $t.textColor = \"0 1 0\"; $t.text = \"HHHH\"; $t.setPosition(-200, -150);\n"
+          "$t.setRotation(20);\n"
+          "$s = new vsxScroller() { scenegraph = Scene; Layer = 0; Position = \"160 0\"; Size = \"200 200\"; };\n"
+          "$s.setImageMap(Halves); $s.setBlending(false);\n" +
+          vsxScreenshot::showScene(640, 480, "0, 0, 640, 480") +
+          "function shoot() { screenShot(\"text.png\", \"PNG\"); echo(\"text at \" @ $t.getPosition()); quit(); }\n"
+          "schedule(100, 0, shoot);\n");
 
-  const std::string suppressions = vsxScriptRun::sourceRoot() + "/tools/gl-driver-leaks.supp";
-  const std::string command = "cd " + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
-                              suppressions + " " + VORANT_BINARY + " -project " + project.path() + " </dev/null 2>&1";
   std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-      output += line;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-  }
-  if (output.find("no canvas") != std::string::npos)
-    GLTEST_NEED("the canvas did not open: " + output);
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
 
   GBitmap frame;
-  ASSERT_TRUE(vsxScriptRun::readPng(project / "text.png", frame)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "text.png", frame)) << output;
   ASSERT_EQ(frame.getWidth(), 640u);
   ASSERT_EQ(frame.getHeight(), 480u);
 
   // World (0, 0) is pixel (320, 240), one unit a pixel. The scroller spans x 380..580, y 140..340: red, then blue.
   const ColorI red(255, 0, 0, 255), blue(0, 0, 255, 255);
-  EXPECT_TRUE(near(frame.getAddress(400, 240), red));
-  EXPECT_TRUE(near(frame.getAddress(470, 160), red));
-  EXPECT_TRUE(near(frame.getAddress(560, 240), blue));
-  EXPECT_TRUE(near(frame.getAddress(500, 330), blue));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(frame, 400, 240, red));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(frame, 470, 160, red));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(frame, 560, 240, blue));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(frame, 500, 330, blue));
 
   // The text shows in green in the top left quarter, and nowhere near the scroller.
   U32 green = 0, greenElsewhere = 0;

@@ -23,14 +23,15 @@ void writeQuartersImage(const TempDir& project)
 
 /// A 4 x 2 layer of 20-unit cells at the middle of the scene (x -40..40, y -20..20); row 0 holds the quarters
 /// image plain, flipped left to right, flipped top to bottom and flipped both ways; row 1 is empty.
-const char* const kFlippedRow = "new vsxImageMapDatablock(Quarters) { imageName = \"quarters.png\"; imageMode = FULL; };\n"
-                                "new vsxSceneGraph(Scene);\n"
-                                "$layer = Scene.getGlobalTileMap().createTileLayer(4, 2, 20, 20);\n"
-                                "$layer.setSize(80, 40);\n"
-                                "for (%x = 0; %x < 4; %x++) $layer.setStaticTile(%x, 0, Quarters, 0);\n"
-                                "$layer.setTileFlip(1, 0, true, false);\n"
-                                "$layer.setTileFlip(2, 0, false, true);\n"
-                                "$layer.setTileFlip(3, 0, true, true);\n";
+const char* const kFlippedRow =
+    "new vsxImageMapDatablock(Quarters) { imageName = \"quarters.png\"; imageMode = FULL; };\n"
+    "new vsxSceneGraph(Scene);\n"
+    "$layer = Scene.getGlobalTileMap().createTileLayer(4, 2, 20, 20);\n"
+    "$layer.setSize(80, 40);\n"
+    "for (%x = 0; %x < 4; %x++) $layer.setStaticTile(%x, 0, Quarters, 0);\n"
+    "$layer.setTileFlip(1, 0, true, false);\n"
+    "$layer.setTileFlip(2, 0, false, true);\n"
+    "$layer.setTileFlip(3, 0, true, true);\n";
 
 /// The colours of a tile's quarters (top left, top right, bottom left, bottom right) for its flips.
 struct FlippedTile
@@ -76,7 +77,8 @@ TEST(vsxTileLayerScreenshot, APannedLayerWrapsOnlyWhenAskedAndCellScriptsRunOnce
           vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
           "function shootWrapped() {\n"
           "   screenShot(\"wrapped.png\", \"PNG\");\n"
-          "   echo(\"tile script calls \" @ $calls @ \" args \" @ $callArgs @ \" layer ok \" @ ($callLayer == $layer));\n"
+          "   echo(\"tile script calls \" @ $calls @ \" args \" @ $callArgs @ \" layer ok \" @\n"
+          "        ($callLayer == $layer));\n"
           "   quit();\n"
           "}\n"
           "function shoot() {\n"
