@@ -55,6 +55,13 @@ check("placement keeps the script (case kept)", $layer.getTileScript(1, 2), "Ech
 check("placement keeps the custom data", $layer.getTileCustomData(1, 2), "Some Data");
 check("placement keeps the flips", $layer.getTileFlip(1, 2), "1 0");
 check("the script counts as not run", $layer.getTileScriptActioned(1, 2), 0);
+check("placement keeps collision and the custom polygon", $layer.getTileCollision(1, 2),
+      "1 1.000000 1.000000 3 -1.000000 -1.000000 1.000000 -1.000000 0.000000 1.000000 ");
+// A cell without collision takes no polygon over: the new tile has the square.
+$layer.setTileCollisionActive(1, 2, false);
+%replacement = $layer.setActiveTile(1, 2, vsxTestTile);
+check("without collision the polygon is not kept", getWords($layer.getTileCollision(1, 2), 0, 3),
+      "0 1.000000 1.000000 4");
 $layer.clearTile(1, 2);
 check("clearTile empties the cell", $layer.getTileType(1, 2) @ "|" @ isObject(%replacement), "|0");
 
