@@ -125,6 +125,13 @@ $layer.resizeLayer(0, 5);
 check("resize to nothing is refused", $layer.getTileCount(), "2 5");
 $layer.setTileCountX(3);
 check("setTileCountX keeps the rows", $layer.getTileCount() SPC $layer.getTileCustomData(1, 4), "3 5 ");
+%edge = $layer.setActiveTile(2, 4, vsxTestTile);
+$layer.resizeLayer(6, 6);
+check("growing keeps every cell", $layer.getTileCustomData(1, 2) SPC isObject(%edge), "1,2 1");
+check("and adds empty ones", $layer.getTileType(5, 5) @ $layer.getTileType(3, 0), "");
+$layer.resizeLayer(2, 6);
+check("a released column deletes its active tile", isObject(%edge) SPC $layer.getTileCustomData(1, 2), "0 1,2");
+$layer.resizeLayer(2, 5);
 %fresh = new vsxTileLayer();
 %fresh.resizeLayer(3, 3);
 check("resizing before the grid is made does nothing", %fresh.getTileCount(), "0 0");
@@ -157,6 +164,19 @@ function atTick6()
 {
    checkNear("auto-pan: 0.064 per tick", $layer.getPanPositionX() - $panAt1, 0.32, 0.0001);
    check("auto-pan below the zero tolerance does not move", $layer.getPanPositionY(), 1);
+   // Towards negative x and, by the polar form at 0 degrees, negative y; far past the grid's width.
+   $layer.setAutoPanPolar(0, 50);
+   $layer.setAutoPanX(-100);
+   $panAt6 = $layer.getPanPositionX() SPC $layer.getPanPositionY();
+}
+
+function atTick11()
+{
+   checkNear("auto-pan backwards is never wrapped",
+      getWords(VectorSub($layer.getPanPositionX() SPC $layer.getPanPositionY(), $panAt6), 0, 1), "-16 -8", 0.001);
+   $layer.setAutoPan(0, 0);
+   $layer.setPanPositionX(7);
+   check("setPanPositionX keeps y", $layer.getPanPositionX() SPC ($layer.getPanPositionY() < -6), "7 1");
    layerLists();
 }
 
