@@ -98,6 +98,30 @@ $early.setCollisionCallback(true);
 $early.setCollisionPhysics(true, false);
 $early.setCollisionResponse(CLAMP);
 
+// A third layer, 20 units higher and turned by 90 degrees: its collision cell (2, 5) stands wherever the layer's
+// turn puts it; a mover on that cell's row of the world collides with it, one on the next row, past cell (3, 5)
+// without collision, passes.
+$turned = $map.createTileLayer(10, 10, 1, 1);
+$turned.setSize(10, 10);
+$turned.setPosition(0, -20);
+$turned.setRotation(90);
+$turned.setActiveTile(2, 5, vsxTestTile);
+$turned.setTileCollisionActive(2, 5, true);
+$turned.setActiveTile(3, 5, vsxTestTile);
+$turned.setCollisionActiveReceive(true);
+$turnedCell = $turned.getWorldPoint("-0.5 0.1");
+$turnedOther = $turned.getWorldPoint("-0.3 0.1");
+$across = new vsxSceneObject() { class = Mover; Size = "0.5 0.5"; LinearVelocity = "20 0"; };
+$across.setPosition(-4.5, getWord($turnedCell, 1));
+$across.setCollisionActiveSend(true);
+$across.setCollisionCallback(true);
+$across.setCollisionPhysics(true, false);
+$across.setCollisionResponse(CLAMP);
+$beside = new vsxSceneObject() { class = Mover; Size = "0.5 0.5"; LinearVelocity = "20 0"; };
+$beside.setPosition(-4.5, getWord($turnedOther, 1));
+$beside.setCollisionActiveSend(true);
+$beside.setCollisionCallback(true);
+
 function Mover::onCollision(%this, %other, %srcRef, %dstRef, %time, %normal, %contacts, %points)
 {
    $hit[%this] = %other SPC %dstRef;
@@ -121,6 +145,11 @@ function finishCollision()
    check("and comes back", $bouncer.getLinearVelocityX() < 0 && getWord($bouncer.getPosition(), 0) < 0, 1);
    check("a panned layer collides where the cell shows", $hit[$early], $panned SPC "5 5");
    check("before the cell's unpanned place", mFloor(getWord($early.getPosition(), 0) * 100) <= -225, 1);
+   check("a turned layer collides at its cell's turned place", $hit[$across], $turned SPC "2 5");
+   check("and stops the mover there", getWord($across.getPosition(), 0) <= getWord($turnedCell, 0) - 0.74, 1);
+   check("the turned rows are the layer's columns", mAbs(getWord($turnedOther, 1) - getWord($turnedCell, 1)), 1);
+   check("the cell beside it has no collision", $hit[$beside], "");
+   check("and is passed", getWord($beside.getPosition(), 0) > 5, 1);
    %cellStamp = 1;
    finishChecks();
 }
