@@ -119,15 +119,6 @@ void pathGrid2d::clearSymbols()
     deleteSymbols();
 }
 
-U32 pathGrid2d::getStepSymbolCount() const
-{
-  U32 count = 0;
-  for (const SimObjectPtr<vsxSceneObject>& symbol : mStepSymbols)
-    if (!symbol.isNull())
-      count++;
-  return count;
-}
-
 void pathGrid2d::deleteSymbols()
 {
   std::vector<SimObjectPtr<vsxSceneObject>> symbols;

@@ -57,7 +57,6 @@ public:
   bool getDebugDraw() const { return mDebugDraw; }
   /// Deletes the step symbols while debug drawing is on.
   void clearSymbols();
-  U32 getStepSymbolCount() const;
   U32 getGridWidth() const { return mGridWidth; }
   U32 getGridHeight() const { return mGridHeight; }
   const pathGridNode* getNode(U32 x, U32 y) const
