@@ -7,9 +7,10 @@
 //   defaults.cs           display preferences, read before the window opens
 //   scripts/datablocks.cs shared settings: GUI profiles, sounds, the kinds of scene objects
 //   scripts/screen.cs     the window: the scene window that shows the garden, the score and the help line
-//   scripts/imagemaps.cs  image maps and animations for the sprites, made once the window is open
+//   scripts/imagemaps.cs  image maps for the tiles, sprites and sparks, and the critter's animation, made once the
+//                         window is open
 //   scripts/level.cs      builds the garden, saves it as a scene file and loads it back
-//   scripts/play.cs       the rules: what a hit does, the score, saving and loading a game
+//   scripts/play.cs       the rules: what a hit does (sound, sparks, score), saving and loading a game
 //   scripts/controls.cs   keys and mouse: an action map and the scene window's mouse callback
 //   scripts/run.cs        the repeatable run: journal recording and playback, a screenshot after a set number of
 //                         scene ticks

@@ -1,5 +1,6 @@
-// Image maps cut pictures into frames that tiles and sprites show, and animations play frames of an image map in turn. Image
-// maps are packed onto textures, so they are made once the window (and with it the display device) is open.
+// Image maps cut pictures into frames that tiles, sprites and particles show, and animations play frames of an image
+// map in turn. Image maps are packed onto textures, so they are made once the window (and with it the display
+// device) is open.
 
 function demoMakeImageMaps()
 {
@@ -8,6 +9,8 @@ function demoMakeImageMaps()
       imageName = "art/tiles"; imageMode = CELL; cellWidth = 40; cellHeight = 40;
    };
    new vsxImageMapDatablock(DemoBallMap) { imageName = "art/ball"; imageMode = FULL; };
+   // The glowing dot that the sparks of a hit show.
+   new vsxImageMapDatablock(DemoSparkMap) { imageName = "art/spark"; imageMode = FULL; };
    new vsxImageMapDatablock(DemoCritterMap) {
       imageName = "art/player-frames"; imageMode = CELL; cellWidth = 32; cellHeight = 32;
    };
