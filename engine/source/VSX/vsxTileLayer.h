@@ -55,6 +55,10 @@ public:
   {
     return getCollisionAreaPhysics(getWorldClipRectangle(), scratch);
   }
+  /// A polygon over the whole layer (-1..+1 across it) cut into one polygon per cell under it: each such cell
+  /// takes the part inside it as its own polygon and becomes collision-active. The layer's own body keeps its
+  /// polygon.
+  void setCollisionPolyCustom(U32 pointCount, const vsxVector* points) override;
   /// A layer only receives collisions.
   bool checkCollisionSend(F32, vsxCollisionStatus&, vsxDebugStats*) override { return false; }
   void interpolateTick(F32 delta) override;

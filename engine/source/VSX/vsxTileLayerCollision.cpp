@@ -6,8 +6,10 @@
 #include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObjectMethods.h"
 #include "VSX/vsxTileLayer.h"
+#include "VSX/vsxTilePolygonCut.h"
 #include "platform/platformStrings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -289,4 +291,52 @@ ConsoleMethod(vsxTileLayer, pickTile, const char*, 3, 4, "(worldX, worldY) - The
   char* ret = Con::getReturnBuffer(32);
   Platform::formatString(ret, 32, "%d %d", x, y);
   return ret;
+}
+
+// ---- the layer-wide collision polygon --------------------------------------------------------------------------
+
+void vsxTileLayer::setCollisionPolyCustom(U32 pointCount, const vsxVector* points)
+{
+  if (!mCells || !points || pointCount == 0 || pointCount > vsxPhysics::MAX_POLYGON_POINTS)
+    return;
+  // Only cells under the polygon's bounds can take part of it: the others are not visited (their cut would be
+  // empty), so a large layer with a small polygon costs little.
+  F32 minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+  for (U32 i = 1; i < pointCount; i++) {
+    minX = std::min(minX, points[i].x);
+    maxX = std::max(maxX, points[i].x);
+    minY = std::min(minY, points[i].y);
+    maxY = std::max(maxY, points[i].y);
+  }
+  if (!(minX <= maxX) || !(minY <= maxY))
+    return;
+  const F64 countX = F64(mTileCountX), countY = F64(mTileCountY);
+  auto firstCell = [](F64 value, F64 count) {
+    const F64 cell = std::floor(count * (value + 1.0) / 2.0);
+    return cell < 0.0 ? U32(0) : (cell >= count ? U32(count) : U32(cell));
+  };
+  // A polygon edge on a cell border touches the cell beyond it too: one cell more on each side (the cut of a
+  // touched cell has no area and changes nothing).
+  const U32 fromX = firstCell(minX, countX) > 0 ? firstCell(minX, countX) - 1 : 0;
+  const U32 fromY = firstCell(minY, countY) > 0 ? firstCell(minY, countY) - 1 : 0;
+  const U32 toX = std::min(firstCell(maxX, countX) + 1, mTileCountX - 1);
+  const U32 toY = std::min(firstCell(maxY, countY) + 1, mTileCountY - 1);
+
+  Vector<vsxVector> cellPoints, cut;
+  cellPoints.setSize(pointCount);
+  SimObjectPtr<vsxTileLayer> alive = this;
+  for (U32 x = fromX; x <= toX && x < mTileCountX; x++)
+    for (U32 y = fromY; y <= toY && y < mTileCountY; y++) {
+      // Into the cell's own space: the cell's square is -1..+1.
+      for (U32 i = 0; i < pointCount; i++) {
+        cellPoints[i].x = F32((countX * (F64(points[i].x) + 1.0) / 2.0 - F64(x)) * 2.0 - 1.0);
+        cellPoints[i].y = F32((countY * (F64(points[i].y) + 1.0) / 2.0 - F64(y)) * 2.0 - 1.0);
+      }
+      if (!vsxCutPolygonToSquare(cellPoints.address(), pointCount, cut))
+        continue;
+      setTileCollisionActive(S32(x), S32(y), true);
+      setTileCollisionPolyCustom(S32(x), S32(y), cut.size(), cut.address());
+      if (alive.isNull() || !mCells)
+        return;
+    }
 }
