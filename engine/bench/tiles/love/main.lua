@@ -2,7 +2,8 @@
 -- window and scrolling at (61, 37) pixels a second, each visible cell drawn as one quad of the tile sheet, as the
 -- engine's layer does (../vorant/main.cs). After a settling second the frames of the next three seconds are
 -- counted; it prints the same line as the engine's run.
--- Usage: love . tiles.png width height
+-- With "empty" after the size nothing is drawn: the same frames without tiles, the cost every frame has anyway.
+-- Usage: love . tiles.png width height [empty]
 local W, H = 800, 600
 local SIZE, COUNT = 32, 64
 local image, quads, cells = nil, {}, {}
@@ -10,9 +11,11 @@ local panX, panY = 0, 0
 local settle, window = 1.0, 3.0
 local phaseStart, frames, measuring = 0, 0, false
 local drawn = 0
+local empty = false
 
 function love.load(arg)
   W, H = tonumber(arg[2]) or W, tonumber(arg[3]) or H
+  empty = arg[4] == "empty"
   love.window.setMode(W, H, {vsync = 0})
   image = love.graphics.newImage(arg[1] or "tiles.png")
   for i = 0, 63 do
@@ -31,14 +34,16 @@ function love.update(dt)
     measuring, phaseStart, frames, drawn = true, now, 0, 0
   elseif measuring and now - phaseStart >= window then
     local fps = frames / (now - phaseStart)
-    local perFrame = (W / SIZE + 1) * (H / SIZE + 1)
-    print(string.format("tiles %dx%d fps %.1f frameMs %.2f tilesPerFrame %.0f tilesPerSecond %d (counted %.1f a frame)",
+    local perFrame = empty and 0 or (W / SIZE + 1) * (H / SIZE + 1)
+    print(string.format((empty and "empty" or "tiles") .. " %dx%d fps %.1f frameMs %.2f tilesPerFrame %.1f tilesPerSecond %d (counted %.1f a frame)",
                         W, H, fps, 1000 / fps, perFrame, math.floor(perFrame * fps), drawn / math.max(frames, 1)))
     love.event.quit()
   end
 end
 
 function love.draw()
+  frames = frames + 1
+  if empty then return end
   -- The cells under the window, from the one the pan puts at its top left, wrapped into the grid.
   local colF, rowF = panX / SIZE, panY / SIZE
   local startCol, startRow = math.floor(colF), math.floor(rowF)
@@ -53,5 +58,4 @@ function love.draw()
     end
   end
   drawn = drawn + columns * rows
-  frames = frames + 1
 end

@@ -2,7 +2,9 @@
 // with wrapping, drawn through a scene window with vertical sync off, one world unit a pixel. After a settling
 // second the frames of the next three seconds are counted; the run prints the frame rate, the mean frame time and
 // the tiles drawn per frame and per second. The same layer scrolls in LOVE's version (../love/main.lua).
-// run-tile-bench.sh puts "$benchWidth = W; $benchHeight = H;" in front of this file and tiles.png beside it.
+// With $benchEmpty set the layer is hidden: the same frames without tiles, the cost every frame has anyway.
+// run-tile-bench.sh puts "$benchWidth = W; $benchHeight = H; $benchEmpty = 0 or 1;" in front of this file and
+// tiles.png beside it.
 
 if ($benchWidth $= "")
 {
@@ -33,6 +35,8 @@ $layer.setPosition($benchWidth / 2, $benchHeight / 2);
 $layer.setSize($benchWidth, $benchHeight);
 $layer.setWrap(true, true);
 $layer.setAutoPan(61, 37);
+if ($benchEmpty)
+   $layer.setVisible(false);
 
 new GuiControlProfile(TileProfile) { opaque = false; };
 new vsxSceneWindow(TileView) { profile = TileProfile; position = "0 0"; extent = $benchWidth SPC $benchHeight; };
@@ -42,7 +46,7 @@ Canvas.setContent(TileView);
 
 // With the pan at a fraction of a cell both ways, one more column and row than fit show in part: on average
 // (width / 32 + 1) x (height / 32 + 1) cells a frame.
-$Bench::tilesPerFrame = ($benchWidth / 32 + 1) * ($benchHeight / 32 + 1);
+$Bench::tilesPerFrame = $benchEmpty ? 0 : ($benchWidth / 32 + 1) * ($benchHeight / 32 + 1);
 $Bench::settle = 1000;
 $Bench::window = 3000;
 $Bench::start = getRealTime();
@@ -59,11 +63,12 @@ function TileScene::onUpdateScene(%this)
       $Bench::start = %now;
       $Bench::frames = 0;
    }
-   else if ($Bench::measuring && %now - $Bench::start >= $Bench::window)
+   else if ($Bench::measuring && %now - $Bench::start >= $Bench::window && !$Bench::done)
    {
+      $Bench::done = true;
       %fps = $Bench::frames * 1000 / (%now - $Bench::start);
-      echo("tiles " @ $benchWidth @ "x" @ $benchHeight @ " fps " @ mFloatLength(%fps, 1) @ " frameMs "
-           @ mFloatLength(1000 / %fps, 2) @ " tilesPerFrame " @ mFloatLength($Bench::tilesPerFrame, 0)
+      echo(($benchEmpty ? "empty " : "tiles ") @ $benchWidth @ "x" @ $benchHeight @ " fps " @ mFloatLength(%fps, 1) @ " frameMs "
+           @ mFloatLength(1000 / %fps, 2) @ " tilesPerFrame " @ mFloatLength($Bench::tilesPerFrame, 1)
            @ " tilesPerSecond " @ mFloor($Bench::tilesPerFrame * %fps));
       quit();
    }
