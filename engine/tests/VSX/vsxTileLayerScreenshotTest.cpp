@@ -206,3 +206,89 @@ TEST(vsxTileLayerScreenshot, ALayerTurnedBy45DegreesIsDrawnTurnedInTheNextFrame)
       EXPECT_FALSE(vsxScreenshot::drawnNear(*frame, p.x, p.y)) << which << ": unturned place " << p.x << "," << p.y;
   }
 }
+
+TEST(vsxTileLayerScreenshot, OverlaysMarkTheirCellsAndTheCursorShowsOnlyAtItsOwnCell)
+{
+  TempDir project;
+  writeQuartersImage(project);
+  const ColorI grey(60, 60, 60, 255);
+  std::unique_ptr<GBitmap> greyImage(
+      vsxScriptRun::makeBitmap(8, 8, GBitmap::RGB, [&](U32, U32) { return grey; }));
+  vsxScriptRun::writePng(project, "grey.png", *greyImage);
+  // The icons are the quarters image cut into four frames: 0 (custom data) red, 1 (script) green, 3 (cursor)
+  // white. Cell (0, 0) holds a grey tile with custom data and a script; the cursor stands on the empty cell (2, 1)
+  // and blinks only every 1000 s.
+  project.writeFile(
+      "main.cs",
+      vsxScreenshot::openCanvas(480, 360, "Tiles") +
+          "new vsxImageMapDatablock(Grey) { imageName = \"grey.png\"; imageMode = FULL; };\n"
+          "new vsxImageMapDatablock(Icons) { imageName = \"quarters.png\"; imageMode = CELL; cellWidth = 8;\n"
+          "   cellHeight = 8; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          "$layer = Scene.getGlobalTileMap().createTileLayer(4, 2, 20, 20);\n"
+          "$layer.setSize(80, 40);\n"
+          "$layer.setStaticTile(0, 0, Grey, 0);\n"
+          "$layer.setTileCustomData(0, 0, \"chest\");\n"
+          "$layer.setTileScript(0, 0, \"open\");\n"
+          "$layer.setTileIcons(Icons);\n"
+          "$layer.setCustomIconActive(true);\n"
+          "$layer.setScriptIconActive(true);\n"
+          "$layer.setCursorIconActive(true, 1000);\n"
+          "$layer.setCursorPosition(2, 1);\n"
+          "$layer.setGridActive(true);\n" +
+          vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
+          // Panned back by two cells with wrapping, column 2 shows again at the left: without the cursor.
+          "function shootPanned() { screenShot(\"panned.png\", \"PNG\"); quit(); }\n"
+          "function shoot() {\n"
+          "   screenShot(\"overlays.png\", \"PNG\");\n"
+          "   $layer.setWrapX(true);\n"
+          "   $layer.setPanPosition(-40, 0);\n"
+          "   schedule(100, 0, shootPanned);\n"
+          "}\n"
+          "schedule(150, 0, shoot);\n");
+  std::string output;
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+
+  GBitmap overlays, panned;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "overlays.png", overlays)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "panned.png", panned)) << output;
+  ASSERT_EQ(overlays.getWidth(), 480u);
+
+  // Cell (c, r) spans x -40 + 20 c .. -20 + 20 c, y -20 + 20 r .. 20 r. The script icon covers a cell's top-left
+  // quarter, the custom-data icon its top-right quarter, the cursor the whole cell.
+  const struct
+  {
+    const char* what;
+    const GBitmap& frame;
+    F32 x, y;
+    ColorI colour;
+  } cases[] = {
+      {"script icon on cell (0, 0)", overlays, -35, -15, kGreen},
+      {"custom-data icon on cell (0, 0)", overlays, -25, -15, kRed},
+      {"the tile below the icons", overlays, -30, -5, grey},
+      {"cursor on the empty cell (2, 1)", overlays, 10, 10, kWhite},
+      {"panned: cell (0, 0) two cells to the right", panned, 5, -15, kGreen},
+      {"panned: its custom-data icon", panned, 15, -15, kRed},
+  };
+  for (const auto& c : cases) {
+    const PixelPoint p = toPixel(c.x, c.y);
+    EXPECT_TRUE(vsxScreenshot::pixelIs(c.frame, p.x, p.y, c.colour)) << c.what;
+  }
+  // The wrapped copy of column 2 at the left shows no cursor, nor does its cell once the pan moved it off.
+  const PixelPoint copy = toPixel(-30, 10);
+  EXPECT_FALSE(vsxScreenshot::drawnNear(panned, copy.x, copy.y)) << "cursor on a wrapped copy";
+
+  // Grid lines in dark blue between the cells: the line between columns 0 and 1 (x -20) and the one between the
+  // rows (y 0), looked for at empty cells.
+  auto gridNear = [](const GBitmap& frame, PixelPoint at) {
+    for (S32 d = -1; d <= 1; d++)
+      for (const PixelPoint p : {PixelPoint{at.x + d, at.y}, PixelPoint{at.x, at.y + d}})
+        if (const U8* q = vsxScreenshot::pixel(frame, p.x, p.y))
+          if (q[0] == 0 && q[1] == 0 && q[2] >= 120 && q[2] <= 136)
+            return true;
+    return false;
+  };
+  EXPECT_TRUE(gridNear(overlays, toPixel(-20, 10))) << "the line between columns 0 and 1";
+  EXPECT_TRUE(gridNear(overlays, toPixel(30, 0))) << "the line between the rows";
+  EXPECT_FALSE(gridNear(overlays, toPixel(-30, 10))) << "no line inside a cell";
+}
