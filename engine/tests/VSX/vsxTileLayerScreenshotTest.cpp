@@ -157,7 +157,15 @@ TEST(vsxTileLayerScreenshot, ALayerTurnedBy45DegreesIsDrawnTurnedInTheNextFrame)
       "main.cs",
       vsxScreenshot::openCanvas(480, 360, "Tiles") + kFlippedRow +
           vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
-          "function shootLater() { screenShot(\"later.png\", \"PNG\"); quit(); }\n"
+          // Then panned by half a cell: the column after the last one shows only with wrapping.
+          "function shootLater() {\n"
+          "   screenShot(\"later.png\", \"PNG\");\n"
+          "   $layer.setPanPosition(10, 0);\n"
+          "   screenShot(\"panned.png\", \"PNG\");\n"
+          "   $layer.setWrapX(true);\n"
+          "   screenShot(\"wrapped.png\", \"PNG\");\n"
+          "   quit();\n"
+          "}\n"
           // The frame drawn right after the rotation is set, before any tick, shows it already.
           "function shoot() {\n"
           "   $layer.setRotation(45);\n"
@@ -205,6 +213,18 @@ TEST(vsxTileLayerScreenshot, ALayerTurnedBy45DegreesIsDrawnTurnedInTheNextFrame)
     for (const PixelPoint p : {toPixel(-35, -15), toPixel(35, -15)})
       EXPECT_FALSE(vsxScreenshot::drawnNear(*frame, p.x, p.y)) << which << ": unturned place " << p.x << "," << p.y;
   }
+
+  // Panned by half a cell, column c spans x -50 + 20 c .. -30 + 20 c along the layer; the column after the last
+  // one (x 30..50) is not drawn without wrapping, and with it shows column 0, whose right half is green at the top.
+  GBitmap panned, wrapped;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "panned.png", panned)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "wrapped.png", wrapped)) << output;
+  const PixelPoint beyond = turnedPoint(45, -15), lastColumn = turnedPoint(25, -15);
+  EXPECT_FALSE(vsxScreenshot::drawnNear(panned, beyond.x, beyond.y)) << "no column after the last without wrapping";
+  EXPECT_TRUE(vsxScreenshot::pixelIs(wrapped, beyond.x, beyond.y, kGreen)) << "column 0 after the last with wrapping";
+  // Column 3 (flipped both ways) is drawn either way: its right half is blue at the top.
+  EXPECT_TRUE(vsxScreenshot::pixelIs(panned, lastColumn.x, lastColumn.y, kBlue));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(wrapped, lastColumn.x, lastColumn.y, kBlue));
 }
 
 TEST(vsxTileLayerScreenshot, OverlaysMarkTheirCellsAndTheCursorShowsOnlyAtItsOwnCell)
