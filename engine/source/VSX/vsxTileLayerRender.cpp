@@ -33,6 +33,29 @@ U32 walkCount(F32 value)
   return value > F32(kMaxWalk) ? kMaxWalk : U32(std::ceil(value));
 }
 
+/// Clips drawing to the inside of a convex quad with one clip plane along each edge, in world units (the view's
+/// projection maps them to the window). A quad without area clips nothing away.
+void clipToQuad(const vsxVector* quad)
+{
+  const F64 centreX = (F64(quad[0].x) + F64(quad[2].x)) * 0.5, centreY = (F64(quad[0].y) + F64(quad[2].y)) * 0.5;
+  for (U32 i = 0; i < 4; i++) {
+    const F64 ax = quad[i].x, ay = quad[i].y, bx = quad[(i + 1) % 4].x, by = quad[(i + 1) % 4].y;
+    F64 nx = ay - by, ny = bx - ax;
+    const F64 length = std::sqrt(nx * nx + ny * ny);
+    if (length > 0.0) {
+      nx /= length;
+      ny /= length;
+    }
+    if (nx * (centreX - ax) + ny * (centreY - ay) < 0.0) {
+      nx = -nx;
+      ny = -ny;
+    }
+    const GLdouble plane[4] = {nx, ny, 0.0, -(nx * ax + ny * ay)};
+    glClipPlane(GL_CLIP_PLANE0 + i, plane);
+    glEnable(GL_CLIP_PLANE0 + i);
+  }
+}
+
 void drawQuad(const vsxVector* corners, const vsxTileFrameArea& area, bool flipX, bool flipY)
 {
   const F32 left = flipX ? area.right : area.left, right = flipX ? area.left : area.right;
@@ -288,7 +311,10 @@ void vsxTileLayer::renderRotated(const RectF& viewPort, const RectF& viewInterse
   beginCells(walk);
 
   // The layer's axes from its world quad; the whole extent is walked from the cell the pan puts at its corner.
+  // Drawing is clipped to the quad, as the axis-aligned renderer clips to the box: a panned layer's partly shown
+  // cells (and its grid lines) do not spill out of it.
   const vsxVector* quad = getWorldQuad();
+  clipToQuad(quad);
   vsxVector eX = quad[1] - quad[0], eY = quad[3] - quad[0];
   const F32 colF = mRenderPan.x / mTileSizeX, rowF = mRenderPan.y / mTileSizeY;
   walk.startCol = clampedFloor(colF);
@@ -315,4 +341,6 @@ void vsxTileLayer::renderRotated(const RectF& viewPort, const RectF& viewInterse
 
   renderCells(walk, viewPort, viewIntersection);
   endCells(walk);
+  for (U32 i = 0; i < 4; i++)
+    glDisable(GL_CLIP_PLANE0 + i);
 }

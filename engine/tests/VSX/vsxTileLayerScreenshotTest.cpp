@@ -214,14 +214,21 @@ TEST(vsxTileLayerScreenshot, ALayerTurnedBy45DegreesIsDrawnTurnedInTheNextFrame)
       EXPECT_FALSE(vsxScreenshot::drawnNear(*frame, p.x, p.y)) << which << ": unturned place " << p.x << "," << p.y;
   }
 
-  // Panned by half a cell, column c spans x -50 + 20 c .. -30 + 20 c along the layer; the column after the last
-  // one (x 30..50) is not drawn without wrapping, and with it shows column 0, whose right half is green at the top.
+  // Panned by half a cell, column c spans x -50 + 20 c .. -30 + 20 c along the layer, drawn only inside the layer
+  // (x -40..40): the half of column 0 before it is cut away, and the half column after the last one (x 30..40)
+  // is empty without wrapping and shows column 0's left half, red at the top, with it.
   GBitmap panned, wrapped;
   ASSERT_TRUE(vsxScreenshot::readFrame(project / "panned.png", panned)) << output;
   ASSERT_TRUE(vsxScreenshot::readFrame(project / "wrapped.png", wrapped)) << output;
-  const PixelPoint beyond = turnedPoint(45, -15), lastColumn = turnedPoint(25, -15);
+  const PixelPoint beyond = turnedPoint(35, -15), lastColumn = turnedPoint(25, -15);
+  const PixelPoint firstColumn = turnedPoint(-35, -15);
   EXPECT_FALSE(vsxScreenshot::drawnNear(panned, beyond.x, beyond.y)) << "no column after the last without wrapping";
-  EXPECT_TRUE(vsxScreenshot::pixelIs(wrapped, beyond.x, beyond.y, kGreen)) << "column 0 after the last with wrapping";
+  EXPECT_TRUE(vsxScreenshot::pixelIs(wrapped, beyond.x, beyond.y, kRed)) << "column 0 after the last with wrapping";
+  for (const GBitmap* frame : {&panned, &wrapped}) {
+    EXPECT_TRUE(vsxScreenshot::pixelIs(*frame, firstColumn.x, firstColumn.y, kGreen)) << "column 0's right half";
+    for (const PixelPoint p : {turnedPoint(-45, -15), turnedPoint(0, -23), turnedPoint(45, -15)})
+      EXPECT_FALSE(vsxScreenshot::drawnNear(*frame, p.x, p.y)) << "outside the layer " << p.x << "," << p.y;
+  }
   // Column 3 (flipped both ways) is drawn either way: its right half is blue at the top.
   EXPECT_TRUE(vsxScreenshot::pixelIs(panned, lastColumn.x, lastColumn.y, kBlue));
   EXPECT_TRUE(vsxScreenshot::pixelIs(wrapped, lastColumn.x, lastColumn.y, kBlue));
