@@ -1,5 +1,6 @@
 // What scripts see of animated tiles: placement and its refusals, the settings a placement keeps, and animated
-// cells saved to a tile-layer file and loaded back (shared and unique cells alike). strip.png (64 x 16, four 16 x 16
+// cells saved to a tile-layer file and loaded back (shared and unique cells alike); a file whose image map or
+// animation has gone since it was saved fails to load at that cell, keeping the cells before it. strip.png (64 x 16, four 16 x 16
 // frames) is written beside this script by the test.
 exec("harness/check.cs");
 $timeAdvance = 32;
@@ -57,6 +58,24 @@ $third = $map.createTileLayer(1, 1, 1, 1);
 check("a missing animation fails the load", $third.loadTileLayer("tiles/animated.tll"), 0);
 check("the cells before it stay", $third.getTileType(0, 0) @ "|" @ $third.getTileType(0, 1) @ "|" @
       $third.getTileType(1, 0), "animated Spin||");
+
+// The same for a static tile whose image map has gone: cells (0, 0) and (0, 1) come before it in the file.
+new vsxImageMapDatablock(Scratch) { imageName = "strip.png"; imageMode = CELL; cellWidth = 16; cellHeight = 16; };
+$static = $map.createTileLayer(2, 2, 1, 1);
+$static.setStaticTile(0, 0, StripMap, 1);
+$static.setTileCustomData(0, 0, "kept");
+$static.setStaticTile(0, 1, StripMap, 2);
+$static.setStaticTile(1, 0, Scratch, 3);
+$static.setStaticTile(1, 1, StripMap, 0);
+check("save static tiles", $static.saveTileLayer("tiles/static.tll"), 1);
+$static.clearLayer();
+Scratch.delete();
+// console: vsxTileLayer::setStaticTile() - vsxImageMapDatablock Datablock is invalid! (Scratch)
+// console: vsxTileMap::loadTileLayer() - Could not Read from Stream 'tiles/static.tll' for Tile-Layer Load.
+check("a missing image map fails the load", $static.loadTileLayer("tiles/static.tll"), 0);
+check("the cells before it stay", $static.getTileType(0, 0) @ "|" @ $static.getTileCustomData(0, 0) @ "|" @
+      $static.getTileType(0, 1) @ "|" @ $static.getTileType(1, 0) @ "|" @ $static.getTileType(1, 1),
+      "static StripMap 1|kept|static StripMap 2||");
 
 finishChecks();
 quit();
