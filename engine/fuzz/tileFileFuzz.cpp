@@ -1,6 +1,7 @@
 // Tile files: the bytes are read as a tile-layer file into a layer of a tile map, and as a tile-map file into a
-// map of its own, as loadTileLayer and loadTileMap read them. What loads is ticked and written again. One scene
-// graph serves every input; the map made for an input is deleted after it.
+// map of its own, as loadTileLayer and loadTileMap read them (with an image map and an animation there for static
+// and animated cells to name). What loads is ticked and written again. One scene graph serves every input; the
+// map made for an input is deleted after it.
 #include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
@@ -9,12 +10,46 @@
 #include "VSX/vsxTileLayer.h"
 #include "VSX/vsxTileMap.h"
 
+#include "core/fileStream.h"
+#include "dgl/gBitmap.h"
+
 #include <cstdint>
+#include <cstring>
+
+namespace {
+
+/// An image map "Grid" (eight 16 x 16 frames) and an animation "Spin" of four of them, so that static and
+/// animated cells of an input find what they name (the seeds name these).
+void defineTileArt()
+{
+  static bool defined = false;
+  if (defined)
+    return;
+  defined = true;
+  GBitmap bitmap(64, 32, false, GBitmap::RGB);
+  std::memset(bitmap.getWritableBits(), 0x80, bitmap.getByteSize());
+  const std::string path = Fuzz::projectFolder() + "/grid.png";
+  FileStream file;
+  if (!file.open(path.c_str(), FileStream::Write))
+    return;
+  bitmap.writePNG(file);
+  file.close();
+  if (ResManager* rm = ResManager::get())
+    rm->addPath(Fuzz::projectFolder().c_str());
+  Con::setIntVariable("$pref::VSX::imageMapFixedMaxTextureSize", 256);
+  Con::evaluate("new vsxImageMapDatablock(Grid) { imageName = \"grid.png\"; imageMode = CELL; cellWidth = 16; "
+                "cellHeight = 16; };"
+                "new vsxAnimationDatablock(Spin) { imageMap = Grid; animationFrames = \"4 5 6 7\"; "
+                "animationTime = 0.4; };");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size > 0xFFFFFFu)
     return 0;
+  defineTileArt();
   Fuzz::ScriptBudget budget;
   vsxSceneGraph* graph = Fuzz::sharedSceneGraph();
   if (!graph)

@@ -10,6 +10,9 @@
 #include "VSX/vsxTileLayer.h"
 #include "vsxSceneFixtures.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,38 @@ TEST_F(vsxTileImageFileTest, ACellNamingWhatIsNotThereEndsTheLoadKeepingTheCells
     EXPECT_STREQ(layer->getTileType(0, 1), "animated Spin") << c.name;
     EXPECT_EQ(layer->getCell(0, 2), nullptr) << c.name;
     EXPECT_EQ(map->getTileNodeCount(), 2u) << c.name << ": the old cells' nodes went with them";
+  }
+}
+
+// Seeds of the tile-file fuzz target, which defines the same "Grid" and "Spin". With VORANT_FUZZ_SEEDS_OUT set to a
+// folder they are written there:
+//   VORANT_FUZZ_SEEDS_OUT=engine/fuzz/corpus build/debug/vorant_tests --gtest_filter='*TileImageFuzzSeeds*'
+TEST_F(vsxTileImageFileTest, TileImageFuzzSeedsAreFilesThatLoad)
+{
+  const std::pair<const char*, Bytes> seeds[] = {
+      {"layer-images.bin", layerStream(2, 2,
+                                       {
+                                           {"animated", "Spin", 0, true, "own"},
+                                           {"animated", "Spin", 0, false, "a"},
+                                           {"animated", "Spin", 0, false, "b"},
+                                           {"static", "Grid", 2, false, "s"},
+                                       })},
+      {"layer-statics.bin", layerStream(1, 3,
+                                        {
+                                            {"static", "Grid", 1, false, "first"},
+                                            {"static", "Grid", 1, false, "second"},
+                                            {"static", "Grid", 7, false, "third"},
+                                        })},
+  };
+  for (const auto& seed : seeds) {
+    EXPECT_TRUE(load(seed.second)) << seed.first;
+    EXPECT_EQ(save(), seed.second) << seed.first;
+    if (const char* out = std::getenv("VORANT_FUZZ_SEEDS_OUT")) {
+      const std::filesystem::path folder = std::filesystem::path(out) / "tileFile";
+      std::filesystem::create_directories(folder);
+      std::ofstream file(folder / seed.first, std::ios::binary | std::ios::trunc);
+      file.write(reinterpret_cast<const char*>(seed.second.data()), std::streamsize(seed.second.size()));
+    }
   }
 }
 
