@@ -139,7 +139,8 @@ TEST(vsxPathGridScreenshot, DebugTrianglesStandOnTheStepsOfThePath)
   auto px = [](F32 x) { return S32(240.0f + 4.0f * x); };
   auto py = [](F32 y) { return S32(180.0f + 4.0f * y); };
   for (const std::pair<F32, F32>& step : steps) {
-    EXPECT_TRUE(blueNear(shown, px(step.first), py(step.second))) << "a triangle on " << step.first << " " << step.second;
+    EXPECT_TRUE(blueNear(shown, px(step.first), py(step.second)))
+        << "a triangle on " << step.first << " " << step.second;
     EXPECT_FALSE(blueNear(cleared, px(step.first), py(step.second))) << "none once debug drawing is off";
   }
   // The wall (column 4, x -10..0) between the two ends, and a tile the path never comes near.

@@ -174,6 +174,17 @@ $layer.resizeLayer(12, 10);
 checkNear("a path to a new column", %wide.getNodeWorldCoords(%wide.getSteps()), 50 - 100 / 24 SPC -45, 0.001);
 $layer.resizeLayer(10, 10);
 
+// ---- a turned layer: the search runs in the layer's own frame ----------------------------------------------------
+// Along row 3 from tile (0, 3) to tile (3, 3); turned by 90 degrees the layer's x axis points down the screen.
+$layer.setRotation(90);
+%from = $layer.getWorldPoint("-0.9 -0.3");
+%to = $layer.getWorldPoint("-0.3 -0.3");
+%turned = $grid.createPath(%from, %to);
+check("a path on a turned layer", %turned.getSteps(), 3);
+checkNear("ends on the turned tile", %turned.getNodeWorldCoords(3), %to, 0.001);
+checkNear("heading down the screen", %turned.getLinearAngle(0), 180, 0.001);
+$layer.setRotation(0);
+
 // ---- debug triangles --------------------------------------------------------------------------------------------
 $grid.deleteAllPaths();
 check("no triangles without debug drawing", symbols(), 0);
@@ -218,6 +229,19 @@ $layer.delete();
 check("the grid lets go of a deleted layer", %grid.getTileLayer(), 0);
 // console: pathGrid2d::createPath( sX / sy , dX dY ) - No tileLayer set!
 check("and searches no more", %grid.createPath("-45 -45", "-15 -45"), -1);
+
+// ---- a large grid: a search over ten thousand tiles ----------------------------------------------------------------
+%big = Scene.getGlobalTileMap().createTileLayer(100, 100, 1, 1);
+%big.setSize(100, 100);
+%big.setPosition(500, 500);
+%bigGrid = new pathGrid2d();
+Scene.addToScene(%bigGrid);
+%bigGrid.setTileLayer(%big);
+%bigGrid.setDiagonalMovement(false);
+%long = %bigGrid.createPath("450.5 450.5", "549.5 549.5");
+check("corner to corner without diagonals", %long.getSteps() SPC %long.getDistance(), "198 198");
+%bigGrid.delete();
+%big.delete();
 
 // ---- clearing the scene takes the grid, its paths and its triangles -----------------------------------------------
 %layer = Scene.getGlobalTileMap().createTileLayer(4, 4, 10, 10);
