@@ -46,7 +46,9 @@ Canvas.setContent(TileView);
 
 // With the pan at a fraction of a cell both ways, one more column and row than fit show in part: on average
 // (width / 32 + 1) x (height / 32 + 1) cells a frame.
-$Bench::tilesPerFrame = $benchEmpty ? 0 : ($benchWidth / 32 + 1) * ($benchHeight / 32 + 1);
+$Bench::tilesPerFrame = 0;
+if (!$benchEmpty)
+   $Bench::tilesPerFrame = ($benchWidth / 32 + 1) * ($benchHeight / 32 + 1);
 $Bench::settle = 1000;
 $Bench::window = 3000;
 $Bench::start = getRealTime();
