@@ -767,13 +767,10 @@ void vsxPhysics::setCollisionPolyPrimitive(U32 pointCount)
   generateCollisionPoly();
 }
 
-namespace {
-
-/// Convex in one turning direction: every corner's cross product in the class of the first (above zero, or
-/// zero and below). Sets counterClockwise when the first is above zero.
-bool isPolygonConvex(U32 n, const vsxVector* p, bool& counterClockwise)
+bool vsxPhysics::isPolygonConvex(U32 n, const vsxVector* p, bool* counterClockwise)
 {
-  counterClockwise = true;
+  if (counterClockwise)
+    *counterClockwise = true;
   if (n < 3)
     return true;
   bool firstPositive = false;
@@ -786,11 +783,10 @@ bool isPolygonConvex(U32 n, const vsxVector* p, bool& counterClockwise)
     else if (positive != firstPositive)
       return false;
   }
-  counterClockwise = firstPositive;
+  if (counterClockwise)
+    *counterClockwise = firstPositive;
   return true;
 }
-
-} // namespace
 
 void vsxPhysics::setCollisionPolyCustom(U32 pointCount, const vsxVector* points)
 {
@@ -801,7 +797,7 @@ void vsxPhysics::setCollisionPolyCustom(U32 pointCount, const vsxVector* points)
     return;
   }
   bool counterClockwise;
-  if (!isPolygonConvex(pointCount, points, counterClockwise)) {
+  if (!isPolygonConvex(pointCount, points, &counterClockwise)) {
     Con::errorf("vsxPhysics::setCollisionPolyCustom() - The collision polygon is not convex; using a quad instead!");
     setCollisionPolyPrimitive(4);
     return;

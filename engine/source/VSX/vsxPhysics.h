@@ -224,6 +224,10 @@ public:
   void setCollisionPolyPrimitive(U32 pointCount);
   /// A convex polygon of n points in object space (-1..+1); a concave one is replaced by the unit box.
   void setCollisionPolyCustom(U32 pointCount, const vsxVector* points);
+  /// The convexity a custom polygon must have: every corner turns the way the first does (a straight corner
+  /// counting with the clockwise turns). Fewer than three points count as convex. counterClockwise (if given)
+  /// tells the turning direction of a convex polygon.
+  static bool isPolygonConvex(U32 n, const vsxVector* p, bool* counterClockwise = nullptr);
   /// The polygon in normalised object space, and scaled to object units (counter-clockwise).
   const Vector<vsxVector>& getCollisionPolyLocal() const { return mLocalPolygon; }
   const Vector<vsxVector>& getCollisionPolyScaled() const { return mScaledPolygon; }

@@ -22,25 +22,8 @@ const F32 kSame = 0.0001f;
 
 F32 cross(const vsxVector& a, const vsxVector& b) { return a.x * b.y - a.y * b.x; }
 
-/// The convexity rule bodies apply to a custom polygon: every corner turns the way the first does, a straight
-/// corner counting with the clockwise turns.
-bool isConvex(const Vector<vsxVector>& p)
-{
-  const U32 n = p.size();
-  if (n < 3)
-    return true;
-  bool firstPositive = false;
-  for (U32 i = 0; i < n; i++) {
-    const vsxVector e0 = p[(i + 1) % n] - p[i];
-    const vsxVector e1 = p[(i + 2) % n] - p[(i + 1) % n];
-    const bool positive = cross(e0, e1) > 0.0f;
-    if (i == 0)
-      firstPositive = positive;
-    else if (positive != firstPositive)
-      return false;
-  }
-  return true;
-}
+/// The convexity rule bodies apply to a custom polygon.
+bool isConvex(const Vector<vsxVector>& p) { return vsxPhysics::isPolygonConvex(p.size(), p.address()); }
 
 /// Even-odd rule: a ray towards +x, counting the edges (previous point to current) whose y range holds the
 /// point's y (lower bound included, upper excluded) and that cross at or to the right of the point.
