@@ -15,11 +15,8 @@
 # Usage: engine/bench/run-script-bench.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-vorant=${1:-}
-if [ -z "$vorant" ]; then
-  tools/build.sh release >/dev/null
-  vorant=build/release/vorant
-fi
+source engine/bench/benchCommon.sh
+vorant=$(bench_vorant "${1:-}")
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

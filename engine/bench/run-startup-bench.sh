@@ -10,11 +10,8 @@
 # Usage: engine/bench/run-startup-bench.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-vorant=${1:-}
-if [ -z "$vorant" ]; then
-  tools/build.sh release >/dev/null
-  vorant=build/release/vorant
-fi
+source engine/bench/benchCommon.sh
+vorant=$(bench_vorant "${1:-}")
 bin=$(dirname "$vorant")
 for tool in vorant_cpu_time vorant_start_time; do
   [ -x "$bin/$tool" ] || { echo "$bin/$tool is missing: build the release preset (it builds the benchmarks)"; exit 1; }

@@ -7,18 +7,9 @@
 # Usage: engine/bench/bunnymark/run-bunnymark.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
-vorant=${1:-}
-if [ -z "$vorant" ]; then
-  tools/build.sh release >/dev/null
-  vorant=build/release/vorant
-fi
-if ! command -v love >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get install -y --no-install-recommends love >/dev/null
-  else
-    sudo -n apt-get install -y --no-install-recommends love >/dev/null
-  fi
-fi
+source engine/bench/benchCommon.sh
+vorant=$(bench_vorant "${1:-}")
+bench_install_love
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

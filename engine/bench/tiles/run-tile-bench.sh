@@ -10,18 +10,9 @@
 # Usage: engine/bench/tiles/run-tile-bench.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
-vorant=${1:-}
-if [ -z "$vorant" ]; then
-  tools/build.sh release >/dev/null
-  vorant=build/release/vorant
-fi
-if ! command -v love >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get install -y --no-install-recommends love >/dev/null || true
-  else
-    sudo -n apt-get install -y --no-install-recommends love >/dev/null || true
-  fi
-fi
+source engine/bench/benchCommon.sh
+vorant=$(bench_vorant "${1:-}")
+bench_install_love || true
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy VORANT_HEADLESS=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
