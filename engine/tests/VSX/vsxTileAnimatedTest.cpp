@@ -1,47 +1,26 @@
 // Animated tiles: cells playing one animation share one counted node and its controller (so they show the same
 // frame), a cell placed as unique gets a controller of its own that later placements never join, the map advances
 // every controller once per tick, resetLayer starts them again, and animations that cannot be played are refused.
-#include "../dgl/textureTestSupport.h"
+#include "vsxTileImageTestBase.h"
 
 #include "VSX/vsxAnimationDatablock.h"
-#include "VSX/vsxImageMapDatablock.h"
-#include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxStreamScheme.h"
 #include "VSX/vsxTileImageMaps.h"
-#include "VSX/vsxTileLayer.h"
 
 namespace {
 
-class vsxTileAnimatedTest : public TextureTestBase
+class vsxTileAnimatedTest : public vsxTileImageTestBase
 {
 protected:
   void SetUp() override
   {
-    TextureTestBase::SetUp();
-    Con::setIntVariable("$pref::VSX::imageMapFixedMaxTextureSize", 256);
-    writePng("art/grid.png", 64, 32);
-    startResources();
     // Four frames over 0.4 s: a frame every 0.1 s, so that 32 ms ticks never land on a frame's edge.
-    Con::evaluate("new vsxImageMapDatablock(Grid) { imageName = \"art/grid\"; imageMode = CELL; cellWidth = 16; "
-                  "cellHeight = 16; };"
-                  "new vsxAnimationDatablock(Spin) { imageMap = Grid; animationFrames = \"4 5 6 7\"; "
-                  "animationTime = 0.4; };"
-                  "new vsxAnimationDatablock(Blink) { imageMap = Grid; animationFrames = \"0 1\"; "
-                  "animationTime = 0.2; };");
-    ASSERT_TRUE(Sim::findObject("Grid", imageMap));
+    ASSERT_NO_FATAL_FAILURE(setUpTiles("new vsxAnimationDatablock(Spin) { imageMap = Grid; "
+                                       "animationFrames = \"4 5 6 7\"; animationTime = 0.4; };"
+                                       "new vsxAnimationDatablock(Blink) { imageMap = Grid; "
+                                       "animationFrames = \"0 1\"; animationTime = 0.2; };",
+                                       4, 4));
     ASSERT_TRUE(Sim::findObject("Spin", spin));
-    graph = new vsxSceneGraph;
-    ASSERT_TRUE(graph->registerObject());
-    map = dynamic_cast<vsxTileMap*>(graph->getGlobalTileMap());
-    ASSERT_NE(map, nullptr);
-    ASSERT_TRUE(Sim::findObject(SimObjectId(map->createTileLayer(4, 4, 1, 1)), layer));
-  }
-  void TearDown() override
-  {
-    if (graph)
-      graph->deleteObject();
-    Con::setIntVariable("$pref::VSX::imageMapFixedMaxTextureSize", 0);
-    TextureTestBase::TearDown();
   }
 
   vsxTileMap::cAnimationTileNode* node(S32 x, S32 y) const
@@ -57,11 +36,7 @@ protected:
       graph->processTick();
   }
 
-  vsxImageMapDatablock* imageMap = nullptr;
   vsxAnimationDatablock* spin = nullptr;
-  vsxSceneGraph* graph = nullptr;
-  vsxTileMap* map = nullptr;
-  vsxTileLayer* layer = nullptr;
 };
 
 TEST_F(vsxTileAnimatedTest, CellsOfOneAnimationShareAControllerAndUniqueCellsKeepTheirOwn)
@@ -133,22 +108,9 @@ TEST_F(vsxTileAnimatedTest, TheMapAdvancesEveryControllerOncePerTickAndResetLaye
 
 TEST_F(vsxTileAnimatedTest, PlacementKeepsTheCellsSettingsAndRefusalsLeaveItEmpty)
 {
-  ASSERT_TRUE(layer->setStaticTile(1, 2, "Grid", 0));
-  layer->setTileFlip(1, 2, true, false);
-  layer->setTileCollisionActive(1, 2, true);
-  const vsxVector triangle[3] = {vsxVector(-1, -1), vsxVector(1, -1), vsxVector(0, 1)};
-  layer->setTileCollisionPolyCustom(1, 2, 3, triangle);
-  layer->setTileScript(1, 2, "Hello");
-  layer->setTileCustomData(1, 2, "7");
-  layer->getCell(1, 2)->scriptActioned = true;
-
+  ASSERT_NO_FATAL_FAILURE(dressCell(1, 2, false));
   ASSERT_TRUE(layer->setAnimatedTile(1, 2, "Spin", false));
-  vsxTileObject* cell = layer->getCell(1, 2);
-  EXPECT_TRUE(cell->flipX && !cell->flipY && cell->collisionActive);
-  EXPECT_EQ(cell->physics.getCollisionPolyCount(), 3u);
-  EXPECT_STREQ(cell->script, "Hello");
-  EXPECT_STREQ(cell->customData, "7");
-  EXPECT_FALSE(cell->scriptActioned);
+  expectDressKept(1, 2, false);
   EXPECT_EQ(map->getTileNodeCount(), 1u) << "the static node went with the static tile";
 
   // A name that is no animation (here an image map), and an animation that cannot be played: both refused, and

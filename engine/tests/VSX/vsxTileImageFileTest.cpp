@@ -2,12 +2,10 @@
 // stream says (a cell stored as unique keeps a controller of its own, cells stored as shared share one) and save
 // back byte for byte; a cell naming an image map, frame or animation that is not there ends the load with the
 // cells before it kept.
-#include "../dgl/textureTestSupport.h"
+#include "vsxTileImageTestBase.h"
 
-#include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxSceneObjectStream.h"
 #include "VSX/vsxStreamScheme.h"
-#include "VSX/vsxTileLayer.h"
 #include "vsxSceneFixtures.h"
 
 #include <cstdlib>
@@ -54,31 +52,14 @@ Bytes layerStream(U32 countX, U32 countY, const std::vector<CellRecord>& cells)
   return s.get();
 }
 
-class vsxTileImageFileTest : public TextureTestBase
+class vsxTileImageFileTest : public vsxTileImageTestBase
 {
 protected:
   void SetUp() override
   {
-    TextureTestBase::SetUp();
-    Con::setIntVariable("$pref::VSX::imageMapFixedMaxTextureSize", 256);
-    writePng("art/grid.png", 64, 32);
-    startResources();
-    Con::evaluate("new vsxImageMapDatablock(Grid) { imageName = \"art/grid\"; imageMode = CELL; cellWidth = 16; "
-                  "cellHeight = 16; };"
-                  "new vsxAnimationDatablock(Spin) { imageMap = Grid; animationFrames = \"4 5 6 7\"; "
-                  "animationTime = 0.4; };");
-    graph = new vsxSceneGraph;
-    ASSERT_TRUE(graph->registerObject());
-    map = dynamic_cast<vsxTileMap*>(graph->getGlobalTileMap());
-    ASSERT_NE(map, nullptr);
-    ASSERT_TRUE(Sim::findObject(SimObjectId(map->createTileLayer(1, 1, 1, 1)), layer));
-  }
-  void TearDown() override
-  {
-    if (graph)
-      graph->deleteObject();
-    Con::setIntVariable("$pref::VSX::imageMapFixedMaxTextureSize", 0);
-    TextureTestBase::TearDown();
+    ASSERT_NO_FATAL_FAILURE(setUpTiles("new vsxAnimationDatablock(Spin) { imageMap = Grid; "
+                                       "animationFrames = \"4 5 6 7\"; animationTime = 0.4; };",
+                                       1, 1));
   }
 
   bool load(const Bytes& bytes)
@@ -99,9 +80,6 @@ protected:
     return cell ? cell->tileNode : nullptr;
   }
 
-  vsxSceneGraph* graph = nullptr;
-  vsxTileMap* map = nullptr;
-  vsxTileLayer* layer = nullptr;
 };
 
 TEST_F(vsxTileImageFileTest, AnimatedCellsLoadSharedAsStoredAndSaveBackByteForByte)

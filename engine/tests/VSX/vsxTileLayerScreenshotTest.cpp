@@ -56,6 +56,33 @@ PixelPoint toPixel(F32 worldX, F32 worldY)
   return {S32(std::lround(240.0f + 4.0f * worldX)), S32(std::lround(180.0f + 4.0f * worldY))};
 }
 
+/// Checks the flipped row in a frame: each quarter of each row-0 cell in its colour, and row 1 empty. `place` maps a
+/// point of the layer (from its middle) to the frame. Cell (i, 0) spans x -40 + 20 i .. -20 + 20 i and y -20..0; its
+/// quarters' middles lie 5 units in from its sides.
+template <typename Place>
+void expectFlippedRow(const GBitmap& frame, Place place, const char* which)
+{
+  for (S32 i = 0; i < 4; i++) {
+    const FlippedTile& tile = kRowZero[i];
+    const F32 left = -35.0f + 20.0f * F32(i), right = left + 10.0f;
+    const struct
+    {
+      const char* quarter;
+      PixelPoint at;
+      ColorI colour;
+    } quarters[] = {{"top left", place(left, -15), tile.topLeft},
+                    {"top right", place(right, -15), tile.topRight},
+                    {"bottom left", place(left, -5), tile.bottomLeft},
+                    {"bottom right", place(right, -5), tile.bottomRight}};
+    for (const auto& q : quarters)
+      EXPECT_TRUE(vsxScreenshot::pixelIs(frame, q.at.x, q.at.y, q.colour))
+          << which << ": cell " << i << " (" << tile.flips << "), " << q.quarter;
+    // Row 1 is empty.
+    const PixelPoint below = place(left + 5.0f, 10.0f);
+    EXPECT_FALSE(vsxScreenshot::drawnNear(frame, below.x, below.y)) << which << ": cell " << i << " of row 1";
+  }
+}
+
 } // namespace
 
 TEST(vsxTileLayerScreenshot, APannedLayerWrapsOnlyWhenAskedAndCellScriptsRunOnce)
@@ -126,27 +153,7 @@ TEST(vsxTileLayerScreenshot, CellFlipsMirrorTheirTileAndTheLayerNeverFlipsAsAWho
   ASSERT_TRUE(vsxScreenshot::readFrame(project / "flips.png", frame)) << output;
   ASSERT_EQ(frame.getWidth(), 480u);
 
-  // Cell (i, 0) spans x -40 + 20 i .. -20 + 20 i and y -20..0; its quarters' middles lie 5 units in from its
-  // sides.
-  for (S32 i = 0; i < 4; i++) {
-    const FlippedTile& tile = kRowZero[i];
-    const F32 left = -35.0f + 20.0f * F32(i), right = left + 10.0f;
-    const struct
-    {
-      const char* quarter;
-      PixelPoint at;
-      ColorI colour;
-    } quarters[] = {{"top left", toPixel(left, -15), tile.topLeft},
-                    {"top right", toPixel(right, -15), tile.topRight},
-                    {"bottom left", toPixel(left, -5), tile.bottomLeft},
-                    {"bottom right", toPixel(right, -5), tile.bottomRight}};
-    for (const auto& q : quarters)
-      EXPECT_TRUE(vsxScreenshot::pixelIs(frame, q.at.x, q.at.y, q.colour)) << "cell " << i << " (" << tile.flips
-                                                                             << "), " << q.quarter;
-    // Row 1 is empty.
-    const PixelPoint below = toPixel(left + 5.0f, 10.0f);
-    EXPECT_FALSE(vsxScreenshot::drawnNear(frame, below.x, below.y)) << "cell " << i << " of row 1";
-  }
+  expectFlippedRow(frame, toPixel, "unturned");
 }
 
 TEST(vsxTileLayerScreenshot, ALayerTurnedBy45DegreesIsDrawnTurnedInTheNextFrame)
@@ -189,25 +196,7 @@ TEST(vsxTileLayerScreenshot, ALayerTurnedBy45DegreesIsDrawnTurnedInTheNextFrame)
   auto turnedPoint = [&](F32 x, F32 y) { return toPixel(x * c - y * s, x * s + y * c); };
   for (const GBitmap* frame : {&turned, &later}) {
     const char* which = frame == &turned ? "the next frame" : "frames later";
-    for (S32 i = 0; i < 4; i++) {
-      const FlippedTile& tile = kRowZero[i];
-      const F32 left = -35.0f + 20.0f * F32(i), right = left + 10.0f;
-      const struct
-      {
-        const char* quarter;
-        PixelPoint at;
-        ColorI colour;
-      } quarters[] = {{"top left", turnedPoint(left, -15), tile.topLeft},
-                      {"top right", turnedPoint(right, -15), tile.topRight},
-                      {"bottom left", turnedPoint(left, -5), tile.bottomLeft},
-                      {"bottom right", turnedPoint(right, -5), tile.bottomRight}};
-      for (const auto& q : quarters)
-        EXPECT_TRUE(vsxScreenshot::pixelIs(*frame, q.at.x, q.at.y, q.colour))
-            << which << ": cell " << i << " (" << tile.flips << "), " << q.quarter;
-      // Row 1 stays empty, turned or not.
-      const PixelPoint below = turnedPoint(left + 5.0f, 10.0f);
-      EXPECT_FALSE(vsxScreenshot::drawnNear(*frame, below.x, below.y)) << which << ": cell " << i << " of row 1";
-    }
+    expectFlippedRow(*frame, turnedPoint, which);
     // Where the first and last cells of row 0 would be unturned, the turned layer leaves nothing (the first's
     // corner falls on the empty row 1, the last's lies outside the layer).
     for (const PixelPoint p : {toPixel(-35, -15), toPixel(35, -15)})

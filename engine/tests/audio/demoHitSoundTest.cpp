@@ -2,6 +2,7 @@
 // loopback device, a ball of the game's kind rolls into the critter or into another ball, and the scene's
 // collision callback plays the sound. The mix is silent before the hit and carries the sound right after it.
 #include "audioTestSupport.h"
+#include "../VSX/vsxScriptRun.h"
 
 #include "VSX/vsxSceneGraph.h"
 #include "console/console.h"
@@ -14,19 +15,9 @@ using namespace AudioTest;
 
 namespace {
 
-// The source tree, cut textually from the test-data folder.
-std::string sourceRoot()
-{
-  std::string data = VORANT_TEST_DATA_DIR;
-  const std::string suffix = "/engine/tests/data";
-  if (data.size() >= suffix.size() && data.compare(data.size() - suffix.size(), suffix.size(), suffix) == 0)
-    data.resize(data.size() - suffix.size());
-  return data;
-}
-
 std::string readDemoFile(const std::string& name)
 {
-  std::ifstream in(sourceRoot() + "/games/demo/" + name, std::ios::binary);
+  std::ifstream in(vsxScriptRun::sourceRoot() + "/games/demo/" + name, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

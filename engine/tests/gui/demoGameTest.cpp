@@ -6,6 +6,7 @@
 //     VORANT_DEMO_REFERENCE_OUT=engine/tests/demo/reference.png build/debug/vorant_tests --gtest_filter='DemoGame.*'
 #include "../platform/glTestSupport.h"
 #include "../platform/tempDir.h"
+#include "../VSX/vsxScriptRun.h"
 #include "core/fileStream.h"
 #include "dgl/gBitmap.h"
 
@@ -18,16 +19,6 @@
 #include <string>
 
 namespace {
-
-// The source tree, cut textually from the test-data folder (no ".." through a folder that may be rebuilt).
-std::string sourceRoot()
-{
-  std::string data = VORANT_TEST_DATA_DIR;
-  const std::string suffix = "/engine/tests/data";
-  if (data.size() >= suffix.size() && data.compare(data.size() - suffix.size(), suffix.size(), suffix) == 0)
-    data.resize(data.size() - suffix.size());
-  return data;
-}
 
 std::string readText(const std::string& path)
 {
@@ -64,7 +55,7 @@ std::string run(const std::string& command, int& status)
 // A ball that ends a single pixel away from where the recording left it changes far more than that.
 TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
 {
-  const std::string demo = sourceRoot() + "/games/demo";
+  const std::string demo = vsxScriptRun::sourceRoot() + "/games/demo";
   const std::string ticks = readText(demo + "/journal/ticks");
   ASSERT_FALSE(ticks.empty());
   TempDir work;
@@ -100,7 +91,7 @@ TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
     GTEST_SKIP() << "reference picture written to " << out;
   }
   GBitmap reference;
-  ASSERT_TRUE(readPNG(sourceRoot() + "/engine/tests/demo/reference.png", reference));
+  ASSERT_TRUE(readPNG(vsxScriptRun::sourceRoot() + "/engine/tests/demo/reference.png", reference));
   ASSERT_EQ(reference.getWidth(), frame.getWidth());
   ASSERT_EQ(reference.getHeight(), frame.getHeight());
   U32 missed = 0, firstX = 0, firstY = 0;
