@@ -7,6 +7,7 @@
 #include "VSX/vsxSceneObjectMethods.h"
 #include "VSX/vsxTileLayer.h"
 #include "VSX/vsxTilePolygonCut.h"
+#include "VSX/vsxTileWalk.h"
 #include "platform/platformStrings.h"
 
 #include <algorithm>
@@ -16,19 +17,9 @@
 
 namespace {
 
-/// A true modulo into 0..count - 1, for negative values too.
-U32 wrapIndex(S64 index, U32 count) { return U32(((index % S64(count)) + S64(count)) % S64(count)); }
-
-/// Most cells a walk visits in one direction: an area far larger than the layer's tiles (a tiny tile size) would
-/// otherwise ask for more steps than a count holds, or than any tick can afford.
-const U32 kMaxWalk = 4096;
-
-U32 walkCount(F32 value)
-{
-  if (!(value > 0.0f))
-    return 0;
-  return value > F32(kMaxWalk) ? kMaxWalk : U32(std::ceil(value));
-}
+using vsxTileWalk::clampedFloor;
+using vsxTileWalk::walkCount;
+using vsxTileWalk::wrapIndex;
 
 /// A cell offset from a distance in tiles, held inside what an S64 holds.
 S64 cellOffset(F32 tiles)
@@ -53,13 +44,36 @@ GridStart gridStart(F32 colF, F32 rowF, U32 countX, U32 countY)
   GridStart g;
   const F64 col = std::floor(F64(colF)), row = std::floor(F64(rowF));
   // A pan beyond any index a walk could reach is held at the edge of that range.
-  g.startCol = S64(col < -1e15 ? -1e15 : (col > 1e15 ? 1e15 : col));
-  g.startRow = S64(row < -1e15 ? -1e15 : (row > 1e15 ? 1e15 : row));
+  g.startCol = clampedFloor(colF);
+  g.startRow = clampedFloor(rowF);
   g.fracX = F32(F64(colF) - col);
   g.fracY = F32(F64(rowF) - row);
   g.wrapCol = wrapIndex(g.startCol, countX);
   g.wrapRow = wrapIndex(g.startRow, countY);
   return g;
+}
+
+/// Walks `rows` x `columns` cells from a grid start, row by row: indices wrap around the grid, rows and columns
+/// past an unwrapped grid's edge are passed by, and visit(c, r, cell) is called for each cell that collides.
+template <typename Visit>
+void walkCollisionCells(vsxTileObject* const* cells, U32 countX, U32 countY, bool wrapX, bool wrapY,
+                        const GridStart& g, U32 columns, U32 rows, Visit visit)
+{
+  U32 wr = g.wrapRow;
+  for (U32 r = 0; r < rows; r++, wr = (wr + 1 == countY) ? 0 : wr + 1) {
+    const S64 row = g.startRow + r;
+    if (!wrapY && (row < 0 || row >= S64(countY)))
+      continue;
+    U32 wc = g.wrapCol;
+    for (U32 c = 0; c < columns; c++, wc = (wc + 1 == countX) ? 0 : wc + 1) {
+      const S64 col = g.startCol + c;
+      if (!wrapX && (col < 0 || col >= S64(countX)))
+        continue;
+      vsxTileObject* cell = cells[wc + wr * countX];
+      if (cell && cell->collisionActive)
+        visit(c, r, cell);
+    }
+  }
 }
 
 bool pointInRect(const vsxVector& p, const RectF& r)
@@ -133,28 +147,16 @@ Vector<vsxPhysics*>& vsxTileLayer::getCollisionAreaPhysics(const RectF& sweptAre
     const U32 columns = walkCount((area.extent.x + offX) / mTileSizeX);
     const U32 rows = walkCount((area.extent.y + offY) / mTileSizeY);
     const vsxVector first(area.point.x - offX, area.point.y - offY);
-    U32 wr = g.wrapRow;
-    for (U32 r = 0; r < rows; r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
-      const S64 row = g.startRow + r;
-      if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
-        continue;
-      U32 wc = g.wrapCol;
-      for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
-        const S64 col = g.startCol + c;
-        if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
-          continue;
-        vsxTileObject* cell = mCells[wc + wr * mTileCountX];
-        if (!cell || !cell->collisionActive)
-          continue;
-        if (cell->collisionStamp != tick) {
-          cell->collisionStamp = tick;
-          cell->physics.setPosition(vsxVector(first.x + F32(c) * mTileSizeX + mTileSizeX * 0.5f,
-                                              first.y + F32(r) * mTileSizeY + mTileSizeY * 0.5f));
-          cell->physics.setRotation(0.0f);
-        }
-        list.push_back(&cell->physics);
-      }
-    }
+    walkCollisionCells(mCells, mTileCountX, mTileCountY, mWrapX, mWrapY, g, columns, rows,
+                       [&](U32 c, U32 r, vsxTileObject* cell) {
+                         if (cell->collisionStamp != tick) {
+                           cell->collisionStamp = tick;
+                           cell->physics.setPosition(vsxVector(first.x + F32(c) * mTileSizeX + mTileSizeX * 0.5f,
+                                                               first.y + F32(r) * mTileSizeY + mTileSizeY * 0.5f));
+                           cell->physics.setRotation(0.0f);
+                         }
+                         list.push_back(&cell->physics);
+                       });
     return list;
   }
 
@@ -178,31 +180,19 @@ Vector<vsxPhysics*>& vsxTileLayer::getCollisionAreaPhysics(const RectF& sweptAre
       vsxVector(area.point.x + area.extent.x, area.point.y).mulMatrix(inverse),
       vsxVector(area.point.x + area.extent.x, area.point.y + area.extent.y).mulMatrix(inverse),
       vsxVector(area.point.x, area.point.y + area.extent.y).mulMatrix(inverse)};
-  U32 wr = g.wrapRow;
-  for (U32 r = 0; r < rows; r++, wr = (wr + 1 == mTileCountY) ? 0 : wr + 1) {
-    const S64 row = g.startRow + r;
-    if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
-      continue;
-    U32 wc = g.wrapCol;
-    for (U32 c = 0; c < columns; c++, wc = (wc + 1 == mTileCountX) ? 0 : wc + 1) {
-      const S64 col = g.startCol + c;
-      if (!mWrapX && (col < 0 || col >= S64(mTileCountX)))
-        continue;
-      vsxTileObject* cell = mCells[wc + wr * mTileCountX];
-      if (!cell || !cell->collisionActive)
-        continue;
-      const vsxVector p0 = origin + eX * F32(c) + eY * F32(r);
-      const vsxVector corners[4] = {p0, p0 + eX, p0 + eX + eY, p0 + eY};
-      if (!vsxTileLayerCellOverlaps(corners, area, areaCorners, inverse))
-        continue;
-      if (cell->collisionStamp != tick) {
-        cell->collisionStamp = tick;
-        cell->physics.setPosition(p0 + (eX + eY) * 0.5f);
-        cell->physics.setRotation(getRotation());
-      }
-      list.push_back(&cell->physics);
-    }
-  }
+  walkCollisionCells(mCells, mTileCountX, mTileCountY, mWrapX, mWrapY, g, columns, rows,
+                     [&](U32 c, U32 r, vsxTileObject* cell) {
+                       const vsxVector p0 = origin + eX * F32(c) + eY * F32(r);
+                       const vsxVector corners[4] = {p0, p0 + eX, p0 + eX + eY, p0 + eY};
+                       if (!vsxTileLayerCellOverlaps(corners, area, areaCorners, inverse))
+                         return;
+                       if (cell->collisionStamp != tick) {
+                         cell->collisionStamp = tick;
+                         cell->physics.setPosition(p0 + (eX + eY) * 0.5f);
+                         cell->physics.setRotation(getRotation());
+                       }
+                       list.push_back(&cell->physics);
+                     });
   return list;
 }
 

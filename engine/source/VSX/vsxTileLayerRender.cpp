@@ -5,6 +5,7 @@
 #include "VSX/vsxSceneGraph.h"
 #include "VSX/vsxTileImageMaps.h"
 #include "VSX/vsxTileLayer.h"
+#include "VSX/vsxTileWalk.h"
 #include "platform/GLFunctionTable.h"
 
 #include <cmath>
@@ -14,24 +15,9 @@ bool vsxTileLayerCellOverlaps(const vsxVector* corners, const RectF& area, const
 
 namespace {
 
-U32 wrapIndex(S64 index, U32 count) { return U32(((index % S64(count)) + S64(count)) % S64(count)); }
-
-S64 clampedFloor(F32 value)
-{
-  const F64 f = std::floor(F64(value));
-  return S64(f < -1e15 ? -1e15 : (f > 1e15 ? 1e15 : f));
-}
-
-/// Most cells a walk visits in one direction: a view far larger than the layer's tiles would otherwise ask for
-/// more quads than any frame can show.
-const U32 kMaxWalk = 4096;
-
-U32 walkCount(F32 value)
-{
-  if (!(value > 0.0f))
-    return 0;
-  return value > F32(kMaxWalk) ? kMaxWalk : U32(std::ceil(value));
-}
+using vsxTileWalk::clampedFloor;
+using vsxTileWalk::walkCount;
+using vsxTileWalk::wrapIndex;
 
 /// Clips drawing to the inside of a convex quad with one clip plane along each edge, in world units (the view's
 /// projection maps them to the window). A quad without area clips nothing away.
