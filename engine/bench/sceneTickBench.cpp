@@ -3,8 +3,8 @@
 // bodies without fixtures (integration only), and bodies with a box fixture each whose filter lets nothing collide
 // (integration plus the broad phase keeping every box filed, as the scene's container does). Compare per count:
 //   build/release/vorant_bench --benchmark_filter='SceneTick|Box2DStep'
-#include "VSX/vsxSceneGraph.h"
-#include "VSX/vsxSceneObject.h"
+#include "VSX/scene/vsxSceneGraph.h"
+#include "VSX/object/vsxSceneObject.h"
 #include "console/console.h"
 #include "console/simBase.h"
 #include "core/stringTable.h"

@@ -2,7 +2,7 @@
 // should an input delete it.
 #pragma once
 
-#include "VSX/vsxSceneGraph.h"
+#include "VSX/scene/vsxSceneGraph.h"
 #include "console/simBase.h"
 
 namespace Fuzz {

@@ -5,9 +5,9 @@
 #include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
-#include "VSX/vsxParticleEffect.h"
-#include "VSX/vsxSceneObjectStream.h"
-#include "VSX/vsxStreamScheme.h"
+#include "VSX/particles/vsxParticleEffect.h"
+#include "VSX/object/vsxSceneObjectStream.h"
+#include "VSX/scene/vsxStreamScheme.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 #include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
-#include "VSX/vsxParticleEffect.h"
-#include "VSX/vsxParticleEmitter.h"
-#include "VSX/vsxStreamScheme.h"
+#include "VSX/particles/vsxParticleEffect.h"
+#include "VSX/particles/vsxParticleEmitter.h"
+#include "VSX/scene/vsxStreamScheme.h"
 
 #include <cstdint>
 

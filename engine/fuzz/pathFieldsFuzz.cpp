@@ -5,8 +5,8 @@
 #include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
-#include "VSX/vsxPath.h"
-#include "VSX/vsxSceneGraph.h"
+#include "VSX/shapes/vsxPath.h"
+#include "VSX/scene/vsxSceneGraph.h"
 
 #include <cstdint>
 #include <string>

@@ -4,10 +4,10 @@
 #include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
-#include "VSX/vsxSceneGraph.h"
-#include "VSX/vsxSceneObject.h"
-#include "VSX/vsxSceneObjectStream.h"
-#include "VSX/vsxStreamScheme.h"
+#include "VSX/scene/vsxSceneGraph.h"
+#include "VSX/object/vsxSceneObject.h"
+#include "VSX/object/vsxSceneObjectStream.h"
+#include "VSX/scene/vsxStreamScheme.h"
 
 #include <cstdint>
 #include <cstdlib>

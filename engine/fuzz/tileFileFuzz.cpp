@@ -5,10 +5,10 @@
 #include "fuzzSceneGraph.h"
 #include "fuzzSupport.h"
 
-#include "VSX/vsxSceneObjectStream.h"
-#include "VSX/vsxStreamScheme.h"
-#include "VSX/vsxTileLayer.h"
-#include "VSX/vsxTileMap.h"
+#include "VSX/object/vsxSceneObjectStream.h"
+#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/tiles/vsxTileLayer.h"
+#include "VSX/tiles/vsxTileMap.h"
 
 #include "core/fileStream.h"
 #include "dgl/gBitmap.h"

@@ -7,8 +7,8 @@
 // still inside the walls, and the collisions (engine: handled) or contacts (Box2D) per step.
 // Usage: vorant_physics_bench [steps per round] [rounds] [part of a scene name]
 // (run by engine/bench/physics/run-physics-bench.sh)
-#include "VSX/vsxSceneGraph.h"
-#include "VSX/vsxSceneObject.h"
+#include "VSX/scene/vsxSceneGraph.h"
+#include "VSX/object/vsxSceneObject.h"
 #include "console/console.h"
 #include "console/simBase.h"
 #include "core/stringTable.h"

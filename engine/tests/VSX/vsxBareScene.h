@@ -4,7 +4,7 @@
 // stamp).
 #pragma once
 
-#include "VSX/vsxSceneGraph.h"
+#include "VSX/scene/vsxSceneGraph.h"
 
 inline vsxSceneGraph* vsxBareScene(vsxSceneGraph* graph)
 {

@@ -2,8 +2,8 @@
 // files "2DSG": every byte laid out from the stored formats, nothing written by the engine's own writers.
 #pragma once
 
-#include "VSX/vsxVector.h"
-#include "vsxStreamBytes.h"
+#include "VSX/common/vsxVector.h"
+#include "VSX/vsxStreamBytes.h"
 
 #include <string>
 #include <utility>

@@ -7,8 +7,8 @@
 // the test skips (or fails where GL is required).
 #pragma once
 
-#include "../platform/glTestSupport.h"
-#include "vsxScriptRun.h"
+#include "platform/glTestSupport.h"
+#include "VSX/vsxScriptRun.h"
 
 #include <cstdio>
 #include <cstdlib>

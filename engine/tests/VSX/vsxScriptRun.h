@@ -4,8 +4,8 @@
 // PNG files the script wrote.
 #pragma once
 
-#include "../dgl/bitmapTestSupport.h"
-#include "../platform/tempDir.h"
+#include "dgl/bitmapTestSupport.h"
+#include "platform/tempDir.h"
 #include "core/memStream.h"
 #include "dgl/gBitmap.h"
 

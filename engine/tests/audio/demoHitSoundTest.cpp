@@ -4,7 +4,7 @@
 #include "audioTestSupport.h"
 #include "../VSX/vsxScriptRun.h"
 
-#include "VSX/vsxSceneGraph.h"
+#include "VSX/scene/vsxSceneGraph.h"
 #include "console/console.h"
 #include "console/simBase.h"
 

@@ -1,0 +1,339 @@
+// The scene object's side of collision detection: which partners and bodies are tested, which collision is
+// handled and by whom, the casts that look ahead without moving, and the script callback "onCollision".
+//
+// Script callbacks run from here may delete either object (or more). Every step after a callback checks a
+// self-clearing reference or an object id before it touches an object again, and returns at once when this object
+// has gone.
+#include "VSX/object/vsxSceneObject.h"
+
+#include "console/console.h"
+#include "platform/profiler.h"
+#include "VSX/common/vsxDebugStats.h"
+#include "VSX/scene/vsxSceneGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+/// Appends each candidate the container reports to a list of objects.
+void addPotentialCollision(vsxSceneObject* object, void* userData)
+{
+  static_cast<Vector<vsxSceneObject*>*>(userData)->push_back(object);
+}
+
+/// The object with that id is still the one at that address (ids are never reused).
+bool stillThere(vsxSceneObject* object, U32 id)
+{
+  return object && id && Sim::findObjectById(id) == object;
+}
+
+bool earlierCollision(const vsxCollisionStatus& a, const vsxCollisionStatus& b)
+{
+  return a.collisionTime < b.collisionTime;
+}
+
+} // namespace
+
+void vsxSceneObject::onCollision(vsxCollisionStatus*) {}
+
+Vector<vsxPhysics*>& vsxSceneObject::getCollisionAreaPhysics(Vector<vsxPhysics*>&) { return mCollisionAreaPhysics; }
+
+bool vsxSceneObject::detectCustomCollision(F32, vsxCollisionStatus&) { return false; }
+
+void vsxSceneObject::resolveCustomCollision(vsxCollisionStatus& status) { status.handled = true; }
+
+// ---- gathering -------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// Fills the object's potential-collision list from its scene's container; the number of partners.
+U32 findPartners(vsxSceneObject* object, F32 elapsed, Vector<vsxSceneObject*>& partners)
+{
+  partners.clear();
+  vsxSceneGraph* graph = object->getSceneGraph();
+  if (!graph)
+    return 0;
+  RectF swept;
+  return graph->getContainer().findPotentialCollisions(object, elapsed, addPotentialCollision, &partners, swept);
+}
+
+/// Whether a partner takes part as a receiver at all.
+bool receives(const vsxSceneObject* partner)
+{
+  return partner->getCollisionActiveReceive() && !partner->getCollisionSuppress();
+}
+
+/// Which collisions a caller keeps.
+enum class Keep
+{
+  All,           ///< every one
+  FirstEarliest, ///< the earliest, the first found among equal times
+  LastEarliest,  ///< the earliest, the last found among equal times
+};
+
+/// Tests every body of every partner that receives collisions, collecting a copy of each collision found. The
+/// status carries the source; the destination fields are filled per partner and body. When only the earliest is
+/// kept, a collision that cannot be it is neither worked out in full nor collected: the earliest is the same.
+void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion, Keep keep,
+                  const Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
+{
+  Vector<vsxPhysics*> scratch;
+  F32 earliest = INFINITY;
+  const bool atEarliestToo = keep != Keep::FirstEarliest;
+  // The area the source sweeps in this step: its box where it is and where its velocity takes it.
+  RectF area = status.sourceObject ? status.sourceObject->getCollisionAreaRect() : RectF();
+  if (status.sourcePhysics) {
+    const vsxVector move = status.sourcePhysics->getLinearVelocity() * elapsed;
+    if (move.x < 0.0f)
+      area.point.x += move.x;
+    if (move.y < 0.0f)
+      area.point.y += move.y;
+    area.extent.x += std::fabs(move.x);
+    area.extent.y += std::fabs(move.y);
+  }
+  for (U32 i = 0; i < partners.size(); i++) {
+    vsxSceneObject* partner = partners[i];
+    status.destinationObject = partner;
+    status.destinationId = partner->getId();
+    if (skipPendingDeletion && partner->getIsSafeDeletePending())
+      continue;
+    if (!receives(partner))
+      continue;
+    Vector<vsxPhysics*>& bodies = partner->getCollisionAreaPhysics(area, scratch);
+    for (U32 b = 0; b < bodies.size(); b++) {
+      status.destinationPhysics = bodies[b];
+      if (keep == Keep::All) {
+        if (vsxPhysics::calculateCollision(elapsed, status))
+          found.push_back(status);
+      } else if (vsxPhysics::calculateCollision(elapsed, status, earliest, atEarliestToo)) {
+        found.push_back(status);
+        // As the caller's choice goes: a NaN time never replaces the earliest.
+        if (atEarliestToo ? status.collisionTime <= earliest : status.collisionTime < earliest)
+          earliest = status.collisionTime;
+      }
+    }
+  }
+}
+
+/// The destination can take a physical response: physics receive on, not rigidly mounted, its body moves.
+bool destinationSolves(const vsxCollisionStatus& status)
+{
+  const vsxSceneObject* destination = status.destinationObject;
+  const vsxPhysics* body = status.destinationPhysics;
+  return destination->getCollisionPhysicsReceive() && !body->getPhysicsSuppress() &&
+         !destination->getIsRigidMounted() && !body->getImmovable();
+}
+
+} // namespace
+
+bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status, vsxDebugStats* stats)
+{
+  PROFILE_START(VSX_vsxSceneObject_checkCollisionSend);
+  status.handled = false;
+  status.solved = false;
+  if (findPartners(this, elapsed, mPotentialCollisionList) == 0) {
+    PROFILE_END();
+    return false;
+  }
+
+  mCollisionStatusList.clear();
+  status.sourceObject = this;
+  status.sourceId = getId();
+  status.sourcePhysics = &mPhysics;
+  if (stats)
+    stats->potentialCollisions += mPotentialCollisionList.size();
+  // With a physical response only the earliest collision is handled; otherwise every one is.
+  const bool physicsSend = mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress();
+  const bool earliestOnly = physicsSend && !mDetectionOnly;
+  testPartners(elapsed, status, false, earliestOnly ? Keep::FirstEarliest : Keep::All, mPotentialCollisionList,
+               mCollisionStatusList);
+  PROFILE_END();
+
+  if (earliestOnly) {
+    mPotentialCollisionList.clear();
+    if (mCollisionStatusList.empty())
+      return false;
+    // The earliest collision; among equal times the first found.
+    U32 earliest = 0;
+    for (U32 i = 1; i < mCollisionStatusList.size(); i++)
+      if (mCollisionStatusList[i].collisionTime < mCollisionStatusList[earliest].collisionTime)
+        earliest = i;
+    status = mCollisionStatusList[earliest];
+    mCollisionStatusList.clear();
+
+    status.sourceSolve = !getIsRigidMounted() && !mPhysics.getImmovable();
+    status.destinationSolve = destinationSolves(status);
+    // Callbacks may delete this object: nothing of it is touched afterwards.
+    processCollisionStatus(status, stats);
+    return true;
+  }
+
+  mPotentialCollisionList.clear();
+  if (!mCollisionStatusList.empty()) {
+    // The list is handed over whole; it is this object's, so it goes out with a callback that deletes us.
+    Vector<vsxCollisionStatus> found;
+    found.swap(mCollisionStatusList);
+    processAllCollisionStatus(found, stats);
+  }
+  return false;
+}
+
+// ---- processing ------------------------------------------------------------------------------------------------
+
+void vsxSceneObject::processCollisionStatus(vsxCollisionStatus& status, vsxDebugStats* stats)
+{
+  PROFILE_SCOPE(VSX_vsxSceneObject_processCollisionStatus);
+  vsxSceneObject* source = status.sourceObject;
+  vsxSceneObject* destination = status.destinationObject;
+  if (!source || !destination)
+    return;
+  SimObjectPtr<vsxSceneObject> sourceGuard(source);
+  SimObjectPtr<vsxSceneObject> destinationGuard(destination);
+
+  if (stats)
+    stats->contacts += status.contactCount;
+  vsxPhysics* sourceBody = status.sourcePhysics;
+  if (sourceBody->getContactHistoryEnabled() && status.solved &&
+      !Con::getBoolVariable("$pref::VSX::contactHistorySolvedOnly", true))
+    sourceBody->addContactHistory(status);
+
+  if ((status.sourceSolve || status.destinationSolve) && !source->mDetectionOnly && !destination->mDetectionOnly) {
+    if (stats)
+      stats->actualCollisions++;
+    // A KILL response only queues deletion and a CUSTOM one runs native code: both objects are still here after.
+    vsxPhysics::resolveCollision(status);
+  }
+
+  if (sourceGuard.isNull() || destinationGuard.isNull())
+    return;
+  const bool destinationCallback = destination->mCollisionCallback &&
+                                   Con::getBoolVariable("$pref::VSX::dualCollisionCallbacks", true);
+  vsxCollisionStatus mirrored;
+  if (destinationCallback)
+    vsxPhysics::mirrorCollisionStatus(status, mirrored);
+
+  if (source->mCollisionCallback)
+    source->onScriptCollision(status);
+
+  if (destinationCallback && !destinationGuard.isNull()) {
+    if (sourceGuard.isNull()) {
+      // The source went in its own callback: its id still names it, its body is gone.
+      mirrored.destinationObject = nullptr;
+      mirrored.destinationPhysics = nullptr;
+    }
+    destination->onScriptCollision(mirrored);
+  }
+
+  // The native hooks see only the objects that are still there.
+  if (sourceGuard.isNull()) {
+    status.sourceObject = nullptr;
+    status.sourcePhysics = nullptr;
+  }
+  if (destinationGuard.isNull()) {
+    status.destinationObject = nullptr;
+    status.destinationPhysics = nullptr;
+  }
+  if (vsxSceneObject* stillSource = sourceGuard)
+    stillSource->onCollision(&status);
+  if (vsxSceneObject* stillDestination = destinationGuard) {
+    if (sourceGuard.isNull()) {
+      status.sourceObject = nullptr;
+      status.sourcePhysics = nullptr;
+    }
+    stillDestination->onCollision(&status);
+  }
+}
+
+void vsxSceneObject::processAllCollisionStatus(Vector<vsxCollisionStatus>& list, vsxDebugStats* stats)
+{
+  PROFILE_SCOPE(VSX_vsxSceneObject_processAllCollisionStatus);
+  if (list.size() > 1)
+    std::stable_sort(list.begin(), list.end(), earlierCollision);
+
+  for (U32 i = 0; i < list.size(); i++) {
+    vsxCollisionStatus& status = list[i];
+    // An earlier callback may have deleted either object: such a collision is dropped.
+    if (!stillThere(status.sourceObject, status.sourceId) ||
+        !stillThere(status.destinationObject, status.destinationId))
+      continue;
+    status.sourceSolve = false;
+    status.destinationSolve = destinationSolves(status);
+    processCollisionStatus(status, stats);
+  }
+}
+
+// ---- script callback -------------------------------------------------------------------------------------------
+
+void vsxSceneObject::onScriptCollision(vsxCollisionStatus& status)
+{
+  PROFILE_SCOPE(VSX_vsxSceneObject_onScriptCollision);
+  // Each argument has room for any float in "%f": no value can overflow it, a longer text is cut.
+  char partner[32], sourceName[256], destinationName[256], time[64], normal[128], count[16], contacts[256];
+  const U32 partnerId = status.destinationObject ? status.destinationObject->getId() : status.destinationId;
+  std::snprintf(partner, sizeof(partner), "%d", S32(partnerId));
+  std::snprintf(sourceName, sizeof(sourceName), "%s", status.sourcePhysics ? status.sourcePhysics->getName() : "");
+  std::snprintf(destinationName, sizeof(destinationName), "%s",
+                status.destinationPhysics ? status.destinationPhysics->getName() : "");
+  std::snprintf(time, sizeof(time), "%f", status.collisionTime);
+  std::snprintf(normal, sizeof(normal), "%f %f", status.normal.x, status.normal.y);
+  std::snprintf(count, sizeof(count), "%d", S32(status.contactCount));
+  if (status.contactCount == 1)
+    std::snprintf(contacts, sizeof(contacts), "%f %f", status.sourceContacts[0].x, status.sourceContacts[0].y);
+  else if (status.contactCount >= 2)
+    std::snprintf(contacts, sizeof(contacts), "%f %f %f %f", status.sourceContacts[0].x, status.sourceContacts[0].y,
+                  status.sourceContacts[1].x, status.sourceContacts[1].y);
+  else
+    contacts[0] = 0;
+  callScript("onCollision", 7, partner, sourceName, destinationName, time, normal, count, contacts);
+}
+
+// ---- looking ahead ---------------------------------------------------------------------------------------------
+
+bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
+{
+  if (!mSceneGraph)
+    return false;
+  out.solved = false;
+  if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
+    return false;
+
+  mCollisionStatusList.clear();
+  vsxCollisionStatus status;
+  status.sourceObject = this;
+  status.sourceId = getId();
+  status.sourcePhysics = &mPhysics;
+  testPartners(elapsed, status, true, Keep::LastEarliest, mPotentialCollisionList, mCollisionStatusList);
+
+  const bool found = !mCollisionStatusList.empty();
+  if (found) {
+    // The earliest collision; among equal times the last found.
+    U32 earliest = 0;
+    for (U32 i = 1; i < mCollisionStatusList.size(); i++)
+      if (mCollisionStatusList[i].collisionTime <= mCollisionStatusList[earliest].collisionTime)
+        earliest = i;
+    out = mCollisionStatusList[earliest];
+  }
+  mCollisionStatusList.clear();
+  mPotentialCollisionList.clear();
+  return found;
+}
+
+bool vsxSceneObject::castCollisionList(F32 elapsed)
+{
+  mCollisionStatusList.clear();
+  mPotentialCollisionList.clear();
+  if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
+    return false;
+
+  vsxCollisionStatus status;
+  status.sourceObject = this;
+  status.sourceId = getId();
+  status.sourcePhysics = &mPhysics;
+  testPartners(elapsed, status, false, Keep::All, mPotentialCollisionList, mCollisionStatusList);
+  if (mCollisionStatusList.size() > 1)
+    std::sort(mCollisionStatusList.begin(), mCollisionStatusList.end(), earlierCollision);
+  mPotentialCollisionList.clear();
+  return !mCollisionStatusList.empty();
+}

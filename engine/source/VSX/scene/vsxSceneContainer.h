@@ -1,0 +1,132 @@
+// This folder: The scene graph, its container, picking, scene files and their stream scheme, and the scene window that shows it.
+// The spatial index of a scene graph: a square grid of bins that wraps around in both directions, so that the
+// unbounded world maps onto it like a torus. Every object is filed in the bins its collision area box covers;
+// objects too large for the grid go to one overflow bin, objects that are always in scope to a list of their own.
+// It answers box, point, segment and potential-collision queries; a query stamp reports an object filed in
+// several bins once.
+//
+// The container is written against a small set of object operations (getContainerLink, getEnabled, getVisible,
+// masks, boxes, the body) so that it can be tested on its own; vsxSceneContainer is the one the scene uses.
+#pragma once
+
+#include "core/tVector.h"
+#include "math/mRect.h"
+#include "VSX/common/vsxVector.h"
+
+struct vsxDebugStats;
+class vsxSceneObject;
+
+/// A box by its corners, as the queries compare boxes.
+struct vsxContainerBounds
+{
+  F32 minX, minY, maxX, maxY;
+};
+
+/// One filing of an object in a bin. A bin is the pointer to its first reference. The link and the box that a
+/// query walks come first, together.
+template <class Object> struct vsxSceneBinReferenceT
+{
+  vsxSceneBinReferenceT* next; ///< next reference in the same bin
+  /// The object's collision area box as last filed: queries reject most candidates by it without reading the
+  /// object itself.
+  vsxContainerBounds bounds;
+  Object* object;
+  vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
+  vsxSceneBinReferenceT* nextObjectRef; ///< next reference of the same object
+};
+
+/// What the container keeps on each object.
+template <class Object> struct vsxContainerLinkT
+{
+  vsxSceneBinReferenceT<Object>* firstRef = nullptr;
+  bool filed = false;       ///< the object is in the container
+  bool inScopeList = false; ///< filed in the always-in-scope list rather than in bins
+  /// The bin range it is filed under (before wrapping).
+  S32 minColumn = 0, minRow = 0, maxColumn = 0, maxRow = 0;
+  U32 queryStamp = 0;
+};
+
+template <class Object> class vsxSceneContainerT
+{
+public:
+  typedef vsxSceneBinReferenceT<Object> Reference;
+  typedef void (*Callback)(Object* object, void* userData);
+
+  /// References come in blocks of this many.
+  static constexpr U32 REFERENCE_BLOCK_SIZE = 4096;
+  /// The largest bin count per side.
+  static constexpr U32 MAX_BIN_COUNT = 1024;
+
+  vsxSceneContainerT();
+  ~vsxSceneContainerT();
+  vsxSceneContainerT(const vsxSceneContainerT&) = delete;
+  vsxSceneContainerT& operator=(const vsxSceneContainerT&) = delete;
+
+  /// Empties the container and sets up a grid of binCount × binCount bins of binSize. A size or count that is
+  /// not usable (zero, negative, not finite, or a grid too large) is refused with a warning: the container keeps
+  /// its previous grid (a new container has 256 bins of 20) and is emptied all the same. Objects that were filed
+  /// are forgotten, so the caller files them again.
+  bool initialise(vsxDebugStats* stats, F32 binSize, U32 binCount);
+  F32 getBinSize() const { return mBinSize; }
+  U32 getBinCount() const { return mBinCount; }
+
+  void addSceneObject(Object* object);
+  void removeSceneObject(Object* object);
+  /// Files the object again after a spatial change when its bin range differs.
+  void checkSceneObjectBins(Object* object);
+
+  /// Objects whose box meets the query box; returns the number of callbacks.
+  U32 findObjects(const RectF& box, U32 layerMask, U32 groupMask, bool showInvisible, bool pickableOnly,
+                  Callback callback, void* userData, Object* excluded = nullptr, bool useWorldClip = false);
+  /// The box query at (x, y, 1, 1), pickable objects only.
+  U32 findObjects(const vsxVector& point, U32 layerMask, U32 groupMask, bool showInvisible, Callback callback,
+                  void* userData, Object* excluded = nullptr, bool useWorldClip = false);
+  /// Objects whose body the segment hits; their line-pick fraction and normal are set. True when any was found.
+  bool findObjectsAlongLine(const vsxVector& start, const vsxVector& end, U32 layerMask, U32 groupMask,
+                            bool showInvisible, Callback callback, void* userData, Object* excluded = nullptr);
+  /// Candidates for the object's collisions over elapsed; sweptBox receives the box swept by its motion.
+  U32 findPotentialCollisions(Object* object, F32 elapsed, Callback callback, void* userData, RectF& sweptBox);
+
+  /// The bin range of an interval along one axis (exposed for tests).
+  void getBinRange(F32 a, F32 b, S32& first, S32& last) const;
+
+private:
+  struct Range
+  {
+    S32 minColumn, minRow, maxColumn, maxRow;
+  };
+
+  void freeStorage();
+  void forgetFiledObjects();
+  F32 wrap(F32 x) const;
+  S32 binIndex(F32 wrapped) const;
+  /// False for a box that bin maths cannot take (not finite): it is then filed in the overflow bin.
+  bool getRange(const RectF& box, Range& range) const;
+  Reference*& bin(S32 column, S32 row) { return mBins[U32(column) % mBinCount + mBinCount * (U32(row) % mBinCount)]; }
+  Reference* allocateReference();
+  void freeReference(Reference* ref);
+  void insertReference(Object* object, Reference*& head);
+  U32 nextQueryStamp();
+  /// Applies fn to every filed object (bins, overflow bin, always-in-scope list; some more than once).
+  template <class Fn> void forEachFiledObject(Fn fn);
+
+  vsxDebugStats* mStats;
+  F32 mBinSize;
+  U32 mBinCount;
+  F32 mGridExtent;
+  Reference** mBins;
+  Reference* mOverflowBin;
+  Vector<Object*> mAlwaysInScope;
+  Vector<Reference*> mReferenceBlocks;
+  Reference* mFreeReferences;
+
+protected:
+  /// Incremented by every query; objects examined take it, so that one filed in several bins is seen once.
+  U32 mQueryStamp;
+};
+
+typedef vsxContainerLinkT<vsxSceneObject> vsxContainerLink;
+typedef vsxSceneContainerT<vsxSceneObject> vsxSceneContainer;
+typedef vsxSceneContainer::Callback vsxContainerCallback;
+/// Built once, in vsxSceneContainer.cpp.
+extern template class vsxSceneContainerT<vsxSceneObject>;

@@ -1,0 +1,556 @@
+// The scene container's operations, included where a container type is instantiated (the scene's in
+// vsxSceneContainer.cpp). The object type provides:
+//   vsxContainerLinkT<Object>& getContainerLink();  bool getEnabled();  bool getVisible();  bool getIsPickable();
+//   bool getIsSafeDeletePending();  bool getIsAlwaysInScope();  U32 getLayerMask();  U32 getGraphGroupMask();
+//   U32 getCollisionLayers();  U32 getCollisionGroups();  bool getCollisionActiveSend();
+//   bool getCollisionSuppress();  const RectF& getCollisionAreaRect();  const RectF& getWorldClipRectangle();
+//   vsxPhysics& getParentPhysics();  void setLinePick(F32 fraction, const vsxVector& normal);  U32 getId().
+#pragma once
+
+#include "console/console.h"
+#include "platform/profiler.h"
+#include "VSX/common/vsxDebugStats.h"
+#include "VSX/common/vsxGeometry.h"
+#include "VSX/physics/vsxPhysics.h"
+#include "VSX/scene/vsxSceneContainer.h"
+
+#include <cmath>
+
+namespace vsxContainerDetail {
+
+/// The boxes' intersection has a positive area (as RectF::intersect finds it); never true for a box with a NaN.
+inline bool boxesMeet(const RectF& a, const RectF& b)
+{
+  const F32 aRight = a.point.x + a.extent.x, bRight = b.point.x + b.extent.x;
+  const F32 aBottom = a.point.y + a.extent.y, bBottom = b.point.y + b.extent.y;
+  return a.point.x < aRight && a.point.x < bRight && b.point.x < aRight && b.point.x < bRight &&
+         a.point.y < aBottom && a.point.y < bBottom && b.point.y < aBottom && b.point.y < bBottom;
+}
+
+inline vsxContainerBounds boundsOf(const RectF& box)
+{
+  return {box.point.x, box.point.y, box.point.x + box.extent.x, box.point.y + box.extent.y};
+}
+
+/// boxesMeet for boxes by their corners. Every comparison is made (no early exit): in a crowded bin the outcome
+/// varies from one reference to the next, and one combined test costs less than a mispredicted branch.
+inline bool boundsMeet(const vsxContainerBounds& a, const vsxContainerBounds& b)
+{
+  return bool(int(a.minX < a.maxX) & int(a.minX < b.maxX) & int(b.minX < a.maxX) & int(b.minX < b.maxX) &
+              int(a.minY < a.maxY) & int(a.minY < b.maxY) & int(b.minY < a.maxY) & int(b.minY < b.maxY));
+}
+
+inline bool isFiniteBox(const RectF& box)
+{
+  return std::isfinite(box.point.x) && std::isfinite(box.point.y) && std::isfinite(box.extent.x) &&
+         std::isfinite(box.extent.y) && std::isfinite(box.point.x + box.extent.x) &&
+         std::isfinite(box.point.y + box.extent.y);
+}
+
+} // namespace vsxContainerDetail
+
+template <class Object>
+vsxSceneContainerT<Object>::vsxSceneContainerT()
+    : mStats(nullptr), mBinSize(20.0f), mBinCount(256), mGridExtent(20.0f * 256.0f), mBins(nullptr),
+      mOverflowBin(nullptr), mFreeReferences(nullptr), mQueryStamp(1)
+{
+  mBins = new Reference*[mBinCount * mBinCount]();
+}
+
+template <class Object> vsxSceneContainerT<Object>::~vsxSceneContainerT()
+{
+  forgetFiledObjects();
+  freeStorage();
+}
+
+template <class Object> void vsxSceneContainerT<Object>::freeStorage()
+{
+  delete[] mBins;
+  mBins = nullptr;
+  for (Reference* block : mReferenceBlocks)
+    delete[] block;
+  mReferenceBlocks.clear();
+  mFreeReferences = nullptr;
+  mOverflowBin = nullptr;
+  mAlwaysInScope.clear();
+}
+
+template <class Object> template <class Fn> void vsxSceneContainerT<Object>::forEachFiledObject(Fn fn)
+{
+  if (mBins)
+    for (U32 i = 0, count = mBinCount * mBinCount; i < count; i++)
+      for (Reference* ref = mBins[i]; ref; ref = ref->next)
+        fn(ref->object);
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
+    fn(ref->object);
+  for (Object* object : mAlwaysInScope)
+    fn(object);
+}
+
+template <class Object> void vsxSceneContainerT<Object>::forgetFiledObjects()
+{
+  forEachFiledObject([](Object* object) { object->getContainerLink() = vsxContainerLinkT<Object>(); });
+}
+
+template <class Object> bool vsxSceneContainerT<Object>::initialise(vsxDebugStats* stats, F32 binSize, U32 binCount)
+{
+  forgetFiledObjects();
+  freeStorage();
+  mStats = stats;
+
+  const F64 extent = F64(binSize) * F64(binCount);
+  const bool usable = std::isfinite(binSize) && binSize >= 0.001f && binCount >= 1 && binCount <= MAX_BIN_COUNT &&
+                      extent <= 1.0e9;
+  if (usable) {
+    mBinSize = binSize;
+    mBinCount = binCount;
+  } else {
+    Con::warnf("vsxSceneContainer::initialise() - Invalid bin size '%g' or bin count '%u'; using %g and %u.",
+               F64(binSize), binCount, F64(mBinSize), mBinCount);
+  }
+  mGridExtent = mBinSize * F32(mBinCount);
+  mBins = new Reference*[mBinCount * mBinCount]();
+  mQueryStamp = 1;
+  return usable;
+}
+
+template <class Object> F32 vsxSceneContainerT<Object>::wrap(F32 x) const
+{
+  // Within one grid extent of the origin the remainder is x itself (exactly): no division needed.
+  F32 w = (x > -mGridExtent && x < mGridExtent) ? x : mFmod(x, mGridExtent);
+  if (w < 0.0f)
+    w += mGridExtent;
+  if (w >= mGridExtent)
+    w = mGridExtent - 0.01f;
+  return w;
+}
+
+template <class Object> S32 vsxSceneContainerT<Object>::binIndex(F32 wrapped) const
+{
+  const F32 index = mFloor(wrapped / mBinSize);
+  if (!(index > 0.0f))
+    return 0;
+  const S32 last = S32(mBinCount) - 1;
+  return index >= F32(last) ? last : S32(index);
+}
+
+template <class Object> void vsxSceneContainerT<Object>::getBinRange(F32 a, F32 b, S32& first, S32& last) const
+{
+  const F32 wa = wrap(a);
+  first = binIndex(wa);
+  // An interval as long as the grid covers every bin of the axis.
+  if (mGridExtent <= b - a) {
+    last = first + S32(mBinCount) - 1;
+    return;
+  }
+  const F32 wb = wrap(b);
+  last = binIndex(wb);
+  if ((b != a && wa > wb) || last < first)
+    last += S32(mBinCount);
+}
+
+template <class Object> bool vsxSceneContainerT<Object>::getRange(const RectF& box, Range& range) const
+{
+  if (!vsxContainerDetail::isFiniteBox(box))
+    return false;
+  getBinRange(box.point.x, box.point.x + box.extent.x, range.minColumn, range.maxColumn);
+  getBinRange(box.point.y, box.point.y + box.extent.y, range.minRow, range.maxRow);
+  return true;
+}
+
+template <class Object> typename vsxSceneContainerT<Object>::Reference* vsxSceneContainerT<Object>::allocateReference()
+{
+  PROFILE_SCOPE(vsxSceneContainer_allocateSceneBinReference);
+  if (!mFreeReferences) {
+    PROFILE_SCOPE(vsxSceneContainer_addSceneReferenceBlock);
+    Reference* block = new Reference[REFERENCE_BLOCK_SIZE];
+    mReferenceBlocks.push_back(block);
+    for (U32 i = 0; i < REFERENCE_BLOCK_SIZE; i++) {
+      block[i].object = nullptr;
+      block[i].previousLink = nullptr;
+      block[i].nextObjectRef = nullptr;
+      block[i].next = i + 1 < REFERENCE_BLOCK_SIZE ? &block[i + 1] : nullptr;
+    }
+    mFreeReferences = block;
+  }
+  Reference* ref = mFreeReferences;
+  mFreeReferences = ref->next;
+  return ref;
+}
+
+template <class Object> void vsxSceneContainerT<Object>::freeReference(Reference* ref)
+{
+  PROFILE_SCOPE(vsxSceneContainer_freeSceneBinReference);
+  ref->object = nullptr;
+  ref->previousLink = nullptr;
+  ref->nextObjectRef = nullptr;
+  ref->next = mFreeReferences;
+  mFreeReferences = ref;
+}
+
+template <class Object> void vsxSceneContainerT<Object>::insertReference(Object* object, Reference*& head)
+{
+  vsxContainerLinkT<Object>& link = object->getContainerLink();
+  Reference* ref = allocateReference();
+  ref->object = object;
+  ref->bounds = vsxContainerDetail::boundsOf(object->getCollisionAreaRect());
+  ref->previousLink = &head;
+  ref->next = head;
+  if (head)
+    head->previousLink = &ref->next;
+  head = ref;
+  ref->nextObjectRef = link.firstRef;
+  link.firstRef = ref;
+}
+
+template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* object)
+{
+  vsxContainerLinkT<Object>& link = object->getContainerLink();
+  if (link.filed)
+    removeSceneObject(object);
+
+  link.filed = true;
+  link.firstRef = nullptr;
+  if (object->getIsAlwaysInScope()) {
+    link.inScopeList = true;
+    mAlwaysInScope.push_back(object);
+    return;
+  }
+  link.inScopeList = false;
+
+  Range range;
+  if (!getRange(object->getCollisionAreaRect(), range)) {
+    // A box that is not finite is kept where every query looks, and no query's box test admits it. Its range
+    // is one no finite box has.
+    link.minColumn = link.minRow = link.maxColumn = link.maxRow = -1;
+    insertReference(object, mOverflowBin);
+    return;
+  }
+  link.minColumn = range.minColumn;
+  link.minRow = range.minRow;
+  link.maxColumn = range.maxColumn;
+  link.maxRow = range.maxRow;
+
+  const S32 n = S32(mBinCount);
+  if (range.maxColumn - range.minColumn + 1 < n || range.maxRow - range.minRow + 1 < n) {
+    for (S32 row = range.minRow; row <= range.maxRow; row++)
+      for (S32 column = range.minColumn; column <= range.maxColumn; column++)
+        insertReference(object, bin(column, row));
+  } else {
+    insertReference(object, mOverflowBin);
+  }
+}
+
+template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Object* object)
+{
+  vsxContainerLinkT<Object>& link = object->getContainerLink();
+  if (!link.filed)
+    return;
+  if (link.inScopeList) {
+    bool found = false;
+    for (U32 i = 0; i < mAlwaysInScope.size(); i++)
+      if (mAlwaysInScope[i] == object) {
+        mAlwaysInScope[i] = mAlwaysInScope.last();
+        mAlwaysInScope.pop_back();
+        found = true;
+        break;
+      }
+    if (!found)
+      Con::warnf("vsxSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%u)",
+                 U32(object->getId()));
+  } else {
+    Reference* ref = link.firstRef;
+    while (ref) {
+      Reference* nextRef = ref->nextObjectRef;
+      *ref->previousLink = ref->next;
+      if (ref->next)
+        ref->next->previousLink = ref->previousLink;
+      freeReference(ref);
+      ref = nextRef;
+    }
+  }
+  link = vsxContainerLinkT<Object>();
+}
+
+template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Object* object)
+{
+  PROFILE_SCOPE(vsxSceneContainer_BinRelocation);
+  if (!object->getEnabled())
+    return;
+  vsxContainerLinkT<Object>& link = object->getContainerLink();
+  if (!link.filed) {
+    addSceneObject(object);
+    return;
+  }
+  // An object whose always-in-scope flag changed since it was filed moves between the list and the bins.
+  if (link.inScopeList != object->getIsAlwaysInScope()) {
+    addSceneObject(object);
+    return;
+  }
+  if (link.inScopeList)
+    return;
+
+  Range range;
+  if (!getRange(object->getCollisionAreaRect(), range))
+    range.minColumn = range.minRow = range.maxColumn = range.maxRow = -1;
+  if (range.minColumn == link.minColumn && range.minRow == link.minRow && range.maxColumn == link.maxColumn &&
+      range.maxRow == link.maxRow) {
+    // Same bins; the box the references keep follows the object.
+    const vsxContainerBounds bounds = vsxContainerDetail::boundsOf(object->getCollisionAreaRect());
+    for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
+      ref->bounds = bounds;
+    return;
+  }
+  addSceneObject(object);
+  if (mStats)
+    mStats->binRelocations++;
+}
+
+template <class Object> U32 vsxSceneContainerT<Object>::nextQueryStamp()
+{
+  if (++mQueryStamp == 0) {
+    // The stamp has gone all the way round: old stamps could now match, so every object starts afresh.
+    forEachFiledObject([](Object* object) { object->getContainerLink().queryStamp = 0; });
+    mQueryStamp = 1;
+  }
+  return mQueryStamp;
+}
+
+template <class Object>
+U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32 groupMask, bool showInvisible,
+                                            bool pickableOnly, Callback callback, void* userData, Object* excluded,
+                                            bool useWorldClip)
+{
+  PROFILE_SCOPE(vsxSceneContainer_findObjects);
+  const U32 stamp = nextQueryStamp();
+  U32 found = 0;
+
+  auto examine = [&](Object* object, bool testBox) {
+    if (object == excluded || !object->getEnabled() || object->getIsSafeDeletePending())
+      return;
+    if (pickableOnly && !object->getIsPickable())
+      return;
+    if (!object->getVisible() && !showInvisible)
+      return;
+    vsxContainerLinkT<Object>& link = object->getContainerLink();
+    if (link.queryStamp == stamp)
+      return;
+    link.queryStamp = stamp;
+    if (!(object->getGraphGroupMask() & groupMask) || !(object->getLayerMask() & layerMask))
+      return;
+    if (testBox && !vsxContainerDetail::boxesMeet(
+                       useWorldClip ? object->getWorldClipRectangle() : object->getCollisionAreaRect(), box))
+      return;
+    callback(object, userData);
+    found++;
+  };
+
+  const vsxContainerBounds queryBounds = vsxContainerDetail::boundsOf(box);
+  Range range;
+  if (getRange(box, range)) {
+    // A query as large as the grid visits each bin once.
+    const S32 n = S32(mBinCount);
+    if (range.maxColumn - range.minColumn >= n)
+      range.maxColumn = range.minColumn + n - 1;
+    if (range.maxRow - range.minRow >= n)
+      range.maxRow = range.minRow + n - 1;
+    for (S32 row = range.minRow; row <= range.maxRow; row++)
+      for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
+        if (mStats)
+          mStats->binSearches++;
+        for (Reference* ref = bin(column, row); ref; ref = ref->next)
+          if (useWorldClip || vsxContainerDetail::boundsMeet(ref->bounds, queryBounds))
+            examine(ref->object, true);
+      }
+  }
+  if (mStats)
+    mStats->binSearches++;
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
+    examine(ref->object, true);
+  for (Object* object : mAlwaysInScope) {
+    if (mStats)
+      mStats->binSearches++;
+    examine(object, false);
+  }
+  return found;
+}
+
+template <class Object>
+U32 vsxSceneContainerT<Object>::findObjects(const vsxVector& point, U32 layerMask, U32 groupMask, bool showInvisible,
+                                            Callback callback, void* userData, Object* excluded, bool useWorldClip)
+{
+  return findObjects(RectF(point.x, point.y, 1.0f, 1.0f), layerMask, groupMask, showInvisible, true, callback,
+                     userData, excluded, useWorldClip);
+}
+
+template <class Object>
+bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, const vsxVector& end, U32 layerMask,
+                                                      U32 groupMask, bool showInvisible, Callback callback,
+                                                      void* userData, Object* excluded)
+{
+  const U32 stamp = nextQueryStamp();
+  bool anyFound = false;
+  const bool finite = std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(end.x) && std::isfinite(end.y);
+
+  auto examine = [&](Object* object, bool testBox) {
+    if (object == excluded || !object->getEnabled() || object->getIsSafeDeletePending() || !object->getIsPickable())
+      return;
+    if (!object->getVisible() && !showInvisible)
+      return;
+    vsxContainerLinkT<Object>& link = object->getContainerLink();
+    if (link.queryStamp == stamp)
+      return;
+    link.queryStamp = stamp;
+    if (!(object->getGraphGroupMask() & groupMask) || !(object->getLayerMask() & layerMask))
+      return;
+    if (testBox) {
+      const RectF& box = object->getCollisionAreaRect();
+      if (!vsxLineRectIntersect(start, end, box.point, box.point + box.extent))
+        return;
+    }
+    vsxVector normal;
+    F32 fraction;
+    if (!object->getParentPhysics().castLine(start, end, normal, fraction))
+      return;
+    object->setLinePick(fraction, normal);
+    callback(object, userData);
+    anyFound = true;
+  };
+
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
+    examine(ref->object, false);
+  if (!finite)
+    return anyFound;
+
+  auto visit = [&](S32 column, S32 row) {
+    if (mStats)
+      mStats->binSearches++;
+    for (Reference* ref = bin(column, row); ref; ref = ref->next)
+      if (vsxLineRectIntersect(start, end, Point2F(ref->bounds.minX, ref->bounds.minY),
+                               Point2F(ref->bounds.maxX, ref->bounds.maxY)))
+        examine(ref->object, true);
+  };
+
+  // Order the end points so that x grows.
+  F32 x0 = start.x, y0 = start.y, x1 = end.x, y1 = end.y;
+  if (x1 < x0) {
+    F32 t = x0;
+    x0 = x1;
+    x1 = t;
+    t = y0;
+    y0 = y1;
+    y1 = t;
+  }
+  const F32 yMin = y0 < y1 ? y0 : y1;
+  const F32 yMax = y0 < y1 ? y1 : y0;
+  S32 c0, c1, r0, r1;
+  getBinRange(x0, x1, c0, c1);
+  getBinRange(yMin, yMax, r0, r1);
+  const F32 dx = x1 - x0;
+  const F32 dy = yMax - yMin;
+
+  if (dx < mGridExtent && c0 == c1) {
+    for (S32 row = r0; row <= r1; row++)
+      visit(c0, row);
+  } else if (dy < mGridExtent && r0 == r1) {
+    for (S32 column = c0; column <= c1; column++)
+      visit(column, r0);
+  } else if (dx >= mGridExtent) {
+    // The segment crosses the whole grid along x: every column, over the rows it spans. This bounds the walk
+    // whatever the segment's length; the exact test of each object decides.
+    for (S32 row = r0; row <= r1; row++)
+      for (S32 column = 0; column < S32(mBinCount); column++)
+        visit(column, row);
+  } else {
+    // Column by column, the rows the segment spans over each column's x-span.
+    const F32 slope = (y1 - y0) / dx;
+    const F32 base = x0 - wrap(x0); // the x where the grid copy holding x0 starts
+    for (S32 column = c0; column <= c1; column++) {
+      F32 xa = base + F32(column) * mBinSize;
+      F32 xb = xa + mBinSize;
+      xa = xa > x0 ? xa : x0;
+      xb = xb < x1 ? xb : x1;
+      if (xb < xa)
+        xb = xa;
+      const F32 ya = y0 + (xa - x0) * slope;
+      const F32 yb = y0 + (xb - x0) * slope;
+      S32 rowFirst, rowLast;
+      getBinRange(ya < yb ? ya : yb, ya < yb ? yb : ya, rowFirst, rowLast);
+      for (S32 row = rowFirst; row <= rowLast; row++)
+        visit(column, row);
+    }
+  }
+  return anyFound;
+}
+
+template <class Object>
+U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elapsed, Callback callback,
+                                                        void* userData, RectF& sweptBox)
+{
+  PROFILE_SCOPE(vsxSceneContainer_findPotentialCollisions);
+  if (!object->getCollisionActiveSend() || object->getCollisionSuppress() || !object->getEnabled())
+    return 0;
+
+  sweptBox = object->getCollisionAreaRect();
+  const vsxPhysics& body = object->getParentPhysics();
+  vsxVector d;
+  if (body.getForwardMovementOnly())
+    d = vsxVector(0.0f, -body.getLinearVelocity().len() * elapsed).mulMatrix(body.getRotationMatrix());
+  else
+    d = body.getLinearVelocity() * elapsed;
+  if (d.x < 0.0f) {
+    sweptBox.point.x += d.x;
+    sweptBox.extent.x -= d.x;
+  } else {
+    sweptBox.extent.x += d.x;
+  }
+  if (d.y < 0.0f) {
+    sweptBox.point.y += d.y;
+    sweptBox.extent.y -= d.y;
+  } else {
+    sweptBox.extent.y += d.y;
+  }
+
+  const U32 stamp = nextQueryStamp();
+  const U32 groups = object->getCollisionGroups();
+  const U32 layers = object->getCollisionLayers();
+  U32 found = 0;
+
+  auto examine = [&](Object* candidate) {
+    if (candidate == object || !candidate->getEnabled() || candidate->getIsSafeDeletePending())
+      return;
+    vsxContainerLinkT<Object>& link = candidate->getContainerLink();
+    if (link.queryStamp == stamp)
+      return;
+    link.queryStamp = stamp;
+    if (!(candidate->getGraphGroupMask() & groups) || !(candidate->getLayerMask() & layers))
+      return;
+    if (!vsxContainerDetail::boxesMeet(candidate->getCollisionAreaRect(), sweptBox))
+      return;
+    callback(candidate, userData);
+    found++;
+  };
+
+  const vsxContainerBounds sweptBounds = vsxContainerDetail::boundsOf(sweptBox);
+  Range range;
+  if (getRange(sweptBox, range)) {
+    const S32 n = S32(mBinCount);
+    if (range.maxColumn - range.minColumn >= n)
+      range.maxColumn = range.minColumn + n - 1;
+    if (range.maxRow - range.minRow >= n)
+      range.maxRow = range.minRow + n - 1;
+    for (S32 row = range.minRow; row <= range.maxRow; row++)
+      for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
+        if (mStats)
+          mStats->binCollisions++;
+        for (Reference* ref = bin(column, row); ref; ref = ref->next)
+          if (vsxContainerDetail::boundsMeet(ref->bounds, sweptBounds))
+            examine(ref->object);
+      }
+  }
+  if (mStats)
+    mStats->binCollisions++;
+  for (Reference* ref = mOverflowBin; ref; ref = ref->next)
+    examine(ref->object);
+  return found;
+}

@@ -1,0 +1,200 @@
+#include "VSX/sprites/vsxQuadBatch.h"
+
+#include "core/tVector.h"
+#include "platform/GLFunctionTable.h"
+
+#include <cstring>
+
+namespace {
+
+U16 gIndices[vsxQuadBatch::MAX_INDEXED_QUADS * 6];
+// A quad cut the way the GL cuts its own quads, (c0, c1, c2) and (c0, c2, c3): drawn this way a batched quad gives
+// exactly the pixels of an immediate-mode GL_QUADS quad, down to the rounding of the texture coordinates of
+// rotated quads (the other diagonal differs in a few pixels).
+U16 gQuadOrderIndices[vsxQuadBatch::MAX_INDEXED_QUADS * 6];
+bool gIndicesBuilt = false;
+DGLStateCache gStateCache;
+bool gSpriteBatching = true;
+
+Vector<vsxQuadBatch*>& batchList()
+{
+  static Vector<vsxQuadBatch*> list;
+  return list;
+}
+
+void buildIndices()
+{
+  for (U32 k = 0; k < vsxQuadBatch::MAX_INDEXED_QUADS; k++) {
+    U16* q = &gIndices[k * 6];
+    const U16 base = U16(k * 4);
+    q[0] = base;
+    q[1] = U16(base + 1);
+    q[2] = U16(base + 2);
+    q[3] = U16(base + 1);
+    q[4] = U16(base + 2);
+    q[5] = U16(base + 3);
+    // Vertices are written c0, c3, c1, c2.
+    U16* o = &gQuadOrderIndices[k * 6];
+    o[0] = base;
+    o[1] = U16(base + 2);
+    o[2] = U16(base + 3);
+    o[3] = base;
+    o[4] = U16(base + 3);
+    o[5] = U16(base + 1);
+  }
+  gIndicesBuilt = true;
+}
+
+} // namespace
+
+vsxQuadBatch::vsxQuadBatch(bool quadOrder) : mQuadOrder(quadOrder)
+{
+  if (!gIndicesBuilt)
+    buildIndices();
+  batchList().push_back(this);
+}
+
+vsxQuadBatch::~vsxQuadBatch()
+{
+  Vector<vsxQuadBatch*>& list = batchList();
+  for (U32 i = 0; i < list.size(); i++)
+    if (list[i] == this) {
+      list.erase(i);
+      break;
+    }
+}
+
+const U16* vsxQuadBatch::getIndices() { return gIndices; }
+
+bool vsxQuadBatch::State::operator==(const State& other) const
+{
+  if (blend != other.blend || memcmp(color, other.color, sizeof(color)) != 0)
+    return false;
+  return !blend || (sourceFactor == other.sourceFactor && destinationFactor == other.destinationFactor);
+}
+
+bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4])
+{
+  return addQuad(corners, texture, area, State());
+}
+
+bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4], const State& state)
+{
+  if (texture.isNull())
+    return false;
+  if (mQuads.size() >= MAX_QUADS)
+    flush(true);
+  mQuads.emplace_back();
+  Quad& quad = mQuads.back();
+  for (U32 i = 0; i < 8; i++)
+    quad.corners[i] = corners[i];
+  quad.texture = texture;
+  for (U32 i = 0; i < 4; i++)
+    quad.area[i] = area[i];
+  quad.state = state;
+  return true;
+}
+
+bool vsxQuadBatch::build()
+{
+  mRuns.clear();
+  if (mQuads.empty())
+    return false;
+  // A new run starts wherever the texture or the state changes, so that no quad is drawn with another quad's
+  // texture or blending.
+  F32* v = mVertices;
+  for (U32 i = 0; i < mQuads.size(); i++) {
+    const Quad& quad = mQuads[i];
+    if (mRuns.empty() || mRuns.back().texture.getObject() != quad.texture.getObject() ||
+        mRuns.back().state != quad.state)
+      mRuns.push_back(Run{quad.texture, 0, 0, quad.state});
+    const F32 x0 = quad.area[0], y0 = quad.area[1], x1 = quad.area[2], y1 = quad.area[3];
+    const F32* c = quad.corners;
+    const F32 vertices[16] = {c[0], c[1], x0, y0, c[6], c[7], x0, y1, c[2], c[3], x1, y0, c[4], c[5], x1, y1};
+    for (U32 k = 0; k < 16; k++)
+      *v++ = vertices[k];
+    mRuns.back().vertexCount += 4;
+    mRuns.back().triangleCount += 2;
+  }
+  return true;
+}
+
+void vsxQuadBatch::flush(bool clear)
+{
+  if (!build())
+    return;
+  // Runs differ in texture or state, but rarely in all of it: the cache sends only what changes from run to run.
+  // It starts from nothing, since anything may have drawn since the last flush.
+  DGLStateCache& gl = gStateCache;
+  gl.reset();
+  gl.setTexture2D(true);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  // The indices go straight to glDrawElements; the colour-index array is not used (it takes no unsigned
+  // shorts, and indices are no colours).
+  U32 firstQuad = 0;
+  for (U32 r = 0; r < mRuns.size(); r++) {
+    const Run& run = mRuns[r];
+    const State& state = run.state;
+    gl.setBlend(state.blend);
+    if (state.blend)
+      gl.setBlendFunc(GLenum(state.sourceFactor), GLenum(state.destinationFactor));
+    gl.setColor(state.color[0], state.color[1], state.color[2], state.color[3]);
+    // Bound at every change of texture object (runs of one texture in other states share the binding).
+    if (r == 0 || run.texture.getObject() != mRuns[r - 1].texture.getObject())
+      glBindTexture(GL_TEXTURE_2D, run.texture.getGLName());
+    gl.setTexEnvMode(GL_MODULATE);
+    // The shared index list covers a limited number of quads: longer runs are drawn in pieces, each with the
+    // arrays pointing at its first vertex.
+    const U32 quadCount = run.vertexCount / 4;
+    for (U32 done = 0; done < quadCount; done += MAX_INDEXED_QUADS) {
+      const U32 count = quadCount - done < MAX_INDEXED_QUADS ? quadCount - done : MAX_INDEXED_QUADS;
+      const F32* first = &mVertices[(firstQuad + done) * 16];
+      glVertexPointer(2, GL_FLOAT, 16, first);
+      glTexCoordPointer(2, GL_FLOAT, 16, first + 2);
+      glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, mQuadOrder ? gQuadOrderIndices : gIndices);
+    }
+    firstQuad += quadCount;
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  if (clear) {
+    mRuns.clear();
+    mQuads.clear();
+  }
+}
+
+void vsxQuadBatch::flushAll(bool clear)
+{
+  Vector<vsxQuadBatch*>& list = batchList();
+  for (U32 i = 0; i < list.size(); i++)
+    list[i]->flush(clear);
+}
+
+bool vsxQuadBatch::anyPending()
+{
+  Vector<vsxQuadBatch*>& list = batchList();
+  for (U32 i = 0; i < list.size(); i++)
+    if (!list[i]->mQuads.empty())
+      return true;
+  return false;
+}
+
+vsxQuadBatch& vsxQuadBatch::getSpriteBatch()
+{
+  static vsxQuadBatch batch(true);
+  return batch;
+}
+
+bool vsxQuadBatch::getSpriteBatching() { return gSpriteBatching; }
+
+void vsxQuadBatch::setSpriteBatching(bool batching)
+{
+  if (!batching)
+    flushAll(true);
+  gSpriteBatching = batching;
+}
+
+const DGLStateCache& vsxQuadBatch::getStateCache() { return gStateCache; }

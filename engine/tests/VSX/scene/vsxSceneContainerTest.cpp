@@ -1,0 +1,387 @@
+// The scene container on its own, with a small stand-in for scene objects: bin ranges across the wrapping seam,
+// and every query checked against a brute-force search over random boxes.
+#include "VSX/scene/vsxSceneContainerImpl.h"
+
+#include "console/consoleTestSupport.h"
+#include "math/mRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct FakeObject
+{
+  vsxContainerLinkT<FakeObject> link;
+  RectF box;
+  bool enabled = true, visible = true, pickable = true, pending = false, alwaysInScope = false;
+  U32 layerMask = 1, groupMask = 1, collisionLayers = ~0u, collisionGroups = ~0u;
+  bool send = true, suppress = false;
+  vsxPhysics body;
+  F32 pickFraction = -1.0f;
+  U32 id = 0;
+
+  vsxContainerLinkT<FakeObject>& getContainerLink() { return link; }
+  bool getEnabled() const { return enabled; }
+  bool getVisible() const { return visible; }
+  bool getIsPickable() const { return pickable; }
+  bool getIsSafeDeletePending() const { return pending; }
+  bool getIsAlwaysInScope() const { return alwaysInScope; }
+  U32 getLayerMask() const { return layerMask; }
+  U32 getGraphGroupMask() const { return groupMask; }
+  U32 getCollisionLayers() const { return collisionLayers; }
+  U32 getCollisionGroups() const { return collisionGroups; }
+  bool getCollisionActiveSend() const { return send; }
+  bool getCollisionSuppress() const { return suppress; }
+  const RectF& getCollisionAreaRect() const { return box; }
+  const RectF& getWorldClipRectangle() const { return box; }
+  vsxPhysics& getParentPhysics() { return body; }
+  void setLinePick(F32 fraction, const vsxVector&) { pickFraction = fraction; }
+  U32 getId() const { return id; }
+
+  /// The box and a body of the same extent.
+  void place(F32 x, F32 y, F32 w, F32 h)
+  {
+    box.set(x, y, w, h);
+    body.setSize(vsxVector(w, h));
+    body.setPosition(vsxVector(x + w * 0.5f, y + h * 0.5f));
+  }
+};
+
+} // namespace
+
+template class vsxSceneContainerT<FakeObject>;
+
+namespace {
+
+/// The container with its query stamp reachable, to test the stamp's wrap.
+class TestContainer : public vsxSceneContainerT<FakeObject>
+{
+public:
+  void setQueryStamp(U32 stamp) { mQueryStamp = stamp; }
+};
+
+typedef std::multiset<FakeObject*> Found;
+
+void collect(FakeObject* object, void* userData) { static_cast<Found*>(userData)->insert(object); }
+
+bool meets(const RectF& a, const RectF& b)
+{
+  RectF c = a;
+  return c.intersect(b);
+}
+
+class vsxSceneContainerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ConsoleTest::ensureConsole();
+    random.setSeed(20240617);
+  }
+
+  FakeObject* makeObject(F32 x, F32 y, F32 w, F32 h)
+  {
+    objects.push_back(std::make_unique<FakeObject>());
+    FakeObject* object = objects.back().get();
+    object->body.initialise(nullptr);
+    object->id = objects.size();
+    object->place(x, y, w, h);
+    return object;
+  }
+
+  /// Random boxes around and across the wrapping seam of a grid of the given extent; a few larger than the grid.
+  void makeRandomObjects(U32 count, F32 extent)
+  {
+    for (U32 i = 0; i < count; i++) {
+      const F32 x = random.randF(-1.5f * extent, 1.5f * extent);
+      const F32 y = random.randF(-1.5f * extent, 1.5f * extent);
+      const bool huge = random.randF() < 0.03f;
+      const F32 w = huge ? random.randF(extent, 2.5f * extent) : random.randF(0.2f, 0.4f * extent);
+      const F32 h = huge ? random.randF(extent, 2.5f * extent) : random.randF(0.2f, 0.4f * extent);
+      FakeObject* object = makeObject(x, y, w, h);
+      object->layerMask = 1u << (i % 3);
+      object->visible = i % 7 != 0;
+      object->pickable = i % 5 != 0;
+      object->alwaysInScope = i % 41 == 0;
+    }
+  }
+
+  MRandomLCG random;
+  std::vector<std::unique_ptr<FakeObject>> objects;
+  vsxDebugStats stats;
+};
+
+TEST_F(vsxSceneContainerTest, BinRangesAcrossTheSeam)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 20.0f, 256));
+  struct Case
+  {
+    F32 a, b;
+    S32 first, last;
+  };
+  const Case cases[] = {
+      {-10, 10, 255, 256},     // across the seam
+      {5120, 5130, 0, 0},      // a multiple of the grid extent lands in column 0
+      {-10240, -10240, 0, 0},  //
+      {-0.001f, -0.001f, 255, 255}, // wraps to just below the grid extent
+      {0, 19.9f, 0, 0},
+      {0, 20, 0, 1},
+      {100, 6000, 5, 5 + 255}, // longer than the grid
+      {100, 5220, 5, 5 + 255}, // exactly as long as the grid: every column
+  };
+  for (const Case& c : cases) {
+    S32 first, last;
+    container.getBinRange(c.a, c.b, first, last);
+    EXPECT_EQ(first, c.first) << c.a << " " << c.b;
+    EXPECT_EQ(last, c.last) << c.a << " " << c.b;
+  }
+}
+
+TEST_F(vsxSceneContainerTest, UnusableGridsAreRefused)
+{
+  struct Case
+  {
+    F32 size;
+    U32 count;
+  };
+  const Case cases[] = {{0.0f, 256}, {-5.0f, 256}, {NAN, 256}, {INFINITY, 256}, {20.0f, 0}, {20.0f, 100000},
+                        {1.0e30f, 256}};
+  for (const Case& c : cases) {
+    TestContainer container;
+    ConsoleTest::Capture capture;
+    EXPECT_FALSE(container.initialise(&stats, c.size, c.count)) << c.size << " " << c.count;
+    EXPECT_TRUE(capture.contains("vsxSceneContainer::initialise() - Invalid bin size"));
+    EXPECT_EQ(container.getBinSize(), 20.0f);
+    EXPECT_EQ(container.getBinCount(), 256u);
+    // Still usable.
+    FakeObject* object = makeObject(1, 1, 5, 5);
+    container.addSceneObject(object);
+    Found found;
+    EXPECT_EQ(container.findObjects(RectF(0, 0, 10, 10), ~0u, ~0u, true, false, collect, &found), 1u);
+    container.removeSceneObject(object);
+  }
+}
+
+TEST_F(vsxSceneContainerTest, BoxQueriesMatchABruteForceSearch)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 10.0f, 8)); // a small grid: objects wrap many times
+  makeRandomObjects(400, 80.0f);
+  for (auto& object : objects)
+    container.addSceneObject(object.get());
+
+  for (U32 q = 0; q < 300; q++) {
+    const RectF box(random.randF(-150, 150), random.randF(-150, 150), random.randF(0.5f, 60), random.randF(0.5f, 60));
+    const U32 layers = 1u + (q % 7);
+    const bool showInvisible = q % 2;
+    const bool pickableOnly = q % 3 == 0;
+    Found found;
+    const U32 count = container.findObjects(box, layers, ~0u, showInvisible, pickableOnly, collect, &found);
+    Found expected;
+    for (auto& object : objects) {
+      FakeObject* o = object.get();
+      if ((o->visible || showInvisible) && (o->pickable || !pickableOnly) && (o->layerMask & layers) &&
+          (o->alwaysInScope || meets(o->box, box)))
+        expected.insert(o);
+    }
+    ASSERT_EQ(found, expected) << "query " << q;
+    EXPECT_EQ(count, found.size());
+  }
+
+  // Point queries use the box (x, y, 1, 1) and pickable objects only.
+  for (U32 q = 0; q < 100; q++) {
+    const vsxVector p(random.randF(-150, 150), random.randF(-150, 150));
+    Found found;
+    container.findObjects(p, ~0u, ~0u, true, collect, &found);
+    Found expected;
+    for (auto& object : objects)
+      if (object->pickable && (object->alwaysInScope || meets(object->box, RectF(p.x, p.y, 1, 1))))
+        expected.insert(object.get());
+    ASSERT_EQ(found, expected) << "point " << q;
+  }
+}
+
+TEST_F(vsxSceneContainerTest, MovedObjectsAreRefiledAndRemovedOnesGone)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 10.0f, 8));
+  makeRandomObjects(200, 80.0f);
+  for (auto& object : objects)
+    container.addSceneObject(object.get());
+  for (U32 i = 0; i < objects.size(); i += 2) {
+    objects[i]->place(random.randF(-200, 200), random.randF(-200, 200), random.randF(0.5f, 40), random.randF(0.5f, 40));
+    container.checkSceneObjectBins(objects[i].get());
+  }
+  EXPECT_GT(stats.binRelocations, 0u);
+  for (U32 i = 1; i < objects.size(); i += 3)
+    container.removeSceneObject(objects[i].get());
+
+  const RectF box(-300, -300, 600, 600);
+  Found found;
+  container.findObjects(box, ~0u, ~0u, true, false, collect, &found);
+  Found expected;
+  for (U32 i = 0; i < objects.size(); i++)
+    if (i % 3 != 1)
+      expected.insert(objects[i].get());
+  EXPECT_EQ(found, expected);
+}
+
+TEST_F(vsxSceneContainerTest, PotentialCollisionsMatchABruteForceSearch)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 10.0f, 8));
+  makeRandomObjects(300, 80.0f);
+  for (auto& object : objects)
+    container.addSceneObject(object.get());
+
+  for (U32 i = 0; i < objects.size(); i++) {
+    FakeObject* mover = objects[i].get();
+    mover->body.setLinearVelocity(vsxVector(random.randF(-500, 500), random.randF(-500, 500)));
+    mover->collisionLayers = 1u | (i % 2 ? 4u : 0u);
+    Found found;
+    RectF swept;
+    const U32 count = container.findPotentialCollisions(mover, 0.032f, collect, &found, swept);
+    const vsxVector d = mover->body.getLinearVelocity() * 0.032f;
+    RectF expectedSwept = mover->box;
+    expectedSwept.point.x += d.x < 0 ? d.x : 0;
+    expectedSwept.point.y += d.y < 0 ? d.y : 0;
+    expectedSwept.extent.x += std::fabs(d.x);
+    expectedSwept.extent.y += std::fabs(d.y);
+    EXPECT_EQ(swept, expectedSwept);
+    Found expected;
+    for (auto& object : objects) {
+      FakeObject* o = object.get();
+      // Always-in-scope objects are never candidates; visibility does not matter.
+      if (o != mover && !o->alwaysInScope && (o->layerMask & mover->collisionLayers) && meets(o->box, swept))
+        expected.insert(o);
+    }
+    ASSERT_EQ(found, expected) << "mover " << i;
+    EXPECT_EQ(count, found.size());
+  }
+
+  FakeObject* quiet = objects[3].get();
+  quiet->suppress = true;
+  Found found;
+  RectF swept;
+  EXPECT_EQ(container.findPotentialCollisions(quiet, 0.032f, collect, &found, swept), 0u);
+}
+
+TEST_F(vsxSceneContainerTest, LineQueriesMatchABruteForceSearch)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 10.0f, 8));
+  makeRandomObjects(300, 80.0f);
+  for (auto& object : objects) {
+    object->alwaysInScope = false;
+    container.addSceneObject(object.get());
+  }
+
+  auto check = [&](const vsxVector& start, const vsxVector& end) {
+    Found found;
+    container.findObjectsAlongLine(start, end, ~0u, ~0u, true, collect, &found);
+    Found expected;
+    for (auto& object : objects) {
+      vsxVector normal;
+      F32 fraction;
+      if (object->pickable && object->body.castLine(start, end, normal, fraction))
+        expected.insert(object.get());
+    }
+    ASSERT_EQ(found, expected) << start.x << "," << start.y << " -> " << end.x << "," << end.y;
+  };
+  for (U32 q = 0; q < 200; q++) {
+    const vsxVector start(random.randF(-150, 150), random.randF(-150, 150));
+    // Short, long and axis-aligned segments.
+    const F32 length = q % 4 == 0 ? 400.0f : 60.0f;
+    vsxVector end(start.x + random.randF(-length, length), start.y + random.randF(-length, length));
+    if (q % 5 == 1)
+      end.x = start.x;
+    if (q % 5 == 2)
+      end.y = start.y;
+    check(start, end);
+  }
+  // A segment of any length ends: the walk is bounded by the grid.
+  Found found;
+  container.findObjectsAlongLine(vsxVector(-1.0e30f, 3), vsxVector(1.0e30f, 5), ~0u, ~0u, true, collect, &found);
+  container.findObjectsAlongLine(vsxVector(NAN, 3), vsxVector(1, 5), ~0u, ~0u, true, collect, &found);
+}
+
+TEST_F(vsxSceneContainerTest, AnObjectInManyBinsIsReportedOnce)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 20.0f, 256));
+  FakeObject* big = makeObject(-15, -15, 30, 30); // four bins across both seams
+  FakeObject* always = makeObject(10000, 10000, 1, 1);
+  always->alwaysInScope = true;
+  container.addSceneObject(big);
+  container.addSceneObject(always);
+  Found found;
+  EXPECT_EQ(container.findObjects(RectF(-50, -50, 100, 100), ~0u, ~0u, false, false, collect, &found), 2u);
+  EXPECT_EQ(found.count(big), 1u);
+  EXPECT_EQ(found.count(always), 1u);
+  // Masks and flags still apply to the always-in-scope list.
+  always->visible = false;
+  found.clear();
+  container.findObjects(RectF(-50, -50, 100, 100), ~0u, ~0u, false, false, collect, &found);
+  EXPECT_EQ(found.count(always), 0u);
+  // Turning always-in-scope off files the object in bins by its box.
+  always->visible = true;
+  always->alwaysInScope = false;
+  container.checkSceneObjectBins(always);
+  found.clear();
+  container.findObjects(RectF(-50, -50, 100, 100), ~0u, ~0u, false, false, collect, &found);
+  EXPECT_EQ(found.count(always), 0u);
+  container.removeSceneObject(always);
+  container.removeSceneObject(big);
+}
+
+TEST_F(vsxSceneContainerTest, NonFiniteBoxesStayOutOfBinMaths)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 20.0f, 256));
+  FakeObject* lost = makeObject(0, 0, 5, 5);
+  container.addSceneObject(lost);
+  lost->box.set(NAN, 0, 5, 5);
+  container.checkSceneObjectBins(lost);
+  Found found;
+  EXPECT_EQ(container.findObjects(RectF(-50, -50, 100, 100), ~0u, ~0u, true, false, collect, &found), 0u);
+  lost->box.set(INFINITY, 0, 5, 5);
+  container.checkSceneObjectBins(lost);
+  EXPECT_EQ(container.findObjects(RectF(NAN, 0, INFINITY, 1), ~0u, ~0u, true, false, collect, &found), 0u);
+  lost->place(1, 1, 5, 5);
+  container.checkSceneObjectBins(lost);
+  EXPECT_EQ(container.findObjects(RectF(-50, -50, 100, 100), ~0u, ~0u, true, false, collect, &found), 1u);
+}
+
+TEST_F(vsxSceneContainerTest, TheQueryStampWrapsSafely)
+{
+  TestContainer container;
+  FakeObject* object = makeObject(0, 0, 5, 5);
+  container.addSceneObject(object);
+  Found found;
+  container.setQueryStamp(0);
+  EXPECT_EQ(container.findObjects(RectF(0, 0, 10, 10), ~0u, ~0u, true, false, collect, &found), 1u); // stamp 1
+  // Billions of queries later the stamp comes round to 1 again: the object must not look examined already.
+  container.setQueryStamp(0xFFFFFFFFu);
+  for (U32 i = 0; i < 3; i++)
+    EXPECT_EQ(container.findObjects(RectF(0, 0, 10, 10), ~0u, ~0u, true, false, collect, &found), 1u) << i;
+}
+
+TEST_F(vsxSceneContainerTest, ReinitialisingForgetsFiledObjects)
+{
+  TestContainer container;
+  FakeObject* object = makeObject(0, 0, 5, 5);
+  container.addSceneObject(object);
+  container.initialise(&stats, 10.0f, 16);
+  EXPECT_FALSE(object->link.filed);
+  EXPECT_EQ(object->link.firstRef, nullptr);
+  container.addSceneObject(object);
+}
+
+} // namespace
