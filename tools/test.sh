@@ -1,21 +1,50 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the debug build, then the sanitizer build, then a
-# short run of every fuzz target.
-# Exits non-zero on any failure.
+# Installs what is missing, then builds and runs every test: the sanitizer build (AddressSanitizer + UBSan) runs
+# every unit, script, screenshot and repro test, then every fuzz target runs briefly over its seed corpus.
+# Exits non-zero on any failure. Each stage's time is printed as it ends and again in a table at the end, so the
+# cost of a new module shows in every run.
+#
+# VORANT_TEST_PRESETS picks the stages (default "asan fuzz"; "debug" runs the same tests in the plain debug build,
+# e.g. VORANT_TEST_PRESETS=debug tools/test.sh). VORANT_JOBS sets the build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+stages=()
+started=$(date +%s)
+stage_start=$started
+stage_done() {
+  local now; now=$(date +%s)
+  stages+=("$(printf '%-14s %5d s' "$1" $((now - stage_start)))")
+  echo "== time: $1 took $((now - stage_start)) s"
+  stage_start=$now
+}
+summary() {
+  local rc=$?
+  echo "== times (total $(( $(date +%s) - started )) s on $(nproc) cores)"
+  local s; for s in "${stages[@]}"; do echo "   $s"; done
+  return $rc
+}
+trap summary EXIT
+
 tools/setup.sh
+stage_done setup
 # GL tests fail rather than skip here: the offscreen driver gives them a context.
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 VORANT_REQUIRE_GL=1
-for preset in ${VORANT_TEST_PRESETS:-debug asan fuzz}; do
+for preset in ${VORANT_TEST_PRESETS:-asan fuzz}; do
   if [ "$preset" = fuzz ]; then
     # Each fuzz target over its seed corpus and a short fixed number of mutated inputs (tools/run-fuzz.sh).
+    echo "== build: fuzz"
+    tools/build.sh fuzz
+    stage_done "build fuzz"
     echo "== fuzz: every target of engine/fuzz, briefly"
     tools/run-fuzz.sh
+    stage_done "run fuzz"
     continue
   fi
   echo "== build: $preset"
   tools/build.sh "$preset"
+  stage_done "build $preset"
   echo "== test: $preset"
   ctest --test-dir "build/$preset" --output-on-failure -j "${VORANT_JOBS:-$(nproc)}" --timeout 300
+  stage_done "test $preset"
 done
