@@ -1069,8 +1069,8 @@ void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction)
 const char* CodeBlock::getFileLine(U32 ip)
 {
   static char buffer[256];
-  U32 line, instruction;
-  findBreakLine(ip, line, instruction);
+  // Messages name the statement being run; only the debugger needs an exact break position.
+  U32 line = findStatementLine(ip);
   std::snprintf(buffer, sizeof(buffer), "%s (%d)", name ? name : "<input>", S32(line));
   return buffer;
 }

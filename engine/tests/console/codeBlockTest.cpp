@@ -292,7 +292,8 @@ TEST_F(CodeBlockTest, LineBreaksAndBreakpoints)
   block->findBreakLine(1, line, op);
   EXPECT_EQ(line, 0u);
   EXPECT_EQ(op, U32(Compiler::OP_COUNT));
-  EXPECT_STREQ(block->getFileLine(1), "<input> (0)");
+  // Messages name the statement an instruction belongs to, not only exact break positions.
+  EXPECT_STREQ(block->getFileLine(1), "<input> (1)");
   EXPECT_STREQ(block->getFileLine(0), "<input> (1)");
   EXPECT_EQ(block->findFirstBreakLine(2), 3u);
   EXPECT_EQ(block->findFirstBreakLine(8), 0u);

@@ -60,13 +60,13 @@ check("comma chain", eval("$c[" @ %index @ "] = 5; return $c[" @ %index @ "];"),
 // A chain whose evaluation needs more of the float stack than there is stops with the interpreter's error, and
 // evaluation goes on after it.
 check("overlong arithmetic chain", eval("return " @ repeatJoined("1", " + ", 100000) @ ";"), "");
-// console: <input> (0): script float stack overflow; unwinding.
+// console: <input> (1): script float stack overflow; unwinding.
 check("after the overflow", eval("return 1 + 2;"), 3);
 // The same for chains of comparisons and of bit operators, on either stack.
 check("overlong comparison chain", eval("return " @ repeatJoined("1", " == ", 100000) @ ";"), "");
 check("overlong ordering chain", eval("return " @ repeatJoined("1", " < ", 100000) @ ";"), "");
 check("overlong bit chain", eval("return " @ repeatJoined("1", " | ", 100000) @ ";"), "");
-// console: <input> (0): script integer stack overflow; unwinding.
+// console: <input> (1): script integer stack overflow; unwinding.
 
 // Nesting that only recursion could compile is refused past its limit, with a syntax error.
 check("deep but allowed nesting", eval("return " @ repeatText("- ", 2000) @ "1;"), 1);

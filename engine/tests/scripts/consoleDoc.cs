@@ -26,7 +26,7 @@ dumpConsoleClasses();
 // console:    int numLevels;
 
 check("dump takes at most two arguments", dumpConsoleClasses(1, 1, 1), "");
-// console: main.cs (0): ::dumpConsoleClasses - wrong number of arguments.
+// console: main.cs (28): ::dumpConsoleClasses - wrong number of arguments.
 
 DocThing.delete();
 finishChecks();

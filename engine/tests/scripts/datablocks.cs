@@ -47,13 +47,13 @@ datablock ScriptObject(Sword) { damage = 1; };
 // console: Cannot re-declare data block Sword with a different class.
 check("another class under the same name", Sword.damage SPC Sword.getClassName(), "12 SimDataBlock");
 datablock ScriptObject(Shield) { armor = 1; };
-// console: main.cs (0): Unable to instantiate non-datablock class ScriptObject.
+// console: main.cs (49): Unable to instantiate non-datablock class ScriptObject.
 check("a class that is no datablock", isObject(Shield), "0");
 datablock NoSuchDataClass(Bow) { range = 1; };
-// console: main.cs (0): Unable to instantiate non-conobject class NoSuchDataClass.
+// console: main.cs (52): Unable to instantiate non-conobject class NoSuchDataClass.
 check("an unknown class", isObject(Bow), "0");
 datablock SimDataBlock(Axe : NoSuchParent) { damage = 8; };
-// console: main.cs (0): Unable to find parent object NoSuchParent for SimDataBlock.
+// console: main.cs (55): Unable to find parent object NoSuchParent for SimDataBlock.
 check("a missing parent still declares the datablock", Axe.damage SPC Axe.getId(), "8 5");
 check("ids are not used up by refused declarations", DataBlockGroup.getCount(), "3");
 

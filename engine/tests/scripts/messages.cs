@@ -36,28 +36,28 @@ datablock SimDataBlock(MessageData) { value = 1; };
 
 // Calls that find nothing to call: each yields an empty result and the script goes on.
 check("unknown function", noSuchFunction(1), "");
-// console: main.cs (0): Unable to find function noSuchFunction
+// console: main.cs (38): Unable to find function noSuchFunction
 check("unknown namespace function", NoSuchSpace::fn(), "");
-// console: main.cs (0): Unable to find function NoSuchSpace::fn
+// console: main.cs (40): Unable to find function NoSuchSpace::fn
 check("method of a missing object", NoSuchObject.doIt(1), "");
-// console: main.cs (0): Unable to find object: 'NoSuchObject' attempting to call function 'doIt'
+// console: main.cs (42): Unable to find object: 'NoSuchObject' attempting to call function 'doIt'
 check("unknown method", MessageData.noMethod(), "");
-// console: main.cs (0): Unknown command noMethod.
+// console: main.cs (44): Unknown command noMethod.
 // console:   Object MessageData(3) MessageData -> SimDataBlock -> SimObject
 check("call of an unknown function", call("notThere", 1), "");
 // console: notThere: Unknown command.
 check("parent call from a global function", noParentHere(), "");
-// console: main.cs (0): Unknown command noParentHere.
+// console: main.cs (14): Unknown command noParentHere.
 
 // Natives called outside their argument bounds run nothing.
 check("too many arguments", getSimTime(1), "");
-// console: main.cs (0): ::getSimTime - wrong number of arguments.
-// console: main.cs (0): usage: ()
+// console: main.cs (53): ::getSimTime - wrong number of arguments.
+// console: main.cs (53): usage: ()
 check("method with too many arguments", MessageData.getId(1, 2), "");
-// console: main.cs (0): SimObject::getId - wrong number of arguments.
+// console: main.cs (56): SimObject::getId - wrong number of arguments.
 check("void result used", voidUser(), "");
 // console: void result
-// console: main.cs (0): Call to echo in voidUser uses result of void function call.
+// console: main.cs (8): Call to echo in voidUser uses result of void function call.
 
 // Trace lines show the declared parameters only, the package of a package function, the namespace of a method,
 // and are indented three spaces per script frame (the entry script has one).

@@ -67,7 +67,7 @@ check("internal name lookup", (Pack->hidden).tag, "b");
 check("recursive internal name lookup", (Pack-->deep).tag, "c");
 check("missing internal name is 0", Pack->nothing, "0");
 check("internal name on a non-set is 0", Rex->hidden, "0");
-// console: main.cs (0): Attempt to use -> on non-group Rex of class ScriptObject.
+// console: main.cs (69): Attempt to use -> on non-group Rex of class ScriptObject.
 
 datablock SimDataBlock(TestData) {
    value = 1;
@@ -85,11 +85,11 @@ check("datablock of another class is refused", TestData.value, "2");
 // console: Cannot re-declare data block TestData with a different class.
 datablock ScriptObject(NotAData) { value = 4; };
 check("non-datablock class as datablock is refused", isObject(NotAData), "0");
-// console: main.cs (0): Unable to instantiate non-datablock class ScriptObject.
+// console: main.cs (86): Unable to instantiate non-datablock class ScriptObject.
 
 %bad = new NoSuchClass(Nope);
 check("unknown class gives 0", %bad, "0");
-// console: main.cs (0): Unable to instantiate non-conobject class NoSuchClass.
+// console: main.cs (90): Unable to instantiate non-conobject class NoSuchClass.
 
 // Script objects take no constructor arguments: the object is deleted and the creation yields 0; a refused
 // sub-object leaves its siblings in the group.

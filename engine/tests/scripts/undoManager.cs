@@ -154,6 +154,6 @@ check("made again after a delete", DefaultUndoManager.getUndoCount(), 1);
 
 // wrong argument counts do nothing
 %m.getUndoName();
-// console: main.cs (0): UndoManager::getUndoName - wrong number of arguments.
+// console: main.cs (156): UndoManager::getUndoName - wrong number of arguments.
 
 finishChecks();

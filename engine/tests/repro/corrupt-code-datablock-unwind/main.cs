@@ -3,7 +3,7 @@
 exec("harness/check.cs");
 check("the compiled file is there", isFile("s.cs.dso"), 1);
 exec("s.cs");
-// console: s.cs (0): script float stack underflow; unwinding.
+// console: s.cs (12): script float stack underflow; unwinding.
 for (%i = 0; %i < DataBlockGroup.getCount(); %i++)
    check("datablock " @ %i @ " is a live object", isObject(DataBlockGroup.getObject(%i)), 1);
 check("a datablock can still be declared", isObject(new SimDataBlock(AfterUnwind) { x = 1; }), 1);
