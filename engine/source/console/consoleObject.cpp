@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/consoleInternal.h"
+#include "core/crc.h"
 
 // ---- ConsoleRegistration ---------------------------------------------------------------------------------------
 
@@ -99,6 +100,7 @@ AbstractClassRep* AbstractClassRep::classLinkList = nullptr;
 AbstractClassRep** AbstractClassRep::classTable[NetClassGroupsCount][NetClassTypesCount];
 U32 AbstractClassRep::NetClassCount[NetClassGroupsCount][NetClassTypesCount];
 U32 AbstractClassRep::NetClassBitSize[NetClassGroupsCount][NetClassTypesCount];
+U32 AbstractClassRep::NetClassCRC[NetClassGroupsCount];
 bool AbstractClassRep::initialized = false;
 AbstractClassRep::FieldList AbstractClassRep::sg_tempFieldList;
 
@@ -208,6 +210,17 @@ void AbstractClassRep::initialize()
       while ((1u << bits) < dynamicTable.size() + 1) bits++;
       NetClassBitSize[group][type] = bits;
     }
+    // Every class of the group in id order, with its type and event direction.
+    U32 crc = InitialCRC;
+    for (U32 type = 0; type < NetClassTypesCount; type++) {
+      for (U32 i = 0; i < NetClassCount[group][type]; i++) {
+        const AbstractClassRep* rep = classTable[group][type][i];
+        const U8 kind[2] = {U8(type), U8(rep->mNetEventDir)};
+        crc = calculateCRC(kind, 2, crc);
+        crc = calculateCRC(rep->getClassName(), U32(std::strlen(rep->getClassName())), crc);
+      }
+    }
+    NetClassCRC[group] = crc;
   }
   initialized = true;
 }

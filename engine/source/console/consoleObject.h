@@ -57,7 +57,8 @@ enum NetClassTypes {
   NetClassTypesCount,
 };
 
-enum NetEventDir { NetEventDirAny = 0 };
+/// Which way an event class may travel; receivers refuse an event that came the other way.
+enum NetEventDir { NetEventDirAny = 0, NetEventDirServerToClient = 1, NetEventDirClientToServer = 2 };
 
 class AbstractClassRep
 {
@@ -118,6 +119,10 @@ public:
   static U32 getNetClassCount(U32 netClassGroup, U32 netClassType) { return NetClassCount[netClassGroup][netClassType]; }
   static U32 getNetClassBitSize(U32 netClassGroup, U32 netClassType) { return NetClassBitSize[netClassGroup][netClassType]; }
   static AbstractClassRep* getClassAt(U32 netClassGroup, U32 netClassType, U32 id);
+  /// A checksum of the names and types of a group's networked classes: two programs whose checksums differ
+  /// number their classes differently and cannot talk.
+  static U32 getClassCRC(U32 netClassGroup) { return netClassGroup < NetClassGroupsCount ? NetClassCRC[netClassGroup] : 0; }
+  S32 getNetEventDir() const { return mNetEventDir; }
 
   static void registerClassRep(AbstractClassRep* rep);
   static void initialize();
@@ -132,6 +137,7 @@ protected:
   static AbstractClassRep** classTable[NetClassGroupsCount][NetClassTypesCount];
   static U32 NetClassCount[NetClassGroupsCount][NetClassTypesCount];
   static U32 NetClassBitSize[NetClassGroupsCount][NetClassTypesCount];
+  static U32 NetClassCRC[NetClassGroupsCount];
   static bool initialized;
 };
 
@@ -223,4 +229,8 @@ public:
 #define IMPLEMENT_CO_DATABLOCK_V1(className)                                                                   \
   IMPLEMENT_CONOBJECT_WITH(className, NetClassGroupGameMask, NetClassTypeDataBlock, 0)
 #define IMPLEMENT_CO_NETEVENT_V1(className)                                                                    \
-  IMPLEMENT_CONOBJECT_WITH(className, NetClassGroupGameMask, NetClassTypeEvent, 0)
+  IMPLEMENT_CONOBJECT_WITH(className, NetClassGroupGameMask, NetClassTypeEvent, NetEventDirAny)
+#define IMPLEMENT_CO_CLIENTEVENT_V1(className)                                                                 \
+  IMPLEMENT_CONOBJECT_WITH(className, NetClassGroupGameMask, NetClassTypeEvent, NetEventDirClientToServer)
+#define IMPLEMENT_CO_SERVEREVENT_V1(className)                                                                 \
+  IMPLEMENT_CONOBJECT_WITH(className, NetClassGroupGameMask, NetClassTypeEvent, NetEventDirServerToClient)

@@ -8,6 +8,7 @@
 #include "dgl/gTexManager.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
+#include "sim/netInterface.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/platformNet.h"
 #include "platform/platformState.h"
@@ -140,7 +141,10 @@ void DemoGame::processMouseMoveEvent(const MouseMoveEvent* event)
     Canvas->processMouseMoveEvent(event);
 }
 
-void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent*) {}
+void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)
+{
+  NetInterface::get()->processPacket(event);
+}
 
 void DemoGame::processQuitEvent()
 {

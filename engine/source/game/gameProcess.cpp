@@ -9,6 +9,7 @@
 #include "platform/profiler.h"
 #include "platform/tickable.h"
 #include "platform/timeManager.h"
+#include "sim/netInterface.h"
 
 #include <cmath>
 #include <cstdio>
@@ -126,6 +127,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
   Platform::advanceTime(elapsed);
 
   PROFILE_START(ServerProcess);
+  NetInterface::get()->processServer();
   serverProcessTime(delta);
   PROFILE_END();
 
@@ -136,6 +138,8 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
 
   PROFILE_START(ClientProcess);
   clientProcessTime(delta);
+  NetInterface::get()->processClient();
+  NetInterface::get()->checkTimeouts();
   PROFILE_END();
 
   // Without a canvas nothing renders. With "frameSkip" at n, the first of every n rendered passes draws fully and

@@ -67,6 +67,8 @@ void releaseInstanceLocks();
 /// The next value in [0, 1) of the platform's own random sequence (temporary names, simulated packet loss), apart
 /// from the scripts' generator so that scripts seeding theirs do not change it.
 F32 getRandom();
+/// 32 bits from the operating system's random source (for secrets; never predictable from the clock).
+U32 getSystemRandomU32();
 
 /// Splits a command line into arguments: blanks separate arguments except inside double quotes; an argument
 /// that begins with a quote loses that quote and the quote that ends it; quotes inside an argument stay; "" is

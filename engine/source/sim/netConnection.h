@@ -1,0 +1,234 @@
+// One end of a connection between two programs, or between a client and a server in one process.
+//
+// A NetConnection is a script object (a SimGroup) and a protocol endpoint (ConnectionProtocol). It decides when a
+// packet may go (rate control), writes each packet body (rate blocks, then the class's writePacket: events, then
+// ghosts), reads bodies in the same order, turns delivery reports into per-packet bookkeeping, keeps its peer
+// alive with pings, and can simulate lag and loss. Established connections are kept in one list and, when they
+// talk over datagrams, in an address table that NetInterface uses to route incoming packets.
+#pragma once
+
+#include "console/simBase.h"
+#include "core/connectionProtocol.h"
+#include "platform/platformNet.h"
+
+class NetEvent;
+struct NetEventNote;
+
+/// The record of one data packet in flight.
+struct PacketNotify
+{
+  bool rateChanged = false;
+  bool maxRateChanged = false;
+  U32 sendTime = 0;
+  NetEventNote* eventList = nullptr;
+  PacketNotify* nextPacket = nullptr;
+};
+
+class NetConnection : public SimGroup, public ConnectionProtocol
+{
+  typedef SimGroup Parent;
+
+public:
+  enum ConnectionTypeFlags : U32
+  {
+    ConnectionToServer = 1 << 0,
+    LocalClientConnection = 1 << 2,
+    NetworkConnection = 1 << 3,
+  };
+  enum HandshakeState : U32
+  {
+    NotConnecting = 0,
+    AwaitingChallengeResponse = 1,
+    AwaitingConnectResponse = 3,
+  };
+  enum : U32
+  {
+    DefaultPingRetryCount = 15,
+    PingTimeout = 4500, ///< ms of silence before a keep-alive ping
+    MaxSendDelayCredit = 1000,
+    AddressTableSize = 127,
+    RateBits = 10,
+    /// Most ordered events beyond the last acknowledged one; sequences travel as 7 bits.
+    OrderedEventWindow = 126,
+    LastErrorSize = 256,
+  };
+
+  struct NetRate
+  {
+    U32 updateDelay = 102;
+    U32 packetSize = 200;
+    bool changed = false;
+  };
+
+  NetConnection();
+  ~NetConnection() override;
+  DECLARE_CONOBJECT(NetConnection);
+  static void initPersistFields();
+  static void consoleInit();
+
+  bool onAdd() override;
+  void onRemove() override;
+
+  // ---- ConnectionProtocol ----
+  void writeDemoStartBlock(Stream* stream) override;
+  bool readDemoStartBlock(Stream* stream) override;
+  void processRawPacket(BitStream* stream) override;
+  Net::Error sendPacket(BitStream* stream) override;
+  void keepAlive() override;
+  void handleConnectionEstablished() override {}
+  void handleNotify(bool delivered) override;
+  void handlePacket(BitStream* stream) override;
+
+  // ---- what connection classes change ----
+  virtual bool canRemoteCreate() { return false; }
+  virtual void onTimedOut() {}
+  virtual void onConnectTimedOut() {}
+  virtual void onDisconnect(const char* /*reason*/) {}
+  virtual void onConnectionRejected(const char* /*reason*/) {}
+  virtual void onConnectionEstablished(bool /*isInitiator*/) {}
+  virtual void onStartupError(const char* /*errorString*/) {}
+  /// The net class group and its class checksum; the peer refuses any other with "CHR_INVALID".
+  virtual void writeConnectRequest(BitStream* stream);
+  virtual bool readConnectRequest(BitStream* stream, const char** errorString);
+  virtual void writeConnectAccept(BitStream*) {}
+  virtual bool readConnectAccept(BitStream*, const char**) { return true; }
+  /// Enters the connection list, and the address table for a network connection.
+  virtual void linkConnection();
+  virtual PacketNotify* allocNotify() { return new PacketNotify; }
+  virtual void freeNotify(PacketNotify* notify) { delete notify; }
+  virtual void readPacket(BitStream* stream);
+  virtual void writePacket(BitStream* stream, PacketNotify* notify);
+  virtual void packetReceived(PacketNotify* notify);
+  virtual void packetDropped(PacketNotify* notify);
+  virtual void onPacketError(const char* /*error*/) {}
+  virtual void handleDemoBlock(U32 type, U32 size, void* data);
+
+  // ---- sending ----
+  /// Sends one data packet when the rate (or force) allows and the window is not full.
+  void trySendPacket(bool force = false);
+  /// Keep-alive and time-out test at virtual time now: true when the peer has gone silent for good.
+  bool checkKeepAlive(U32 now);
+  /// Clamps the rate preferences (written back) and takes this side's maximum rate from them.
+  void checkMaxRate();
+  void setSimulatedNetParams(F32 packetLoss, S32 latency)
+  {
+    mSimulatedPacketLoss = packetLoss;
+    mSimulatedLatency = latency;
+  }
+  /// Sends a prepared packet copy (a delayed send of the simulated latency).
+  void sendDelayedPacket(const U8* data, U32 size);
+
+  // ---- events ----
+  void setSendingEvents(bool sending) { mSendingEvents = sending; }
+  bool isSendingEvents() const { return mSendingEvents; }
+  /// Queues an event. False, and the event destroyed when nothing else holds it, while sending is off or when
+  /// the event could never fit in a packet.
+  bool postNetEvent(NetEvent* event);
+  void writeEventStream(BitStream* stream, PacketNotify* notify);
+  void readEventStream(BitStream* stream);
+  void eventsDelivered(PacketNotify* notify);
+  void eventsDropped(PacketNotify* notify);
+  void releaseEvents();
+  void writeEventStartBlock(BitStream* stream);
+  bool readEventStartBlock(BitStream* stream);
+
+  // ---- errors ----
+  /// Formats into the shared last-error text (256 bytes); readers call it on a malformed packet.
+  static void setLastError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  static const char* getLastError() { return sLastError; }
+  static void clearLastError() { sLastError[0] = 0; }
+
+  // ---- handshake state (NetInterface) ----
+  void connect(const NetAddress* address);
+  void sendDisconnect(const char* reason);
+  U32 getHandshakeSequence() const { return mHandshakeSequence; }
+  void setHandshakeSequence(U32 sequence) { mHandshakeSequence = sequence; }
+  U32 mHandshakeSendCount = 0;
+  U32 mLastHandshakeSendTime = 0;
+  U32 mHandshakeState = NotConnecting;
+  U32 mConnectDigest[4] = {};
+
+  // ---- identity ----
+  void setNetAddress(const NetAddress* address) { mNetAddress = *address; }
+  const NetAddress* getNetAddress() const { return &mNetAddress; }
+  void setTypeFlag(U32 flag) { mTypeFlags |= flag; }
+  bool isConnectionToServer() const { return (mTypeFlags & ConnectionToServer) != 0; }
+  bool isLocalConnection() const { return !mRemoteConnection.isNull(); }
+  bool isNetworkConnection() const { return (mTypeFlags & NetworkConnection) != 0; }
+  bool isLinked() const { return mLinked; }
+  U32 getNetClassGroup() const { return mNetClassGroup; }
+  NetConnection* getRemoteConnection() const { return mRemoteConnection; }
+  void setRemoteConnection(NetConnection* remote) { mRemoteConnection = remote; }
+  F32 getRoundTripTime() const { return mRoundTripTime; }
+  F32 getPacketLoss() const { return mPacketLoss; }
+  const NetRate& getCurrentRate() const { return mCurRate; }
+  const NetRate& getMaxRate() const { return mMaxRate; }
+  U32 getSendDelayCredit() const { return mSendDelayCredit; }
+  U32 getNotifyQueueLength() const;
+  U32 getPingCount() const { return mPingSendCount; }
+
+  /// In-process connection from this (client) object: "" on success, else the reason.
+  const char* connectLocal();
+
+  // ---- process-wide ----
+  static NetConnection* getConnectionList() { return sConnectionList; }
+  NetConnection* getNext() const { return mNextConnection; }
+  static NetConnection* findConnection(const NetAddress* address);
+  static NetConnection* getLocalClientConnection() { return sLocalClientConnection; }
+  static U32 getServerPacketUpdateDelay() { return sServerPacketUpdateDelay; }
+  /// The class checksum of a net class group (a constant of the build: both ends must agree).
+  static U32 getClassChecksum(U32 group);
+
+protected:
+  void unlinkConnection();
+  void removeFromAddressTable();
+
+  NetConnection* mNextConnection = nullptr;
+  NetConnection* mPrevConnection = nullptr;
+  NetConnection* mNextTableHash = nullptr;
+  bool mLinked = false;
+  bool mInAddressTable = false;
+
+  U32 mTypeFlags = 0;
+  U32 mNetClassGroup = 0;
+  U32 mLastUpdateTime = 0;
+  F32 mRoundTripTime = 0;
+  F32 mPacketLoss = 0;
+  S32 mSimulatedLatency = 0;
+  F32 mSimulatedPacketLoss = 0;
+  U32 mSendDelayCredit = 0;
+  U32 mHandshakeSequence = 0;
+  NetRate mCurRate;
+  NetRate mMaxRate;
+  SimObjectPtr<NetConnection> mRemoteConnection;
+  NetAddress mNetAddress = {};
+
+  U32 mPingSendCount = 0;
+  U32 mPingRetryCount = DefaultPingRetryCount;
+  U32 mLastPingSendTime = 0;
+
+  PacketNotify* mNotifyQueueHead = nullptr;
+  PacketNotify* mNotifyQueueTail = nullptr;
+
+  // Recording hooks: nothing in the engine attaches a stream, so both stay null.
+  Stream* mRecordingStream = nullptr;
+  Stream* mPlaybackStream = nullptr;
+
+  // Events.
+  NetEventNote* mSendEventQueueHead = nullptr;
+  NetEventNote* mSendEventQueueTail = nullptr;
+  NetEventNote* mUnorderedSendEventQueueHead = nullptr;
+  NetEventNote* mUnorderedSendEventQueueTail = nullptr;
+  NetEventNote* mWaitSeqEvents = nullptr;
+  NetEventNote* mNotifyEventList = nullptr;
+  bool mSendingEvents = false;
+  S32 mNextSendEventSeq = 0;
+  S32 mNextRecvEventSeq = 0;
+  S32 mLastAckedEventSeq = -1;
+
+  static NetConnection* sConnectionList;
+  static NetConnection* sHashTable[AddressTableSize];
+  static NetConnection* sLocalClientConnection;
+  static U32 sServerPacketUpdateDelay;
+  static char sLastError[LastErrorSize];
+};

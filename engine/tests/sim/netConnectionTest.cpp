@@ -1,0 +1,339 @@
+// Connections inside one process: rates, pacing, keep-alive bookkeeping, the event channel and the script
+// methods, with packets passed between the two ends of an in-process connection.
+#include "../console/simTestSupport.h"
+#include "sim/netFaultInjector.h"
+#include "sim/netTestSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+class NetConnectionTest : public SimTest
+{
+protected:
+  void SetUp() override
+  {
+    SimTest::SetUp();
+    TestNetMessage::resetCounters();
+    NetInterface::get()->resetForTests();
+    NetFaultInjector::disable();
+    Con::setIntVariable("pref::Net::PacketRateToServer", 32);
+    Con::setIntVariable("pref::Net::PacketRateToClient", 10);
+    Con::setIntVariable("pref::Net::PacketSize", 200);
+  }
+  void TearDown() override
+  {
+    NetFaultInjector::disable();
+    SimTest::TearDown();
+  }
+
+  /// A client and its in-process server, established.
+  TestNetConnection* connectPair(TestNetConnection** serverOut)
+  {
+    TestNetConnection* client = new TestNetConnection;
+    EXPECT_TRUE(client->registerObject());
+    EXPECT_EQ(callMethod(client, "connectLocal"), "");
+    *serverOut = dynamic_cast<TestNetConnection*>(client->getRemoteConnection());
+    EXPECT_NE(*serverOut, nullptr);
+    client->setSendingEvents(true);
+    (*serverOut)->setSendingEvents(true);
+    return client;
+  }
+};
+
+} // namespace
+
+TEST_F(NetConnectionTest, RatePreferencesAreClampedAndWrittenBack)
+{
+  struct Case
+  {
+    const char* variable;
+    S32 set;
+    S32 want;
+  };
+  const Case cases[] = {
+      {"pref::Net::PacketRateToClient", 0, 1},   {"pref::Net::PacketRateToClient", 100, 32},
+      {"pref::Net::PacketRateToServer", 4, 8},   {"pref::Net::PacketRateToServer", 64, 32},
+      {"pref::Net::PacketSize", 50, 100},        {"pref::Net::PacketSize", 1000, 450},
+  };
+  for (const Case& c : cases) {
+    Con::setIntVariable(c.variable, c.set);
+    TestNetConnection connection;
+    EXPECT_EQ(Con::getIntVariable(c.variable), c.want) << c.variable << " " << c.set;
+  }
+  Con::setIntVariable("pref::Net::PacketRateToClient", 0);
+  Con::setIntVariable("pref::Net::PacketRateToServer", 16);
+  TestNetConnection connection;
+  EXPECT_EQ(connection.maximumRate().updateDelay, 1024u);
+  EXPECT_EQ(NetConnection::getServerPacketUpdateDelay(), 64u);
+}
+
+TEST_F(NetConnectionTest, AnOfferAboveThisSidesMaximumSettlesAtTheMaximumAndIsSentBackOnce)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  // Whatever was announced at start-up has gone through.
+  for (U32 i = 0; i < 20; i++)
+    pumpNetwork(32);
+  // The server currently sends with another rate; the client offers 50/400 while the server takes 102/200.
+  server->currentRate() = {64, 300, false};
+  server->maximumRate() = {102, 200, false};
+  client->maximumRate() = {50, 400, true};
+  const U32 blocksBefore = server->rateBlocks;
+  for (U32 i = 0; i < 40; i++)
+    pumpNetwork(32);
+  const U32 sentBack = server->rateBlocks - blocksBefore;
+  EXPECT_EQ(server->currentRate().updateDelay, 102u);
+  EXPECT_EQ(server->currentRate().packetSize, 200u);
+  EXPECT_EQ(client->currentRate().updateDelay, 102u);
+  EXPECT_EQ(client->currentRate().packetSize, 200u);
+  EXPECT_EQ(sentBack, 1u);
+}
+
+TEST_F(NetConnectionTest, AReceivedCurrentRateIsClampedToThisSidesMaximum)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  // The server claims a zero delay and a huge size; the client keeps to its own maximum.
+  server->currentRate() = {0, 1000, true};
+  client->maximumRate() = {102, 200, false};
+  server->lastUpdateTime() = Platform::getVirtualMilliseconds() - 2000;
+  server->trySendPacket(true);
+  EXPECT_EQ(client->currentRate().updateDelay, 102u);
+  EXPECT_EQ(client->currentRate().packetSize, 200u);
+}
+
+TEST_F(NetConnectionTest, SendCreditIsCappedAndAClockStartedNearTheWrapKeepsSending)
+{
+  // The virtual clock stands just below 2^32 when the connection is made.
+  Platform::advanceTime(0xFFFFF000u - Platform::getVirtualMilliseconds());
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  (void)client;
+  pumpNetwork(32);
+  EXPECT_EQ(server->getLastSendSequence(), 1u); // the first packet goes at once
+  pumpNetwork(5000);
+  EXPECT_EQ(server->getSendDelayCredit(), 1000u);
+
+  const U32 before = server->getLastSendSequence();
+  for (U32 i = 0; i < 400; i++)
+    pumpNetwork(32);
+  EXPECT_LT(Platform::getVirtualMilliseconds(), 0x10000u); // wrapped
+  // One packet per 102 ms over 12.8 s, plus what the credit lets out at once.
+  const U32 sent = server->getLastSendSequence() - before;
+  EXPECT_GE(sent, 125u);
+  EXPECT_LE(sent, 145u);
+}
+
+TEST_F(NetConnectionTest, AFullWindowStopsSendingButTheCreditIsStillTaken)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  // Cut the client off: nothing the server sends is acknowledged.
+  client->cut = true;
+  for (U32 i = 0; i < 40; i++)
+    server->trySendPacket(true);
+  EXPECT_EQ(server->getLastSendSequence(), 30u);
+  EXPECT_TRUE(server->isWindowFull());
+  pumpNetwork(3000);
+  EXPECT_EQ(server->getLastSendSequence(), 30u);
+  EXPECT_EQ(server->getSendDelayCredit(), 1000u);
+}
+
+TEST_F(NetConnectionTest, RemovingAConnectionReportsEachPacketInFlightDroppedOnce)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  client->cut = true; // the server hears nothing back
+  for (U32 i = 0; i < 5; i++) {
+    server->postNetEvent(new TestNetMessage(i, NetEvent::Unguaranteed));
+    server->trySendPacket(true);
+  }
+  EXPECT_EQ(server->getNotifyQueueLength(), 5u);
+  const U32 receivedBefore = server->received;
+  server->deleteObject();
+  // The server object is gone; its counters were checked through the events.
+  EXPECT_EQ(TestNetMessage::lostCount(), 5u);
+  EXPECT_EQ(TestNetMessage::deliveredCount(), 0u);
+  EXPECT_EQ(TestNetMessage::destroyed(), 10u); // and the copies the client received
+  (void)receivedBefore;
+  client->deleteObject();
+}
+
+TEST_F(NetConnectionTest, ConnectLocalAndTheScriptMethods)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  EXPECT_EQ(callMethod(client, "getAddress"), "local");
+  EXPECT_EQ(callMethod(server, "getAddress"), "local");
+  EXPECT_EQ(NetConnection::getLocalClientConnection(), server);
+  EXPECT_EQ(Sim::findObject("LocalClientConnection"), server);
+  EXPECT_EQ(callMethod(client, "getPing"), "0");
+
+  callMethod(client, "setSimulatedNetParams", "0", "200");
+  for (U32 i = 0; i < 100; i++)
+    pumpNetwork(32);
+  EXPECT_GT(std::stoi(callMethod(client, "getPing")), 150);
+  EXPECT_EQ(callMethod(client, "getPacketLoss"), "0");
+
+  // A plain NetConnection may not be created by its peer.
+  NetConnection* plain = new NetConnection;
+  ASSERT_TRUE(plain->registerObject());
+  const SimObjectId plainId = plain->getId();
+  EXPECT_EQ(callMethod(plain, "connectLocal"), "Unknown Error");
+  EXPECT_EQ(Sim::findObjectById(plainId), nullptr);
+}
+
+TEST_F(NetConnectionTest, ConnectWithABadAddressPrintsAnError)
+{
+  TestNetConnection* connection = make<TestNetConnection>();
+  ConsoleCapture capture;
+  callMethod(connection, "connect", "ip:not an address:x:y");
+  EXPECT_TRUE(capture.contains("NetConnection::connect: invalid address - ip:not an address:x:y"));
+  EXPECT_EQ(NetInterface::get()->getPendingConnectionCount(), 0u);
+}
+
+TEST_F(NetConnectionTest, PostingWithSendingOffOrAnOversizedEventIsRefused)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  client->setSendingEvents(false);
+  EXPECT_FALSE(client->postNetEvent(new TestNetMessage(1)));
+  EXPECT_EQ(TestNetMessage::destroyed(), 1u);
+
+  client->setSendingEvents(true);
+  TestNetMessage* huge = new TestNetMessage(2);
+  huge->mPadding = 1500;
+  ConsoleCapture capture;
+  EXPECT_FALSE(client->postNetEvent(huge));
+  EXPECT_EQ(TestNetMessage::destroyed(), 2u);
+  EXPECT_TRUE(capture.contains("larger than a packet"));
+}
+
+// ---- the event channel ----
+
+TEST_F(NetConnectionTest, EventsOfEachKindArriveAsTheirGuaranteeSays)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  for (U32 i = 0; i < 10; i++)
+    client->postNetEvent(new TestNetMessage(i, S32(i % 3)));
+  for (U32 i = 0; i < 20; i++)
+    pumpNetwork(32);
+  ASSERT_EQ(TestNetMessage::log().size(), 10u);
+  std::vector<U32> ordered;
+  for (const auto& entry : TestNetMessage::log())
+    if (entry.guarantee == NetEvent::GuaranteedOrdered)
+      ordered.push_back(entry.value);
+  EXPECT_EQ(ordered, (std::vector<U32>{0, 3, 6, 9}));
+  EXPECT_EQ(TestNetMessage::deliveredCount(), 10u);
+  EXPECT_EQ(TestNetMessage::destroyed(), 20u); // the sent ones and the received copies
+}
+
+TEST_F(NetConnectionTest, LostPacketsAreReSentFirstAndUnguaranteedLossIsReported)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  // The first packet, carrying ordered 0, unordered 100 and unguaranteed 200, is lost.
+  client->postNetEvent(new TestNetMessage(0, NetEvent::GuaranteedOrdered));
+  client->postNetEvent(new TestNetMessage(100, NetEvent::Guaranteed));
+  client->postNetEvent(new TestNetMessage(200, NetEvent::Unguaranteed));
+  client->cut = true;
+  client->trySendPacket(true);
+  client->cut = false;
+  // Newer events follow; the server's next packet tells the client the first one was lost.
+  client->postNetEvent(new TestNetMessage(1, NetEvent::GuaranteedOrdered));
+  client->postNetEvent(new TestNetMessage(101, NetEvent::Guaranteed));
+  client->trySendPacket(true); // carries 101 and ordered 1: 1 waits for 0
+  server->trySendPacket(true); // acknowledges: packet 1 lost, packet 2 arrived
+  client->trySendPacket(true); // re-sends 100 and 0
+  std::vector<U32> values;
+  for (const auto& entry : TestNetMessage::log())
+    values.push_back(entry.value);
+  EXPECT_EQ(values, (std::vector<U32>{101, 100, 0, 1}));
+  EXPECT_EQ(TestNetMessage::lostCount(), 1u);
+}
+
+TEST_F(NetConnectionTest, OrderedEventsArrivingEarlyWaitForTheirPredecessor)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  for (U32 i = 0; i < 4; i++)
+    client->postNetEvent(new TestNetMessage(i));
+  client->trySendPacket(true); // 0-3 arrive
+  client->postNetEvent(new TestNetMessage(4));
+  client->cut = true;
+  client->trySendPacket(true); // 4 is lost
+  client->cut = false;
+  client->postNetEvent(new TestNetMessage(5));
+  client->postNetEvent(new TestNetMessage(6));
+  client->trySendPacket(true); // 5 and 6 arrive before 4
+  EXPECT_EQ(TestNetMessage::log().size(), 4u);
+  server->trySendPacket(true);
+  client->trySendPacket(true); // 4 again
+  std::vector<U32> values;
+  for (const auto& entry : TestNetMessage::log())
+    values.push_back(entry.value);
+  EXPECT_EQ(values, (std::vector<U32>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(NetConnectionTest, TheOrderedWindowHolds126WhileUnorderedEventsStillGo)
+{
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  client->cut = true; // nothing is acknowledged
+  for (U32 i = 0; i < 200; i++)
+    client->postNetEvent(new TestNetMessage(i));
+  for (U32 i = 0; i < 10; i++)
+    client->trySendPacket(true);
+  EXPECT_EQ(TestNetMessage::sentOrdered(), 126u);
+  client->postNetEvent(new TestNetMessage(999, NetEvent::Guaranteed));
+  client->trySendPacket(true);
+  EXPECT_EQ(TestNetMessage::sentOther(), 1u);
+  EXPECT_EQ(TestNetMessage::sentOrdered(), 126u);
+
+  // Once packets flow again everything arrives once, the ordered ones in order.
+  client->cut = false;
+  for (U32 i = 0; i < 400; i++)
+    pumpNetwork(32);
+  std::vector<U32> values;
+  for (const auto& entry : TestNetMessage::log())
+    if (entry.guarantee == NetEvent::GuaranteedOrdered)
+      values.push_back(entry.value);
+  ASSERT_EQ(values.size(), 200u);
+  for (U32 i = 0; i < 200; i++)
+    EXPECT_EQ(values[i], i);
+  EXPECT_EQ(TestNetMessage::log().size(), 201u);
+}
+
+TEST_F(NetConnectionTest, UnderInjectedFaultsEveryGuaranteedEventArrivesOnceAndInOrder)
+{
+  NetFaultInjector::Settings settings;
+  settings.seed = 1234;
+  settings.loss = 0.2f;
+  settings.duplicate = 0.1f;
+  settings.reorderWindow = 5;
+  settings.maxDelay = 0; // the in-process pump is driven by virtual time; real delays are covered elsewhere
+  NetFaultInjector::enable(settings);
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  Con::setIntVariable("pref::Net::PacketRateToServer", 32);
+  U32 posted = 0;
+  for (U32 step = 0; step < 3000 && TestNetMessage::log().size() < 4000; step++) {
+    for (U32 k = 0; k < 4 && posted < 4000; k++, posted++)
+      client->postNetEvent(new TestNetMessage(posted % 2000, posted < 2000 ? NetEvent::GuaranteedOrdered
+                                                                           : NetEvent::Guaranteed));
+    pumpNetwork(32);
+    server->trySendPacket(true);
+  }
+  std::vector<U32> ordered, unordered;
+  for (const auto& entry : TestNetMessage::log())
+    (entry.guarantee == NetEvent::GuaranteedOrdered ? ordered : unordered).push_back(entry.value);
+  ASSERT_EQ(ordered.size(), 2000u);
+  for (U32 i = 0; i < 2000; i++)
+    ASSERT_EQ(ordered[i], i);
+  ASSERT_EQ(unordered.size(), 2000u);
+  std::sort(unordered.begin(), unordered.end());
+  for (U32 i = 0; i < 2000; i++)
+    ASSERT_EQ(unordered[i], i);
+}
