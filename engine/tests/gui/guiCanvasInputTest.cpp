@@ -218,7 +218,8 @@ TEST_F(GuiTest, KeysGoToTheFirstResponderAndTabMovesTheFocus)
   takeTrace();
   EXPECT_TRUE(press(key(KEY_TAB, SI_MAKE, SI_LSHIFT)));
   EXPECT_EQ(canvas->getFirstResponder(), find("One"));
-  EXPECT_NE(takeTrace().find("Two.lost"), std::string::npos);
+  // The control that had the focus sees the key, then hears once that it lost the focus.
+  EXPECT_EQ(takeTrace(), "Two.key" + std::to_string(KEY_TAB) + " Two.lost ");
 
   // Ctrl-tab is no tab: it goes on to the accelerators, and with none it is not consumed.
   EXPECT_FALSE(press(key(KEY_TAB, SI_MAKE, SI_LCTRL)));

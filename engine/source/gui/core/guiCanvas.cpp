@@ -747,10 +747,8 @@ bool GuiCanvas::tabPrev()
     prev = top->findLastTabable(true);
   if (!prev || prev == mFirstResponder)
     return false;
-  SimObjectPtr<GuiControl> old(mFirstResponder);
+  // Moving the focus tells the old responder once, through setFirstResponder.
   prev->setFirstResponder();
-  if (old)
-    old->onLoseFirstResponder();
   return true;
 }
 
