@@ -1,8 +1,7 @@
 // The text edit in a real window (SDL's offscreen driver): where clicks put the cursor (also in password mode),
 // drag scrolling, the clipboard, the window's text input while edits hold the focus, the spinner's repeat over
 // sim time, and what a frame shows: the focused fill, the selection, the selected text and the blinking cursor.
-#include "dgl/drawTestSupport.h"
-#include "gui/guiTextTestSupport.h"
+#include "gui/guiTextDrawSupport.h"
 
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/controls/guiTextEditSliderCtrl.h"
@@ -12,113 +11,15 @@
 
 namespace {
 
-const ColorI kBack(0, 0, 0);
-const ColorI kFill(0, 0, 80);
-const ColorI kFillFocused(0, 0, 160);
-const ColorI kText(255, 255, 255);
-const ColorI kSelectedText(255, 255, 0);
-const ColorI kSelection(200, 0, 0);
-const ColorI kCursor(0, 255, 0);
-
-class TextEditDrawTest : public DrawTest
+class TextEditDrawTest : public TextDrawTest
 {
 protected:
-  void SetUp() override
-  {
-    DrawTest::SetUp();
-    if (!mReason.empty())
-      return;
-    mOldDirectory = Platform::getCurrentDirectory();
-    Platform::setCurrentDirectory(mDir.path().c_str());
-    TextureManager::create();
-    ResManager::create();
-    registerBitmapResourceTypes(ResManager::get());
-    ResManager::get()->setWriteablePath(mDir.path().c_str());
-    ResManager::get()->addPath(mDir.path().c_str());
-    GuiTextTest::installEditFont();
-    Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { modal = true; };"
-                  "new GuiControlProfile(BackProfile) { opaque = true; fillColor = \"0 0 0\"; };"
-                  "new GuiControlProfile(EditProfile) { canKeyFocus = true; tab = true; opaque = true;"
-                  "  fontType = \"Edit Font\"; fontSize = 14; fillColor = \"0 0 80\"; fillColorHL = \"0 0 160\";"
-                  "  fontColor = \"255 255 255\"; fontColorHL = \"255 255 0\"; fontColorSEL = \"200 0 0\";"
-                  "  cursorColor = \"0 255 0\"; };"
-                  "new GuiControlProfile(NumberProfile) { canKeyFocus = true; tab = true; fontType = \"Edit Font\";"
-                  "  fontSize = 14; numbersOnly = true; };"
-                  "new GuiControl(Content) { profile = BackProfile; extent = \"640 480\"; };",
-                  false);
-    canvas = new GuiCanvas;
-    ASSERT_TRUE(canvas->registerObject("TestCanvas"));
-    canvas->setContent(find("Content"));
-    canvas->showCursor(false);
-    canvas->resize(Point2I(0, 0), Point2I(Width, Height));
-  }
-  void TearDown() override
-  {
-    if (mReason.empty())
-    {
-      Sim::shutdown();
-      Sim::init();
-      ResManager::destroy();
-      TextureManager::destroy();
-      GuiTextTest::removeEditFont();
-      Platform::setCurrentDirectory(mOldDirectory.c_str());
-    }
-    DrawTest::TearDown();
-  }
-
-  template <class T = GuiControl>
-  static T* find(const char* name)
-  {
-    T* object = nullptr;
-    Sim::findObject(name, object);
-    return object;
-  }
-  static void script(const std::string& text) { Con::evaluate(text.c_str(), false); }
-
   GuiTextEditCtrl* makeEdit(const std::string& fields, const char* name = "Edit", const char* position = "20 20")
   {
     script(std::string("Content.add(new GuiTextEditCtrl(") + name + ") { profile = EditProfile; position = \"" +
            position + "\"; extent = \"200 24\"; " + fields + " });");
     return find<GuiTextEditCtrl>(name);
   }
-
-  void frame() { canvas->renderFrame(false, false); }
-  bool send(const InputEvent& e) { return canvas->processInputEvent(&e); }
-  void moveTo(S32 x, S32 y)
-  {
-    MouseMoveEvent e;
-    e.xPos = x;
-    e.yPos = y;
-    canvas->processMouseMoveEvent(&e);
-  }
-  void button(bool down)
-  {
-    InputEvent e;
-    e.deviceType = MouseDeviceType;
-    e.objType = SI_BUTTON;
-    e.objInst = KEY_BUTTON0;
-    e.action = U8(down ? SI_MAKE : SI_BREAK);
-    e.fValue = down ? 1.0f : 0.0f;
-    send(e);
-  }
-  void click(S32 x, S32 y)
-  {
-    moveTo(x, y);
-    button(true);
-    button(false);
-  }
-  static std::string clipboard()
-  {
-    char* text = SDL_GetClipboardText();
-    std::string copy = text ? text : "";
-    SDL_free(text);
-    return copy;
-  }
-  static std::string textOf(GuiTextEditCtrl* edit) { return edit->getScriptValue(); }
-
-  TempDir mDir;
-  std::string mOldDirectory;
-  GuiCanvas* canvas = nullptr;
 };
 
 } // namespace
