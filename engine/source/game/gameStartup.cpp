@@ -27,6 +27,7 @@
 #include "platform/platformProcess.h"
 #include "platform/platformState.h"
 #include "platform/timeManager.h"
+#include "ts/tsShape.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -250,6 +251,7 @@ bool resManagerCreate()
   // The create functions by file extension: the image formats first.
   registerBitmapResourceTypes(ResManager::get());
   ResManager::get()->registerExtension(".uft", &constructFont);
+  ResManager::get()->registerExtension(".dts", &constructTSShape);
   return true;
 }
 

@@ -1,0 +1,186 @@
+// A loaded 3D shape, shared by every instance that shows it: the node tree, the objects and their meshes at each
+// detail level, decals, detail levels, sequences with their key-frame tables, names and materials. It is read
+// from a ".dts" file, checked against every index it holds, and not changed afterwards.
+#pragma once
+
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "math/mBox.h"
+#include "math/mPoint.h"
+#include "ts/tsSequence.h"
+#include "ts/tsShapeArena.h"
+#include "ts/tsTable.h"
+#include "ts/tsTransform.h"
+
+#include <string>
+#include <vector>
+
+class Stream;
+class TSMesh;
+class TSDecalMesh;
+class TSMaterialList;
+class TSShapeAlloc;
+
+class TSShape : public ResourceInstance
+{
+public:
+  enum
+  {
+    /// The newest file version read.
+    Version = 24,
+    /// Files from this version on keep their bulk data in one block of three parts.
+    BufferLayoutVersion = 19,
+  };
+
+  struct Node
+  {
+    S32 nameIndex;
+    S32 parentIndex; ///< -1 for a root
+    S32 firstObject; ///< computed
+    S32 firstChild;  ///< computed
+    S32 nextSibling; ///< computed
+  };
+  struct Object
+  {
+    S32 nameIndex;
+    S32 numMeshes;      ///< one per object detail
+    S32 startMeshIndex; ///< first mesh in the mesh table
+    S32 nodeIndex;      ///< -1 for none
+    S32 nextSibling;    ///< computed: next object on the same node
+    S32 firstDecal;     ///< computed
+  };
+  struct Decal
+  {
+    S32 nameIndex;
+    S32 numMeshes;
+    S32 startMeshIndex;
+    S32 objectIndex;
+    S32 nextSibling; ///< computed: next decal on the same object
+  };
+  struct IflMaterial
+  {
+    S32 nameIndex;    ///< the image-file list's name
+    S32 materialSlot; ///< the material it animates
+    S32 firstFrame;   ///< set up when the list is read
+    S32 firstFrameOffTimeIndex;
+    S32 numFrames;
+  };
+  struct ObjectState
+  {
+    F32 vis;
+    S32 frameIndex;
+    S32 matFrameIndex;
+  };
+  struct Detail
+  {
+    S32 nameIndex;
+    S32 subShapeNum;     ///< negative for a billboard detail
+    S32 objectDetailNum; ///< for a billboard, its parameter word
+    F32 size;            ///< negative for a level never chosen by size
+    F32 averageError;
+    F32 maxError;
+    S32 polyCount; ///< computed
+  };
+  struct Trigger
+  {
+    U32 state;
+    F32 pos;
+  };
+
+  /// Shape flags.
+  enum : U32
+  {
+    UniformScale = 0x1,
+    AlignedScale = 0x2,
+    ArbitraryScale = 0x4,
+    AnyScale = 0x7,
+    IflInit = 0x40,
+    HasTranslucency = 0x80,
+  };
+
+  TSShape() = default;
+  TSShape(const TSShape&) = delete;
+  TSShape& operator=(const TSShape&) = delete;
+  ~TSShape() override;
+
+  /// Reads a whole shape file; false (with a console error) when the file is refused.
+  bool read(Stream& stream);
+  /// Completes the computed fields of the tables.
+  void init();
+  /// The first object of each sub-shape drawn in the translucent pass, and the translucency flag.
+  void computeTranslucency();
+  /// Null when every count and index of the shape stays inside its tables, else what is wrong.
+  const char* validate() const;
+
+  const char* getName(S32 nameIndex) const;
+  /// The first name equal to the text without regard to case, or -1.
+  S32 findName(const char* name) const;
+  S32 findSequence(S32 nameIndex) const;
+  S32 findSequenceByName(const char* name) const;
+  S32 findNode(S32 nameIndex) const;
+  S32 findDetailByNameIndex(S32 nameIndex) const;
+
+  /// The mesh of an object at an object detail, or null.
+  TSMesh* getMesh(S32 objectIndex, S32 objectDetail) const;
+
+  // Fixed tables, in the shape's memory.
+  TSTable<Node> nodes;
+  TSTable<Object> objects;
+  TSTable<Decal> decals;
+  TSTable<IflMaterial> iflMaterials;
+  TSTable<ObjectState> objectStates;
+  TSTable<S32> decalStates;
+  TSTable<S32> subShapeFirstNode;
+  TSTable<S32> subShapeFirstObject;
+  TSTable<S32> subShapeFirstDecal;
+  TSTable<S32> subShapeNumNodes;
+  TSTable<S32> subShapeNumObjects;
+  TSTable<S32> subShapeNumDecals;
+  TSTable<Detail> details;
+  TSTable<TSPackedQuat> defaultRotations;
+  TSTable<Point3F> defaultTranslations;
+  TSTable<S32> subShapeFirstTranslucentObject;
+  TSTable<TSMesh*> meshes;            ///< null where an object draws nothing, and for decals
+  TSTable<TSDecalMesh*> decalMeshes;  ///< beside the mesh table: the decal meshes, null elsewhere
+  TSTable<F32> alphaIn;
+  TSTable<F32> alphaOut;
+
+  // Growable tables.
+  std::vector<TSSequence> sequences;
+  std::vector<TSPackedQuat> nodeRotations;
+  std::vector<Point3F> nodeTranslations;
+  std::vector<F32> nodeUniformScales;
+  std::vector<Point3F> nodeAlignedScales;
+  std::vector<TSPackedQuat> nodeArbitraryScaleRots;
+  std::vector<Point3F> nodeArbitraryScaleFactors;
+  std::vector<TSPackedQuat> groundRotations;
+  std::vector<Point3F> groundTranslations;
+  std::vector<Trigger> triggers;
+  std::vector<F32> iflFrameOffTimes;
+  std::vector<StringTableEntry> names;
+
+  TSShapeArena memory;
+  TSMaterialList* materialList = nullptr;
+  F32 radius = 0.0f;
+  F32 tubeRadius = 0.0f;
+  Point3F center;
+  Box3F bounds;
+  S32 exporterVersion = 0;
+  F32 minVisibleSize = 0.0f;
+  S32 minVisibleDetail = 0;
+  S32 readVersion = -1;
+  U32 flags = 0;
+  bool sequencesConstructed = false;
+  bool mergeFlag = false; ///< files from version 23 on blend merge vertices between levels
+  S32 mergeBufferSize = 0;
+
+private:
+  bool assemble(TSShapeAlloc& alloc);
+  bool assembleSkins(TSShapeAlloc& alloc, S32 skinCount, std::vector<TSMesh*>& meshList);
+  void convertSkins(std::vector<TSMesh*>& meshList, S32 firstSkinMesh, S32 skinCount,
+                    const std::vector<S32>& firstSkin, const std::vector<S32>& skinCounts);
+  const char* validateSequence(const TSSequence& sequence) const;
+};
+
+/// The create function of ".dts" files: the shape, or null when the file is refused.
+ResourceInstance* constructTSShape(Stream& stream);

@@ -1,0 +1,24 @@
+// A mesh whose vertices and normals follow the shape's nodes: each vertex is the weighted sum of its initial
+// position carried by one or more bones, a bone being a node's transform times the bone's initial (inverse bind
+// pose) transform.
+#pragma once
+
+#include "ts/tsMesh.h"
+
+class TSSkinMesh : public TSMesh
+{
+public:
+  bool assemble(TSMeshReadContext& context) override;
+  const char* validate(S32 materialCount, S32 nodeCount) const override;
+  /// Bounds always cover every initial vertex.
+  void computeBounds(const MatrixF& transform, Box3F& bounds, S32 frame, Point3F* center,
+                     F32* radius) const override;
+
+  TSTable<F32> weights;          ///< weight list: entry w moves vertex vertexIndices[w] by bone boneIndices[w]
+  TSTable<S32> boneIndices;
+  TSTable<S32> vertexIndices;
+  TSTable<S32> nodeIndices;      ///< bone b follows node nodeIndices[b]
+  TSTable<MatrixF> initialTransforms; ///< one per bone
+  TSTable<Point3F> initialVerts;
+  TSTable<Point3F> initialNorms;
+};
