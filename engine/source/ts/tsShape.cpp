@@ -4,6 +4,10 @@
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 
+#include "core/stream.h"
+
+#include <cstdio>
+#include <string>
 #include <strings.h>
 
 TSShape::~TSShape()
@@ -236,4 +240,74 @@ void TSShape::computeTranslucency()
     }
     subShapeFirstTranslucentObject[s] = first;
   }
+}
+
+void TSShape::setupIflMaterials(const char* path)
+{
+  if ((flags & IflInit) || !materialList)
+    return;
+  for (IflMaterial& ifl : iflMaterials)
+  {
+    ifl.firstFrame = S32(materialList->size());
+    ifl.firstFrameOffTimeIndex = S32(iflFrameOffTimes.size());
+    ifl.numFrames = 0;
+
+    // The interned name stays as it is: the file name is a copy with forward slashes.
+    std::string name = getName(ifl.nameIndex);
+    for (char& c : name)
+      if (c == '\\')
+        c = '/';
+    char fileName[256];
+    std::snprintf(fileName, sizeof fileName, "%s/%s", path ? path : "", name.c_str());
+    ResManager* resources = ResManager::get();
+    Stream* stream = resources ? resources->openStream(fileName) : nullptr;
+    if (!stream || stream->getStatus() != Stream::Ok)
+    {
+      if (stream)
+        resources->closeStream(stream);
+      ifl.firstFrame = ifl.materialSlot;
+      continue;
+    }
+
+    S32 totalFrames = 0;
+    for (;;)
+    {
+      char line[512];
+      line[0] = 0;
+      const bool more = stream->getStatus() == Stream::Ok;
+      if (!more)
+        break;
+      stream->readLine(reinterpret_cast<U8*>(line), sizeof line);
+      for (char* c = line; *c; c++)
+        if (*c == '\t')
+          *c = ' ';
+      const char* at = line;
+      while (*at == ' ')
+        at++;
+      const char* nameEnd = at;
+      while (*nameEnd && *nameEnd != ' ')
+        nameEnd++;
+      std::string frameName(at, size_t(nameEnd - at));
+      const char* rest = nameEnd;
+      while (*rest == ' ')
+        rest++;
+      S32 duration = 0;
+      for (; *rest >= '0' && *rest <= '9' && duration < 1000000; rest++)
+        duration = duration * 10 + (*rest - '0');
+      if (duration == 0)
+        duration = 1;
+      if (frameName.empty())
+        continue;
+      const size_t dot = frameName.find('.');
+      if (dot != std::string::npos)
+        frameName.resize(dot);
+      materialList->push_back(frameName.c_str(), TSMaterialList::IflFrame);
+      totalFrames += duration;
+      iflFrameOffTimes.push_back(F32(totalFrames) * 0.033333335f);
+      ifl.numFrames++;
+    }
+    resources->closeStream(stream);
+  }
+  computeTranslucency();
+  flags |= IflInit;
 }

@@ -109,6 +109,9 @@ public:
   void init();
   /// The first object of each sub-shape drawn in the translucent pass, and the translucency flag.
   void computeTranslucency();
+  /// Reads the image-file lists of the shape's animated materials from the shape's directory (once): each frame
+  /// becomes a material of the list, with the time it ends at.
+  void setupIflMaterials(const char* path);
   /// Null when every count and index of the shape stays inside its tables, else what is wrong.
   const char* validate() const;
 

@@ -261,6 +261,13 @@ bool TSShape::assemble(TSShapeAlloc& alloc)
   alloc.readGuard();
   if (!readTable32<IflMaterial, 5>(alloc, memory, numIflMaterials, iflMaterials))
     return false;
+  // The frame fields are filled when the lists are read; what the file holds there is not used.
+  for (IflMaterial& ifl : iflMaterials)
+  {
+    ifl.firstFrame = ifl.materialSlot;
+    ifl.firstFrameOffTimeIndex = 0;
+    ifl.numFrames = 0;
+  }
   alloc.readGuard();
   if (!readTable32<S32, 1>(alloc, memory, numSubShapes, subShapeFirstNode) ||
       !readTable32<S32, 1>(alloc, memory, numSubShapes, subShapeFirstObject) ||

@@ -5,14 +5,21 @@
 
 #include "ts/tsMesh.h"
 
+#include <vector>
+
 class TSSkinMesh : public TSMesh
 {
 public:
+  ~TSSkinMesh() override;
   bool assemble(TSMeshReadContext& context) override;
   const char* validate(S32 materialCount, S32 nodeCount) const override;
   /// Bounds always cover every initial vertex.
   void computeBounds(const MatrixF& transform, Box3F& bounds, S32 frame, Point3F* center,
                      F32* radius) const override;
+
+  /// Recomputes the vertices and normals from the node transforms (one per shape node) into arrays that every
+  /// skin shares: they hold this skin's result until the next skin is updated.
+  void updateSkin(const std::vector<MatrixF>& nodeTransforms);
 
   TSTable<F32> weights;          ///< weight list: entry w moves vertex vertexIndices[w] by bone boneIndices[w]
   TSTable<S32> boneIndices;
