@@ -6,10 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-tools/build.sh release
+# Only the program itself: the tests and benchmarks are not needed to play.
+cmake --preset release >/dev/null
+cmake --build --preset release --target vorant -j "${VORANT_JOBS:-$(nproc)}"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/vorant -project games/demo "$@"
 fi
+# Offscreen nobody listens: the null sound output keeps the run free of sound-device errors.
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 shot=screenshots/last-frame.png
 rm -f "games/demo/$shot"
 ticks=$(head -n 1 games/demo/journal/ticks)

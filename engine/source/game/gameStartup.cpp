@@ -423,17 +423,14 @@ bool runEntryScript(S32 argc, const char** argv)
   {
     char dir[1024];
     Platform::makeFullPathName(argv[2] ? argv[2] : "", dir, sizeof(dir), Platform::getCurrentDirectory());
-    if (!dir[0] || !Platform::setCurrentDirectory(dir))
+    if (!dir[0] || !Platform::isDirectory(dir) || !Platform::setCurrentDirectory(dir))
+    {
+      // Carrying on in the current directory would run (and index) whatever happens to be there.
       Con::errorf("Unable to change to the project directory %s", argv[2] ? argv[2] : "");
+      return false;
+    }
     argc -= 2;
     argv += 2;
-  }
-
-  // The project directory is where scripts and data are found and the only place scripts may write.
-  if (ResManager* rm = ResManager::get())
-  {
-    rm->setWriteablePath(Platform::getCurrentDirectory());
-    rm->addPath(Platform::getCurrentDirectory());
   }
 
   // argv[1] is the entry script when it opens as a file; otherwise "main.cs".
@@ -451,6 +448,14 @@ bool runEntryScript(S32 argc, const char** argv)
       Platform::AlertOK("Error", message);
       return false;
     }
+  }
+
+  // The project directory is where scripts and data are found and the only place scripts may write. It is
+  // indexed only once its entry script is known to be there: a wrong directory (a start from "/") fails at once.
+  if (ResManager* rm = ResManager::get())
+  {
+    rm->setWriteablePath(Platform::getCurrentDirectory());
+    rm->addPath(Platform::getCurrentDirectory());
   }
 
   // The whole file, terminated with a zero byte.

@@ -252,7 +252,9 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
     gCurrent->shutdown();
   }
 
-  if (openGL >= 0 && !allowOpenGL) {
+  // Without the preference the OpenGL device is refused in favour of D3D, but only where a D3D device exists:
+  // on a system without one (every Linux system) OpenGL is the device, preferences or not.
+  if (openGL >= 0 && !allowOpenGL && d3d >= 0) {
     if (wantOpenGL) {
       preferenceResolution(fullScreen, width, height, bpp);
       return setDevice("D3D", width, height, bpp, fullScreen);

@@ -27,11 +27,15 @@ void initWindow(S32 width, S32 height, const char* title)
   const Detection detections[] = {
     {&OpenGLDevice::create, "   Accelerated OpenGL display device detected.",
      "   Accelerated OpenGL display device not detected."},
-    {&D3DDevice::create, "   Accelerated D3D device detected.", "   Accelerated D3D device not detected."},
-    {&Voodoo2Device::create, "   Voodoo 2 display device detected.", "   Voodoo 2 display device not detected."},
+    // Devices of other systems are looked for too, but their absence is no news on this one.
+    {&D3DDevice::create, "   Accelerated D3D device detected.", nullptr},
+    {&Voodoo2Device::create, "   Voodoo 2 display device detected.", nullptr},
   };
-  for (const Detection& detection : detections)
-    Con::printf("%s", Video::installDevice(detection.create()) ? detection.detected : detection.notDetected);
+  for (const Detection& detection : detections) {
+    const char* line = Video::installDevice(detection.create()) ? detection.detected : detection.notDetected;
+    if (line)
+      Con::printf("%s", line);
+  }
   Con::printf("%s", "");
 
   PlatformState& state = PlatformState::get();

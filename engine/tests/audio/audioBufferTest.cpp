@@ -77,8 +77,9 @@ TEST_F(SoundFileTest, WavChunksAreWalkedAsTheyCome)
     ASSERT_TRUE(d.ok) << c.name;
     EXPECT_EQ(d.sound.format, c.format) << c.name;
     EXPECT_EQ(d.sound.size, c.size) << c.name;
-    if (c.format == AL_FORMAT_MONO16)
+    if (c.format == AL_FORMAT_MONO16) {
       EXPECT_EQ(std::memcmp(d.sound.data, data.data(), c.size), 0) << c.name;
+    }
   }
 }
 

@@ -232,8 +232,9 @@ TEST_F(AudioStreamTest, StreamsThatCannotStartSayWhy)
     EXPECT_FALSE(stream->initStream()) << c.file;
     EXPECT_FALSE(stream->bReady) << c.file;
     EXPECT_FALSE(stream->updateBuffers()) << c.file;
-    if (c.message)
+    if (c.message) {
       EXPECT_TRUE(capture.contains(c.message)) << c.file;
+    }
     delete stream;
   }
 }

@@ -314,21 +314,40 @@ TEST(GameFunctions, VersionAndJournalFunctions)
   EXPECT_FALSE(game.isRunning());
 }
 
-TEST(Program, NoEntryScriptPrintsBothMessagesAndFails)
+// A start without a project to run fails at once with its message and a non-zero exit: an empty folder, a
+// -project folder that does not exist, and a start from the root of the file system, which must not index the
+// whole tree before it finds that there is no entry script.
+TEST(Program, NoEntryScriptOrProjectFailsAtOnceWithItsMessage)
 {
   char dir[] = "/tmp/vorant-noscript-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string command =
-    std::string("cd ") + dir + " && VORANT_HEADLESS=1 " + VORANT_BINARY + " </dev/null 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof(buffer), p))
-    out.append(buffer, n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_NE(out.find("Failed to open \"main.cs\"."), std::string::npos) << out;
-  EXPECT_NE(out.find("Failed to initialize game, shutting down."), std::string::npos) << out;
+  struct Case
+  {
+    const char* what;
+    std::string where, args, message;
+  };
+  const Case cases[] = {
+    {"empty folder", dir, "", "Failed to open \"main.cs\"."},
+    {"missing project folder", dir, " -project /nonexistent-vorant-project",
+     "Unable to change to the project directory /nonexistent-vorant-project"},
+    {"start from the root", "/", "", "Failed to open \"main.cs\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A hang would show as the time-out's exit status 124.
+    const std::string command = "cd " + c.where + " && VORANT_HEADLESS=1 timeout 20 " + VORANT_BINARY + c.args +
+                                " </dev/null 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof(buffer), p))
+      out.append(buffer, n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 124) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_NE(out.find("Failed to initialize game, shutting down."), std::string::npos) << out;
+  }
 }

@@ -207,8 +207,8 @@ TEST_F(VideoTest, PreferenceRedirects)
   const Case cases[] = {
     // OpenGL not allowed: a request for OpenGL goes to D3D at the preference resolution (windowed here).
     {"OpenGL disallowed", false, true, true, true, "OpenGL", true, "D3D.activate 800 600 16 w", "D3D"},
-    // ... and fails when there is no D3D device to go to.
-    {"OpenGL disallowed, no D3D", false, true, false, true, "OpenGL", false, nullptr, "OpenGL"},
+    // ... but without a D3D device to go to (this system), OpenGL is used all the same.
+    {"OpenGL disallowed, no D3D", false, true, false, true, "OpenGL", true, "OpenGL.activate 1 2 16 w", "OpenGL"},
     // D3D not allowed: a request for D3D goes to OpenGL.
     {"D3D disallowed", true, false, true, true, "D3D", true, "OpenGL.activate 800 600 16 w", "OpenGL"},
     // Asking for D3D while OpenGL is not allowed removes the OpenGL device for good.

@@ -485,11 +485,11 @@ S32 vsxImageMapDatablock::build()
     Con::printf("\n********* Packing ImageMap: '%s' *********", name);
     for (const InputFrame& f : state.input) {
       if (mFilterPad)
-        Con::printf("Frame Input: %0.4d at (%0.4d,%0.4d) sized %0.4d(w) x %0.4d(h) padded to size %0.4d(w) x "
-                    "%0.4d(h)",
+        Con::printf("Frame Input: %.4d at (%.4d,%.4d) sized %.4d(w) x %.4d(h) padded to size %.4d(w) x "
+                    "%.4d(h)",
                     f.frame, f.x, f.y, f.width, f.height, f.paddedWidth, f.paddedHeight);
       else
-        Con::printf("Frame Input: %0.4d is %0.4d(w) x %0.4d(h)", f.frame, f.width, f.height);
+        Con::printf("Frame Input: %.4d is %.4d(w) x %.4d(h)", f.frame, f.width, f.height);
     }
   }
 
@@ -507,13 +507,13 @@ S32 vsxImageMapDatablock::build()
 
   if (showPacking) {
     for (const vsxImageMapFrame& f : mFrames)
-      Con::printf("Frame Output: %0.4d is %0.4d(w) x %0.4d(h) - Relocated Src:(%0.4d,%0.4d) to Dst:(%0.4d,%0.4d) on "
-                  "Page %0.4d)",
+      Con::printf("Frame Output: %.4d is %.4d(w) x %.4d(h) - Relocated Src:(%.4d,%.4d) to Dst:(%.4d,%.4d) on "
+                  "Page %.4d)",
                   f.frame, f.dstWidth, f.dstHeight, f.srcX, f.srcY, f.dstX, f.dstY, f.page);
     for (const vsxImageMapTexturePage& p : mPages)
-      Con::printf("Texture Page: %0.4d is %0.4d(w) x %0.4d(h) and contains %0.4d frames", p.index, p.width,
+      Con::printf("Texture Page: %.4d is %.4d(w) x %.4d(h) and contains %.4d frames", p.index, p.width,
                   p.height, p.frameCount);
-    Con::printf("Fitted in %0.4d texture(s) in %0.4d iteration(s) occupying %llu texel(s) with %llu unused texel(s).",
+    Con::printf("Fitted in %.4d texture(s) in %.4d iteration(s) occupying %llu texel(s) with %llu unused texel(s).",
                 U32(mPages.size()), mPackIterations, (unsigned long long)mTotalPageArea,
                 (unsigned long long)mUnusedTexels);
     const F64 fit = mTotalPageArea ? 100.0 - 100.0 / F64(mTotalPageArea) * F64(mUnusedTexels) : 0.0;

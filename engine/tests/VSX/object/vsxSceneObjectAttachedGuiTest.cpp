@@ -89,8 +89,9 @@ TEST_F(vsxSceneObjectAttachedGuiTest, TheControlFollowsTheObject)
     // Frames between ticks move it too.
     object->setPosition(vsxVector(c.position.x + 1.0f, c.position.y));
     graph->interpolateTick(0.0f);
-    if (c.wantPosition.x < (1 << 29))
+    if (c.wantPosition.x < (1 << 29)) {
       EXPECT_EQ(control->getPosition().x, c.wantPosition.x + 4);
+    }
     object->detachGui();
   }
 }

@@ -321,8 +321,9 @@ TEST_F(vsxPhysicsStreamTest, BrokenStreamsAreRefusedAndLeaveTheBodyAsItWas)
     SCOPED_TRACE(c.what);
     ConsoleCapture capture;
     EXPECT_FALSE(load(body, c.bytes));
-    if (c.message)
+    if (c.message) {
       EXPECT_TRUE(capture.contains(c.message));
+    }
     EXPECT_EQ(save(body), before);
   }
 
