@@ -7,6 +7,7 @@
 #include "sim/netDownloadState.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -100,7 +101,11 @@ TEST_F(AudioDataBlockTest, DefaultsAndFieldOrder)
   std::vector<std::string> names;
   for (const AbstractClassRep::Field& field : description->getClassRep()->getFieldList())
     names.push_back(field.pFieldname ? field.pFieldname : "");
-  auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  // Field names are case-blind: the spelling kept is that of the first class to register the name.
+  auto at = [&](const char* n) {
+    return std::find_if(names.begin(), names.end(), [&](const std::string& name) { return strcasecmp(name.c_str(), n) == 0; }) -
+           names.begin();
+  };
   EXPECT_LT(at("volume"), at("isLooping"));
   EXPECT_LT(at("coneVector"), at("environmentLevel"));
   EXPECT_EQ(at("type"), ptrdiff_t(names.size()) - 1);

@@ -335,8 +335,8 @@ TEST_F(GuiDisplayDraw, TheVectorFieldTestBedShowsNothingWithoutItsPicture)
 // Image ids: counted from 1, never reused after a removal, started again after a clear.
 TEST_F(GuiDisplayDraw, ImageListIds)
 {
-  writeSolidPng("a.png", 8, 8, kWhite);
-  writeSolidPng("b.png", 8, 8, kBlack);
+  writeSolidPng("iconFirst.png", 8, 8, kWhite);
+  writeSolidPng("iconSecond.png", 8, 8, kBlack);
   startResources();
   script("new GuiImageList(Icons);");
   struct Step
@@ -344,15 +344,15 @@ TEST_F(GuiDisplayDraw, ImageListIds)
     const char* call;
     const char* result;
   } steps[] = {
-      {"Icons.insert(\"a\")", "1"},          {"Icons.insert(\"b\")", "2"},
-      {"Icons.count()", "2"},                {"Icons.getIndex(\"B\")", "2"},
-      {"Icons.getImage(1)", "a"},            {"Icons.remove(1)", "1"},
+      {"Icons.insert(\"iconFirst\")", "1"},          {"Icons.insert(\"iconSecond\")", "2"},
+      {"Icons.count()", "2"},                {"Icons.getIndex(\"ICONSECOND\")", "2"},
+      {"Icons.getImage(1)", "iconFirst"},            {"Icons.remove(1)", "1"},
       {"Icons.remove(1)", "0"},              {"Icons.getImage(1)", ""},
-      {"Icons.insert(\"a\")", "3"},          {"Icons.insert(\"a\")", "4"},
-      {"Icons.getIndex(\"a\")", "3"},        {"Icons.insert(\"missing\")", "-1"},
-      {"Icons.insert(\"\")", "-1"},          {"Icons.insert(\"b\")", "5"},
+      {"Icons.insert(\"iconFirst\")", "3"},          {"Icons.insert(\"iconFirst\")", "4"},
+      {"Icons.getIndex(\"iconFirst\")", "3"},        {"Icons.insert(\"missing\")", "-1"},
+      {"Icons.insert(\"\")", "-1"},          {"Icons.insert(\"iconSecond\")", "5"},
       {"Icons.clear()", "1"},                {"Icons.count()", "0"},
-      {"Icons.insert(\"b\")", "1"},          {"Icons.getIndex(\"a\")", "-1"},
+      {"Icons.insert(\"iconSecond\")", "1"},          {"Icons.getIndex(\"iconFirst\")", "-1"},
   };
   for (const Step& step : steps)
   {
