@@ -1,10 +1,13 @@
-// The scroll container as the controls inside it see it: a control that lists cells or lines asks its parent, when
-// that is a scroll container, to bring a rectangle of the scrolled content into view.
+// The scroll container: a window onto its first child with vertical and horizontal bars (arrows, troughs and
+// proportional thumbs drawn from the profile's bitmap array). Clicks on the bar parts, thumb drags, the wheel and
+// the arrow and page keys move every child; lists, trees and text views inside ask it to bring a rectangle into
+// view.
 //
-// Only this interface exists yet: the container with its bars, arrows and thumbs is built on this class, and it
-// is not a script class until then, so no script makes one and a control's parent is never one.
+// A profile whose bitmap array has fewer than the 37 pieces the bars need keeps the 16-pixel bar sizes and draws
+// the bars as plain bevelled boxes.
 #pragma once
 
+#include "dgl/gTexManager.h"
 #include "gui/core/guiControl.h"
 
 class GuiScrollCtrl : public GuiControl
@@ -12,6 +15,178 @@ class GuiScrollCtrl : public GuiControl
   typedef GuiControl Parent;
 
 public:
-  /// Scrolls so that the rectangle (in the scrolled content's coordinates) becomes visible.
-  virtual void scrollRectVisible(RectI rect) { (void)rect; }
+  /// How a bar is shown.
+  enum BarBehavior : S32
+  {
+    ScrollBarAlwaysOn = 0,
+    ScrollBarAlwaysOff = 1,
+    ScrollBarDynamic = 2,
+  };
+
+  /// The parts of the bars a press can hit.
+  enum Region : S32
+  {
+    UpArrow = 0,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    UpPage,
+    DownPage,
+    LeftPage,
+    RightPage,
+    VertThumb,
+    HorizThumb,
+    None,
+  };
+
+  /// Pieces of the profile's bitmap array.
+  enum
+  {
+    BmpUp = 0,
+    BmpDown = 3,
+    BmpVThumbTopCap = 6,
+    BmpVThumb = 9,
+    BmpVThumbBottomCap = 12,
+    BmpVPage = 15,
+    BmpLeft = 18,
+    BmpRight = 21,
+    BmpHThumbLeftCap = 24,
+    BmpHThumb = 27,
+    BmpHThumbRightCap = 30,
+    BmpHPage = 33,
+    BmpResize = 36,
+    BmpCount = 37,
+
+    BmpStates = 3, // normal, pressed, disabled
+    BmpHilite = 1,
+    BmpDisabled = 2,
+  };
+
+  GuiScrollCtrl();
+  DECLARE_CONOBJECT(GuiScrollCtrl);
+  static void initPersistFields();
+
+  // ---- GuiControl ----
+  void addObject(SimObject* object) override;
+  void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+  void childResized(GuiControl* child) override;
+  void onRender(Point2I offset, const RectI& updateRect) override;
+  bool onWake() override;
+  void onSleep() override;
+  void onPreRender() override;
+  GuiControl* findHitControl(const Point2I& pt, S32 initialLayer = -1) override;
+  void onMouseUp(const GuiEvent& event) override;
+  void onMouseDown(const GuiEvent& event) override;
+  void onMouseDragged(const GuiEvent& event) override;
+  bool onMouseWheelUp(const GuiEvent& event) override;
+  bool onMouseWheelDown(const GuiEvent& event) override;
+  bool onKeyDown(const GuiEvent& event) override;
+
+  // ---- own virtual operations ----
+  /// Takes the first child's position and extent; false without children.
+  virtual bool calcChildExtents();
+  /// Places the arrows and tracks of the shown bars.
+  virtual void calcScrollRects();
+  virtual void drawBorder(const Point2I& offset, bool isFirstResponder);
+  virtual void drawVScrollBar(const Point2I& offset);
+  virtual void drawHScrollBar(const Point2I& offset);
+  virtual void drawScrollCorner(const Point2I& offset);
+
+  // ---- scrolling ----
+  /// Recomputes the content area, the bars and the thumbs after a change of size, child or profile.
+  void computeSizes();
+  /// Scrolls to an absolute position (the content origin in the child's coordinates), clamped to the range.
+  void scrollTo(S32 x, S32 y);
+  void scrollDelta(S32 dx, S32 dy);
+  /// One step as if that part of a bar had been clicked.
+  void scrollByRegion(Region region);
+  /// The smallest scroll that shows the rectangle, given in the first child's coordinates.
+  virtual void scrollRectVisible(RectI rect);
+  /// The bar part under a point in the control's coordinates.
+  Region findHitRegion(const Point2I& pt);
+
+  // ---- state other controls read ----
+  S32 getBarThickness() const { return mBarThickness; }
+  S32 getArrowLength() const { return mArrowLength; }
+  S32 getBaseThumbSize() const { return mBaseThumbSize; }
+  const Point2I& getChildPos() const { return mChildPos; }
+  const Point2I& getChildExt() const { return mChildExt; }
+  const Point2I& getChildRelPos() const { return mChildRelPos; }
+  const Point2I& getContentPos() const { return mContentPos; }
+  const Point2I& getContentExt() const { return mContentExt; }
+  bool hasVScrollBar() const { return mHasVScrollBar; }
+  bool hasHScrollBar() const { return mHasHScrollBar; }
+  bool isVBarEnabled() const { return mVBarEnabled; }
+  bool isHBarEnabled() const { return mHBarEnabled; }
+  S32 getVThumbPos() const { return mVThumbPos; }
+  S32 getVThumbSize() const { return mVThumbSize; }
+  S32 getHThumbPos() const { return mHThumbPos; }
+  S32 getHThumbSize() const { return mHThumbSize; }
+  const RectI& getUpArrowRect() const { return mUpArrowRect; }
+  const RectI& getDownArrowRect() const { return mDownArrowRect; }
+  const RectI& getLeftArrowRect() const { return mLeftArrowRect; }
+  const RectI& getRightArrowRect() const { return mRightArrowRect; }
+  const RectI& getVTrackRect() const { return mVTrackRect; }
+  const RectI& getHTrackRect() const { return mHTrackRect; }
+  Region getCurHitRegion() const { return mCurHitRegion; }
+  bool isDepressed() const { return mStateDepressed; }
+  /// Whether the bars are drawn from the profile's bitmap array (else as plain boxes).
+  bool hasBarBitmaps() const { return mBitmapBounds.size() >= BmpCount; }
+
+protected:
+  /// The thumbs' sizes and positions along their tracks.
+  void calcThumbs();
+  /// Moves every child by the offset (no resize: scrolling only shifts them).
+  void moveChildren(const Point2I& delta);
+  /// Whether a bar part is held down and drawn pressed.
+  bool isPressed(Region region) const { return mStateDepressed && mCurHitRegion == region; }
+  S32 borderThickness() const;
+  /// Plain bars for a profile without the bar pieces.
+  void drawPlainVScrollBar(const Point2I& offset);
+  void drawPlainHScrollBar(const Point2I& offset);
+  void drawPlainPiece(const RectI& rect, bool pressed);
+
+  // ---- fields ----
+  bool mWillFirstRespond = true;
+  S32 mForceHScrollBar = ScrollBarAlwaysOn;
+  S32 mForceVScrollBar = ScrollBarAlwaysOn;
+  bool mUseConstantHeightThumb = false;
+  Point2I mChildMargin{0, 0};
+
+  // ---- state ----
+  S32 mBarThickness = 16;
+  S32 mArrowLength = 16;
+  S32 mBaseThumbSize = 16;
+  S32 mDragTolerance = 130;
+  TextureHandle mTextureHandle;
+  Vector<RectI> mBitmapBounds;
+
+  bool mHasVScrollBar = false;
+  bool mHasHScrollBar = false;
+  bool mVBarEnabled = false;
+  bool mHBarEnabled = false;
+
+  Point2I mContentPos{0, 0};
+  Point2I mContentExt{0, 0};
+  Point2I mChildPos{0, 0};
+  Point2I mChildExt{0, 0};
+  Point2I mChildRelPos{0, 0};
+  Point2I mChildRelPosAnchor{0, 0};
+  S32 mThumbMouseDelta = 0;
+  U32 mLastUpdated = 0;
+
+  S32 mHThumbSize = 0;
+  S32 mHThumbPos = 0;
+  S32 mVThumbSize = 0;
+  S32 mVThumbPos = 0;
+
+  RectI mUpArrowRect{0, 0, 0, 0};
+  RectI mDownArrowRect{0, 0, 0, 0};
+  RectI mLeftArrowRect{0, 0, 0, 0};
+  RectI mRightArrowRect{0, 0, 0, 0};
+  RectI mHTrackRect{0, 0, 0, 0};
+  RectI mVTrackRect{0, 0, 0, 0};
+
+  bool mStateDepressed = false;
+  Region mCurHitRegion = None;
 };

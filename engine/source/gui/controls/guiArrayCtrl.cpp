@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "dgl/dgl.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "math/mMathFn.h"
 #include "platform/platformInput.h"
 
@@ -57,8 +58,11 @@ bool GuiArrayCtrl::selectCell(S32 x, S32 y)
 
 void GuiArrayCtrl::scrollCellVisible(Point2I cell)
 {
-  // The scroll container brings the cell into view once it exists; until then no parent is one.
-  (void)cell;
+  GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent());
+  if (!scroll || !cellInGrid(cell))
+    return;
+  scroll->scrollRectVisible(RectI(cell.x * mCellSize.x + mHeaderDim.x, cell.y * mCellSize.y + mHeaderDim.y,
+                                  mCellSize.x, mCellSize.y));
 }
 
 Point2I GuiArrayCtrl::cellUnderPoint(const Point2I& globalPoint)
