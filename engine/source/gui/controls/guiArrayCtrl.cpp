@@ -51,8 +51,11 @@ bool GuiArrayCtrl::selectCell(S32 x, S32 y)
   }
   mSelectedCell = cell;
   scrollSelectionVisible();
+  // The selection callbacks may delete the control.
+  SimObjectPtr<GuiArrayCtrl> self(this);
   onCellSelected(cell);
-  setUpdate();
+  if (self)
+    setUpdate();
   return true;
 }
 
@@ -214,7 +217,10 @@ void GuiArrayCtrl::onMouseDown(const GuiEvent& event)
   if (!cellInGrid(cell))
     return;
   const Point2I previous = mSelectedCell;
+  SimObjectPtr<GuiArrayCtrl> self(this);
   selectCell(cell.x, cell.y);
+  if (!self)
+    return;
   // A double click on the selected cell runs the alternate command.
   if (event.mouseClickCount > 1 && previous == mSelectedCell && mAltConsoleCommand && *mAltConsoleCommand)
     Con::evaluate(mAltConsoleCommand, false);

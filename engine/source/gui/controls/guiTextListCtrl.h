@@ -1,0 +1,78 @@
+// A list of text rows: one grid column and one grid row per entry. Each entry has a text (tab characters split it
+// into display columns at fixed pixel offsets), an id chosen by the script (ids may repeat) and an active flag.
+// The list sorts by a column alphabetically or numerically, selects rows by mouse, keys or script, raises
+// "onSelect" and "onDeleteKey", and asks the scroll control around it to scroll.
+#pragma once
+
+#include "core/tVector.h"
+#include "gui/controls/guiArrayCtrl.h"
+
+#include <string>
+#include <vector>
+
+class GuiTextListCtrl : public GuiArrayCtrl
+{
+  typedef GuiArrayCtrl Parent;
+
+public:
+  struct Entry
+  {
+    std::string text;
+    S32 id = 0;
+    bool active = true;
+  };
+
+  GuiTextListCtrl();
+  ~GuiTextListCtrl() override;
+  DECLARE_CONOBJECT(GuiTextListCtrl);
+  static void initPersistFields();
+
+  // ---- SimObject / GuiControl / GuiArrayCtrl ----
+  void onRemove() override;
+  bool onWake() override;
+  const char* getScriptValue() override;
+  void setScriptValue(const char* value) override;
+  bool onKeyDown(const GuiEvent& event) override;
+  void onCellSelected(Point2I cell) override;
+  void setSize(Point2I newSize) override;
+  void renderCell(Point2I offset, Point2I cell, bool selected, bool mouseOver) override;
+
+  // ---- own virtual operations ----
+  virtual void addEntry(S32 id, const char* text);
+  virtual void insertEntry(S32 id, const char* text, S32 index);
+  virtual void removeEntryByIndex(S32 index);
+  virtual void sort(U32 column, bool increasing = true);
+  virtual void sortNumerical(U32 column, bool increasing = true);
+
+  // ---- entries ----
+  S32 findEntryById(S32 id) const;
+  /// The first row whose whole text equals the text, letter case aside; -1 when none.
+  S32 findEntryByText(const char* text) const;
+  void setEntry(S32 id, const char* text);
+  void removeEntry(S32 id);
+  void clear();
+  void setEntryActive(S32 id, bool active);
+  bool isEntryActive(S32 id) const;
+  /// The selected row's text, null when no row is selected.
+  const char* getSelectedText() const;
+  /// The pixel width the row's shown columns need (1 at least).
+  S32 getRowWidth(const Entry& entry);
+
+  U32 getEntryCount() const { return U32(mList.size()); }
+  const Entry& getEntry(U32 index) const { return mList[index]; }
+  S32 getSelectedRow() const { return mSelectedCell.y; }
+  const Vector<S32>& getColumnOffsets() const { return mColumnOffsets; }
+  void setColumnOffsets(const Vector<S32>& offsets) { mColumnOffsets = offsets; }
+
+  /// The text of a display column: what follows the column's tab, to the end of the row (later columns too);
+  /// empty when the row has fewer columns.
+  static const char* columnText(const char* text, U32 column);
+
+private:
+  std::vector<Entry> mList;
+  bool mEnumerate = false;
+  bool mResizeCell = true;
+  Vector<S32> mColumnOffsets;
+  bool mFitParentWidth = true;
+  bool mClipColumnText = false;
+};

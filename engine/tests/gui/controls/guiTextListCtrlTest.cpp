@@ -1,0 +1,142 @@
+// The text list inside a scroll control: keys through the canvas move the selection and scroll, the Delete key,
+// the width it takes from the scroll control, and a callback that deletes the list. What scripts see of its rows
+// is checked by the script test guiTextList.cs; what it draws by GuiTextListDrawTest.
+#include "gui/guiTestSupport.h"
+
+#include "gui/containers/guiScrollCtrl.h"
+#include "gui/controls/guiTextListCtrl.h"
+
+#include <string>
+
+namespace {
+
+class GuiTextListTest : public GuiTest
+{
+protected:
+  void SetUp() override
+  {
+    GuiTest::SetUp();
+    script("new GuiControlProfile(ListProfile) { modal = true; canKeyFocus = true; fontType = \"Arial\";"
+           "  fontSize = 12; };"
+           "new GuiControl(Content) { extent = \"320 320\"; };"
+           "new GuiScrollCtrl(Scroll) { position = \"10 10\"; extent = \"200 100\"; hScrollBar = alwaysOff;"
+           "  new GuiTextListCtrl(List) { position = \"1 1\"; profile = ListProfile; }; };");
+    content = find("Content");
+    canvas->setContent(content);
+    content->addObject(find("Scroll"));
+    list = find<GuiTextListCtrl>("List");
+    scroll = find<GuiScrollCtrl>("Scroll");
+    for (int i = 0; i < 20; ++i)
+      list->addEntry(100 + i, ("row " + std::to_string(i)).c_str());
+    Con::setVariable("$heard", "");
+    script("function List::onSelect(%this, %id, %text) { $heard = $heard @ \"select:\" @ %id @ \" \"; }"
+           "function List::onDeleteKey(%this, %id) { $heard = $heard @ \"delete:\" @ %id @ \" \"; }");
+  }
+
+  void type(U16 code)
+  {
+    press(key(code, SI_MAKE));
+    press(key(code, SI_BREAK));
+  }
+
+  GuiControl* content = nullptr;
+  GuiTextListCtrl* list = nullptr;
+  GuiScrollCtrl* scroll = nullptr;
+};
+
+} // namespace
+
+TEST_F(GuiTextListTest, RowsFillTheScrollControlsWidth)
+{
+  const S32 rowHeight = list->getCellSize().y;
+  EXPECT_GT(rowHeight, 2);
+  // One column fits the scroll control's content (198 less the vertical bar).
+  EXPECT_EQ(list->getCellSize().x, 182);
+  EXPECT_EQ(list->getExtent(), Point2I(182, 20 * rowHeight));
+  EXPECT_TRUE(scroll->isVBarEnabled());
+
+  // Without fitting the parent it is as wide as its widest row plus 8.
+  script("List.fitParentWidth = false;");
+  list->setSize(list->getSize());
+  GuiControlProfile* profile = list->getControlProfile();
+  const S32 widest = S32(profile->getFont()->getStrWidth(reinterpret_cast<const UTF8*>("row 19")));
+  EXPECT_EQ(list->getCellSize().x, widest + 8);
+  // A second display column at 100 widens every row by its offset; a hidden (negative) column counts nothing.
+  list->setEntry(100, "wide\tx");
+  script("List.columns = \"0 100\";");
+  list->setSize(list->getSize());
+  EXPECT_EQ(list->getCellSize().x,
+            100 + S32(profile->getFont()->getStrWidth(reinterpret_cast<const UTF8*>("x"))) + 8);
+  script("List.columns = \"0 -1\";");
+  list->setSize(list->getSize());
+  EXPECT_EQ(list->getCellSize().x, widest + 8);
+}
+
+// Keys go to the list as first responder: the arrows move the selection without "onSelect" and scroll by a row;
+// End and Home jump and scroll to the ends; Delete names the selected row's id.
+TEST_F(GuiTextListTest, KeysMoveTheSelectionAndScroll)
+{
+  const S32 row = list->getCellSize().y;
+  const S32 range = 20 * row - 98; // the list's height less the content's
+  list->setFirstResponder();
+  ASSERT_TRUE(list->isFirstResponder());
+  list->setSelectedCell(Point2I(0, 0));
+  EXPECT_STREQ(Con::getVariable("$heard"), "select:100 ");
+  Con::setVariable("$heard", "");
+
+  struct Case
+  {
+    U16 key;
+    S32 selected;
+    S32 scrolled;
+  } cases[] = {
+    {KEY_DOWN, 1, row},    {KEY_RIGHT, 2, 2 * row}, {KEY_UP, 1, row},    {KEY_LEFT, 0, 0},
+    {KEY_LEFT, 0, 0},      {KEY_END, 19, range},    {KEY_DOWN, 19, range}, {KEY_HOME, 0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    type(c.key);
+    EXPECT_EQ(list->getSelectedRow(), c.selected) << c.key;
+    EXPECT_EQ(scroll->getChildRelPos().y, c.scrolled) << c.key;
+  }
+  EXPECT_STREQ(Con::getVariable("$heard"), "");
+
+  type(KEY_DOWN);
+  type(KEY_DELETE);
+  EXPECT_STREQ(Con::getVariable("$heard"), "delete:101 ");
+  script("List.altCommand = \"$alt = List.getSelectedId();\";");
+  type(KEY_RETURN);
+  EXPECT_EQ(Con::getIntVariable("$alt"), 101);
+
+  // Inactive, the list swallows keys and does nothing.
+  list->setActive(false);
+  GuiEvent e;
+  e.keyCode = KEY_DOWN;
+  EXPECT_TRUE(list->onKeyDown(e));
+  EXPECT_EQ(list->getSelectedRow(), 1);
+}
+
+TEST_F(GuiTextListTest, ClicksSelectRowsAndCallbacksMayDeleteTheList)
+{
+  const S32 row = list->getCellSize().y;
+  click(50, 11 + row * 3 + 2);
+  EXPECT_EQ(list->getSelectedRow(), 3);
+  EXPECT_STREQ(Con::getVariable("$heard"), "select:103 ");
+
+  // A selection callback that deletes the list, and a Delete-key callback that does: nothing is touched after.
+  script("function List::onSelect(%this, %id, %text) { %this.delete(); }");
+  script("List.command = \"$command = 1;\";");
+  Con::setVariable("$command", "0");
+  click(50, 11 + row + 2);
+  EXPECT_EQ(find("List"), nullptr);
+  EXPECT_STREQ(Con::getVariable("$command"), "0");
+
+  script("new GuiTextListCtrl(Other) { profile = ListProfile; };"
+         "function Other::onDeleteKey(%this, %id) { %this.delete(); }"
+         "Scroll.add(Other); Other.addRow(1, \"one\"); Other.setSelectedRow(0);");
+  GuiTextListCtrl* other = find<GuiTextListCtrl>("Other");
+  ASSERT_NE(other, nullptr);
+  other->setFirstResponder();
+  type(KEY_DELETE);
+  EXPECT_EQ(find("Other"), nullptr);
+}
