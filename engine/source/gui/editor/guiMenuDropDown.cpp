@@ -153,7 +153,7 @@ void GuiMenuTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected
     for (S32 dy = -4; dy <= 4; ++dy)
     {
       const S32 reach = 8 - 2 * (dy < 0 ? -dy : dy);
-      dglDrawLine(right - 12, middle + dy, right - 12 + reach, middle + dy, color);
+      dglDrawRectFill(RectI(right - 12, middle + dy, reach + 1, 1), color);
     }
   }
 }
