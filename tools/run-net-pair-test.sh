@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs a two-program network test: tools/run-net-pair-test.sh <vorant> <folder with server.cs and client.cs>
+# The server runs first, in a scratch project of its own, and opens its datagram port on 127.0.0.1 (setNetPort(0)
+# picks a free port). Once it prints "UDP initialized on port N", the client starts in another scratch project
+# whose port.cs sets $serverPort to N. Both must exit 0 and end with "N passed, 0 failed"; every
+# "// console: <text>" line of server.cs or client.cs must be printed, in order, by that program.
+set -uo pipefail
+vorant=$1 folder=$2
+scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
+work=$(mktemp -d)
+server_pid=""
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+limit=${VORANT_SCRIPT_TIMEOUT:-120}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
+
+for side in server client; do
+  mkdir -p "$work/$side/harness"
+  cp -r "$folder/." "$work/$side/"
+  cp "$folder/$side.cs" "$work/$side/main.cs"
+  cp "$scripts/harness/check.cs" "$work/$side/harness/"
+done
+
+XDG_DATA_HOME="$work/server/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/server" \
+  >"$work/server.out" 2>&1 </dev/null &
+server_pid=$!
+port=""
+for _ in $(seq 1 300); do
+  port=$(sed -n 's/^UDP initialized on port \([0-9]*\)$/\1/p' "$work/server.out" | head -n 1)
+  [ -n "$port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  cat "$work/server.out"; echo "net pair test: the server opened no port"; exit 1
+fi
+echo "\$serverPort = $port;" > "$work/client/port.cs"
+XDG_DATA_HOME="$work/client/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/client" \
+  >"$work/client.out" 2>&1 </dev/null
+client_rc=$?
+wait "$server_pid"
+server_rc=$?
+server_pid=""
+
+status=0
+for side in server client; do
+  echo "==== $side"
+  cat "$work/$side.out"
+  rc=$([ $side = server ] && echo $server_rc || echo $client_rc)
+  line=$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$work/$side.out" | tail -n 1)
+  if [ "$rc" -eq 124 ]; then echo "net pair test: $side did not quit within $limit s"; status=1; continue; fi
+  if [ "$rc" -ne 0 ]; then echo "net pair test: $side exited with $rc"; status=1; continue; fi
+  case "$line" in *" 0 failed"*) ;; *) echo "net pair test: $side: ${line:-no result line}"; status=1; continue ;; esac
+  missing=$(awk '
+    FNR == NR { if (match($0, /^[ \t]*\/\/ console: /)) want[++n] = substr($0, RLENGTH + 1); next }
+    k < n && $0 == want[k + 1] { k++ }
+    END { if (k < n) print want[k + 1] }
+  ' "$folder/$side.cs" "$work/$side.out")
+  if [ -n "$missing" ]; then echo "net pair test: $side did not print: $missing"; status=1; fi
+done
+exit $status
