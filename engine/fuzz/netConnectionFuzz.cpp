@@ -39,13 +39,6 @@ IMPLEMENT_CO_NETEVENT_V1(FuzzMessage);
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-  Fuzz::absoluteArguments(argc, argv);
-  Fuzz::startEngine();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1 || size > BitStream::PacketSize + 1)
