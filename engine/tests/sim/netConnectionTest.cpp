@@ -5,6 +5,9 @@
 #include "sim/netTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "math/mRandom.h"
 
 namespace {
 
@@ -336,4 +339,55 @@ TEST_F(NetConnectionTest, UnderInjectedFaultsEveryGuaranteedEventArrivesOnceAndI
   std::sort(unordered.begin(), unordered.end());
   for (U32 i = 0; i < 2000; i++)
     ASSERT_EQ(unordered[i], i);
+}
+
+// What the fuzz target does, over its seed corpus and seeded random variations of it: nothing may crash, and the
+// endpoint keeps working afterwards.
+TEST_F(NetConnectionTest, ArbitraryDatagramsNeitherCrashNorStopTheConnection)
+{
+  std::vector<std::vector<U8>> seeds;
+  const std::string corpus = std::string(VORANT_TEST_DATA_DIR) + "/../../fuzz/corpus/netConnection";
+  for (const char* name : {"ack-mask", "challenge-request", "connect-request", "data-empty", "data-events",
+                           "disconnect", "info", "ping"}) {
+    FILE* file = std::fopen((corpus + "/" + name).c_str(), "rb");
+    ASSERT_NE(file, nullptr) << name;
+    std::vector<U8> bytes(1600);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    seeds.push_back(bytes);
+  }
+  MRandomLCG random(99);
+  NetAddress stranger;
+  stranger.netNum[0] = 127;
+  stranger.netNum[3] = 1;
+  stranger.port = 9;
+  for (U32 round = 0; round < 3000; round++) {
+    std::vector<U8> input = seeds[round % seeds.size()];
+    const U32 flips = U32(random.randRange(0, 6));
+    for (U32 i = 0; i < flips && input.size() > 1; i++)
+      input[size_t(random.randRange(1, S32(input.size()) - 1))] ^= U8(1u << random.randRange(0, 7));
+    if (random.randRange(0, 3) == 0 && input.size() > 2)
+      input.resize(size_t(random.randRange(1, S32(input.size()) - 1)));
+    if (input.empty())
+      continue;
+    if ((input[0] & 1) == 0) {
+      NetInterface::get()->processDatagram(&stranger, input.data() + 1, U32(input.size() - 1));
+      continue;
+    }
+    TestNetConnection* server;
+    TestNetConnection* client = connectPair(&server);
+    std::vector<U8> packet(input.begin() + 1, input.end());
+    if (packet.empty())
+      packet.push_back(1);
+    packet[0] |= 1;
+    BitStream stream(packet.data(), S32(packet.size()));
+    server->processRawPacket(&stream);
+    // Still a working connection.
+    server->postNetEvent(new TestNetMessage(7, NetEvent::Guaranteed));
+    server->trySendPacket(true);
+    client->deleteObject();
+    if (NetConnection* remaining = NetConnection::getLocalClientConnection())
+      remaining->deleteObject();
+  }
+  EXPECT_GT(TestNetMessage::log().size(), 0u);
 }
