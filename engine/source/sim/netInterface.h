@@ -42,7 +42,7 @@ public:
     /// Handshake answers a source may get per second, and connection objects the handshake may hold per
     /// address and in all (refusals beyond these are silent).
     ChallengeAnswersPerSecond = 16,
-    MaxConnectionsPerAddress = 4,
+    MaxConnectionsPerAddress = 16,
     MaxRemoteConnections = 256,
   };
 
