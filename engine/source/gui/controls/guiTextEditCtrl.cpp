@@ -152,6 +152,7 @@ void GuiTextEditCtrl::setText(const char* text)
     return;
   mTextBuffer.set(copy.c_str());
   mCursorPos = S32(mTextBuffer.length());
+  clearSelection();
   mPendingHighSurrogate = 0;
 }
 
@@ -172,6 +173,7 @@ void GuiTextEditCtrl::setText(const UTF16* text)
     return;
   mTextBuffer = copy;
   mCursorPos = S32(mTextBuffer.length());
+  clearSelection();
   mPendingHighSurrogate = 0;
 }
 
@@ -193,6 +195,7 @@ void GuiTextEditCtrl::setScriptValue(const char* value)
 {
   mTextBuffer.set(value ? value : "");
   mCursorPos = S32(mTextBuffer.length());
+  clearSelection();
   mPendingHighSurrogate = 0;
 }
 
@@ -470,7 +473,11 @@ void GuiTextEditCtrl::updateHistory(const StringBuffer& text, bool moveIndex)
                                                std::u16string_view(mHistory.back().getPtr(), mHistory.back().length());
   if (differs)
   {
-    StringBuffer entry = text.substring(0, HistoryUnits);
+    // An entry keeps at most 1024 units, and never half of a character beyond the first plane.
+    U32 keep = std::min<U32>(text.length(), HistoryUnits);
+    if (keep < text.length() && isHighSurrogate(text.getChar(keep - 1)) && isLowSurrogate(text.getChar(keep)))
+      --keep;
+    StringBuffer entry = text.substring(0, keep);
     if (S32(mHistory.size()) >= mHistorySize)
     {
       // Full: the oldest entry goes, the others move down by one.
