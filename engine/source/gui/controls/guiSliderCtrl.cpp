@@ -1,0 +1,285 @@
+#include "gui/controls/guiSliderCtrl.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "dgl/dgl.h"
+#include "dgl/gFont.h"
+#include "gui/core/guiDefaultControlRender.h"
+#include "gui/core/guiProfileSound.h"
+#include "math/mathTypes.h"
+#include "platform/platformInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+IMPLEMENT_CONOBJECT(GuiSliderCtrl);
+
+GuiSliderCtrl::GuiSliderCtrl()
+{
+  mRange.set(0.0f, 1.0f);
+  mActive = true;
+}
+
+void GuiSliderCtrl::initPersistFields()
+{
+  Parent::initPersistFields();
+  addGroup("Slider");
+  addField("range", TypePoint2F, Offset(mRange, GuiSliderCtrl));
+  addField("ticks", TypeS32, Offset(mTicks, GuiSliderCtrl));
+  addField("value", TypeF32, Offset(mValue, GuiSliderCtrl));
+  endGroup("Slider");
+}
+
+void GuiSliderCtrl::setValue(F32 value, bool snap, bool quiet)
+{
+  const F32 low = mRange.x, high = mRange.y;
+  if (snap && mTicks > 1)
+  {
+    const F32 step = (high - low) / F32(mTicks + 1);
+    if (step != 0.0f)
+      value = low + step * std::trunc((value - low) / step + 0.5f);
+  }
+  mValue = std::clamp(value, std::min(low, high), std::max(low, high));
+  if (std::isnan(mValue))
+    mValue = low;
+
+  // An empty range puts the thumb at its start.
+  const F32 span = high - low;
+  F32 t = span != 0.0f ? (mValue - low) / span : 0.0f;
+  if (!std::isfinite(t))
+    t = 0.0f;
+  const S32 width = mBounds.extent.x, height = mBounds.extent.y;
+  const S32 track = width - (mShiftExtent + mThumbLength) / 2;
+  if (!isVertical())
+  {
+    mThumb.point.x = S32(std::trunc(t * F32(track))) - mThumbLength / 2;
+    mThumb.point.y = (mDisplayValue ? mThumbBreadth : height) / 2 - mThumbBreadth / 2;
+    mThumb.extent.set(mThumbLength, mThumbBreadth);
+  }
+  else
+  {
+    mThumb.point.x = track / 2 - mThumbBreadth / 2;
+    mThumb.point.y = S32(std::trunc(t * F32(height))) - mThumbLength / 2;
+    mThumb.extent.set(mThumbBreadth, mThumbLength);
+  }
+
+  setFloatVariable(mValue);
+  setUpdate();
+  if (!quiet)
+    execAltConsoleCallback();
+}
+
+F32 GuiSliderCtrl::valueAt(const Point2I& local) const
+{
+  F32 f;
+  if (isVertical())
+    f = mBounds.extent.y != 0 ? F32(local.y) / F32(mBounds.extent.y) : 0.0f;
+  else
+  {
+    const S32 length = mBounds.extent.x - mShiftExtent;
+    f = length != 0 ? F32(local.x - mShiftPoint) / F32(length) : 0.0f;
+  }
+  return mRange.x + f * (mRange.y - mRange.x);
+}
+
+bool GuiSliderCtrl::onWake()
+{
+  if (!Parent::onWake())
+    return false;
+  GFont* font = mProfile->getFont();
+  const S32 fontHeight = font ? S32(font->getHeight()) : 0;
+  mDisplayValue = mBounds.extent.y >= fontHeight + mThumbBreadth - 4;
+  setValue(mValue, false, true);
+  mHasBitmap = mProfile->constructBitmapArray() > 4;
+  return true;
+}
+
+void GuiSliderCtrl::setScriptValue(const char* value)
+{
+  setValue(F32(std::atof(value ? value : "")), false, false);
+}
+
+//---------------------------------------------------------------------------------------------------------------
+// Mouse
+
+void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
+{
+  if (!mActive || !mAwake || !mVisible)
+    return;
+  SimObjectPtr<GuiControl> self(this);
+  mouseLock();
+  setFirstResponder();
+  if (!self)
+    return;
+  mDepressed = true;
+  const bool shift = (event.modifier & SI_SHIFT) != 0;
+  setValue(valueAt(globalToLocalCoord(event.mousePoint)), !shift, false);
+}
+
+void GuiSliderCtrl::onMouseDragged(const GuiEvent& event)
+{
+  if (!mActive || !mAwake || !mVisible)
+    return;
+  const bool shift = (event.modifier & SI_SHIFT) != 0;
+  const F32 low = std::min(mRange.x, mRange.y), high = std::max(mRange.x, mRange.y);
+  F32 value = std::clamp(valueAt(globalToLocalCoord(event.mousePoint)), low, high);
+  if (mTicks > 2 && !shift)
+  {
+    const F32 step = (mRange.y - mRange.x) / F32(mTicks + 1);
+    if (step != 0.0f)
+      value = mRange.x + step * std::trunc((value - mRange.x) / step + 0.5f);
+  }
+  SimObjectPtr<GuiControl> self(this);
+  callScript("onMouseDragged");
+  if (self)
+    setValue(value, !shift, false);
+}
+
+void GuiSliderCtrl::onMouseUp(const GuiEvent&)
+{
+  // A lock this slider holds goes on every release, also when it was made inactive while held.
+  if (isMouseLocked())
+    mouseUnlock();
+  mDepressed = false;
+  if (!mActive || !mAwake || !mVisible)
+    return;
+  execConsoleCallback();
+}
+
+void GuiSliderCtrl::onMouseEnter(const GuiEvent&)
+{
+  setUpdate();
+  if (isMouseLocked())
+    mDepressed = true;
+  else if (mActive)
+  {
+    if (GuiControlProfile* profile = mProfile)
+      playProfileSound(profile->mSoundButtonOver);
+  }
+  mMouseOver = true;
+}
+
+void GuiSliderCtrl::onMouseLeave(const GuiEvent&)
+{
+  setUpdate();
+  if (isMouseLocked())
+    mDepressed = false;
+  mMouseOver = false;
+}
+
+//---------------------------------------------------------------------------------------------------------------
+// Drawing
+
+S32 GuiSliderCtrl::drawnTicks(S32 trackLength) const
+{
+  return std::clamp(mTicks, 0, std::max(trackLength, 0));
+}
+
+void GuiSliderCtrl::renderLines(Point2I offset)
+{
+  const ColorI black(0, 0, 0);
+  const S32 width = mBounds.extent.x, height = mBounds.extent.y;
+  const S32 start = offset.x + mShiftPoint;
+  const S32 track = width - mShiftExtent;
+  if (isVertical())
+  {
+    const S32 x = start + track / 2;
+    dglDrawLine(x, offset.y, x, offset.y + height, black);
+    const S32 ticks = drawnTicks(height);
+    for (S32 i = 0; i <= ticks + 1; ++i)
+    {
+      const S32 y = offset.y + S32(S64(i) * (height - 1) / (ticks + 1));
+      dglDrawLine(x - mShiftPoint, y, x + mShiftPoint, y, black);
+    }
+    mDisplayValue = false;
+  }
+  else
+  {
+    const S32 cy = (mDisplayValue ? mThumbBreadth : height) / 2;
+    dglDrawLine(start, offset.y + cy, start + track, offset.y + cy, black);
+    const S32 ticks = drawnTicks(track);
+    for (S32 i = 0; i <= ticks + 1; ++i)
+    {
+      const S32 x = start + S32(S64(i) * (track - 1) / (ticks + 1));
+      dglDrawLine(x, offset.y + cy - mShiftPoint, x, offset.y + cy + mShiftPoint, black);
+    }
+  }
+  renderRaisedBox(RectI(start + mThumb.point.x, offset.y + mThumb.point.y, mThumb.extent.x, mThumb.extent.y),
+                  mProfile);
+}
+
+void GuiSliderCtrl::renderBitmaps(Point2I offset)
+{
+  GuiControlProfile* profile = mProfile;
+  const S32 width = mBounds.extent.x, height = mBounds.extent.y;
+  const S32 start = offset.x + mShiftPoint;
+  const S32 track = width - mShiftExtent;
+  if (mTicks > 0)
+  {
+    const ColorI black(0, 0, 0), light(230, 230, 230);
+    const S32 ticks = drawnTicks(track);
+    for (S32 i = 0; i <= ticks + 1; ++i)
+    {
+      const S32 x = start + 1 + S32(S64(i) * (track + 1) / (ticks + 1));
+      const S32 top = offset.y + height / 2 + mShiftPoint;
+      dglDrawLine(x, top, x, offset.y + height / 2 + 2 + 2 * mShiftPoint, black);
+      dglDrawLine(x + 1, top + 1, x + 1, offset.y + height / 2 + 4 + 2 * mShiftPoint, light);
+    }
+  }
+  dglClearBitmapModulation();
+  const TextureHandle& texture = profile->mTextureHandle;
+  const Vector<RectI>& rects = profile->mBitmapArrayRects;
+  const S32 y = offset.y + height / 4;
+  const RectI& leftCap = rects[0];
+  const RectI& middle = rects[1];
+  const RectI& rightCap = rects[2];
+  dglDrawBitmapSR(texture, Point2I(offset.x, y), leftCap);
+  dglDrawBitmapSR(texture, Point2I(offset.x + width - rightCap.extent.x, y), rightCap);
+  dglDrawBitmapStretchSR(texture,
+                         RectI(offset.x + leftCap.extent.x, y, width - leftCap.extent.x - rightCap.extent.x,
+                               middle.extent.y),
+                         RectI(middle.point.x + 1, middle.point.y, middle.extent.x - 2, middle.extent.y));
+  dglDrawBitmapSR(texture, Point2I(start + mThumb.point.x, offset.y + mThumb.point.y), rects[mMouseOver ? 4 : 3]);
+}
+
+void GuiSliderCtrl::renderValueText(Point2I offset)
+{
+  GuiControlProfile* profile = mProfile;
+  GFont* font = profile->getFont();
+  if (!font)
+    return;
+  char text[32];
+  std::snprintf(text, sizeof(text), "%0.3g", F64(mValue));
+  const S32 textWidth = S32(font->getStrWidth(text));
+  const S32 thumbCentre = offset.x + mShiftPoint + mThumb.point.x + mThumb.extent.x / 2;
+  S32 x = thumbCentre - textWidth / 2;
+  x = std::max(std::min(x, offset.x + mBounds.extent.x - textWidth), offset.x);
+  const S32 y = offset.y + mThumb.point.y + mThumb.extent.y - 2;
+  const ColorI& color = profile->mFontColors[0];
+  dglSetBitmapModulation(ColorF(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f));
+  dglDrawText(font, Point2I(x, y), text, profile->mFontColors, 9);
+}
+
+void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
+{
+  GuiControlProfile* profile = mProfile;
+  if (profile)
+  {
+    if (mHasBitmap && profile->mBitmapArrayRects.size() > 4)
+      renderBitmaps(offset);
+    else
+      renderLines(offset);
+    if (mDisplayValue)
+      renderValueText(offset);
+  }
+  renderChildControls(offset, updateRect);
+}
+
+ConsoleMethod(GuiSliderCtrl, getValue, F32, 2, 2,
+              "() Use the getValue method to get the current value of the slider.\n"
+              "@return Returns current value of control (position of slider)")
+{
+  return object->getValue();
+}
