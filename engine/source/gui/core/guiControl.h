@@ -28,6 +28,10 @@ public:
   virtual ~GuiEditorHooks() = default;
   virtual void controlInspectPreApply(GuiControl* control) = 0;
   virtual void controlInspectPostApply(GuiControl* control) = 0;
+  /// Makes the control the editor's selection (a tab book hands it the page a click showed).
+  virtual void select(GuiControl* control) { (void)control; }
+  /// The set the editor adds new controls to; null when it names none.
+  virtual SimSet* getCurrentAddSet() { return nullptr; }
 };
 
 class GuiControl : public SimGroup
