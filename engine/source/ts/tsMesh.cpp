@@ -280,3 +280,70 @@ const char* TSMesh::validate(S32 materialCount, S32) const
     return "a mesh has not one normal per vertex";
   return validatePrimitives(materialCount, verts.count, norms.count);
 }
+
+namespace {
+
+/// The saved merge vertices and coordinates of every mesh, at each mesh's merge-buffer place.
+struct MergeScratch
+{
+  std::vector<Point3F> verts;
+  std::vector<Point2F> tverts;
+};
+
+MergeScratch& mergeScratch()
+{
+  static MergeScratch scratch;
+  return scratch;
+}
+
+} // namespace
+
+void TSMesh::morphMergeVertices(F32 fraction)
+{
+  const S32 count = mergeIndices.count;
+  if (count == 0 || vertsPerFrame < count || verts.count < vertsPerFrame || tverts.count < vertsPerFrame ||
+      mergeBufferStart < 0)
+    return;
+  const S32 firstMerged = vertsPerFrame - count;
+  MergeScratch& scratch = mergeScratch();
+  const size_t place = size_t(mergeBufferStart);
+  if (scratch.verts.size() < place + size_t(count))
+  {
+    scratch.verts.resize(place + size_t(count));
+    scratch.tverts.resize(place + size_t(count));
+  }
+  for (S32 k = 0; k < count; k++)
+  {
+    scratch.verts[place + size_t(k)] = verts[firstMerged + k];
+    scratch.tverts[place + size_t(k)] = tverts[firstMerged + k];
+  }
+  const F32 rest = 1.0f - fraction;
+  for (S32 k = 0; k < count; k++)
+  {
+    const S32 source = U16(mergeIndices[k]);
+    const Point3F from = source < firstMerged ? verts[source] : scratch.verts[place + size_t(source - firstMerged)];
+    const Point2F fromT = source < firstMerged ? tverts[source] : scratch.tverts[place + size_t(source - firstMerged)];
+    Point3F& v = verts[firstMerged + k];
+    Point2F& t = tverts[firstMerged + k];
+    v.set(v.x * fraction + from.x * rest, v.y * fraction + from.y * rest, v.z * fraction + from.z * rest);
+    t.set(t.x * fraction + fromT.x * rest, t.y * fraction + fromT.y * rest);
+  }
+}
+
+void TSMesh::restoreMergeVertices()
+{
+  const S32 count = mergeIndices.count;
+  if (count == 0 || vertsPerFrame < count || verts.count < vertsPerFrame || tverts.count < vertsPerFrame ||
+      mergeBufferStart < 0)
+    return;
+  const S32 firstMerged = vertsPerFrame - count;
+  MergeScratch& scratch = mergeScratch();
+  const size_t place = size_t(mergeBufferStart);
+  if (scratch.verts.size() < place + size_t(count))
+    return;
+  for (S32 k = 0; k < count; k++)
+  {
+    verts[firstMerged + k] = scratch.verts[place + size_t(k)];
+    tverts[firstMerged + k] = scratch.tverts[place + size_t(k)];
+  }
+}

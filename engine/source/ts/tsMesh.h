@@ -96,6 +96,13 @@ public:
   virtual void computeBounds(const MatrixF& transform, Box3F& bounds, S32 frame, Point3F* center,
                              F32* radius) const;
 
+  /// Moves the merge vertices (the last ones of frame 0, with their texture coordinates) towards their sources in
+  /// the next detail level: fraction 1 leaves them, 0 puts them on their sources. The moved values are saved
+  /// first, in arrays every mesh shares at its merge-buffer place.
+  void morphMergeVertices(F32 fraction);
+  /// Puts the merge vertices and coordinates back as they were before the morph.
+  void restoreMergeVertices();
+
   /// The normals from a vertex on.
   const Point3F* getNormals(S32 firstVertex) const { return norms.address ? norms.address + firstVertex : nullptr; }
 

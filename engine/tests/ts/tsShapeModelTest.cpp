@@ -448,3 +448,47 @@ TEST_F(TSMaterialListRead, ACutSectionFailsAndAppendedMaterialsMapThemselves)
 }
 
 } // namespace
+
+namespace {
+
+using namespace DtsTest;
+
+class TSMeshMerge : public ShapeTest
+{
+};
+
+TEST_F(TSMeshMerge, MergeVerticesMoveTowardsTheirSourcesAndComeBack)
+{
+  // Vertices 2 and 3 merge: 2 onto vertex 0, 3 onto the saved vertex 2.
+  Shape s = plate(24);
+  s.meshes[0].mergeIndices = {0, 2};
+  std::unique_ptr<TSShape> shape = load(s);
+  ASSERT_TRUE(shape);
+  TSMesh* mesh = shape->meshes[0];
+  struct Case
+  {
+    F32 fraction;
+    Point3F vertex2, vertex3;
+    F32 u2, u3;
+  };
+  const Case cases[] = {
+      {1.0f, Point3F(1, 1, 0), Point3F(-1, 1, 0), 1, 0},
+      {0.0f, Point3F(-1, -1, 0), Point3F(1, 1, 0), 0, 1},
+      {0.5f, Point3F(0, 0, 0), Point3F(0, 1, 0), 0.5f, 0.5f},
+  };
+  for (const Case& c : cases)
+  {
+    mesh->morphMergeVertices(c.fraction);
+    EXPECT_EQ(mesh->verts[2], c.vertex2) << c.fraction;
+    EXPECT_EQ(mesh->verts[3], c.vertex3) << c.fraction;
+    EXPECT_EQ(mesh->tverts[2].x, c.u2) << c.fraction;
+    EXPECT_EQ(mesh->tverts[3].x, c.u3) << c.fraction;
+    EXPECT_EQ(mesh->verts[0], Point3F(-1, -1, 0)) << c.fraction;
+    mesh->restoreMergeVertices();
+    EXPECT_EQ(mesh->verts[2], Point3F(1, 1, 0)) << c.fraction;
+    EXPECT_EQ(mesh->verts[3], Point3F(-1, 1, 0)) << c.fraction;
+    EXPECT_EQ(mesh->tverts[3].y, 1.0f) << c.fraction;
+  }
+}
+
+} // namespace
