@@ -121,8 +121,18 @@ bool TSShape::read(Stream& stream)
     Con::printf("  the block's sizes do not fit the file");
     return false;
   }
-  std::vector<U8> block(size_t(bufferWords) * 4);
-  if (!block.empty() && !stream.read(U32(block.size()), block.data()))
+  // Read in pieces, so that a stream that cannot tell its size and ends early never costs the whole claimed size.
+  std::vector<U8> block;
+  const size_t blockBytes = size_t(bufferWords) * 4;
+  bool blockRead = true;
+  for (size_t done = 0; done < blockBytes && blockRead;)
+  {
+    const size_t piece = blockBytes - done < (size_t(1) << 20) ? blockBytes - done : (size_t(1) << 20);
+    block.resize(done + piece);
+    blockRead = stream.read(U32(piece), block.data() + done);
+    done += piece;
+  }
+  if (!blockRead)
   {
     Con::errorf("Error: bad shape file.");
     Con::printf("  the block ends early");
