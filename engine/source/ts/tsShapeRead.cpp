@@ -462,6 +462,12 @@ bool TSShape::assembleSkins(TSShapeAlloc& alloc, S32 skinCount, std::vector<TSMe
   alloc.copyOut32(skinCounts.data(), U64(numDetails));
   alloc.readGuard();
 
+  // Every skin record takes words of the 32-bit part: a count beyond them is a broken file.
+  if (!alloc.has32(U64(skinCount)))
+  {
+    alloc.fail("the skins run past the 32-bit part");
+    return false;
+  }
   // Skins share data among themselves, by their index in the skin list.
   TSMeshReadContext context;
   context.alloc = &alloc;
