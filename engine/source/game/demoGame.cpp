@@ -8,6 +8,7 @@
 #include "dgl/gTexManager.h"
 #include "game/game.h"
 #include "game/gameStartup.h"
+#include "game/net/tcpObject.h"
 #include "sim/netInterface.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/platformNet.h"
@@ -161,12 +162,18 @@ void DemoGame::processConsoleEvent(const ConsoleEvent* event)
   Sim::postEvent(root, new SimConsoleEvent(2, argv, false), Sim::getCurrentTime());
 }
 
-void DemoGame::processSocketAcceptEvent(const SocketAcceptEvent*) {}
-
-void DemoGame::processSocketReceiveEvent(const SocketReceiveEvent*)
+// Stream-socket records go to the script TCP object that owns the socket's tag.
+void DemoGame::processSocketAcceptEvent(const SocketAcceptEvent* event)
 {
-  // No script TCP object owns the tag.
-  Con::printf("Got bad connected receive event.");
+  TCPObject::handleAcceptEvent(S32(event->portTag), S32(event->connectionTag), &event->address);
 }
 
-void DemoGame::processSocketNotifyEvent(const SocketNotifyEvent*) {}
+void DemoGame::processSocketReceiveEvent(const SocketReceiveEvent* event)
+{
+  TCPObject::handleReceiveEvent(S32(event->tag), event->data, event->dataSize());
+}
+
+void DemoGame::processSocketNotifyEvent(const SocketNotifyEvent* event)
+{
+  TCPObject::handleNotifyEvent(S32(event->tag), event->state);
+}

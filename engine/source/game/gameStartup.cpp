@@ -1,6 +1,7 @@
 #include "game/gameStartup.h"
 
 #include "game/game.h"
+#include "game/net/serverQuery.h"
 #include "audio/audio.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -334,12 +335,18 @@ StartupStep sLibraryShutdown[] = {
   {"Net::shutdown", &netShutdown, nullptr, nullptr},
 };
 
+bool serverQueryInit()
+{
+  ServerQuery::init();
+  return true;
+}
+
 StartupStep sGameInit[] = {
   {"Video statistics variables", &initVideoStatistics, nullptr, nullptr},
   {"Time step variables", &initGameVariables, nullptr, nullptr},
   {"Message box variables", &initMessageBoxVars, nullptr, nullptr},
   {"Video::numTexelsLoaded", &initTexelCounter, nullptr, nullptr},
-  {"ServerQuery::init", nullptr, nullptr, nullptr},
+  {"ServerQuery::init", &serverQueryInit, nullptr, nullptr},
   {"Sim::init", &simInit, nullptr, nullptr},
   {"GlobalActionMap", &createGlobalActionMap, nullptr, nullptr},
   {"Chunk file mappings", &initChunkMappings, nullptr, nullptr},

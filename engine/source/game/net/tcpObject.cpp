@@ -1,0 +1,333 @@
+#include "game/net/tcpObject.h"
+
+#include "console/console.h"
+
+#include <cstdlib>
+#include <cstring>
+
+IMPLEMENT_CONOBJECT(TCPObject);
+
+namespace {
+
+constexpr U32 TagTableSize = 256;
+TCPObject* gTagTable[TagTableSize] = {};
+
+U32 bucketOf(S32 tag)
+{
+  return U32(tag) & (TagTableSize - 1);
+}
+
+/// A tag argument as a socket tag: a decimal number that fits an S32, else InvalidSocket.
+S32 parseTag(const char* text)
+{
+  if (!text || !*text)
+    return InvalidSocket;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end || value < 0 || value > 0x7FFFFFFF)
+    return InvalidSocket;
+  return S32(value);
+}
+
+} // namespace
+
+TCPObject::TCPObject() = default;
+
+TCPObject::~TCPObject()
+{
+  disconnect();
+}
+
+bool TCPObject::processArguments(S32 argc, const char** argv)
+{
+  if (argc == 0)
+    return true;
+  if (argc != 1)
+    return false;
+  const S32 tag = parseTag(argv[0]);
+  if (tag == InvalidSocket) {
+    Con::errorf("TCPObject: \"%s\" is no socket tag.", argv[0]);
+    return false;
+  }
+  if (find(tag)) {
+    Con::errorf("TCPObject: socket %d already belongs to another object.", tag);
+    return false;
+  }
+  adoptTag(tag);
+  mState = Connected;
+  return true;
+}
+
+bool TCPObject::onAdd()
+{
+  if (!Parent::onAdd())
+    return false;
+  if (SimGroup* group = Sim::getTCPGroup())
+    group->addObject(this);
+  return true;
+}
+
+void TCPObject::onRemove()
+{
+  disconnect();
+  Parent::onRemove();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tag table
+
+void TCPObject::adoptTag(S32 tag)
+{
+  if (mTag != InvalidSocket) {
+    for (TCPObject** walk = &gTagTable[bucketOf(mTag)]; *walk; walk = &(*walk)->mNextInTable)
+      if (*walk == this) {
+        *walk = mNextInTable;
+        break;
+      }
+    mNextInTable = nullptr;
+  }
+  mTag = tag;
+  if (tag != InvalidSocket) {
+    mNextInTable = gTagTable[bucketOf(tag)];
+    gTagTable[bucketOf(tag)] = this;
+  }
+}
+
+TCPObject* TCPObject::find(S32 tag)
+{
+  if (tag == InvalidSocket)
+    return nullptr;
+  for (TCPObject* walk = gTagTable[bucketOf(tag)]; walk; walk = walk->mNextInTable)
+    if (walk->mTag == tag)
+      return walk;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Opening, sending, closing
+
+void TCPObject::connect(const char* address)
+{
+  disconnect();
+  const NetSocket tag = Net::openConnectTo(address);
+  if (tag == InvalidSocket) {
+    Con::errorf("TCPObject::connect: cannot open a connection to \"%s\".", address);
+    mState = Disconnected;
+    onConnectFailed();
+    return;
+  }
+  adoptTag(tag);
+}
+
+void TCPObject::listen(U16 port)
+{
+  disconnect();
+  mState = Listening;
+  const NetSocket tag = Net::openListenPort(port);
+  if (tag == InvalidSocket) {
+    Con::errorf("TCPObject::listen: cannot listen on port %u.", U32(port));
+    mState = Disconnected;
+    onConnectFailed();
+    return;
+  }
+  adoptTag(tag);
+}
+
+void TCPObject::send(const U8* bytes, U32 length)
+{
+  if (mTag == InvalidSocket || !length)
+    return;
+  if (length > 0x7FFFFFFF)
+    length = 0x7FFFFFFF;
+  Net::sendtoSocket(mTag, bytes, S32(length));
+}
+
+void TCPObject::disconnect()
+{
+  if (mTag == InvalidSocket)
+    return;
+  const S32 tag = mTag;
+  adoptTag(InvalidSocket);
+  Net::closeConnectTo(tag);
+  mState = Disconnected;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Receiving
+
+void TCPObject::processReceive(const U8* bytes, U32 length)
+{
+  SimObjectPtr<TCPObject> self(this);
+  U32 offset = 0;
+  while (offset < length) {
+    const U32 used = onReceive(bytes + offset, length - offset);
+    if (!self)
+      return;
+    // A call that takes nothing would take nothing again: the rest is dropped rather than looped on.
+    if (used == 0 || used > length - offset)
+      break;
+    offset += used;
+  }
+}
+
+U32 TCPObject::onReceive(const U8* bytes, U32 length)
+{
+  return splitLine(bytes, length);
+}
+
+U32 TCPObject::splitLine(const U8* bytes, U32 length)
+{
+  U32 end = 0;
+  while (end < length && bytes[end] != '\n' && bytes[end] != 0)
+    ++end;
+  const bool lineEnd = end < length;
+  const U32 pending = U32(mLineBuffer.size());
+
+  // Too long for one line: the buffer is filled up to the limit and handed on as it is.
+  if (pending + U64(end) > MaxLineLength || (!lineEnd && pending + end == MaxLineLength)) {
+    const U32 take = MaxLineLength - pending;
+    std::string line;
+    line.swap(mLineBuffer);
+    line.append(reinterpret_cast<const char*>(bytes), take);
+    onLine(line.c_str());
+    return take;
+  }
+  if (!lineEnd) {
+    mLineBuffer.append(reinterpret_cast<const char*>(bytes), length);
+    return length;
+  }
+  // The line leaves the buffer before onLine runs: onLine may put a new partial line there.
+  std::string line;
+  line.swap(mLineBuffer);
+  line.append(reinterpret_cast<const char*>(bytes), end);
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
+  onLine(line.c_str());
+  return end + 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Callbacks
+
+void TCPObject::onLine(const char* line)
+{
+  Con::executef(this, 2, "onLine", line);
+}
+
+void TCPObject::onDNSResolved()
+{
+  mState = DNSResolved;
+  Con::executef(this, 1, "onDNSResolved");
+}
+
+void TCPObject::onDNSFailed()
+{
+  mState = Disconnected;
+  Con::executef(this, 1, "onDNSFailed");
+}
+
+void TCPObject::onConnected()
+{
+  mState = Connected;
+  Con::executef(this, 1, "onConnected");
+}
+
+void TCPObject::onConnectFailed()
+{
+  mState = Disconnected;
+  Con::executef(this, 1, "onConnectFailed");
+}
+
+void TCPObject::onConnectionRequest(const NetAddress* address, S32 tag)
+{
+  char text[256];
+  Net::addressToString(address, text);
+  char tagText[16];
+  std::snprintf(tagText, sizeof(tagText), "%d", tag);
+  Con::executef(this, 3, "onConnectRequest", text, tagText);
+}
+
+void TCPObject::onDisconnect()
+{
+  if (!mLineBuffer.empty()) {
+    SimObjectPtr<TCPObject> self(this);
+    std::string line;
+    line.swap(mLineBuffer);
+    onLine(line.c_str());
+    if (!self)
+      return;
+  }
+  mState = Disconnected;
+  Con::executef(this, 1, "onDisconnect");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Event handlers
+
+void TCPObject::handleReceiveEvent(S32 tag, const U8* bytes, U32 length)
+{
+  TCPObject* object = find(tag);
+  if (!object) {
+    Con::printf("Got bad connected receive event.");
+    return;
+  }
+  if (length)
+    object->processReceive(bytes, length);
+}
+
+void TCPObject::handleAcceptEvent(S32 listenTag, S32 newTag, const NetAddress* address)
+{
+  if (TCPObject* listener = find(listenTag))
+    listener->onConnectionRequest(address, newTag);
+  // A connection that no script took over would stay open, unread, for as long as the program runs.
+  if (!find(newTag))
+    Net::closeConnectTo(newTag);
+}
+
+void TCPObject::handleNotifyEvent(S32 tag, U32 state)
+{
+  TCPObject* object = find(tag);
+  if (!object)
+    return;
+  SimObjectPtr<TCPObject> self(object);
+  switch (state) {
+  case Net::DNSResolved: object->onDNSResolved(); return;
+  case Net::DNSFailed: object->onDNSFailed(); break;
+  case Net::Connected: object->onConnected(); return;
+  case Net::ConnectFailed: object->onConnectFailed(); break;
+  case Net::Disconnected: object->onDisconnect(); break;
+  default: return;
+  }
+  // The socket has ended: it is closed here unless a callback already opened another one.
+  if (self && self->mTag == tag)
+    self->disconnect();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Script methods
+
+ConsoleMethod(TCPObject, send, void, 3, 0, "(...)Send the arguments' text, one after another, on the socket.")
+{
+  for (S32 i = 2; i < argc; ++i)
+    object->send(reinterpret_cast<const U8*>(argv[i]), U32(std::strlen(argv[i])));
+}
+
+ConsoleMethod(TCPObject, listen, void, 3, 3, "(int port)Start listening on a port for connections.")
+{
+  const S32 port = std::atoi(argv[2]);
+  if (port < 0 || port > 65535) {
+    Con::errorf("TCPObject::listen: %s is no port number.", argv[2]);
+    return;
+  }
+  object->listen(U16(port));
+}
+
+ConsoleMethod(TCPObject, connect, void, 3, 3, "(string addr)Connect to the given address.")
+{
+  object->connect(argv[2]);
+}
+
+ConsoleMethod(TCPObject, disconnect, void, 2, 2, "Disconnect from whatever we're connected to, if anything.")
+{
+  object->disconnect();
+}

@@ -1,0 +1,97 @@
+// TCPObject: a stream socket for scripts. It connects to a host or listens on a port, sends text, and hands the
+// peer's data to the script method "onLine" one line at a time.
+//
+// The socket layer reports accepted connections, connection results, received bytes and closes as event records
+// that name a socket tag; the game's event handlers pass them to the static handle*Event functions below, which
+// find the object owning the tag through a process-wide table of 256 buckets (tag AND 255).
+//
+// Every script callback may delete the object (or others): the handlers and the receive loop hold a SimObjectPtr
+// and stop as soon as their object is gone.
+#pragma once
+
+#include "console/simBase.h"
+#include "platform/platformNet.h"
+
+#include <string>
+
+class TCPObject : public SimObject
+{
+  typedef SimObject Parent;
+
+public:
+  enum State : U32
+  {
+    Disconnected = 0,
+    DNSResolved = 1,
+    Connected = 2,
+    Listening = 3,
+  };
+
+  /// A line longer than this (line end not counted) reaches "onLine" in pieces of this length, so a peer that
+  /// never sends a line end cannot grow the buffer without bound.
+  static constexpr U32 MaxLineLength = 65536;
+
+  TCPObject();
+  ~TCPObject() override;
+
+  DECLARE_CONOBJECT(TCPObject);
+
+  /// No argument, or one: the tag of an accepted connection that the new object takes over.
+  bool processArguments(S32 argc, const char** argv) override;
+  bool onAdd() override;
+  void onRemove() override;
+
+  // ---- what scripts call
+  /// Starts a connection to "[ip:]host[:port]" (default port 28000), closing an open socket first. A socket
+  /// that cannot be opened is reported on the console and through onConnectFailed.
+  void connect(const char* address);
+  /// Listens on the port (on the address of "Pref::Net::BindAddress"), closing an open socket first. A port
+  /// that cannot be opened is reported on the console and through onConnectFailed.
+  void listen(U16 port);
+  /// Sends the bytes on the socket (nothing without one).
+  void send(const U8* bytes, U32 length);
+  /// Closes the socket, if one is open; no callback follows.
+  void disconnect();
+
+  S32 getSocketTag() const { return mTag; }
+  U32 getState() const { return mState; }
+
+  // ---- the socket events, in the order of the platform's records
+  /// Hands the bytes to onReceive until all are consumed, a call consumes nothing, or the object is deleted.
+  void processReceive(const U8* bytes, U32 length);
+
+  /// Consumes a prefix of the bytes and returns its length. This class splits off at most one line per call.
+  virtual U32 onReceive(const U8* bytes, U32 length);
+  /// One received line, its line end and a carriage return before it taken off: script "onLine".
+  virtual void onLine(const char* line);
+  virtual void onDNSResolved();
+  virtual void onDNSFailed();
+  virtual void onConnected();
+  virtual void onConnectFailed();
+  /// script "onConnectRequest" (address text, new tag in decimal)
+  virtual void onConnectionRequest(const NetAddress* address, S32 tag);
+  /// A buffered partial line goes to onLine first, then script "onDisconnect".
+  virtual void onDisconnect();
+
+  /// The object owning the tag, or null.
+  static TCPObject* find(S32 tag);
+  /// Event handlers of the game object.
+  static void handleReceiveEvent(S32 tag, const U8* bytes, U32 length);
+  static void handleAcceptEvent(S32 listenTag, S32 newTag, const NetAddress* address);
+  static void handleNotifyEvent(S32 tag, U32 state);
+
+protected:
+  /// Line splitting: scans for a newline or a zero byte, joins the bytes to a buffered partial line, hands a
+  /// complete line to onLine and returns the bytes used (the line end included); with no line end the bytes
+  /// are buffered and all of them count as used.
+  U32 splitLine(const U8* bytes, U32 length);
+  /// Takes over the tag (InvalidSocket to hold none): leaves the old bucket, enters the head of the new one.
+  void adoptTag(S32 tag);
+
+  std::string mLineBuffer; ///< the start of a line whose end has not arrived
+  U32 mState = Disconnected;
+
+private:
+  S32 mTag = InvalidSocket;
+  TCPObject* mNextInTable = nullptr; ///< chain of the tag table's bucket
+};

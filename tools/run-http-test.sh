@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a script test against the HTTP test's own server on 127.0.0.1:
+#   tools/run-http-test.sh <vorant> <test folder with main.cs>
+# The server (engine/tests/game/net/httpFixtureServer.py) picks a free port; the test folder is copied with a
+# file port.cs beside main.cs that sets $HttpFixturePort, then run as tools/run-script-test.sh runs it.
+set -uo pipefail
+vorant=$1 target=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+server_pid=""
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+python3 "$here/../engine/tests/game/net/httpFixtureServer.py" "$work/port" --lifetime 120 &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+[ -s "$work/port" ] || { echo "http test: the fixture server did not start"; exit 1; }
+mkdir "$work/test"
+cp -r "$target/." "$work/test/"
+echo "\$HttpFixturePort = $(cat "$work/port");" > "$work/test/port.cs"
+"$here/run-script-test.sh" "$vorant" "$work/test"
