@@ -267,10 +267,13 @@ bool FileStream::setPosition(U32 position)
 {
   if (getStatus() == Closed)
     return false;
-  if (bufferValid() && position >= m_bufferStart && position <= m_bufferEnd) {
+  // The buffer holds the bytes from its start up to (not including) its end: a seek to any of them stays in
+  // it; one to its end or beyond asks the file, which tells whether the end of the file lies there. Bytes being
+  // written go on at the end of what is buffered, so there a seek to the end stays too.
+  const bool inBuffer = position < m_bufferEnd || (m_dirty && position == m_bufferEnd);
+  if (bufferValid() && position >= m_bufferStart && inBuffer) {
     m_bufferPosition = position;
-    if (position < m_bufferEnd)
-      setStatus(Ok);
+    setStatus(Ok);
     return true;
   }
   if (m_dirty && !flush())

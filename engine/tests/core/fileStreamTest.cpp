@@ -234,6 +234,29 @@ TEST_F(FileStreamTest, CloseWritesTheDirtyBlockInPlace)
 
 // Random reads, writes and seeks against a model of the file: whatever the mix of buffered and direct
 // transfers, the stream and then the file must hold what the model holds.
+TEST_F(FileStreamTest, ASeekToTheEndReportsTheEndWithOrWithoutABuffer)
+{
+  const std::string data = pattern(100);
+  dir.writeFile("end.bin", data);
+  std::vector<char> out(100, 0);
+  for (bool buffered : {false, true}) {
+    FileStream s;
+    ASSERT_TRUE(s.open((dir / "end.bin").c_str(), FileStream::Read));
+    if (buffered) {
+      ASSERT_TRUE(s.read(10, out.data())); // the whole file is in the buffer now
+      ASSERT_TRUE(s.read(90, out.data()));
+    }
+    EXPECT_TRUE(s.setPosition(100)) << buffered;
+    EXPECT_EQ(s.getStatus(), Stream::EOS) << buffered;
+    EXPECT_FALSE(s.read(1, out.data())) << buffered;
+    // the last byte is still there to read
+    EXPECT_TRUE(s.setPosition(99)) << buffered;
+    EXPECT_EQ(s.getStatus(), Stream::Ok) << buffered;
+    EXPECT_TRUE(s.read(1, out.data())) << buffered;
+    EXPECT_EQ(out[0], data[99]) << buffered;
+  }
+}
+
 TEST_F(FileStreamTest, MatchesAModelUnderRandomAccess)
 {
   const std::string path = dir / "model.bin";
