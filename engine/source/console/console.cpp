@@ -279,10 +279,40 @@ void cls()
 
 void stripColorCodes(char* text)
 {
+  // The console's colour codes are the control bytes 1..7, 11, 12 and 14..17. Text beyond ASCII stays when it
+  // is whole UTF-8; a byte that starts no valid sequence, or a cut one, is dropped.
   char* dst = text;
-  for (const char* src = text; *src; src++) {
-    U8 c = U8(*src);
-    if (c == 8 || c == 9 || c == 10 || c == 13 || (c >= 18 && c <= 127)) *dst++ = char(c);
+  const U8* src = reinterpret_cast<const U8*>(text);
+  while (*src) {
+    const U8 c = *src;
+    if (c < 0x80) {
+      if (c == 8 || c == 9 || c == 10 || c == 13 || c >= 18)
+        *dst++ = char(c);
+      src++;
+      continue;
+    }
+    U32 length = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+      length = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+      length = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+      length = 4;
+    bool whole = length != 0;
+    for (U32 i = 1; whole && i < length; i++)
+      whole = (src[i] & 0xC0) == 0x80;
+    // overlong, surrogate and beyond-Unicode forms are not valid UTF-8
+    if (whole && length == 3)
+      whole = !(c == 0xE0 && src[1] < 0xA0) && !(c == 0xED && src[1] >= 0xA0);
+    if (whole && length == 4)
+      whole = !(c == 0xF0 && src[1] < 0x90) && !(c == 0xF4 && src[1] >= 0x90);
+    if (!whole) {
+      src++;
+      continue;
+    }
+    for (U32 i = 0; i < length; i++)
+      *dst++ = char(src[i]);
+    src += length;
   }
   *dst = 0;
 }

@@ -167,7 +167,13 @@ TEST_F(ConsoleCore, StripColorCodes)
       {std::string("a\x01" "b\x07" "c"), "abc"},
       {std::string("t\tn\nr\rb\b"), std::string("t\tn\nr\rb\b")},
       {std::string("\x0b\x0c\x0e\x0f\x10\x11" "x\x12"), std::string("x\x12")},
-      {std::string("hi\xc3\xa9!"), "hi!"},
+      // UTF-8 text stays whole: accented, CJK and four-byte characters, with colour codes between them
+      {std::string("caf\xc3\xa9 \x01na\xc3\xafve"), "caf\xc3\xa9 na\xc3\xafve"},
+      {std::string("\xe6\x97\xa5\x02\xe6\x9c\xac\xe8\xaa\x9e"), "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+      {std::string("\xf0\x9f\x8e\xae!"), "\xf0\x9f\x8e\xae!"},
+      // bytes that are no UTF-8 go: a lone continuation, a cut sequence, overlong and surrogate forms
+      {std::string("a\x80" "b\xc3" "c\xe6\x97" "d"), "abcd"},
+      {std::string("\xc0\xaf\xe0\x80\xaf\xed\xa0\x80" "x\xf5\x80\x80\x80"), "x"},
   };
   for (const Case& c : cases) {
     std::string buf = c.in;

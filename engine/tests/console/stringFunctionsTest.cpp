@@ -52,6 +52,7 @@ TEST(StringFunctions, SearchTrimCase)
       {{"trim", " \t "}, ""},
       {{"stripChars", "a-b_c-d", "-_"}, "abcd"},
       {{"stripColorCodes", "a\x01" "b\x0f" "c"}, "abc"},
+      {{"stripColorCodes", "\x01" "d\xc3\xa9j\xc3\xa0 \xe4\xb8\xad\x03\xe6\x96\x87"}, "d\xc3\xa9j\xc3\xa0 \xe4\xb8\xad\xe6\x96\x87"},
       {{"strlwr", "HeLLo 1"}, "hello 1"},
       {{"strupr", "HeLLo 1"}, "HELLO 1"},
       {{"strchr", "a/b/c", "/"}, "/b/c"},
