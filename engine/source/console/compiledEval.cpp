@@ -11,6 +11,7 @@
 // - a bound call site re-resolves whenever the namespaces changed (packages, new definitions), so package
 //   activation and deactivation are seen by code that already ran.
 #include "component/dynamicConsoleMethodComponent.h"
+#include "component/simComponent.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -1187,6 +1188,14 @@ beginActivation:
           if (SimGroup* group = dynamic_cast<SimGroup*>(container)) {
             target = group;
             intoContainer = true;
+          } else if (SimComponent* owner = dynamic_cast<SimComponent*>(container)) {
+            // An object written inside a component becomes one of its components and lives in the instant
+            // group, as a root object does.
+            SimComponent* component = dynamic_cast<SimComponent*>(act->curNewObject.getObject());
+            if (!component || !owner->addComponent(component))
+              Con::errorf(ConsoleLogEntry::General, "%s: Unable to add component %s, template not loaded?",
+                          getFileLine(ip - 2), act->curNewObject->getName() ? act->curNewObject->getName() : "");
+            target = dynamic_cast<SimGroup*>(Sim::findObject(Con::getVariable("$instantGroup")));
           } else if (SimSet* set = dynamic_cast<SimSet*>(container)) {
             set->addObject(act->curNewObject);
           }

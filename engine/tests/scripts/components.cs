@@ -158,4 +158,43 @@ check("added back", %ball.addBehavior(%bounce) @ %ball.getBehaviorCount(), "12")
 check("clearBehaviors deletes them", isObject(%bounce) @ isObject(%glow) @ %ball.getBehaviorCount(), "000");
 MyBall.delete();
 
+// ---- objects written inside a component's block -------------------------------------------------------------
+
+// They become its components and live in the instant group; its text form lists them and deleting it deletes them.
+new SimGroup(InstantHere);
+$instantGroup = InstantHere;
+new SimComponent(Holder) { new SimComponent(HeldFirst); new SimComponent(HeldSecond) { new SimComponent(HeldDeep); }; };
+$instantGroup = "";
+check("inner objects are components", Holder.getComponentCount() @ (Holder.getComponent(0) == HeldFirst.getId()) @
+      (Holder.getComponent(1) == HeldSecond.getId()) @ HeldSecond.getComponentCount(), "2111");
+check("inner components live in the instant group", HeldFirst.getGroup() == InstantHere.getId() &&
+      HeldDeep.getGroup() == InstantHere.getId(), 1);
+%f = new FileObject();
+%f.openForWrite("components/holder.cs");
+%f.writeObject(Holder);
+%f.close();
+%f.openForRead("components/holder.cs");
+%text = "";
+while (!%f.isEOF())
+   %text = %text @ trim(%f.readLine()) @ "|";
+%f.close();
+%f.delete();
+check("the text form lists the inner components", strstr(%text, "new SimComponent(HeldFirst)") > 0 &&
+      strstr(%text, "new SimComponent(HeldDeep)") > 0, 1);
+Holder.delete();
+check("deleting the owner deletes the inner components", isObject(HeldFirst) @ isObject(HeldSecond) @
+      isObject(HeldDeep), "000");
+// the text form read back builds the same tree
+exec("components/holder.cs");
+check("the text form read back", isObject(Holder) && Holder.getComponentCount() == 2 &&
+      HeldSecond.getComponentCount() == 1, 1);
+Holder.delete();
+// an object that is no component is refused, and placed in the root group
+new SimComponent(Refuser) { new ScriptObject(NotAComponent); };
+// console: main.cs (193): Unable to add component NotAComponent, template not loaded?
+check("a refused inner object", Refuser.getComponentCount() @ (NotAComponent.getGroup() == RootGroup.getId()), "01");
+Refuser.delete();
+NotAComponent.delete();
+InstantHere.delete();
+
 finishChecks();
