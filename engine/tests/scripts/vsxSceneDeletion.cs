@@ -109,6 +109,41 @@ check("onRemoveFromScene may delete the object", isObject(%rId), 0);
 %r2.delete();
 check("deleting an object that deletes itself on leaving", isObject(%r2Id), 0);
 
+// Deleting an object, or its scene, tells it that it left the scene; an object going cannot join a scene again.
+function LeaveLogger::onRemoveFromScene(%this, %scene)
+{
+   $leaveLog = $leaveLog @ %this.tag @ ":" @ (%scene == $leaveSceneId) @ " ";
+   if (%this.rejoin)
+      %scene.addToScene(%this);
+   if (%this.deleteScene)
+      %scene.delete();
+}
+$leaveSceneId = %scene.getId();
+$leaveLog = "";
+%l = new vsxSceneObject() { class = LeaveLogger; tag = "deleted"; };
+%scene.addToScene(%l);
+%l.delete();
+%l = new vsxSceneObject() { class = LeaveLogger; tag = "rejoiner"; rejoin = true; };
+%lId = %l.getId();
+%scene.addToScene(%l);
+%l.delete();
+check("deleting an object calls onRemoveFromScene", $leaveLog, "deleted:1 rejoiner:1 ");
+check("an object being deleted cannot rejoin its scene", isObject(%lId) @ %scene.getSceneObjectCount(), "00");
+$leaveScene = new vsxSceneGraph();
+$leaveSceneId = $leaveScene.getId();
+$leaveScene.getGlobalTileMap().delete();
+$leaveLog = "";
+%l1 = new vsxSceneObject() { class = LeaveLogger; tag = "one"; rejoin = true; };
+%l2 = new vsxSceneObject() { class = LeaveLogger; tag = "two"; deleteScene = true; };
+$leaveScene.addToScene(%l1);
+$leaveScene.addToScene(%l2);
+%l1Id = %l1.getId();
+%l2Id = %l2.getId();
+%leaveSceneId = $leaveScene.getId();
+$leaveScene.delete();
+check("deleting the scene calls it for each object", $leaveLog, "two:1 one:1 ");
+check("and everything went", isObject(%l1Id) + isObject(%l2Id) + isObject(%leaveSceneId), 0);
+
 // onSafeDelete deleting the object itself, and another object that is queued too.
 function SafeScene::onSafeDelete(%this, %id)
 {

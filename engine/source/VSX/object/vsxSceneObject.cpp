@@ -1147,6 +1147,13 @@ bool vsxSceneObject::callScript(const char* method, S32 argc, const char* a1, co
   return !guard.isNull();
 }
 
+void vsxSceneObject::callRemovedFromScene(const char* graphId)
+{
+  if (!isProperlyAdded() || (isRemoved() && !mInOwnOnRemove))
+    return;
+  Con::executef(this, 2, "onRemoveFromScene", graphId);
+}
+
 // ---- configuration datablocks ----------------------------------------------------------------------------------
 
 void vsxSceneObject::setConfigDatablock(const char* name)

@@ -422,6 +422,9 @@ public:
   bool callScript(const char* method, S32 argc = 0, const char* a1 = nullptr, const char* a2 = nullptr,
                   const char* a3 = nullptr, const char* a4 = nullptr, const char* a5 = nullptr,
                   const char* a6 = nullptr, const char* a7 = nullptr);
+  /// Calls "onRemoveFromScene": also while the object's own onRemove runs (it is still whole then and scripts
+  /// clean up there), never from its destructor.
+  void callRemovedFromScene(const char* graphId);
 
   /// Name of a world-limit mode, "" for a value without one; the value of a name, WorldLimitInvalid for a name
   /// without one.
@@ -581,6 +584,7 @@ protected:
   Vector<vsxSceneObject*> mPotentialCollisionList;
   Vector<vsxCollisionStatus> mCollisionStatusList;
   bool mIsChild;
+  bool mInOwnOnRemove = false; ///< onRemove is running: the removal callbacks still reach the script
   bool mPickable;
   bool mCollisionSendAllowed;
   bool mCollisionReceiveAllowed;

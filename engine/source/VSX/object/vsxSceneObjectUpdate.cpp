@@ -62,8 +62,11 @@ void vsxSceneObject::onRemove()
   Con::executef(this, 1, "onRemove");
   mAttachedGui = nullptr;
   mAttachedGuiWindow = nullptr;
-  if (vsxSceneGraph* graph = getSceneGraph())
+  if (vsxSceneGraph* graph = getSceneGraph()) {
+    mInOwnOnRemove = true;
     graph->removeFromScene(this);
+    mInOwnOnRemove = false;
+  }
   mLinkPoints.clear();
   Parent::onRemove();
 }

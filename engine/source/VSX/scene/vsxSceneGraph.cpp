@@ -275,8 +275,8 @@ void vsxSceneGraph::unlinkObject(vsxSceneObject* object)
 
 void vsxSceneGraph::addToScene(vsxSceneObject* object, bool callback)
 {
-  // A graph that is going takes nothing in.
-  if (!object || !mSentinel || isRemoved())
+  // A graph that is going takes nothing in, nor does any graph take an object that is going.
+  if (!object || !mSentinel || isRemoved() || object->isRemoved())
     return;
   SimObjectPtr<vsxSceneObject> guard(object);
   DeleteGuard self(this);
@@ -363,7 +363,7 @@ void vsxSceneGraph::removeFromScene(vsxSceneObject* object)
     if (owner->getSceneGraph() == this)
       owner->removeObject(object);
 
-  object->callScript("onRemoveFromScene", 1, getIdString());
+  object->callRemovedFromScene(getIdString());
 }
 
 void vsxSceneObject::leaveSceneGraph()
