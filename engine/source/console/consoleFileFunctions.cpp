@@ -2,6 +2,7 @@
 // testing and dissecting file names through the resource manager, and changing the resource paths.
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformFiles.h"
@@ -278,11 +279,26 @@ const char* expand(const char* name)
                                                                                          : nullptr;
 }
 
-/// The expanded name re-rooted in the preferences folder, or null.
-const char* prefsName(const char* name)
+/// The file a script's name reads, as the resource manager knows it (the preferences folder's first), or null.
+const char* knownFile(const char* name)
 {
-  const char* expanded = expand(name);
-  return expanded ? getPrefsPath(Platform::stripBasePath(expanded)) : nullptr;
+  ResManager* resources = ResManager::get();
+  if (!resources || !expand(name))
+    return nullptr;
+  char prefs[1024];
+  const char* prefsPath = getPrefsPath(nullptr);
+  const char* relative = sScriptFilenameBuffer;
+  if (prefsPath && *prefsPath && !Platform::isFullPath(relative) && !std::strstr(relative, "..") &&
+      !std::strstr(relative, "./") && !std::strstr(relative, "~/")) {
+    // a relative name: its place in the preferences folder first
+    const char* placed = getPrefsPath(relative);
+    if (placed && *placed && *FileObjectPaths::collapsedPath(placed, prefs, sizeof(prefs)) && resources->find(prefs))
+      return StringTable::insert(prefs, true);
+  }
+  char full[1024];
+  if (*FileObjectPaths::collapsedPath(sScriptFilenameBuffer, full, sizeof(full)) && resources->find(full))
+    return StringTable::insert(full, true);
+  return nullptr;
 }
 } // namespace
 
@@ -329,20 +345,14 @@ ConsoleFunction(getFileCRC, S32, 2, 2, "(filename)")
 
 ConsoleFunction(isFile, bool, 2, 2, "(fileName)")
 {
-  ResManager* res = ResManager::get();
-  const char* name = expand(argv[1]);
-  if (!res || !name)
-    return false;
-  if (res->find(name))
-    return true;
-  const char* prefs = getPrefsPath(Platform::stripBasePath(name));
-  return prefs && *prefs && res->find(prefs);
+  return knownFile(argv[1]) != nullptr;
 }
 
 ConsoleFunction(isWriteableFileName, bool, 2, 2, "(fileName)")
 {
-  const char* name = prefsName(argv[1]);
-  if (!name || !*name || !ResManager::get() || !ResManager::get()->isValidWriteFileName(name))
+  char buffer[1024];
+  const char* name = FileObjectPaths::writePath(argv[1], buffer, sizeof(buffer));
+  if (!*name || !ResManager::get() || !ResManager::get()->isValidWriteFileName(name))
     return false;
   FileStream stream;
   if (!stream.open(name, FileStream::Read))
@@ -385,7 +395,8 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "(strPath, intDepth)")
 
 ConsoleFunction(fileSize, S32, 2, 2, "(fileName)")
 {
-  const char* name = expand(argv[1]);
+  // the size of the file isFile finds: none (-1) where it finds none
+  const char* name = knownFile(argv[1]);
   return name ? Platform::getFileSize(name) : -1;
 }
 
@@ -396,8 +407,11 @@ ConsoleFunction(fileDelete, bool, 2, 2, "(fileName)")
     return false;
   char full[1024];
   Platform::makeFullPathName(name, full, sizeof(full));
-  // Deleting is writing: the same rule keeps "<dir>/../.." from reaching outside the writable paths.
-  if (!full[0] || !ResManager::get() || !ResManager::get()->isValidWriteFileName(full))
+  // Deleting is writing: the same rule keeps "<dir>/../.." from reaching outside the writable paths, and nothing
+  // outside the game's folders and the preferences folder is touched.
+  FileObjectPaths::collapsedPath(name, full, sizeof(full));
+  if (!full[0] || !FileObjectPaths::isReadableLocation(full) || !ResManager::get() ||
+      !ResManager::get()->isValidWriteFileName(full))
     return false;
   return Platform::fileDelete(full);
 }

@@ -3,6 +3,7 @@
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
+#include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "platform/gameInterface.h"
@@ -366,11 +367,9 @@ ConsoleFunction(export, void, 2, 4, "( wildCard [ , fileName [ , append ] ] )")
   }
   // A file always lands in the user's preferences folder.
   const bool append = argc > 3 && Con::parseBool(argv[3]);
-  char expanded[1024];
-  if (!Con::expandFilename(expanded, sizeof(expanded), argv[2]))
-    return;
-  const char* path = getPrefsPath(expanded);
-  if (path && *path) {
+  char buffer[1024];
+  const char* path = FileObjectPaths::writePath(argv[2], buffer, sizeof(buffer));
+  if (*path) {
     Platform::createPath(path);
     gEvalState.globalVars.exportVariables(argv[1], path, append);
     // the resource manager learns the file, so that exec can run it

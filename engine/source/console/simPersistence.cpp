@@ -633,7 +633,7 @@ ConsoleFunction(saveObject, bool, 3, 3, "(object, filename) Writes the object's 
     return false;
   // a script's name is placed the way FileObject places it, so loadObject and FileObject can name it back
   char path[1024];
-  return *FileObjectPaths::writePath(argv[2], path, sizeof(path)) && Sim::saveObject(object, path);
+  return *FileObjectPaths::namedWritePath(argv[2], path, sizeof(path)) && Sim::saveObject(object, path);
 }
 
 ConsoleFunction(loadObject, S32, 2, 2, "(filename) Restores an object from a file written by saveObject.")

@@ -474,7 +474,7 @@ ConsoleFunction(saveChunkFile, bool, 3, 3, "(SimChunk chunk, Filename file)Write
     return false;
   }
   char path[1024];
-  FileObjectPaths::writePath(argv[2], path, sizeof(path));
+  FileObjectPaths::namedWritePath(argv[2], path, sizeof(path));
   ChunkFile file;
   file.setRoot(root);
   if (!path[0] || !file.save(path)) {

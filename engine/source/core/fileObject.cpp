@@ -11,39 +11,6 @@
 IMPLEMENT_CONOBJECT(FileObject);
 
 //---------------------------------------------------------------------------------------------------------------
-// Script file names
-
-const char* FileObjectPaths::writePath(const char* fileName, char* buffer, U32 size)
-{
-  if (!size)
-    return "";
-  buffer[0] = 0;
-  if (!Con::expandFilename(buffer, size, fileName ? fileName : ""))
-    return "";
-  const char* path = getPrefsPath(buffer);
-  if (!path || std::strlen(path) + 1 > size) {
-    buffer[0] = 0;
-    return "";
-  }
-  std::memmove(buffer, path, std::strlen(path) + 1);
-  return buffer;
-}
-
-const char* FileObjectPaths::readPath(const char* fileName, char* buffer, U32 size)
-{
-  if (!size)
-    return "";
-  buffer[0] = 0;
-  if (!Con::expandFilename(buffer, size, fileName ? fileName : ""))
-    return "";
-  const char* prefs = getPrefsPath(buffer);
-  ResManager* resources = ResManager::get();
-  if (prefs && *prefs && resources && resources->find(prefs) && std::strlen(prefs) + 1 <= size)
-    std::memmove(buffer, prefs, std::strlen(prefs) + 1);
-  return buffer;
-}
-
-//---------------------------------------------------------------------------------------------------------------
 
 FileObject::FileObject() = default;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/simBase.h"
+#include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
 
 class FileObject : public SimObject
@@ -37,12 +38,3 @@ private:
   FileStream mStream;
 };
 
-namespace FileObjectPaths
-{
-/// A script's file name made ready for writing: expanded, then placed under the preferences path; "" when
-/// refused.
-const char* writePath(const char* fileName, char* buffer, U32 size);
-/// A script's file name made ready for reading: the preferences-path form when the resource manager knows that
-/// file, else the expanded name; "" when refused.
-const char* readPath(const char* fileName, char* buffer, U32 size);
-} // namespace FileObjectPaths

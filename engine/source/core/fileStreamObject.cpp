@@ -1,6 +1,8 @@
 #include "core/fileStreamObject.h"
 
 #include "console/console.h"
+#include "core/fileObjectPaths.h"
+#include "core/resManager.h"
 
 #include <strings.h>
 
@@ -21,12 +23,22 @@ bool FileStreamObject::onAdd()
 
 bool FileStreamObject::open(const char* fileName, FileStream::AccessMode mode)
 {
+  // Placed as FileObject places its files: written inside the preferences folder, read from there or the game.
   char path[1024];
-  if (!Con::expandFilename(path, sizeof(path), fileName ? fileName : ""))
-    return false;
+  if (mode == FileStream::Read)
+    FileObjectPaths::readPath(fileName, path, sizeof(path));
+  else
+    FileObjectPaths::writePath(fileName, path, sizeof(path));
   close();
-  if (!mFileStream.open(path, mode))
+  if (!path[0])
     return false;
+  ResManager* resources = ResManager::get();
+  if (mode == FileStream::Read || !resources) {
+    if (!mFileStream.open(path, mode))
+      return false;
+  } else if (!resources->openFileForWrite(mFileStream, path, mode)) {
+    return false;
+  }
   // Nothing below positions an appending file at its end: without this the new text would overwrite the old.
   if (mode == FileStream::WriteAppend)
     mFileStream.setPosition(mFileStream.getStreamSize());

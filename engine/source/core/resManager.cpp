@@ -215,11 +215,27 @@ const char* ResManager::buildPath(StringTableEntry path, StringTableEntry file)
   return buffer;
 }
 
-/// The dictionary's key for a directory: the full path, interned without case.
+/// The full path of name with "." and ".." collapsed. The platform leaves full paths as they are, so a rooted
+/// name is made full against "/" to collapse it too.
+static void canonicalPath(const char* name, char* buffer, U32 size)
+{
+  while (name[0] == '/' && name[1] == '/')
+    ++name;
+  if (name[0] == '/' || name[0] == '\\')
+    Platform::makeFullPathName(name + 1, buffer, size, "/");
+  else
+    Platform::makeFullPathName(name, buffer, size);
+}
+
+/// The dictionary's key for a directory: the full path with "." and ".." collapsed, interned without case, so
+/// that "<dir>//name" and "<dir>/./name" find what "<dir>/name" registered.
 static StringTableEntry fullDirectory(StringTableEntry path)
 {
   char buffer[1024];
-  Platform::makeFullPathName(path ? path : "", buffer, sizeof(buffer));
+  if (path && *path)
+    canonicalPath(path, buffer, sizeof(buffer));
+  else
+    Platform::makeFullPathName("", buffer, sizeof(buffer));
   return StringTable::insert(buffer);
 }
 
@@ -739,18 +755,6 @@ void ResManager::closeStream(Stream* stream)
 void ResManager::setWriteablePath(const char* path)
 {
   std::snprintf(mWriteablePath, sizeof(mWriteablePath), "%s", path ? path : "");
-}
-
-/// The full path of name with "." and ".." collapsed. The platform leaves full paths as they are, so a rooted
-/// name is made full against "/" to collapse it too.
-static void canonicalPath(const char* name, char* buffer, U32 size)
-{
-  while (name[0] == '/' && name[1] == '/')
-    ++name;
-  if (name[0] == '/' || name[0] == '\\')
-    Platform::makeFullPathName(name + 1, buffer, size, "/");
-  else
-    Platform::makeFullPathName(name, buffer, size);
 }
 
 /// True when path lies inside directory: it starts with it (ignoring case) and continues with "/" or ends.

@@ -130,6 +130,8 @@ public:
   // ---- writing ----
   void setWriteablePath(const char* path);
   bool isValidWriteFileName(const char* fileName);
+  /// Whether the game has named writable paths (without any, every name passes isValidWriteFileName).
+  bool hasWriteablePaths() const { return mWriteablePath[0] != 0; }
   /// For files the engine writes where a script names them (journals, profiler dumps, exported variables): the
   /// name made a full path (into full), and whether the writable-path rules allow writing it. Without a resource
   /// manager there are no rules.

@@ -81,7 +81,7 @@ bool ZipObject::openArchive(const char* fileName, Zip::ZipArchive::AccessMode mo
     FileObjectPaths::readPath(fileName, path, sizeof(path));
   else {
     // An archive a script writes goes where the script's other files go, under the preferences path.
-    FileObjectPaths::writePath(fileName, path, sizeof(path));
+    FileObjectPaths::namedWritePath(fileName, path, sizeof(path));
     ResManager* resources = ResManager::get();
     if (path[0] && (!resources || !resources->isValidWriteFileName(path)))
       path[0] = 0;

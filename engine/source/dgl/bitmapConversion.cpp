@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
@@ -51,13 +52,19 @@ S32 convertPngToJpeg(S32 argc, const char** argv)
   GBitmap::setJpegQuality(argc > 2 ? U32(std::max(0, std::atoi(argv[2]))) : 90);
   const char* input = argv[1];
   Con::printf("Converting file: %s", input);
-  const std::string colorName = replacePngSuffix(input, ".jpg");
-  const std::string alphaName = replacePngSuffix(input, ".alpha.jpg");
+  // The picture is read where scripts may read, and its JPEG files land beside it.
+  char source[1024];
+  if (!*FileObjectPaths::readPath(input, source, sizeof(source))) {
+    Con::printf("Error: unable to open file: %s for reading\n", input);
+    return -1;
+  }
+  const std::string colorName = replacePngSuffix(source, ".jpg");
+  const std::string alphaName = replacePngSuffix(source, ".alpha.jpg");
 
   GBitmap image;
   {
     FileStream stream;
-    if (!stream.open(input, FileStream::Read)) {
+    if (!stream.open(source, FileStream::Read)) {
       Con::printf("Error: unable to open file: %s for reading\n", input);
       return -1;
     }

@@ -93,16 +93,11 @@ bool SimXMLDocument::loadFile(const char* fileName)
   reset();
   if (!mDocument)
     return false;
-  // A file under the preferences path that the resource manager knows comes first; otherwise the name as given.
-  char expanded[1024];
-  std::string path = fileName ? fileName : "";
-  if (Con::expandFilename(expanded, sizeof(expanded), fileName ? fileName : "")) {
-    const char* prefs = getPrefsPath(expanded);
-    ResManager* resources = ResManager::get();
-    if (prefs && *prefs && resources && resources->find(prefs))
-      path = prefs;
-  }
-  return XmlDocumentIO::loadFile(*mDocument, path.c_str(), mError);
+  // A file under the preferences path that the resource manager knows comes first; otherwise the game's file.
+  char path[1024];
+  if (!*FileObjectPaths::readPath(fileName, path, sizeof(path)))
+    return false;
+  return XmlDocumentIO::loadFile(*mDocument, path, mError);
 }
 
 bool SimXMLDocument::saveFile(const char* fileName)

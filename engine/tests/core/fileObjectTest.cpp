@@ -8,6 +8,7 @@
 #include "platform/platformFiles.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,9 +25,13 @@ protected:
     char tmpl[] = "/tmp/vorant-fileobject-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
+    // the folder is the game's: scripts read inside it
+    oldDirectory = Platform::getCurrentDirectory();
+    Platform::setCurrentDirectory(dir.c_str());
   }
   void TearDown() override
   {
+    Platform::setCurrentDirectory(oldDirectory.c_str());
     for (const std::string& file : files)
       std::remove(file.c_str());
     rmdir(dir.c_str());
@@ -40,6 +45,7 @@ protected:
     return path;
   }
   std::string dir;
+  std::string oldDirectory;
   std::vector<std::string> files;
 };
 
@@ -120,12 +126,27 @@ TEST_F(FileObjectTest, StreamGuards)
   // copying a stream into itself is refused
   EXPECT_FALSE(wrapper->copyFrom(wrapper));
 
-  // An appending file stream writes after what is there.
-  const std::string path = fixture("append.bin", "start");
+  // An appending file stream writes after what is there (in the preferences folder, where scripts write).
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string savedData = oldData ? oldData : "";
+  setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  const char* prefs = getPrefsPath(nullptr);
+  ASSERT_TRUE(prefs && Platform::createPath((std::string(prefs) + "/append.bin").c_str()));
+  const std::string path = std::string(prefs) + "/append.bin";
+  std::ofstream(path, std::ios::binary) << "start";
+  files.push_back(path);
   FileStreamObject* file = make<FileStreamObject>();
-  ASSERT_TRUE(file->open(path.c_str(), FileStream::WriteAppend));
+  const bool opened = file->open(path.c_str(), FileStream::WriteAppend);
+  if (oldData)
+    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(opened);
   file->getStream()->write(4, "+end");
   file->close();
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "start+end");
+  std::remove(path.c_str());
+  rmdir(prefs);
+  rmdir((dir + "/Corvanta").c_str());
 }

@@ -678,12 +678,13 @@ TEST_F(ImageResources, Png2JpgSplitsColourAndAlpha)
   EXPECT_TRUE(capture.contains("Error: unable to open file: art/missing.png for reading"));
   EXPECT_EQ(png2jpg("art/bad.png"), -1);
   EXPECT_TRUE(capture.contains("Error: unable to read art/bad.png as a .PNG"));
-  // Outside the writable directory nothing is written.
+  // Outside the game's folders nothing is read (and nothing written).
   TempDir elsewhere;
   elsewhere.writeFile("c.png", pngOf(*rgb));
   const std::string outside = elsewhere / "c.png";
   EXPECT_EQ(png2jpg(outside.c_str()), -1);
-  EXPECT_TRUE(capture.contains("for writing"));
+  EXPECT_TRUE(capture.contains("Error: unable to open file: " + outside + " for reading"));
+  EXPECT_FALSE(std::ifstream(std::string(elsewhere / "c.jpg")).good());
   EXPECT_EQ(GBitmap::getJpegQuality(), 77u);
   GBitmap::setJpegQuality(90);
 }

@@ -1,0 +1,163 @@
+#include "core/fileObjectPaths.h"
+
+#include "console/console.h"
+#include "core/resManager.h"
+#include "platform/platformFiles.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace FileObjectPaths
+{
+namespace
+{
+constexpr U32 kPathSize = 1024;
+
+/// True when path lies inside directory (ignoring case, as the resource manager compares): it starts with it and
+/// goes on with "/" or ends there.
+bool isInside(const char* path, const char* directory)
+{
+  if (!path || !directory)
+    return false;
+  size_t length = std::strlen(directory);
+  while (length && directory[length - 1] == '/')
+    --length;
+  if (length == 0)
+    return false;
+  return strncasecmp(path, directory, length) == 0 && (path[length] == '/' || path[length] == 0);
+}
+
+const char* prefsFolder()
+{
+  const char* prefs = getPrefsPath(nullptr);
+  return prefs && *prefs ? prefs : nullptr;
+}
+
+const char* copyOut(const char* path, char* buffer, U32 size)
+{
+  const size_t length = std::strlen(path);
+  if (length + 1 > size) {
+    buffer[0] = 0;
+    return buffer;
+  }
+  std::memmove(buffer, path, length + 1);
+  return buffer;
+}
+
+/// The script's name expanded, backslashes turned into "/"; false when it cannot be expanded.
+bool expandName(const char* fileName, char* expanded, U32 size)
+{
+  expanded[0] = 0;
+  if (!fileName || !*fileName || std::strlen(fileName) >= size)
+    return false;
+  if (!Con::expandFilename(expanded, size, fileName))
+    return false;
+  Platform::forwardslash(expanded);
+  return expanded[0] != 0;
+}
+
+/// The name's place in the preferences folder: a full name that lies there is itself, a relative one is placed
+/// there; "" for a full name elsewhere, or a relative name that climbs out (getPrefsPath refuses those).
+const char* prefsForm(const char* expanded, char* buffer, U32 size)
+{
+  buffer[0] = 0;
+  if (Platform::isFullPath(expanded)) {
+    collapsedPath(expanded, buffer, size);
+    if (buffer[0] && !isInside(buffer, prefsFolder()))
+      buffer[0] = 0;
+    return buffer;
+  }
+  // A relative name that already names a place inside the preferences folder (as findFirstFile returns them)
+  char full[kPathSize];
+  collapsedPath(expanded, full, sizeof(full));
+  if (full[0] && isInside(full, prefsFolder()))
+    return copyOut(full, buffer, size);
+  const char* placed = getPrefsPath(expanded);
+  if (placed && *placed)
+    collapsedPath(placed, buffer, size);
+  return buffer;
+}
+
+const char* refuseWrite(const char* fileName, char* buffer)
+{
+  Con::errorf("Cannot write '%s': scripts write inside the preferences folder only.", fileName ? fileName : "");
+  buffer[0] = 0;
+  return buffer;
+}
+} // namespace
+
+const char* collapsedPath(const char* name, char* buffer, U32 size)
+{
+  if (!size)
+    return "";
+  buffer[0] = 0;
+  if (!name || !*name)
+    return buffer;
+  while ((name[0] == '/' || name[0] == '\\') && (name[1] == '/' || name[1] == '\\'))
+    ++name;
+  if (name[0] == '/' || name[0] == '\\')
+    Platform::makeFullPathName(name + 1, buffer, size, "/");
+  else
+    Platform::makeFullPathName(name, buffer, size);
+  return buffer;
+}
+
+bool isReadableLocation(const char* fullPath)
+{
+  return isInside(fullPath, Platform::getMainScriptDirectory()) ||
+         isInside(fullPath, Platform::getCurrentDirectory()) || isInside(fullPath, prefsFolder());
+}
+
+const char* writePath(const char* fileName, char* buffer, U32 size)
+{
+  if (!size)
+    return "";
+  buffer[0] = 0;
+  char expanded[kPathSize];
+  if (!expandName(fileName, expanded, sizeof(expanded)))
+    return buffer;
+  prefsForm(expanded, buffer, size);
+  return buffer[0] ? buffer : refuseWrite(fileName, buffer);
+}
+
+const char* namedWritePath(const char* fileName, char* buffer, U32 size)
+{
+  if (!size)
+    return "";
+  buffer[0] = 0;
+  char expanded[kPathSize];
+  if (!expandName(fileName, expanded, sizeof(expanded)))
+    return buffer;
+  prefsForm(expanded, buffer, size);
+  if (buffer[0] || !Platform::isFullPath(expanded))
+    return buffer[0] ? buffer : refuseWrite(fileName, buffer);
+  // a full name elsewhere: only inside a writable path the game has set
+  ResManager* resources = ResManager::get();
+  collapsedPath(expanded, buffer, size);
+  if (buffer[0] && resources && resources->hasWriteablePaths() && resources->isValidWriteFileName(buffer))
+    return buffer;
+  return refuseWrite(fileName, buffer);
+}
+
+const char* readPath(const char* fileName, char* buffer, U32 size)
+{
+  if (!size)
+    return "";
+  buffer[0] = 0;
+  char expanded[kPathSize];
+  if (!expandName(fileName, expanded, sizeof(expanded)))
+    return buffer;
+  ResManager* resources = ResManager::get();
+  char prefs[kPathSize];
+  prefsForm(expanded, prefs, sizeof(prefs));
+  if (prefs[0] && resources && resources->find(prefs))
+    return copyOut(prefs, buffer, size);
+  collapsedPath(expanded, buffer, size);
+  if (buffer[0] && (isReadableLocation(buffer) || (resources && resources->find(buffer))))
+    return buffer;
+  Con::errorf("Cannot read '%s': scripts read inside the game's folders and the preferences folder only.",
+              fileName);
+  buffer[0] = 0;
+  return buffer;
+}
+} // namespace FileObjectPaths
