@@ -136,8 +136,12 @@ void vsxParticleEffect::initPersistFields()
 
 bool vsxParticleEffect::onAdd()
 {
+  // The scene object's onAdd runs script callbacks, which may delete this object.
+  DeleteGuard guard(this);
   if (!Parent::onAdd())
     return false;
+  if (guard.isNull())
+    return true;
   // An effect file named in the object's block loads now that the effect is in its scene.
   if (mEffectFile[0] && getSceneGraph())
     loadEffect(mEffectFile);

@@ -69,8 +69,12 @@ void vsxSceneWindow::initPersistFields()
 
 bool vsxSceneWindow::onAdd()
 {
+  // The control's onAdd runs the script's "onAdd", which may delete this window.
+  SimObjectPtr<vsxSceneWindow> guard(this);
   if (!Parent::onAdd())
     return false;
+  if (guard.isNull())
+    return true;
   setCurrentCameraPosition(0.0f, 0.0f, 100.0f, 75.0f);
   setCurrentCameraZoom(1.0f);
   resetMoveClock(0.0f);

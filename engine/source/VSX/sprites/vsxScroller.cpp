@@ -292,8 +292,12 @@ void vsxScroller::updateTickPositions()
 
 bool vsxScroller::onAdd()
 {
+  // The scene object's onAdd runs script callbacks, which may delete this object.
+  DeleteGuard guard(this);
   if (!Parent::onAdd())
     return false;
+  if (guard.isNull())
+    return true;
   updateTextureCoords();
   resetTickPositions();
   return true;

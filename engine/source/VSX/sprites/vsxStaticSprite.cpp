@@ -212,8 +212,12 @@ void vsxStaticSprite::updateTextureCoords()
 
 bool vsxStaticSprite::onAdd()
 {
+  // The scene object's onAdd runs script callbacks, which may delete this object.
+  DeleteGuard guard(this);
   if (!Parent::onAdd())
     return false;
+  if (guard.isNull())
+    return true;
   updateTextureCoords();
   return true;
 }

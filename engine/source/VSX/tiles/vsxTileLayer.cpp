@@ -65,8 +65,12 @@ void vsxTileLayer::setTileMap(vsxTileMap* tileMap)
 
 bool vsxTileLayer::onAdd()
 {
+  // The scene object's onAdd runs script callbacks, which may delete this object.
+  DeleteGuard guard(this);
   if (!Parent::onAdd())
     return false;
+  if (guard.isNull())
+    return true;
   mRenderPan = mCurrentPan = mPreviousPan = vsxVector(mPanX, mPanY);
   return true;
 }
