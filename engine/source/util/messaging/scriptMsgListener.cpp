@@ -44,16 +44,18 @@ bool ScriptMsgListener::onMessageObjectReceived(StringTableEntry queue, Message*
   return Con::parseBool(Con::executef(this, 3, "onMessageObjectReceived", queue, id));
 }
 
+// The listener's own list of queues is brought up to date before the script hears of the change: the script may
+// delete the listener, and nothing of it is touched after the callback returns.
 void ScriptMsgListener::onAddToQueue(StringTableEntry queue)
 {
+  Dispatcher::IMessageListener::onAddToQueue(queue);
   if (isProperlyAdded())
     Con::executef(this, 2, "onAddToQueue", queue);
-  Dispatcher::IMessageListener::onAddToQueue(queue);
 }
 
 void ScriptMsgListener::onRemoveFromQueue(StringTableEntry queue)
 {
+  Dispatcher::IMessageListener::onRemoveFromQueue(queue);
   if (isProperlyAdded())
     Con::executef(this, 2, "onRemoveFromQueue", queue);
-  Dispatcher::IMessageListener::onRemoveFromQueue(queue);
 }
