@@ -21,23 +21,32 @@ public:
   /// True when left <= x < left + width and top <= y < top + height.
   bool pointInRect(const Point2I& p) const
   {
-    return p.x >= point.x && p.x < point.x + extent.x && p.y >= point.y && p.y < point.y + extent.y;
+    return p.x >= point.x && S64(p.x) < S64(point.x) + extent.x && p.y >= point.y &&
+           S64(p.y) < S64(point.y) + extent.y;
   }
-  /// Clips this rectangle to r with inclusive pixel bounds; true when something is left.
+  /// Clips this rectangle to r with inclusive pixel bounds; true when something is left. Corners are computed in
+  /// 64 bits, so rectangles reaching past the 32-bit range clip without overflowing; an extent that would not fit
+  /// is held at the largest one.
   bool intersect(const RectI& r)
   {
-    const S32 right = mMin(point.x + extent.x - 1, r.point.x + r.extent.x - 1);
-    const S32 bottom = mMin(point.y + extent.y - 1, r.point.y + r.extent.y - 1);
-    point.x = mMax(point.x, r.point.x);
-    point.y = mMax(point.y, r.point.y);
-    extent.x = right - point.x + 1;
-    extent.y = bottom - point.y + 1;
+    const S64 right = mMin(S64(point.x) + extent.x - 1, S64(r.point.x) + r.extent.x - 1);
+    const S64 bottom = mMin(S64(point.y) + extent.y - 1, S64(r.point.y) + r.extent.y - 1);
+    point.x = S32(mMax(point.x, r.point.x));
+    point.y = S32(mMax(point.y, r.point.y));
+    extent.x = clampToS32(right - point.x + 1);
+    extent.y = clampToS32(bottom - point.y + 1);
     return extent.x >= 1 && extent.y >= 1;
   }
 
+  /// A 64-bit length or coordinate held inside the S32 range.
+  static S32 clampToS32(S64 value)
+  {
+    return value > S64(0x7FFFFFFF) ? S32(0x7FFFFFFF) : value < -S64(0x80000000) ? S32(-S64(0x80000000)) : S32(value);
+  }
+
 private:
-  static S32 mMin(S32 a, S32 b) { return a < b ? a : b; }
-  static S32 mMax(S32 a, S32 b) { return a > b ? a : b; }
+  static S64 mMin(S64 a, S64 b) { return a < b ? a : b; }
+  static S64 mMax(S64 a, S64 b) { return a > b ? a : b; }
 };
 
 class RectF

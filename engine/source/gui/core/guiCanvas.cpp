@@ -42,11 +42,12 @@ U32 widenModifier(U32 modifier)
 /// The bounding box of two rectangles, each taken by its corner and its far corner (empty ones too).
 RectI boundingBox(const RectI& a, const RectI& b)
 {
-  const S32 left = std::min(a.point.x, b.point.x);
-  const S32 top = std::min(a.point.y, b.point.y);
-  const S32 right = std::max(a.point.x + a.extent.x, b.point.x + b.extent.x);
-  const S32 bottom = std::max(a.point.y + a.extent.y, b.point.y + b.extent.y);
-  return RectI(left, top, right - left, bottom - top);
+  // in 64 bits: a control may reach past the 32-bit range
+  const S64 left = std::min(a.point.x, b.point.x);
+  const S64 top = std::min(a.point.y, b.point.y);
+  const S64 right = std::max(S64(a.point.x) + a.extent.x, S64(b.point.x) + b.extent.x);
+  const S64 bottom = std::max(S64(a.point.y) + a.extent.y, S64(b.point.y) + b.extent.y);
+  return RectI(S32(left), S32(top), RectI::clampToS32(right - left), RectI::clampToS32(bottom - top));
 }
 
 /// The buffer frames are drawn into: the back buffer of a double-buffered window, else the front one.
