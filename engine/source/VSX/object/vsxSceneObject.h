@@ -349,6 +349,10 @@ public:
   LinkPoint* findLinkPoint(S32 id);
   /// Link-point world positions for the object at position.
   void calculateMountNodes(const vsxVector& position);
+  /// Gives one link point its world position (as calculateMountNodes gives every one).
+  void placeLinkPoint(LinkPoint& point, const vsxVector& position);
+  /// Where a link point's offset lies in the world with the object at position, by the link-point rotation.
+  vsxVector linkPointWorldPosition(const vsxVector& offset, const vsxVector& position) const;
   /// Follows the mount parent (see integrateObject); with sendToMount the full setPosition runs.
   void updateMount(F32 elapsed, bool sendToMount);
   /// Releases the mount; false when the object is in no scene (with a warning) or not mounted.

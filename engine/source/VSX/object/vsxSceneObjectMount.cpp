@@ -30,16 +30,22 @@ S32 vsxSceneObject::addMountNode(const vsxVector& offset)
       return point.id;
     }
   }
+  // The smallest id not in use lies between 1 and the number of link points + 1: one pass marks the ids in that
+  // range, so adding many link points stays linear in their number each.
+  const U32 count = mLinkPoints.size();
+  std::vector<bool> used(size_t(count) + 2, false);
+  for (const LinkPoint& point : mLinkPoints)
+    if (point.id > 0 && U32(point.id) <= count + 1)
+      used[size_t(point.id)] = true;
   S32 id = 1;
-  while (findLinkPoint(id))
+  while (used[size_t(id)])
     id++;
   LinkPoint point;
   point.id = id;
   point.count = 1;
   point.localOffset = offset;
-  point.worldPosition = getPosition();
+  placeLinkPoint(point, getPosition());
   mLinkPoints.push_back(point);
-  calculateMountNodes(getPosition());
   return id;
 }
 

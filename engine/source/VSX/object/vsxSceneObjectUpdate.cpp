@@ -343,12 +343,22 @@ void vsxSceneObject::calculateMountNodes(const vsxVector& position)
     return;
   PROFILE_SCOPE(VSX_vsxSceneObject_calculateMountNodes);
   mLinkPointRotation.setAngle(getRotation() + mMountRotation);
+  for (LinkPoint& point : mLinkPoints)
+    point.worldPosition = linkPointWorldPosition(point.localOffset, position);
+}
+
+void vsxSceneObject::placeLinkPoint(LinkPoint& point, const vsxVector& position)
+{
+  mLinkPointRotation.setAngle(getRotation() + mMountRotation);
+  point.worldPosition = linkPointWorldPosition(point.localOffset, position);
+}
+
+vsxVector vsxSceneObject::linkPointWorldPosition(const vsxVector& offset, const vsxVector& position) const
+{
   const vsxVector& half = getHalfSize();
-  for (LinkPoint& point : mLinkPoints) {
-    const F32 x = mFlipX ? -point.localOffset.x : point.localOffset.x;
-    const F32 y = mFlipY ? -point.localOffset.y : point.localOffset.y;
-    point.worldPosition = vsxTransformPoint(mLinkPointRotation, vsxVector(x * half.x, y * half.y), position);
-  }
+  const F32 x = mFlipX ? -offset.x : offset.x;
+  const F32 y = mFlipY ? -offset.y : offset.y;
+  return vsxTransformPoint(mLinkPointRotation, vsxVector(x * half.x, y * half.y), position);
 }
 
 void vsxSceneObject::updateMount(F32 elapsed, bool sendToMount)
