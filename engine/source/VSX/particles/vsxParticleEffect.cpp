@@ -511,9 +511,20 @@ const char* vsxParticleEffect::stepAhead(F32 totalTime, F32 timeStep, bool findP
   };
 
   char* result = Con::getReturnBuffer(32);
+  // Long runs of big steps fill every emitter to its cap: the particles updated on the way are counted, and a run
+  // that goes past the budget stops where it is.
+  U64 work = 0;
   for (U32 i = 0; i < steps; i++) {
+    if (work > kMaxStepAheadWork) {
+      Con::warnf("%s - Too much work! (stopped after %u of %u Time-Steps; at most %llu particle updates)", prefix, i,
+                 steps, (unsigned long long)kMaxStepAheadWork);
+      if (findPeak)
+        stopEffect(false, false);
+      return "false";
+    }
     time += timeStep;
     const U32 count = step(timeStep);
+    work += U64(count) + 1;
     if (count > peakCount) {
       if (findPeak && count > peakLimit) {
         if (!stopEffect(false, false))

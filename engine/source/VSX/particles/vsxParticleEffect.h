@@ -110,6 +110,8 @@ public:
   const char* stepAhead(F32 totalTime, F32 timeStep, bool findPeak, U32 peakLimit);
   /// The most steps one stepping-ahead call takes.
   static constexpr U32 kMaxStepAheadSteps = 100000;
+  /// Particle updates one moveEffectTo or findParticlePeak may make at most.
+  static constexpr U64 kMaxStepAheadWork = 2000000;
 
   // ---- files ------------------------------------------------------------------------------------------------
   bool loadEffect(const char* file);
