@@ -58,6 +58,13 @@ void dglDrawBitmap(const TextureHandle& texture, const Point2I& at, U32 flip = G
 /// The whole bitmap into a rectangle.
 void dglDrawBitmapStretch(const TextureHandle& texture, const RectI& destination, U32 flip = GFlip_None,
                           F32 spinAngle = 0.0f, bool useEnvColor = false);
+/// columns x rows copies of the whole bitmap side by side, the first one's top left corner at firstCell, multiplied
+/// with the modulation colour. The cost does not grow with the number of copies: a bitmap that fills its texture
+/// is drawn as one quad with repeating texture coordinates; any other as one quad per copy, and when there would
+/// be more than dglMaxTiledCopies of those, each copy is drawn at a whole multiple of its size so that there are
+/// not.
+void dglDrawBitmapTiled(const TextureHandle& texture, const Point2I& firstCell, U32 columns, U32 rows);
+constexpr U32 dglMaxTiledCopies = 16384;
 /// A source rectangle at its own size at a point.
 void dglDrawBitmapSR(const TextureHandle& texture, const Point2I& at, const RectI& source, U32 flip = GFlip_None);
 /// A square of side size turned by angle radians about its centre, with the texture already bound; sets no

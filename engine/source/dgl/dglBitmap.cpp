@@ -8,6 +8,7 @@
 #include "math/mMatrix.h"
 #include "platform/GLFunctionTable.h"
 
+#include <cmath>
 #include <utility>
 
 void dglDrawBitmapStretchSR(const TextureHandle& texture, const RectI& destination, const RectI& source, U32 flip,
@@ -98,6 +99,75 @@ void dglDrawBitmapStretch(const TextureHandle& texture, const RectI& destination
 {
   const RectI whole(0, 0, S32(texture.getWidth()), S32(texture.getHeight()));
   dglDrawBitmapStretchSR(texture, destination, whole, flip, spinAngle, useEnvColor);
+}
+
+void dglDrawBitmapTiled(const TextureHandle& texture, const Point2I& firstCell, U32 columns, U32 rows)
+{
+  const U32 width = texture.getWidth(), height = texture.getHeight();
+  const U32 textureWidth = texture.getTextureWidth(), textureHeight = texture.getTextureHeight();
+  if (!columns || !rows || !width || !height || !textureWidth || !textureHeight)
+    return;
+
+  const ColorI& modulation = DGLState::modulation();
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture.getGLName());
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4ub(modulation.red, modulation.green, modulation.blue, modulation.alpha);
+
+  const F32 left = F32(firstCell.x), top = F32(firstCell.y);
+  if (width == textureWidth && height == textureHeight) {
+    // The texture holds the bitmap and nothing else: it repeats by itself over one quad.
+    GLint wrapS = GL_REPEAT, wrapT = GL_REPEAT;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const F32 right = left + F32(columns) * F32(width), bottom = top + F32(rows) * F32(height);
+    glBegin(GL_TRIANGLE_FAN);
+    glTexCoord2f(0.0f, F32(rows));
+    glVertex2f(left, bottom);
+    glTexCoord2f(F32(columns), F32(rows));
+    glVertex2f(right, bottom);
+    glTexCoord2f(F32(columns), 0.0f);
+    glVertex2f(right, top);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(left, top);
+    glEnd();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+  } else {
+    // A padded texture cannot repeat the bitmap alone: one quad per copy, copies scaled up when too many.
+    const F64 cells = F64(columns) * F64(rows);
+    U64 scale = cells > dglMaxTiledCopies ? U64(std::floor(std::sqrt(cells / dglMaxTiledCopies))) : 1;
+    if (scale < 1)
+      scale = 1;
+    while (((columns + scale - 1) / scale) * ((rows + scale - 1) / scale) > dglMaxTiledCopies)
+      scale++;
+    const U32 drawnColumns = U32((columns + scale - 1) / scale), drawnRows = U32((rows + scale - 1) / scale);
+    const F32 cellWidth = F32(width * scale), cellHeight = F32(height * scale);
+    const F32 s = F32(width) / F32(textureWidth), t = F32(height) / F32(textureHeight);
+    glBegin(GL_QUADS);
+    for (U32 j = 0; j < drawnRows; j++) {
+      const F32 y0 = top + F32(j) * cellHeight, y1 = y0 + cellHeight;
+      for (U32 i = 0; i < drawnColumns; i++) {
+        const F32 x0 = left + F32(i) * cellWidth, x1 = x0 + cellWidth;
+        glTexCoord2f(0.0f, t);
+        glVertex2f(x0, y1);
+        glTexCoord2f(s, t);
+        glVertex2f(x1, y1);
+        glTexCoord2f(s, 0.0f);
+        glVertex2f(x1, y0);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(x0, y0);
+      }
+    }
+    glEnd();
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
 }
 
 void dglDrawBitmapSR(const TextureHandle& texture, const Point2I& at, const RectI& source, U32 flip)

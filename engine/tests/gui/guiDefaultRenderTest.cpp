@@ -369,6 +369,42 @@ TEST_F(GuiRenderTest, BitmapControlsStretchOrTileFromTheirScrollOffset)
   EXPECT_TRUE(Frame::same(frame.at(60, 18), Background));
 }
 
+// Tiny pictures tile the whole control: a one-pixel picture (its texture is just that pixel, repeated by the
+// texture itself) and a three-pixel one (a padded texture, one quad per copy), each copy in its place.
+TEST_F(GuiRenderTest, TinyWrappedBitmapsTileTheWholeControl)
+{
+  GLTEST_NEED(mReason);
+  TempDir dir;
+  const ColorI Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255);
+  writeColumns(dir / "dot.png", 1, {{1, Red}});
+  writeColumns(dir / "three.png", 3, {{1, Red}, {1, Green}, {1, Blue}});
+  Resources resources(dir.path());
+
+  std::unique_ptr<GuiBitmapCtrl> control(new GuiBitmapCtrl);
+  control->setControlProfile(mProfile);
+  control->setBounds(RectI(0, 0, 128, 16));
+  control->setDataField(StringTable::insert("wrap"), nullptr, "1");
+
+  control->setBitmap("dot");
+  begin(Background);
+  control->onRender(Point2I(0, 10), RectI(0, 0, Width, Height));
+  Frame frame = readFrame();
+  // one copy more than fits each way, as the tiling always draws (the canvas's clip cuts it off)
+  EXPECT_EQ(frame.bounds(Red), RectI(0, 10, 129, 17));
+  for (S32 x : {0, 1, 63, 127})
+    EXPECT_TRUE(Frame::same(frame.at(x, 20), Red)) << x;
+
+  control->setBitmap("three");
+  control->setValue(0, 0);
+  const Point2I start = control->getStartPoint();
+  begin(Background);
+  control->onRender(Point2I(0, 10), RectI(0, 0, Width, Height));
+  frame = readFrame();
+  const ColorI colours[3] = {Red, Green, Blue};
+  for (S32 x = 0; x < 128; x++)
+    EXPECT_TRUE(Frame::same(frame.at(x, 20), colours[((x + start.x) % 3 + 3) % 3])) << x;
+}
+
 // Text in a control's space: at the left, the right or the middle as the profile says, but at the left whenever
 // it is wider than the space.
 TEST_F(GuiRenderTest, TextIsPlacedAsTheProfileJustifiesIt)

@@ -102,10 +102,10 @@ void GuiBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
       const S64 firstRow = std::max<S64>(0, (S64(updateRect.point.y) - originY) / height - 1);
       const S64 lastRow =
           std::min<S64>(rows, (S64(updateRect.point.y) + updateRect.extent.y - originY) / height + 1);
-      for (S64 j = firstRow; j < lastRow; ++j)
-        for (S64 i = firstColumn; i < lastColumn; ++i)
-          dglDrawBitmapStretch(mTextureHandle,
-                               RectI(S32(originX + i * width), S32(originY + j * height), width, height));
+      if (lastColumn > firstColumn && lastRow > firstRow)
+        dglDrawBitmapTiled(mTextureHandle,
+                           Point2I(S32(originX + firstColumn * width), S32(originY + firstRow * height)),
+                           U32(lastColumn - firstColumn), U32(lastRow - firstRow));
     }
     else
       dglDrawBitmapStretch(mTextureHandle, RectI(offset, mBounds.extent));
