@@ -193,10 +193,9 @@ TEST_F(OpenGLDeviceTest, InitWindowDetectsTheDevicesAndSetsTheFirstMode)
   Con::setVariable("$pref::Video::windowedRes", "640x480x32");
   ConsoleCapture capture;
   Platform::initWindow(320, 320, "Display Test");
-  const std::vector<std::string> detection(capture.lines().begin(), capture.lines().begin() + 5);
-  const std::vector<std::string> expected = {"Video Init:", "   Accelerated OpenGL display device detected.",
-                                             "   Accelerated D3D device not detected.",
-                                             "   Voodoo 2 display device not detected.", ""};
+  // The absent devices of other systems go unmentioned.
+  const std::vector<std::string> detection(capture.lines().begin(), capture.lines().begin() + 3);
+  const std::vector<std::string> expected = {"Video Init:", "   Accelerated OpenGL display device detected.", ""};
   EXPECT_EQ(detection, expected);
   EXPECT_TRUE(PlatformState::get().windowInitialised);
   EXPECT_STREQ(Platform::getWindowTitle(), "Display Test");
