@@ -51,6 +51,7 @@ one() {
   [ -d "$seeds" ] && args+=("$seeds")
   local log="$build/logs/$name.log" rc=0
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1} \
+    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/tools/fuzz-leaks.supp} \
     "$bin" "${args[@]}" >"$log" 2>&1 || rc=$?
   [ -z "$seconds" ] && rm -rf "$work"
   if [ $rc -ne 0 ]; then
