@@ -88,7 +88,11 @@ const char* TSShape::validate() const
       return "a node's name is not in the name table";
     if (nodes[i].parentIndex < -1 || nodes[i].parentIndex >= nodes.count)
       return "a node's parent is not a node of the shape";
-    // Following the parents must reach a root within as many steps as there are nodes.
+  }
+  // Every parent is now known to be a node: following them must reach a root within as many steps as there are
+  // nodes.
+  for (S32 i = 0; i < nodes.count; i++)
+  {
     S32 at = i;
     for (S32 steps = 0; at >= 0; steps++)
     {

@@ -30,6 +30,8 @@ TEST_F(TSShapeBadFile, EveryIndexOutsideItsTableIsRefused)
       {"node parent below -1", Feature::Plain, [](Shape& s) { s.nodes[0].parent = -2; }},
       {"node its own parent", Feature::Plain, [](Shape& s) { s.nodes[0].parent = 0; }},
       {"two nodes in a cycle", Feature::Skin, [](Shape& s) { s.nodes[0].parent = 1; }},
+      {"parent of a later node beyond the nodes", Feature::Skin,
+       [](Shape& s) { s.nodes[0].parent = 1; s.nodes[1].parent = 100000; }},
       {"object on a missing node", Feature::Plain, [](Shape& s) { s.objects[0].node = 3; }},
       {"object meshes past the table", Feature::Plain, [](Shape& s) { s.objects[0].numMeshes = 2; }},
       {"object meshes before the table", Feature::Plain, [](Shape& s) { s.objects[0].firstMesh = -1; }},
