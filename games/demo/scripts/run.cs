@@ -11,7 +11,7 @@ function demoStartJournal()
       if (!isFile($Demo::play))
       {
          error("Demo: no journal " @ $Demo::play @ " to play.");
-         quit(1);
+         quit();
          return;
       }
       echo("Demo: playing the journal " @ $Demo::play);

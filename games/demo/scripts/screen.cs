@@ -6,7 +6,7 @@ function demoOpenScreen()
    if (!createCanvas("Vorant demo: Bumper Garden"))
    {
       error("Demo: no window could be opened.");
-      quit(1);
+      quit();
       return;
    }
    new GuiControl(DemoScreen) {
