@@ -443,19 +443,30 @@ bool GuiFrameSetCtrl::removeRow()
 
 // ---- console methods ------------------------------------------------------------------------------------------
 
+namespace {
+
+/// frameBorder and frameMovable: with no state the frame's border goes back to automatic; an unknown state name
+/// leaves it as it is.
+void setFrameState(GuiFrameSetCtrl* object, S32 argc, const char** argv, S32 GuiFrameSetCtrl::FrameDetail::*state)
+{
+  GuiFrameSetCtrl::FrameDetail* detail = object->frameDetail(U32(std::atoi(argv[2])));
+  if (!detail)
+    return;
+  if (argc == 3)
+    detail->*state = GuiFrameSetCtrl::FRAME_STATE_AUTO;
+  else if (const S32 named = GuiFrameSetCtrl::frameStateOf(argv[3]); named >= 0)
+    detail->*state = named;
+}
+
+} // namespace
+
 ConsoleMethod(GuiFrameSetCtrl, frameBorder, void, 3, 4,
               "( index [ , enable = true ] ) Use the frameBorder method to change the frame's enable state.\n"
               "This function is not working as of this writing\n"
               "@param index Frame index to enable/disable/enable \x96 Currently a boolean, but should actually be a "
               "string: alwaysOn, alwaysOff, dynamic.\n@return No return value.")
 {
-  GuiFrameSetCtrl::FrameDetail* detail = object->frameDetail(U32(std::atoi(argv[2])));
-  if (!detail)
-    return;
-  if (argc == 3)
-    detail->mBorderEnable = GuiFrameSetCtrl::FRAME_STATE_AUTO;
-  else if (const S32 state = GuiFrameSetCtrl::frameStateOf(argv[3]); state >= 0)
-    detail->mBorderEnable = state;
+  setFrameState(object, argc, argv, &GuiFrameSetCtrl::FrameDetail::mBorderEnable);
 }
 
 ConsoleMethod(GuiFrameSetCtrl, frameMovable, void, 3, 4,
@@ -464,13 +475,7 @@ ConsoleMethod(GuiFrameSetCtrl, frameMovable, void, 3, 4,
               "@param index Frame index to enable/disable/enable \x96 Currently a boolean, but should actually be a "
               "string: alwaysOn, alwaysOff, dynamic.\n@return No return value.")
 {
-  GuiFrameSetCtrl::FrameDetail* detail = object->frameDetail(U32(std::atoi(argv[2])));
-  if (!detail)
-    return;
-  if (argc == 3)
-    detail->mBorderMovable = GuiFrameSetCtrl::FRAME_STATE_AUTO;
-  else if (const S32 state = GuiFrameSetCtrl::frameStateOf(argv[3]); state >= 0)
-    detail->mBorderMovable = state;
+  setFrameState(object, argc, argv, &GuiFrameSetCtrl::FrameDetail::mBorderMovable);
 }
 
 ConsoleMethod(GuiFrameSetCtrl, frameMinExtent, void, 5, 5,

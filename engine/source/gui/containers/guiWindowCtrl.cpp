@@ -408,32 +408,12 @@ bool GuiWindowCtrl::onKeyDown(const GuiEvent& event)
 
 GuiControl* GuiWindowCtrl::findNextTabable(GuiControl* curResponder, bool firstCall)
 {
-  if (firstCall)
-    smPrevResponder = nullptr;
-  if (!curResponder || !controlIsChild(curResponder))
-    return nullptr;
-  GuiControl* found = nullptr;
-  for (U32 i = 0; i < size() && !found; ++i)
-    found = static_cast<GuiControl*>(at(S32(i)))->findNextTabable(curResponder, false);
-  if (!found)
-    found = findFirstTabable();
-  mFirstResponder = found;
-  return found;
+  return findTabableWrappingInside(curResponder, firstCall, true);
 }
 
 GuiControl* GuiWindowCtrl::findPrevTabable(GuiControl* curResponder, bool firstCall)
 {
-  if (firstCall)
-    smCurResponder = nullptr;
-  if (!curResponder || !controlIsChild(curResponder))
-    return nullptr;
-  GuiControl* found = nullptr;
-  for (U32 i = 0; i < size() && !found; ++i)
-    found = static_cast<GuiControl*>(at(S32(i)))->findPrevTabable(curResponder, false);
-  if (!found)
-    found = findLastTabable();
-  mFirstResponder = found;
-  return found;
+  return findTabableWrappingInside(curResponder, firstCall, false);
 }
 
 //---------------------------------------------------------------------------------------------------------------

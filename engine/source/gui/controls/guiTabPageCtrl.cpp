@@ -47,32 +47,12 @@ bool GuiTabPageCtrl::onMouseDownEditor(const GuiEvent&, Point2I)
 
 GuiControl* GuiTabPageCtrl::findNextTabable(GuiControl* curResponder, bool firstCall)
 {
-  if (firstCall)
-    smPrevResponder = nullptr;
-  if (!curResponder || !controlIsChild(curResponder))
-    return nullptr;
-  GuiControl* found = nullptr;
-  for (U32 i = 0; i < size() && !found; ++i)
-    found = static_cast<GuiControl*>(at(S32(i)))->findNextTabable(curResponder, false);
-  if (!found)
-    found = findFirstTabable();
-  mFirstResponder = found;
-  return found;
+  return findTabableWrappingInside(curResponder, firstCall, true);
 }
 
 GuiControl* GuiTabPageCtrl::findPrevTabable(GuiControl* curResponder, bool firstCall)
 {
-  if (firstCall)
-    smCurResponder = nullptr;
-  if (!curResponder || !controlIsChild(curResponder))
-    return nullptr;
-  GuiControl* found = nullptr;
-  for (U32 i = 0; i < size() && !found; ++i)
-    found = static_cast<GuiControl*>(at(S32(i)))->findPrevTabable(curResponder, false);
-  if (!found)
-    found = findLastTabable();
-  mFirstResponder = found;
-  return found;
+  return findTabableWrappingInside(curResponder, firstCall, false);
 }
 
 void GuiTabPageCtrl::setText(const char* text)

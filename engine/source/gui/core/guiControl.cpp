@@ -756,6 +756,24 @@ GuiControl* GuiControl::findPrevTabable(GuiControl* curResponder, bool firstCall
   return found;
 }
 
+GuiControl* GuiControl::findTabableWrappingInside(GuiControl* curResponder, bool firstCall, bool forward)
+{
+  if (firstCall)
+    (forward ? smPrevResponder : smCurResponder) = nullptr;
+  if (!curResponder || !controlIsChild(curResponder))
+    return nullptr;
+  GuiControl* found = nullptr;
+  for (U32 i = 0; i < size() && !found; ++i)
+  {
+    GuiControl* child = static_cast<GuiControl*>(at(S32(i)));
+    found = forward ? child->findNextTabable(curResponder, false) : child->findPrevTabable(curResponder, false);
+  }
+  if (!found)
+    found = forward ? findFirstTabable() : findLastTabable();
+  mFirstResponder = found;
+  return found;
+}
+
 //---------------------------------------------------------------------------------------------------------------
 // Accelerators, keys and actions
 

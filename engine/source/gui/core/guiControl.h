@@ -224,6 +224,9 @@ protected:
   void registerOwnAccelerator();
   /// Whether the profile says this control takes part in tab order.
   bool isTabable() const;
+  /// Tab order that stays inside this control: the next (or previous) tab stop among the children after the
+  /// current responder, wrapping round to the first (or last); nothing when the responder is not inside.
+  GuiControl* findTabableWrappingInside(GuiControl* curResponder, bool firstCall, bool forward);
 
   bool mIsContainer = false;
   GuiControlProfilePtr mProfile;
