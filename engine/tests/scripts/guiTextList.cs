@@ -1,5 +1,6 @@
 // The text list from script: rows added, inserted, found, changed and removed by id and index, the selection and
-// its callbacks, active flags and both sorts both ways. A canvas made with "new" stands in for the root, so the
+// its callbacks, active flags and both sorts both ways; a text list and a menu bar saved by the object writer and
+// loaded back. A canvas made with "new" stands in for the root, so the
 // list wakes and measures its rows with its font.
 exec("harness/check.cs");
 
@@ -139,5 +140,30 @@ check("without fitting its parent the list is as wide as its widest row plus 8",
 check("and as high as its rows", getWord(List.getExtent(), 1) > 20, 1);
 List.clear();
 check("an empty list has no height", getWord(List.getExtent(), 1), 2);
+
+// ---- saved and loaded back ----------------------------------------------------------------------------------
+
+// A screen with a text list in a scroll control and a menu bar, written by the object writer and run back: the
+// fields come back; rows and menus are made by script, so they do not.
+new GuiControl(Screen) {
+   extent = "400 300";
+   new GuiScrollCtrl(SavedScroll) { extent = "200 100";
+      new GuiTextListCtrl(SavedList) { enumerate = true; resizeCell = false; columns = "0 40 -1 120";
+         fitParentWidth = false; clipColumnText = true; };
+   };
+   new GuiMenuBar(SavedBar) { extent = "400 20"; Padding = 7; };
+};
+SavedList.addRow(1, "row");
+SavedBar.addMenu("File", 1);
+Screen.save("saved/textList.gui");
+Screen.delete();
+exec("saved/textList.gui");
+check("loaded back", isObject(SavedList) && isObject(SavedBar) && SavedList.getGroup() == SavedScroll.getId(), 1);
+check("list fields", SavedList.enumerate SPC SavedList.resizeCell SPC SavedList.fitParentWidth SPC
+      SavedList.clipColumnText, "1 0 0 1");
+check("columns", SavedList.columns, "0 40 -1 120");
+check("no rows", SavedList.rowCount(), 0);
+check("menu bar padding", SavedBar.Padding, 7);
+Screen.delete();
 
 finishChecks();

@@ -1089,7 +1089,8 @@ void GuiMLTextCtrl::scrollToTop()
 void GuiMLTextCtrl::scrollToBottom()
 {
   if (GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent()))
-    scroll->scrollRectVisible(RectI(0, mBounds.point.y + mBounds.extent.y, 1, 1));
+    // The rectangle is in this control's own coordinates: its last row, wherever the scroll has moved it.
+    scroll->scrollRectVisible(RectI(0, mBounds.extent.y - 1, 1, 1));
 }
 
 //---------------------------------------------------------------------------------------------------------------
