@@ -7,7 +7,7 @@
 
 #include "VSX/particles/vsxParticleEffect.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 
 #include <cstdint>
 

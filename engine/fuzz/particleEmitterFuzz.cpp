@@ -6,7 +6,7 @@
 
 #include "VSX/particles/vsxParticleEffect.h"
 #include "VSX/particles/vsxParticleEmitter.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 
 #include <cstdint>
 

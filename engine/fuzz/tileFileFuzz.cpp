@@ -6,7 +6,7 @@
 #include "fuzzSupport.h"
 
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/tiles/vsxTileLayer.h"
 #include "VSX/tiles/vsxTileMap.h"
 

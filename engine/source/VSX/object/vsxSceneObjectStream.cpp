@@ -12,7 +12,7 @@
 
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObject.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "VSX/particles/vsxGraphField.h"
 
 #include "VSX/common/vsxGeometry.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/console.h"
 #include "core/stream.h"
 #include "math/mMathFn.h"

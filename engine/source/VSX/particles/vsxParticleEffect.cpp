@@ -3,7 +3,7 @@
 #include "VSX/common/vsxDebugStats.h"
 #include "VSX/particles/vsxParticleEmitter.h"
 #include "VSX/scene/vsxSceneGraph.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/common/vsxUtility.h"
 #include "console/consoleTypes.h"
 #include "platform/platformStrings.h"

@@ -5,7 +5,7 @@
 #include "VSX/particles/vsxParticleEffect.h"
 #include "VSX/particles/vsxParticleImage.h"
 #include "VSX/scene/vsxSceneGraph.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/console.h"
 #include "math/mMathFn.h"
 

@@ -8,7 +8,7 @@
 #include "VSX/particles/vsxParticleImage.h"
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "platform/platformStrings.h"

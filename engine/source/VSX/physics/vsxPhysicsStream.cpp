@@ -13,7 +13,7 @@
 // than the stream still holds), so a broken stream leaves the body as it was.
 #include "VSX/physics/vsxPhysicsStream.h"
 
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "core/stream.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObject.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/consoleObject.h"
 #include "core/resManager.h"
 #include "platform/platformStrings.h"

@@ -3,7 +3,7 @@
 
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/consoleTypes.h"
 #include "VSX/common/vsxUtility.h"
 #include "platform/GLFunctionTable.h"

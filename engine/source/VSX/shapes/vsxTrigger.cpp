@@ -4,7 +4,7 @@
 
 #include "VSX/object/vsxSceneDatablocks.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/console.h"
 #include "core/hashFunction.h"
 #include "platform/platformStrings.h"

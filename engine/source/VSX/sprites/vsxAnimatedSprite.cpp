@@ -3,7 +3,7 @@
 
 #include "VSX/object/vsxSceneObjectStream.h"
 #include "VSX/sprites/vsxSpriteDraw.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "platform/platformStrings.h"
 
 IMPLEMENT_CONOBJECT(vsxAnimatedSprite);

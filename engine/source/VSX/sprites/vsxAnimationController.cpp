@@ -2,7 +2,7 @@
 
 #include "VSX/sprites/vsxAnimationDatablock.h"
 #include "VSX/common/vsxGeometry.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "core/stream.h"
 #include "platform/GLFunctionTable.h"
 

@@ -2,7 +2,7 @@
 
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "platform/GLFunctionTable.h"
 
 IMPLEMENT_CONOBJECT(vsxChunkedSprite);

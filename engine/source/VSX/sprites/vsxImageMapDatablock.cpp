@@ -1,7 +1,7 @@
 #include "VSX/sprites/vsxImageMapDatablock.h"
 
 #include "VSX/common/vsxGeometry.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gPalette.h"

@@ -3,7 +3,7 @@
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/object/vsxSceneObjectStream.h"
 #include "VSX/sprites/vsxSpriteDraw.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "math/mathTypes.h"
 #include "platform/platformStrings.h"
 

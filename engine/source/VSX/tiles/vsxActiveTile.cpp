@@ -2,7 +2,7 @@
 #include "VSX/tiles/vsxActiveTile.h"
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/object/vsxSceneObject.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/tiles/vsxTileImageMaps.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/platformStrings.h"

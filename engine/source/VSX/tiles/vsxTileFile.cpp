@@ -9,7 +9,7 @@
 #include "VSX/object/vsxSceneDatablocks.h"
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/tiles/vsxTileLayer.h"
 #include "core/resManager.h"
 

@@ -3,7 +3,7 @@
 #include "VSX/tiles/vsxTileLayer.h"
 #include "VSX/tiles/vsxActiveTile.h"
 #include "VSX/scene/vsxSceneGraph.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/tiles/vsxTileImageMaps.h"
 #include "console/consoleTypes.h"
 #include "platform/platformStrings.h"

@@ -2,7 +2,7 @@
 #include "VSX/tiles/vsxTileMap.h"
 #include "VSX/tiles/vsxActiveTile.h"
 #include "VSX/common/vsxGeometry.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/tiles/vsxTileImageMaps.h"
 #include "VSX/tiles/vsxTileLayer.h"
 #include "console/simEvents.h"

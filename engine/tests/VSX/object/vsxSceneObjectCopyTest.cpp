@@ -3,7 +3,7 @@
 // byte for byte; a broken copy file changes nothing.
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObject.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
 #include "platform/tempDir.h"

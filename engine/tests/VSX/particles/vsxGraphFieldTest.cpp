@@ -2,7 +2,7 @@
 // base/variation helpers, copies, and the "2DGF" stream from hand-built bytes of both versions.
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/particles/vsxGraphField.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
 #include "math/mRandom.h"
 #include "VSX/vsxStreamBytes.h"

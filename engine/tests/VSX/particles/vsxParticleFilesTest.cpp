@@ -6,7 +6,7 @@
 #include "VSX/particles/vsxParticleEmitter.h"
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
 #include "VSX/vsxSceneFixtures.h"
 

@@ -2,7 +2,7 @@
 // layouts give, version 5 saves back byte for byte, and broken streams are refused without changing the body.
 #include "VSX/physics/vsxPhysics.h"
 #include "VSX/physics/vsxPhysicsStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
 #include "VSX/vsxStreamBytes.h"
 

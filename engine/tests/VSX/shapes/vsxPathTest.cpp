@@ -3,7 +3,7 @@
 // that never put a non-finite position on an object.
 #include "VSX/shapes/vsxPath.h"
 #include "VSX/scene/vsxSceneGraph.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
 
 #include <cmath>

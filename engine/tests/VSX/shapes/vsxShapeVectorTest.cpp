@@ -5,7 +5,7 @@
 #include "VSX/object/vsxSceneObjectStream.h"
 #include "VSX/scene/vsxSceneWindow.h"
 #include "VSX/shapes/vsxShapeVector.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
 #include "dgl/drawTestSupport.h"
 #include "VSX/vsxSceneFixtures.h"

@@ -5,7 +5,7 @@
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObjectStream.h"
 #include "VSX/scene/vsxSceneWindow.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/shapes/vsxTextObject.h"
 #include "console/simTestSupport.h"
 #include "dgl/drawTestSupport.h"

@@ -3,7 +3,7 @@
 // and the inside set keeps each id once however it grows.
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/shapes/vsxTrigger.h"
 #include "console/simTestSupport.h"
 #include "VSX/vsxSceneFixtures.h"

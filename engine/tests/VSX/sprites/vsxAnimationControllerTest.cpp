@@ -6,7 +6,7 @@
 
 #include "VSX/sprites/vsxAnimationController.h"
 #include "VSX/common/vsxGeometry.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "math/mRandom.h"
 
 #include <string>

@@ -9,7 +9,7 @@
 #include "VSX/sprites/vsxScroller.h"
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "VSX/object/vsxSceneObjectStream.h"
 #include "VSX/scene/vsxSceneWindow.h"
 #include "VSX/sprites/vsxStaticSprite.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "dgl/drawTestSupport.h"
 #include "platform/platformFiles.h"
 

@@ -4,7 +4,7 @@
 #include "VSX/tiles/vsxTileImageTestBase.h"
 
 #include "VSX/sprites/vsxAnimationDatablock.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/tiles/vsxTileImageMaps.h"
 
 namespace {

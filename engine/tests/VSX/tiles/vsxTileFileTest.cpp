@@ -4,7 +4,7 @@
 #include "VSX/tiles/vsxActiveTile.h"
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/tiles/vsxTileLayer.h"
 #include "VSX/tiles/vsxTileMap.h"
 #include "console/simTestSupport.h"

@@ -5,7 +5,7 @@
 #include "VSX/tiles/vsxTileImageTestBase.h"
 
 #include "VSX/object/vsxSceneObjectStream.h"
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 #include "VSX/vsxSceneFixtures.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Shared pieces of the 2D scene streams: the process-wide save key, string and size helpers, the memory stream.
-#include "VSX/scene/vsxStreamScheme.h"
+#include "VSX/common/vsxStreamScheme.h"
 
 #include "core/fileStream.h"
 #include "core/resManager.h"
