@@ -1,9 +1,12 @@
-// The demo game, played back from its recorded journal: tools/run-demo.sh without a display does the same. The
-// journal (games/demo/journal/demo.jrn) holds a short session of keys, mouse clicks, a save and a load, recorded by
-// games/demo/tools/record-journal.sh; played back for the same number of scene ticks it must end on the checked-in
-// reference picture. When the game changes, record the journal again and draw the reference anew:
+// The bundled games, played back from their recorded journals: tools/run-demo.sh without a display does the same for
+// the example game. Each journal holds a short session of keys (and, for the example game, mouse clicks, a save and
+// a load), recorded by the game's tools/record-journal.sh; played back for the same number of scene ticks the game
+// must print its lines and end on the checked-in reference picture. When a game changes, record its journal again
+// and draw the reference anew:
 //     games/demo/tools/record-journal.sh build/debug/vorant
-//     VORANT_DEMO_REFERENCE_OUT=engine/tests/demo/reference.png build/debug/vorant_tests --gtest_filter='DemoGame.*'
+//     games/first-game/tools/record-journal.sh build/debug/vorant
+//     VORANT_DEMO_REFERENCE_OUT=engine/tests/demo build/debug/vorant_tests --gtest_filter='DemoGame.*'
+// (the last writes <game>-reference.png for each game into that folder).
 #include "../platform/glTestSupport.h"
 #include "../platform/tempDir.h"
 #include "../VSX/vsxScriptRun.h"
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,50 +52,55 @@ std::string run(const std::string& command, int& status)
   return output;
 }
 
-} // namespace
+/// A game of games/ with its recorded session and what its playback must print.
+struct RecordedGame
+{
+  const char* folder;                   ///< under games/
+  const char* journal;                  ///< inside the game's folder
+  std::vector<const char*> lines;       ///< printed by the playback
+  std::vector<const char*> absentLines; ///< never printed
+};
 
 // Software GL may round a few edge pixels of text or of a scaled picture differently on another machine: a pixel
 // matches when every channel is within 8 of the reference, and at most 200 pixels (0.04 % of the frame) may miss.
 // A ball that ends a single pixel away from where the recording left it changes far more than that.
-TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
+void playBackToReference(const RecordedGame& game)
 {
-  const std::string demo = vsxScriptRun::sourceRoot() + "/games/demo";
-  const std::string ticks = readText(demo + "/journal/ticks");
+  const std::string folder = vsxScriptRun::sourceRoot() + "/games/" + game.folder;
+  const std::string ticks = readText(folder + "/journal/ticks");
   ASSERT_FALSE(ticks.empty());
   TempDir work;
   // Under the sanitizers, no leak check (see the window tests): the GL driver is loaded, unloaded and loaded again.
-  const std::string command = "cp -R " + demo + "/. " + work.path() + " && rm -rf " + (work / "shots") +
+  const std::string command = "cp -R " + folder + "/. " + work.path() + " && rm -rf " + (work / "shots") +
                                " && XDG_DATA_HOME=" + (work / ".userdata") +
                                " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY +
-                               " -project " + work.path() + " -play journal/demo.jrn -ticks " +
+                               " -project " + work.path() + " -play " + game.journal + " -ticks " +
                                ticks.substr(0, ticks.find_first_of("\r\n")) + " -shot shots/last.png </dev/null 2>&1";
   int status = 0;
   const std::string output = run(command, status);
-  if (output.find("no window could be opened") != std::string::npos)
-    GLTEST_NEED("the demo could not open its window: " + output);
+  if (output.find("no window could be opened") != std::string::npos ||
+      output.find("No window could be opened") != std::string::npos)
+    GLTEST_NEED(std::string(game.folder) + " could not open its window: " + output);
   EXPECT_EQ(status, 0) << output;
-  // The recorded session's keys and clicks arrive: it saves the game, sends the critter somewhere and loads; balls
-  // roll into the goal ring (a trigger area) on the way.
-  for (const char* line : {"Demo: playing the journal journal/demo.jrn", "Demo: the garden holds 8 objects, 4 of them balls, and 74 wall tiles",
-                           "Demo: Goal!", "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
-                           "Demo: the last frame is in shots/last.png"})
+  for (const char* line : game.lines)
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
-  EXPECT_EQ(output.find("Journal:"), std::string::npos) << output;
-  EXPECT_EQ(output.find("failed onWake"), std::string::npos) << output;
+  for (const char* line : game.absentLines)
+    EXPECT_EQ(output.find(line), std::string::npos) << line << "\n" << output;
 
   GBitmap frame;
   ASSERT_TRUE(readPNG(work / "shots/last.png", frame)) << output;
   ASSERT_EQ(frame.getWidth(), 800u);
   ASSERT_EQ(frame.getHeight(), 600u);
+  const std::string name = std::string(game.folder) + "-reference.png";
   if (const char* out = std::getenv("VORANT_DEMO_REFERENCE_OUT"); out && *out)
   {
     FileStream stream;
-    ASSERT_TRUE(stream.open(out, FileStream::Write));
+    ASSERT_TRUE(stream.open((std::string(out) + "/" + name).c_str(), FileStream::Write));
     ASSERT_TRUE(frame.writePNG(stream, true));
-    GTEST_SKIP() << "reference picture written to " << out;
+    GTEST_SKIP() << "reference picture written to " << out << "/" << name;
   }
   GBitmap reference;
-  ASSERT_TRUE(readPNG(vsxScriptRun::sourceRoot() + "/engine/tests/demo/reference.png", reference));
+  ASSERT_TRUE(readPNG(vsxScriptRun::sourceRoot() + "/engine/tests/demo/" + name, reference));
   ASSERT_EQ(reference.getWidth(), frame.getWidth());
   ASSERT_EQ(reference.getHeight(), frame.getHeight());
   U32 missed = 0, firstX = 0, firstY = 0;
@@ -107,4 +116,29 @@ TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
         firstX = x, firstY = y;
     }
   EXPECT_LE(missed, 200u) << "first different pixel at " << firstX << "," << firstY << "\n" << output;
+}
+
+} // namespace
+
+// The example game: the recorded session's keys and clicks arrive: it saves the game, sends the critter somewhere
+// and loads; balls roll into the goal ring (a trigger area) on the way.
+TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
+{
+  playBackToReference({"demo", "journal/demo.jrn",
+                       {"Demo: playing the journal journal/demo.jrn",
+                        "Demo: the garden holds 8 objects, 4 of them balls, and 74 wall tiles", "Demo: Goal!",
+                        "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
+                        "Demo: the last frame is in shots/last.png"},
+                       {"Journal:", "failed onWake"}});
+}
+
+// The game of docs/first-game.md, written as the guide writes it: the critter bumps the ball twice, F5 keeps the
+// best score, and nothing on the way is an error (a guide whose code prints errors is wrong).
+TEST(DemoGame, TheFirstGameOfTheGuidePlaysBackToItsReferencePicture)
+{
+  playBackToReference({"first-game", "journal/first-game.jrn",
+                       {"First game: playing the journal journal/first-game.jrn", "Best score so far: 0", "Score 1",
+                        "Score 2", "Best score 2 saved", "First game: finished after 250 ticks; score 2, best 2",
+                        "First game: the last frame is in shots/last.png", "Goodbye."},
+                       {"Journal:", "Unknown command", "Failed to load", "parse error", "main.cs (", "run.cs ("}});
 }
