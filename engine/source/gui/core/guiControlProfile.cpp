@@ -200,11 +200,12 @@ void GuiControlProfile::incRefCount()
   if (mFont.isNull())
     Con::errorf("Failed to load/create profile font (%s/%d)", face, mFontSize);
 
-  // Kept so that the bitmap array can be cut from its pixels.
-  if (mBitmapName && *mBitmapName)
+  // Kept so that the bitmap array can be cut from its pixels. A profile without a bitmap is no error.
+  if (mBitmapName && *mBitmapName) {
     mTextureHandle = TextureHandle(mBitmapName, SingleLevelKeepTexture, false);
-  if (mTextureHandle.isNull())
-    Con::errorf("Failed to load profile bitmap (%s)", mBitmapName ? mBitmapName : "");
+    if (mTextureHandle.isNull())
+      Con::errorf("Failed to load profile bitmap (%s)", mBitmapName);
+  }
 
   if (mBorder == -1 || mBorder == -2)
     constructBitmapArray();
