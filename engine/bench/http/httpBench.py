@@ -35,6 +35,18 @@ def measure(command, cwd=None):
     return wall, usage.ru_utime + usage.ru_stime, got
 
 
+def build_type(vorant):
+    """The CMake build type of the tree the engine was built in, or "unknown"."""
+    cache = os.path.join(os.path.dirname(os.path.abspath(vorant)), "CMakeCache.txt")
+    try:
+        for line in open(cache):
+            if line.startswith("CMAKE_BUILD_TYPE:"):
+                return line.split("=", 1)[1].strip() or "unknown"
+    except OSError:
+        pass
+    return "unknown"
+
+
 def main():
     vorant, curl_client, server_script = sys.argv[1:4]
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
@@ -79,7 +91,10 @@ def main():
                 sys.exit("bench: the two sides read different byte counts for %s: %d and %d" %
                          (mode, results[("vorant", mode)][2], results[("libcurl", mode)][2]))
 
+        kind = build_type(vorant)
         print("HTTP over 127.0.0.1, one connection per request, same server for both sides (best of %d runs)" % runs)
+        print("engine: %s (%s build)%s" % (vorant, kind, "" if kind == "Release" else
+                                           "  -- not a release build: its figures are not the engine's"))
         print("%-8s %-30s %12s %12s %10s" % ("side", "work", "wall", "processor", "bytes"))
         for side in ("vorant", "libcurl"):
             wall, cpu, got = results[(side, "kb")]

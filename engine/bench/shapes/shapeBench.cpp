@@ -1,0 +1,173 @@
+// Skinned shape animation benchmark: 100 instances of one skinned mesh (1024 vertices, 8 bones in a chain, 2 bone
+// weights on every vertex, one cyclic sequence of 30 rotation and translation keys on every bone; shapeBenchMesh.h),
+// each instance at its own place in the sequence. One benchmark iteration is one frame of all 100 instances.
+//   engine:    per instance, TSShapeInstance::advanceTime (1/60 s), animate() and updateSkins(): key selection,
+//              interpolation, the node pass, then every vertex and normal skinned and the normals renormalised.
+//   irrlicht:  the same mesh built in code as an Irrlicht 1.8 skinned mesh (null driver), per instance
+//              getMesh(frame): key interpolation, the joint pass and the skinning of positions and normals
+//              (shapeBenchIrrlicht.cpp, built in when Irrlicht is installed).
+// The engine's shape is written by the test suite's shape writer and read back by the engine's own loader.
+// Both sides share one mesh between their instances; the frames of consecutive instances always differ, so
+// Irrlicht's "same frame as last time" shortcut never skips work.
+// Usage: vorant_shape_bench [google benchmark flags]   (run by engine/bench/shapes/run-shape-bench.sh)
+#include "dtsWriter.h"
+#include "shapeBenchMesh.h"
+
+#include "console/console.h"
+#include "core/memStream.h"
+#include "core/stringTable.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeInstance.h"
+#include "ts/tsSkinMesh.h"
+#include "ts/tsThread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ShapeBench;
+
+DtsTest::Quat16 packedAboutX(float angle)
+{
+  return DtsTest::Quat16{S16(std::lround(std::sin(angle / 2) * 32767)), 0, 0,
+                         S16(std::lround(std::cos(angle / 2) * 32767))};
+}
+
+DtsTest::Shape engineShape()
+{
+  using namespace DtsTest;
+  Shape s = plate(24);
+  s.names = {"tube", "detail2", "walk"};
+  s.nodes.clear();
+  s.defaultRotations.clear();
+  s.defaultTranslations.clear();
+  for (int b = 0; b < kBones; b++)
+  {
+    s.names.push_back("bone" + std::to_string(b));
+    s.nodes.push_back(Node{S32(s.names.size() - 1), b - 1});
+    s.defaultRotations.push_back(Quat16());
+    s.defaultTranslations.push_back(Vec3{0, 0, boneHeight(b)});
+  }
+  s.subShapeNumNodes = {kBones};
+  s.objects = {{0, 1, 0, 0}};
+  s.details[0].name = 1;
+  s.radius = 8;
+  s.bounds[0] = s.bounds[1] = -1;
+  s.bounds[2] = 0;
+  s.bounds[3] = s.bounds[4] = 1;
+  s.bounds[5] = 8;
+
+  Mesh m;
+  m.type = 1;
+  const std::vector<TubeVertex> verts = tubeVertices();
+  m.vertsPerFrame = S32(verts.size());
+  for (const TubeVertex& t : verts)
+  {
+    m.initialVerts.push_back(Vec3{t.x, t.y, t.z});
+    m.initialNorms.push_back(Vec3{t.nx, t.ny, t.nz});
+    m.tverts.push_back(t.u);
+    m.tverts.push_back(t.v);
+  }
+  for (int i : tubeIndices())
+    m.indices.push_back(S16(i));
+  m.primitives = {{0, S16(m.indices.size()), 0}};
+  for (int b = 0; b < kBones; b++)
+  {
+    // the inverse of the bone's rest place: a move down to the bone's height
+    for (int i = 0; i < 16; i++)
+      m.initialTransforms.push_back(i % 5 == 0 ? 1.0f : i == 11 ? -float(b) : 0.0f);
+    m.nodeIndices.push_back(b);
+  }
+  for (size_t v = 0; v < verts.size(); v++)
+    for (int w = 0; w < 2; w++)
+    {
+      m.vertexIndices.push_back(S32(v));
+      m.boneIndices.push_back(verts[v].bone[w]);
+      m.weights.push_back(verts[v].weight[w]);
+    }
+  s.meshes = {m};
+
+  Sequence q;
+  q.name = 2;
+  q.flags = 0x10; // cyclic
+  q.numKeyframes = kKeys;
+  q.duration = kDuration;
+  q.priority = 1;
+  q.rotation = {(1u << kBones) - 1};
+  q.translation = {(1u << kBones) - 1};
+  for (int b = 0; b < kBones; b++)
+    for (int k = 0; k < kKeys; k++)
+    {
+      s.nodeRotations.push_back(packedAboutX(keyAngle(b, k)));
+      s.nodeTranslations.push_back(Vec3{0, keyShift(b, k), boneHeight(b)});
+    }
+  s.sequences = {q};
+  return s;
+}
+
+std::unique_ptr<TSShape> loadEngineShape()
+{
+  DtsTest::Bytes bytes = DtsTest::writeShape(engineShape());
+  MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+  std::unique_ptr<TSShape> shape(static_cast<TSShape*>(constructTSShape(stream)));
+  if (!shape)
+  {
+    std::fprintf(stderr, "shape bench: the engine refused the benchmark's shape\n");
+    std::exit(1);
+  }
+  return shape;
+}
+
+void engineAnimateAndSkin(benchmark::State& state)
+{
+  std::unique_ptr<TSShape> shape = loadEngineShape();
+  std::vector<std::unique_ptr<TSShapeInstance>> instances;
+  std::vector<TSThread*> threads;
+  for (int i = 0; i < kInstances; i++)
+  {
+    instances.emplace_back(new TSShapeInstance(shape.get(), false));
+    threads.push_back(instances.back()->addThread());
+    instances.back()->setSequence(threads.back(), 0, float(i) / kInstances);
+  }
+  const TSSkinMesh* skin = static_cast<const TSSkinMesh*>(shape->meshes[0]);
+  for (auto _ : state)
+  {
+    for (int i = 0; i < kInstances; i++)
+    {
+      TSShapeInstance& instance = *instances[size_t(i)];
+      instance.advanceTime(kFrameStep, threads[size_t(i)]);
+      instance.animate(0);
+      instance.updateSkins(0);
+      benchmark::DoNotOptimize(skin->verts[kRingVerts * kRings - 1]);
+    }
+  }
+  if (skin->verts.count != kRings * kRingVerts)
+    state.SkipWithError("the skin has the wrong vertex count");
+  state.counters["instances"] = kInstances;
+  state.counters["vertices"] = skin->verts.count;
+  const Point3F& last = skin->verts[kRingVerts * kRings - 1];
+  state.counters["moved"] = movedFromRest(kRingVerts * kRings - 1, last.x, last.y, last.z);
+}
+BENCHMARK(engineAnimateAndSkin)->Name("engine/advance+animate+skin")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  StringTable::create();
+  Con::init();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,105 @@
+// The Irrlicht side of the skinned shape benchmark (see shapeBench.cpp): the same mesh built in code as an
+// Irrlicht 1.8 skinned mesh on the null driver, animated and skinned by getMesh(frame) once per instance. Irrlicht's
+// headers need C++17, so this side is compiled on its own.
+#include "shapeBenchMesh.h"
+
+#include <benchmark/benchmark.h>
+#include <irrlicht/irrlicht.h>
+
+#include <string>
+
+namespace {
+
+using namespace ShapeBench;
+using namespace irr;
+
+scene::ISkinnedMesh* irrlichtMesh(scene::ISceneManager* scene)
+{
+  scene::ISkinnedMesh* mesh = scene->createSkinnedMesh();
+  scene::SSkinMeshBuffer* buffer = mesh->addMeshBuffer();
+  const std::vector<TubeVertex> verts = tubeVertices();
+  for (const TubeVertex& t : verts)
+    buffer->Vertices_Standard.push_back(video::S3DVertex(t.x, t.y, t.z, t.nx, t.ny, t.nz,
+                                                         video::SColor(255, 255, 255, 255), t.u, t.v));
+  for (int i : tubeIndices())
+    buffer->Indices.push_back(u16(i));
+  buffer->recalculateBoundingBox();
+
+  std::vector<scene::ISkinnedMesh::SJoint*> joints;
+  for (int b = 0; b < kBones; b++)
+  {
+    scene::ISkinnedMesh::SJoint* joint = mesh->addJoint(b ? joints.back() : nullptr);
+    joint->Name = ("bone" + std::to_string(b)).c_str();
+    joint->LocalMatrix.setTranslation(core::vector3df(0, 0, boneHeight(b)));
+    for (int k = 0; k < kKeys; k++)
+    {
+      scene::ISkinnedMesh::SPositionKey* position = mesh->addPositionKey(joint);
+      position->frame = f32(k * kIrrFramesPerKey);
+      position->position = core::vector3df(0, keyShift(b, k), boneHeight(b));
+      scene::ISkinnedMesh::SRotationKey* rotation = mesh->addRotationKey(joint);
+      rotation->frame = f32(k * kIrrFramesPerKey);
+      const float a = keyAngle(b, k);
+      rotation->rotation = core::quaternion(std::sin(a / 2), 0, 0, std::cos(a / 2));
+    }
+    joints.push_back(joint);
+  }
+  for (size_t v = 0; v < verts.size(); v++)
+    for (int w = 0; w < 2; w++)
+    {
+      scene::ISkinnedMesh::SWeight* weight = mesh->addWeight(joints[size_t(verts[v].bone[w])]);
+      weight->buffer_id = 0;
+      weight->vertex_id = u32(v);
+      weight->strength = verts[v].weight[w];
+    }
+  mesh->setInterpolationMode(scene::EIM_LINEAR);
+  mesh->updateNormalsWhenAnimating(true);
+  mesh->finalize();
+  return mesh;
+}
+
+void irrlichtGetMesh(benchmark::State& state)
+{
+  SIrrlichtCreationParameters parameters;
+  parameters.DriverType = video::EDT_NULL;
+  parameters.LoggingLevel = ELL_ERROR;
+  IrrlichtDevice* device = createDeviceEx(parameters);
+  if (!device)
+  {
+    state.SkipWithError("Irrlicht gave no null device");
+    return;
+  }
+  scene::ISkinnedMesh* mesh = irrlichtMesh(device->getSceneManager());
+  // The instances' places, in frames: spread over the keyed range like the engine's, advancing at 60 frames a
+  // second of a sequence that lasts kDuration. Each place is a whole frame (getMesh takes an integer).
+  const f32 range = f32((kKeys - 1) * kIrrFramesPerKey);
+  std::vector<f32> place(kInstances);
+  for (int i = 0; i < kInstances; i++)
+    place[size_t(i)] = range * f32(i) / kInstances;
+  const f32 step = range * kFrameStep / kDuration;
+  scene::IMeshBuffer* buffer = mesh->getMeshBuffer(0);
+  s32 lastFrame = -1;
+  for (auto _ : state)
+  {
+    for (int i = 0; i < kInstances; i++)
+    {
+      f32& at = place[size_t(i)];
+      at += step;
+      if (at >= range)
+        at -= range;
+      s32 frame = s32(at);
+      if (frame == lastFrame) // never let Irrlicht reuse the last frame's result
+        frame = (frame + 1) % s32(range);
+      lastFrame = frame;
+      benchmark::DoNotOptimize(mesh->getMesh(frame));
+      benchmark::DoNotOptimize(static_cast<video::S3DVertex*>(buffer->getVertices())[kRingVerts * kRings - 1]);
+    }
+  }
+  state.counters["instances"] = kInstances;
+  state.counters["vertices"] = buffer->getVertexCount();
+  const core::vector3df& last = static_cast<video::S3DVertex*>(buffer->getVertices())[kRingVerts * kRings - 1].Pos;
+  state.counters["moved"] = movedFromRest(kRingVerts * kRings - 1, last.X, last.Y, last.Z);
+  mesh->drop();
+  device->drop();
+}
+BENCHMARK(irrlichtGetMesh)->Name("irrlicht/getMesh")->Unit(benchmark::kMicrosecond);
+} // namespace
