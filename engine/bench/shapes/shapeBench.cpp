@@ -153,6 +153,10 @@ void engineAnimateAndSkin(benchmark::State& state)
     state.SkipWithError("the skin has the wrong vertex count");
   state.counters["instances"] = kInstances;
   state.counters["vertices"] = skin->verts.count;
+  // the first instance put back at the start of the sequence, where both sides have the same pose
+  instances[0]->setSequence(threads[0], 0, 0.0f);
+  instances[0]->animate(0);
+  instances[0]->updateSkins(0);
   const Point3F& last = skin->verts[kRingVerts * kRings - 1];
   state.counters["moved"] = movedFromRest(kRingVerts * kRings - 1, last.x, last.y, last.z);
 }

@@ -96,6 +96,9 @@ void irrlichtGetMesh(benchmark::State& state)
   }
   state.counters["instances"] = kInstances;
   state.counters["vertices"] = buffer->getVertexCount();
+  // the start of the sequence, where both sides have the same pose
+  mesh->getMesh(1);
+  mesh->getMesh(0);
   const core::vector3df& last = static_cast<video::S3DVertex*>(buffer->getVertices())[kRingVerts * kRings - 1].Pos;
   state.counters["moved"] = movedFromRest(kRingVerts * kRings - 1, last.X, last.Y, last.Z);
   mesh->drop();

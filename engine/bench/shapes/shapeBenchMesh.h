@@ -55,8 +55,8 @@ inline std::vector<TubeVertex> tubeVertices()
   return verts;
 }
 
-/// How far a skinned vertex lies from where the tube has it at rest: both sides report it for the last vertex,
-/// to show that their skins truly bent the tube.
+/// How far a skinned vertex lies from where the tube has it at rest: both sides report it for the last vertex at
+/// the start of the sequence, to show that their skins bent the tube alike.
 inline float movedFromRest(int vertex, float x, float y, float z)
 {
   const TubeVertex rest = tubeVertices()[size_t(vertex)];
