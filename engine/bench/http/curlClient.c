@@ -1,7 +1,7 @@
 /* The libcurl side of the HTTP benchmark: the same requests as the engine's script makes, one connection per
  * request ("Connection: close", no reuse), body bytes counted and dropped.
  *   curlClient <port> kb <count>     count sequential GETs of /kb (1 KB)
- *   curlClient <port> big            one GET of /big (5 MB)
+ *   curlClient <port> big <count>    count sequential GETs of /big (5 MB each)
  *   curlClient <port> none           nothing (start-up and shut-down only)
  * Prints "bytes=N" with the body bytes read. */
 #include <curl/curl.h>
@@ -44,8 +44,10 @@ int main(int argc, char** argv)
       ok = fetch(curl, url);
   }
   else if (!strcmp(argv[2], "big")) {
+    const int count = argc > 3 ? atoi(argv[3]) : 1;
     snprintf(url, sizeof(url), "http://127.0.0.1:%s/big", argv[1]);
-    ok = fetch(curl, url);
+    for (int i = 0; i < count && ok; ++i)
+      ok = fetch(curl, url);
   }
   printf("bytes=%zu\n", bodyBytes);
   curl_slist_free_all(headers);

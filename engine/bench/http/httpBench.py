@@ -5,8 +5,9 @@
 
 Each side is one process per run, measured from outside with the same meter (wall time, and the process's own
 user + system time from wait4): 500 sequential 1 KB GETs, each on a new connection ("Connection: close" on both
-sides), and one 5 MB body. The same process doing no request is measured beside each run and subtracted, so
-the figures are the requests' own cost, not start-up. The server is a separate process, not counted. The best
+sides), and a 5 MB body (fetched BIG_COUNT times in a row, each on a new connection, given per MB). The same
+process doing no request is measured beside each run and subtracted, so the figures are the requests' own cost,
+not start-up. The server is a separate process, not counted. The best
 of the runs counts. Both sides must read the same number of body bytes."""
 import os
 import re
@@ -17,6 +18,8 @@ import tempfile
 import time
 
 KB_COUNT = 500
+# The 5 MB body is fetched this many times in a row, so that its figures stand well above the start-up's noise.
+BIG_COUNT = 20
 
 
 def measure(command, cwd=None):
@@ -66,13 +69,16 @@ def main():
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", VORANT_HEADLESS="1")
         os.environ.update(env)
 
+        def count(mode):
+            return BIG_COUNT if mode == "big" else KB_COUNT
+
         def engine(mode):
             with open(os.path.join(project, "bench.cs"), "w") as f:
-                f.write('$benchPort = %s; $benchMode = "%s"; $benchCount = %d;\n' % (port, mode, KB_COUNT))
+                f.write('$benchPort = %s; $benchMode = "%s"; $benchCount = %d;\n' % (port, mode, count(mode)))
             return measure([vorant, "-project", project])
 
         def curl(mode):
-            return measure([curl_client, port, mode, str(KB_COUNT)])
+            return measure([curl_client, port, mode, str(count(mode))])
 
         results = {}
         for side, run in (("vorant", engine), ("libcurl", curl)):
@@ -102,8 +108,8 @@ def main():
                                                           wall / KB_COUNT * 1e3, cpu / KB_COUNT * 1e3, got))
             wall, cpu, got = results[(side, "big")]
             mb = got / (1024.0 * 1024.0)
-            print("%-8s %-30s %9.3f ms %9.3f ms %10d" % (side, "per MB of a 5 MB body", wall / mb * 1e3,
-                                                          cpu / mb * 1e3, got))
+            print("%-8s %-30s %9.3f ms %9.3f ms %10d" % (side, "per MB of a 5 MB body (x%d)" % BIG_COUNT,
+                                                          wall / mb * 1e3, cpu / mb * 1e3, got))
         for mode, label in (("kb", "1 KB GETs"), ("big", "5 MB body")):
             v, c = results[("vorant", mode)], results[("libcurl", mode)]
             print("ratio vorant/libcurl, %s: wall %.2f, processor %.2f" %

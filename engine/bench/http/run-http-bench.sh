@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The HTTP benchmark: the engine's HTTPObject and libcurl fetch the same pages from the same local server
-# (engine/tests/game/net/httpFixtureServer.py on 127.0.0.1): 500 sequential 1 KB GETs and one 5 MB body. Prints
+# (engine/tests/game/net/httpFixtureServer.py on 127.0.0.1): 500 sequential 1 KB GETs and a 5 MB body. Prints
 # wall and processor time per request and per MB for both, and their ratios (see httpBench.py for how).
 # Installs libcurl's development package (Debian libcurl4-openssl-dev) when it is missing.
 # Usage: engine/bench/http/run-http-bench.sh [path to vorant] [runs]   (default: the release build, 3 runs)

@@ -1,5 +1,6 @@
 // The engine side of the HTTP benchmark: the requests named in bench.cs ($benchMode "kb" with $benchCount
-// sequential GETs of /kb, "big" for one GET of /big, "none" for nothing), one after another from onDisconnect.
+// sequential GETs of /kb, "big" with $benchCount sequential GETs of /big, "none" for nothing), one after another
+// from onDisconnect.
 // Prints "bytes=<K>k<R>", the body bytes read (each line's length plus its newline) as K kilobytes and R bytes
 // (script numbers print six digits only), then quits.
 exec("bench.cs");
@@ -28,6 +29,8 @@ function Fetch::onDisconnect(%this)
    $done++;
    if ($benchMode $= "kb" && $done < $benchCount)
       Fetch.get($server, "/kb");
+   else if ($benchMode $= "big" && $done < $benchCount)
+      Fetch.get($server, "/big");
    else
       finish();
 }
