@@ -152,8 +152,13 @@ void GuiTextListCtrl::removeEntry(S32 id)
 
 void GuiTextListCtrl::clear()
 {
-  while (!mList.empty())
-    removeEntryByIndex(0);
+  // All rows at once, then one new size: taking the first row out again and again moves every row behind it
+  // each time, which makes clearing grow with the square of the rows.
+  if (!mList.empty())
+  {
+    mList.clear();
+    setSize(Point2I(1, 0));
+  }
   mMouseOverCell.set(-1, -1);
   setSelectedCell(Point2I(-1, -1));
 }
