@@ -218,6 +218,7 @@ bool GameConnection::readConnectAccept(BitStream* stream, const char** errorStri
 void GameConnection::onConnectionEstablished(bool isInitiator)
 {
   setSendingEvents(true);
+  setTranslatesStrings(true);
   if (isInitiator) {
     setTypeFlag(ConnectionToServer);
     connectionToServer() = this;

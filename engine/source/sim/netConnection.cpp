@@ -82,6 +82,7 @@ NetConnection::~NetConnection()
   // Normally emptied by onRemove; an object deleted without registration still owns its records.
   while (mNotifyQueueHead)
     NetConnection::handleNotify(false);
+  setTranslatesStrings(false);
   releaseEvents();
   if (NetInterface* net = NetInterface::get())
     net->removePendingConnection(this);
@@ -114,6 +115,8 @@ void NetConnection::onRemove()
   // Every packet still in flight is reported lost exactly once, so its events and updates are accounted for.
   while (mNotifyQueueHead)
     handleNotify(false);
+  // String mappings still in flight are not confirmed on a connection that is going.
+  setTranslatesStrings(false);
   releaseEvents();
   if (NetInterface* net = NetInterface::get())
     net->removePendingConnection(this);

@@ -11,6 +11,7 @@
 #include "core/connectionProtocol.h"
 #include "platform/platformNet.h"
 
+class ConnectionStringTable;
 class NetEvent;
 struct NetEventNote;
 
@@ -132,6 +133,28 @@ public:
   void writeEventStartBlock(BitStream* stream);
   bool readEventStartBlock(BitStream* stream);
 
+  // ---- tagged strings and script arguments ----
+  enum ArgumentKind : U32
+  {
+    ArgEmpty = 0,
+    ArgText = 1,
+    ArgTag = 2,
+    ArgNumber = 3,
+    ArgumentBufferSize = 1024,
+  };
+  /// Switches the per-connection string table on (created empty) or off (dropped).
+  void setTranslatesStrings(bool translate);
+  bool translatesStrings() const { return mStringTable != nullptr; }
+  ConnectionStringTable* getStringTable() const { return mStringTable; }
+  /// For a tag (byte 1 and an id) on a translating connection: makes sure the peer learns its slot before the tag
+  /// is used.
+  void prepareTagForSend(const char* text);
+  /// A script argument in 2 bits of kind and its data: empty, text, a tag's slot, or a number.
+  static void writeArgument(BitStream* stream, const char* text);
+  /// Reads one argument into buffer (ArgumentBufferSize bytes) and returns its kind; a tag reads as byte 1 and the
+  /// slot number.
+  static U32 readArgument(BitStream* stream, char* buffer);
+
   // ---- errors ----
   /// Formats into the shared last-error text (256 bytes); readers call it on a malformed packet.
   static void setLastError(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -225,6 +248,8 @@ protected:
   S32 mNextSendEventSeq = 0;
   S32 mNextRecvEventSeq = 0;
   S32 mLastAckedEventSeq = -1;
+
+  ConnectionStringTable* mStringTable = nullptr;
 
   static NetConnection* sConnectionList;
   static NetConnection* sHashTable[AddressTableSize];
