@@ -13,6 +13,9 @@
 #   clear      ms to remove the 10 000 rows
 #   sort abc   ms a sort of the first column, ignoring case;  sort 123  ms a numerical sort of the second column
 #   frame      ms a whole frame while the list scrolls by one row a frame;  empty  ms the same frame without rows
+# Under the offscreen driver GL is Mesa's software rasterizer, where every change of the GL viewport is dear
+# (about 0.7 ms): the engine clips each list cell by setting the viewport to it, ImGui clips with scissor
+# rectangles, so the frame figures there weigh the clipping method more than the list.
 # Installs Dear ImGui's and SDL2's development packages (Debian libimgui-dev, libsdl2-dev) when missing (root, or
 # sudo without a password).
 # Usage: engine/bench/textList/run-textlist-bench.sh [path to vorant]   (default: builds and uses the release build)
