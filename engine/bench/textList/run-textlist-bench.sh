@@ -13,9 +13,12 @@
 #   clear      ms to remove the 10 000 rows
 #   sort abc   ms a sort of the first column, ignoring case;  sort 123  ms a numerical sort of the second column
 #   frame      ms a whole frame while the list scrolls by one row a frame;  empty  ms the same frame without rows
-# Under the offscreen driver GL is Mesa's software rasterizer, where every change of the GL viewport is dear
-# (about 0.7 ms): the engine clips each list cell by setting the viewport to it, ImGui clips with scissor
-# rectangles, so the frame figures there weigh the clipping method more than the list.
+# Under the offscreen driver GL is Mesa's software rasterizer, which allocates and frees a large buffer at every
+# change of the GL viewport; glibc hands such a buffer back to the system each time, so the next one costs page
+# faults (about 0.6 ms). The engine clips each list cell by setting the viewport to it, ImGui clips with scissor
+# rectangles, so the frame figures there weigh the clipping method more than the list. The last two rows are both
+# sides run again with glibc keeping freed memory (GLIBC_TUNABLES: large mmap and trim thresholds), which takes
+# that cost away.
 # Installs Dear ImGui's and SDL2's development packages (Debian libimgui-dev, libsdl2-dev) when missing (root, or
 # sudo without a password).
 # Usage: engine/bench/textList/run-textlist-bench.sh [path to vorant]   (default: builds and uses the release build)
@@ -47,6 +50,9 @@ fontSize=14
 printf '$benchFont = "Arial";\n$benchFontSize = %d;\n' "$fontSize" | cat - "$bench/vorant/main.cs" >"$work/vorant/main.cs"
 XDG_DATA_HOME="$work/.data" "$vorant" -project "$work/vorant" >"$work/engine.log" 2>&1 || true
 "$work/textListImgui" "$fontFile" "$fontSize" >"$work/imgui.log" 2>&1 || true
+kept=glibc.malloc.mmap_threshold=67108864:glibc.malloc.trim_threshold=268435456
+XDG_DATA_HOME="$work/.data" GLIBC_TUNABLES=$kept "$vorant" -project "$work/vorant" >"$work/engineKept.log" 2>&1 || true
+GLIBC_TUNABLES=$kept "$work/textListImgui" "$fontFile" "$fontSize" >"$work/imguiKept.log" 2>&1 || true
 for side in engine imgui; do
   grep -q '^frame ms' "$work/$side.log" || { echo "$side gave no figures:"; tail -n 20 "$work/$side.log"; exit 1; }
 done
@@ -59,10 +65,10 @@ for side in engine imgui; do
     "$(figure "$work/$side.log" rowsShown) rows in view; after the sorts: $(sed -n 's/^first //p' "$work/$side.log")"
 done
 printf '%-10s %10s %10s %8s\n' figure engine imgui ratio
-row() { # name, pattern
+row() { # name, pattern [log suffix]
   local e i
-  e=$(figure "$work/engine.log" "$2")
-  i=$(figure "$work/imgui.log" "$2")
+  e=$(figure "$work/engine${3:-}.log" "$2")
+  i=$(figure "$work/imgui${3:-}.log" "$2")
   awk -v n="$1" -v e="$e" -v i="$i" 'BEGIN { printf "%-10s %10.3f %10.3f %8s\n", n, e, i, (i > 0 ? sprintf("%.2f", e / i) : "-") }'
 }
 row "add ms" "add ms"
@@ -73,3 +79,5 @@ row "sort abc" "alphabetical"
 row "sort 123" "numerical"
 row "frame ms" "list"
 row "empty ms" "empty"
+row "frame kept" "list" Kept
+row "empty kept" "empty" Kept
