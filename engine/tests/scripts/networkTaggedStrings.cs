@@ -22,9 +22,7 @@ check("stops at a placeholder without an argument", buildTaggedString(%fmt, "Ann
 check("arguments are taken as they are", buildTaggedString(%fmt, "%2", "x", "y"), "%2 met x at y");
 check("a plain format", buildTaggedString('no places'), "no places");
 
-// Remote commands need a tagged name; with no server connection nothing is sent.
-commandToServer("Plain");
-// console: Remote Command Error - command must be a tag.
+// With no server connection, and to no connection, nothing is sent.
 commandToServer('Tagged', 1);
 commandToClient(123456, 'Tagged');
 check("nothing broke", 1, 1);

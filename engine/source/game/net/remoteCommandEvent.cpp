@@ -185,8 +185,6 @@ ConsoleFunction(commandToServer, void, 2, 21, "(string func, ...) Calls serverCm
 {
   if (GameConnection* connection = GameConnection::getConnectionToServer())
     RemoteCommandEvent::sendRemoteCommand(connection, argc - 1, argv + 1);
-  else if (argv[1][0] != 1)
-    Con::errorf("Remote Command Error - command must be a tag.");
 }
 
 ConsoleFunction(commandToClient, void, 3, 22,
