@@ -1,9 +1,10 @@
-// What pop-up menus draw, read back from the frame: the chosen entry's colour box and text beside it, a text's
-// second tab field right-aligned before the arrow, the arrow itself, and in an open category list the heading's
-// fill with the other rows indented under it.
+// What pop-up menus and list boxes draw, read back from the frame: the chosen entry's colour box and text beside
+// it, a text's second tab field right-aligned before the arrow, the arrow itself, in an open category list the
+// heading's fill with the other rows indented under it, and a list box's colour swatches and selected rows.
 #include "dgl/drawTestSupport.h"
 #include "dgl/fontTestSupport.h"
 
+#include "gui/controls/guiListBoxCtrl.h"
 #include "gui/controls/guiPopUpCtrl.h"
 #include "gui/controls/guiPopUpCtrlEx.h"
 #include "gui/controls/guiPopUpDropDown.h"
@@ -149,4 +150,34 @@ TEST_F(GuiPopUpMenuDrawTest, CategoryRowsAreFilledAndTheOthersIndented)
   // The row under it: indented by 8 and in the plain colour of an unchosen entry.
   EXPECT_EQ(frame.rowHits(at.y + 22 + 12, Red, at.x, at.x + cell.x), span(at.x + 13, at.x + 18));
   Con::evaluate("Cat.forceClose();");
+}
+
+TEST_F(GuiPopUpMenuDrawTest, ListBoxSwatchesAndSelectedRows)
+{
+  GLTEST_NEED(mReason);
+  Con::evaluate("new GuiControlProfile(ListDraw) { fontType = \"Blocks\"; fontSize = 20; fontColor = \"255 0 0\";"
+                "  fillColor = \"0 0 200\"; };"
+                "Content.add(new GuiListBoxCtrl(Box) { profile = ListDraw; position = \"20 20\"; FitParentWidth = false; });"
+                "Box.addItem(\"a\", \"0 1 0\"); Box.addItem(\"a\"); Box.setSelected(1);");
+  GuiListBoxCtrl* box = nullptr;
+  ASSERT_TRUE(Sim::findObject("Box", box));
+  // Rows as high as the font and 2, as wide as the widest text and 6.
+  ASSERT_EQ(box->getItemHeight(), 22);
+  ASSERT_EQ(box->getItemWidth(), 14);
+  ASSERT_EQ(box->getExtent(), Point2I(14, 44));
+  const Frame frame = drawAll();
+
+  // The swatch: 5 x 5 of the colour centred at (20 + 3, 20 + 8), in a 7 x 7 black frame; the text moves right by
+  // 6 and is drawn 2 pixels into its rectangle, centred in the row's height, and is cut at the control's edge.
+  EXPECT_EQ(frame.bounds(Green), RectI(21, 26, 5, 5));
+  EXPECT_EQ(frame.count(Green), 25u);
+  EXPECT_EQ(frame.bounds(Black), RectI(20, 25, 7, 7));
+  EXPECT_EQ(frame.count(Black), 24u);
+  EXPECT_EQ(frame.rowHits(33, Red, 0, 100), span(29, 33));
+  EXPECT_EQ(frame.columnHits(30, Red, 20, 42), span(29, 36));
+
+  // The selected row: its rectangle filled, the text 2 pixels in.
+  EXPECT_EQ(frame.bounds(Blue), RectI(20, 42, 14, 22));
+  EXPECT_EQ(frame.count(Blue), 14u * 22u - 6u * 8u);
+  EXPECT_EQ(frame.rowHits(55, Red, 0, 100), span(23, 28));
 }

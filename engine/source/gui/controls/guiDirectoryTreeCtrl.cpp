@@ -1,0 +1,3 @@
+#include "gui/controls/guiDirectoryTreeCtrl.h"
+
+IMPLEMENT_CONOBJECT(GuiDirectoryTreeCtrl);
