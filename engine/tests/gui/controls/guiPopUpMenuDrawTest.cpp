@@ -128,6 +128,18 @@ TEST_F(GuiPopUpMenuDrawTest, ColourBoxSecondFieldAndArrow)
   EXPECT_EQ(frame.count(Yellow), 2u * 49u);
 }
 
+// A font taller than the control: the text is centred on the control (8 rows of glyph from 20 + (10 - 20) / 2 + 8)
+// and cut at its bottom edge, not thrown far outside it.
+TEST_F(GuiPopUpMenuDrawTest, TextTallerThanTheControlIsCentredOnIt)
+{
+  GLTEST_NEED(mReason);
+  Con::evaluate("Content.add(new GuiPopUpMenuCtrl(Low) { profile = PopDraw; position = \"20 20\"; extent = \"100 10\"; });"
+                "Low.add(\"a\", 1); Low.setSelected(1, false);");
+  const Frame frame = drawAll();
+  EXPECT_EQ(frame.columnHits(25, Red), span(23, 29));
+  EXPECT_EQ(frame.count(Red), 6u * 7u);
+}
+
 TEST_F(GuiPopUpMenuDrawTest, CategoryRowsAreFilledAndTheOthersIndented)
 {
   GLTEST_NEED(mReason);
