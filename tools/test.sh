@@ -4,8 +4,10 @@
 # Exits non-zero on any failure. Each stage's time is printed as it ends and again in a table at the end, so the
 # cost of a new module shows in every run.
 #
-# VORANT_TEST_PRESETS picks the stages (default "asan fuzz"; "debug" runs the same tests in the plain debug build,
-# e.g. VORANT_TEST_PRESETS=debug tools/test.sh). VORANT_JOBS sets the build and test jobs (default: all cores).
+# VORANT_TEST_PRESETS picks the stages (default "ci fuzz"). "ci" is the sanitizer build as CI runs it: the asan
+# preset with line tables only for debug information and the unit tests one process per suite (build/ci). "asan" and
+# "debug" run the same tests one process per case, e.g. VORANT_TEST_PRESETS=debug tools/test.sh.
+# VORANT_JOBS sets the build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +32,7 @@ tools/setup.sh
 stage_done setup
 # GL tests fail rather than skip here: the offscreen driver gives them a context.
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 VORANT_REQUIRE_GL=1
-for preset in ${VORANT_TEST_PRESETS:-asan fuzz}; do
+for preset in ${VORANT_TEST_PRESETS:-ci fuzz}; do
   if [ "$preset" = fuzz ]; then
     # Each fuzz target over its seed corpus and a short fixed number of mutated inputs (tools/run-fuzz.sh).
     echo "== build: fuzz"

@@ -1,19 +1,12 @@
 // The engine's built-in tests run from script: the prefixes (compared ignoring case), the order of a full run, the
-// summary lines, and the fixtures in unitTests/ that the tests read.
+// summary lines, and the fixtures in unitTests/ that the tests read. The zip tests run once, in the full run: each
+// of their five thousand entries takes a 2 MB compression buffer, most of this test's time under the sanitizers.
 exec("harness/check.cs");
 
 unitTest_runTests("types");
 // console: -- Running types tests
 // console: -- Testing: Types/Vector
 // console: -- 1 test run (with 2 sub-tests)
-// console: -- No reported failures
-
-unitTest_runTests("zip");
-// console: -- Running zip tests
-// console: -- Testing: Zip/Write
-// console: -- Testing: Zip/Read
-// console: -- Testing: Zip/Misc
-// console: -- 3 tests run (with 38 sub-tests)
 // console: -- No reported failures
 
 // "Components" takes the behavior test twice and the simple component test, but not "Component/...".
