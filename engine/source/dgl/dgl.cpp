@@ -252,3 +252,8 @@ bool dglDoesSupportCompiledVertexArray()
   return gGLState.has_EXT_compiled_vertex_array &&
          !Con::getBoolVariable("$pref::OpenGL::disableEXTCompiledVertexArray");
 }
+
+bool dglDoesSupportTexEnvCombine()
+{
+  return gGLState.has_EXT_texture_env_combine && !Con::getBoolVariable("$pref::OpenGL::disableEXTTexEnvCombine");
+}

@@ -108,3 +108,5 @@ bool dglDoesSupportARBMultitexture();
 bool dglDoesSupportPalettedTexture();
 bool dglDoesSupportARBTextureCompression();
 bool dglDoesSupportCompiledVertexArray();
+/// GL_EXT_texture_env_combine, unless "$pref::OpenGL::disableEXTTexEnvCombine" switches it off.
+bool dglDoesSupportTexEnvCombine();

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class TSMaterialList;
 class TSShapeAlloc;
 class TSShapeArena;
 
@@ -103,6 +104,24 @@ public:
   /// Puts the merge vertices and coordinates back as they were before the morph.
   void restoreMergeVertices();
 
+  // Drawing (GL, main thread). The shape instance brackets the objects of a detail level with initMaterials and
+  // resetMaterials and sets an object's fade around its draw; the draw loops change material through setMaterial
+  // only where a primitive's material word differs from the one in effect.
+  static void initMaterials();
+  static void resetMaterials();
+  static void setFade(F32 fade);
+  static void clearFade();
+  static void setMaterial(U32 materialWord, TSMaterialList* materials);
+  /// Recomputes the draw alpha from its four factors; true when it moved by more than 0.001.
+  static bool updateAlpha();
+  /// Draws one frame of the mesh with one material frame; out-of-range frames are brought into range.
+  virtual void render(S32 frame, S32 matFrame, TSMaterialList* materials);
+
+  // The separate detail-map pass.
+  static void initDetailPass();
+  void renderDetailPass(S32 frame, S32 matFrame, TSMaterialList* materials);
+  static void resetDetailPass();
+
   /// The normals from a vertex on.
   const Point3F* getNormals(S32 firstVertex) const { return norms.address ? norms.address + firstVertex : nullptr; }
 
@@ -124,6 +143,17 @@ public:
   S32 mergeBufferStart = 0;
 
 protected:
+  /// Turns the model-view to face the viewer (for a billboard mesh), fully or about the mesh's Z axis.
+  void applyBillboard() const;
+  /// Draws the primitives from first to end (exclusive) with the arrays in place; with depthAlways, depth writes
+  /// are switched on again after every material change.
+  void drawPrimitives(S32 first, S32 end, TSMaterialList* materials, bool depthAlways) const;
+  /// Gives the vertex, normal and texture-coordinate arrays to GL (the coordinates also to the detail unit);
+  /// false when the range lies outside the arrays.
+  bool setArrays(S32 firstVert, S32 vertCount, S32 firstTVert) const;
+  /// The frame and material frame brought into the frames the arrays hold; false when the mesh holds none.
+  bool clampFrames(S32& frame, S32& matFrame) const;
+
   /// The bounds, vertices through the transform.
   static void boundsOf(const Point3F* points, S32 count, const MatrixF& transform, Box3F& bounds, Point3F* center,
                        F32* radius);

@@ -1,5 +1,7 @@
 #include "ts/tsShape.h"
 
+#include "ts/tsLastDetail.h"
+
 #include "ts/tsDecalMesh.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
@@ -20,6 +22,9 @@ TSShape::~TSShape()
       mesh->~TSMesh();
   meshes.set(nullptr, 0);
   decalMeshes.set(nullptr, 0);
+  for (TSLastDetail* billboard : billboardDetails)
+    delete billboard;
+  billboardDetails.clear();
   memory.release();
 }
 
@@ -77,6 +82,12 @@ S32 TSShape::findDetailByNameIndex(S32 nameIndex) const
     if (details[i].nameIndex == nameIndex)
       return i;
   return -1;
+}
+
+S32 TSShape::findDetail(const char* name) const
+{
+  const S32 nameIndex = findName(name);
+  return nameIndex < 0 ? -1 : findDetailByNameIndex(nameIndex);
 }
 
 TSMesh* TSShape::getMesh(S32 objectIndex, S32 objectDetail) const

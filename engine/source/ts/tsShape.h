@@ -18,8 +18,10 @@
 class Stream;
 class TSMesh;
 class TSDecalMesh;
+class TSLastDetail;
 class TSMaterialList;
 class TSShapeAlloc;
+class TSShapeInstance;
 
 class TSShape : public ResourceInstance
 {
@@ -122,6 +124,18 @@ public:
   S32 findSequenceByName(const char* name) const;
   S32 findNode(S32 nameIndex) const;
   S32 findDetailByNameIndex(S32 nameIndex) const;
+  /// The detail level of the name, or -1.
+  S32 findDetail(const char* name) const;
+
+  /// Prepares one billboard for every detail level whose sub-shape is negative (once per shape). The pictures
+  /// are taken later, at the first draw of each billboard, when GL is there to draw them.
+  void createBillboardDetails(TSShapeInstance* instance);
+  /// The billboard of a detail level, or null.
+  TSLastDetail* getBillboardDetail(S32 detailLevel) const
+  {
+    return detailLevel >= 0 && size_t(detailLevel) < billboardDetails.size() ? billboardDetails[size_t(detailLevel)]
+                                                                            : nullptr;
+  }
 
   /// The mesh of an object at an object detail, or null.
   TSMesh* getMesh(S32 objectIndex, S32 objectDetail) const;
@@ -161,6 +175,7 @@ public:
   std::vector<Trigger> triggers;
   std::vector<F32> iflFrameOffTimes;
   std::vector<StringTableEntry> names;
+  std::vector<TSLastDetail*> billboardDetails; ///< one slot per detail up to the last billboard, owned
 
   TSShapeArena memory;
   TSMaterialList* materialList = nullptr;

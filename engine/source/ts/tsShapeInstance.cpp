@@ -82,6 +82,8 @@ void TSShapeInstance::construct(bool loadMaterials)
 
   mDirtyFlags.assign(size_t(mShape->subShapeFirstNode.count), 0u);
   animateSubtrees(true);
+  if (loadMaterials)
+    mShape->createBillboardDetails(this);
 
   // Collision details: their objects must be named for collision.
   for (S32 n = 1; n <= 16; n++)

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class GBitmap;
 class TSMaterialList;
 class TSMesh;
 class TSThread;
@@ -43,11 +44,27 @@ public:
     S32 matFrame = 0;
     F32 visible = 1.0f;
 
+    virtual ~ObjectInstance() = default;
     /// The mesh of an object detail, or null.
     TSMesh* getMesh(S32 objectDetail) const;
+    /// The node transform of the instance being drawn, or null when the object hangs from no node.
+    const MatrixF* getTransform() const;
+
+    // The passes over an object at an object detail; plain objects draw nothing.
+    virtual void render(S32, TSMaterialList*) {}
+    virtual void renderEnvironmentMap(S32, TSMaterialList*) {}
+    virtual void renderDetailMap(S32, TSMaterialList*) {}
+    virtual void renderFog(S32, TSMaterialList*) {}
   };
   struct MeshObjectInstance : ObjectInstance
   {
+    /// Draws the mesh (blended through the mesh fade below visibility 0.99; nothing at 0.01 or less).
+    void render(S32 objectDetail, TSMaterialList* materials) override;
+    /// Draws the mesh again in the detail-map pass when it uses a detail-mapped material.
+    void renderDetailMap(S32 objectDetail, TSMaterialList* materials) override;
+    // No environment map or fog is ever drawn here.
+    void renderEnvironmentMap(S32, TSMaterialList*) override {}
+    void renderFog(S32, TSMaterialList*) override {}
   };
   struct IflMaterialInstance
   {
@@ -73,6 +90,28 @@ public:
   void setAlpha(F32 alpha);
   bool getAlphaAlways() const { return mAlphaAlways; }
   F32 getAlphaAlwaysValue() const { return mAlphaAlwaysValue; }
+
+  // Drawing (GL, main thread).
+  /// Draws the current detail level, cross-faded with the next one where the level's fade widths ask for it.
+  virtual void render(const Point3F* objectScale = nullptr);
+  /// Draws one detail level; nothing for a level outside the shape's detail table.
+  virtual void renderDetail(S32 detailLevel, F32 intraDetailLevel, const Point3F* objectScale = nullptr);
+  /// Chooses how detail maps are drawn for the level.
+  void setupTexturing(S32 detailLevel, F32 intraDetailLevel);
+  /// The last detail level with a detail-mapped mesh, -1 when none.
+  S32 getMaxDetailMapLevel() const { return mMaxDetailMapDL; }
+
+  /// A picture of the current detail level seen through the camera matrix, alpha from drawing over black and
+  /// over white: a new RGBA bitmap, or null when the window has no area, a size is 0 or the picture does not fit
+  /// the window. Leaves the viewport and matrices as it set them.
+  GBitmap* snapshot(U32 width, U32 height, bool mips, const MatrixF& camera, bool highQuality);
+  GBitmap* snapshotDetail(U32 width, U32 height, bool mips, const MatrixF& camera, S32 detailLevel,
+                          F32 intraDetailLevel, bool highQuality);
+  /// The supersampling factor of a snapshot: 2 in high quality when twice the picture fits the window, else 1.
+  static U32 snapshotFactor(S32 windowWidth, S32 windowHeight, U32 width, U32 height, bool highQuality);
+  /// One output pixel from its factor x factor samples drawn over black and over white (RGB bytes each).
+  static void snapshotPixel(const U8* const* overBlack, const U8* const* overWhite, U32 samples, bool highQuality,
+                            U8 out[4]);
 
   // Materials.
   /// Takes a material list (not owned); the shape's own list first gets its image-file lists resolved. Its
@@ -115,6 +154,11 @@ public:
 
 private:
   void construct(bool loadMaterials);
+  void setStatics(S32 detailLevel, F32 intraDetailLevel, const Point3F* objectScale);
+  void clearStatics();
+  void renderDetailMapPass(S32 subShape, S32 objectDetail);
+  /// The objects of the sub-shape of a detail level: [first, end) in the object table; false when none.
+  bool subShapeObjects(S32 subShape, S32& first, S32& end) const;
   void updateTransitions();
   void checkScaleCurrentlyAnimated();
   void updateScaleFlag(const TSSequence& sequence);
@@ -165,4 +209,5 @@ private:
   U32 mTriggerStates = 0;
   std::vector<U32> mDirtyFlags;
   bool mScaleCurrentlyAnimated = false;
+  bool mMorphed = false; ///< the merge vertices of the drawn level are morphed
 };

@@ -20,6 +20,8 @@ public:
   /// Recomputes the vertices and normals from the node transforms (one per shape node) into arrays that every
   /// skin shares: they hold this skin's result until the next skin is updated.
   void updateSkin(const std::vector<MatrixF>& nodeTransforms);
+  /// Skins the mesh from the node transforms of the instance being drawn, then draws it.
+  void render(S32 frame, S32 matFrame, TSMaterialList* materials) override;
 
   TSTable<F32> weights;          ///< weight list: entry w moves vertex vertexIndices[w] by bone boneIndices[w]
   TSTable<S32> boneIndices;

@@ -22,6 +22,9 @@ public:
   /// The polygons of the clusters met going front from cluster 0; a walk that loops stops after as many steps as
   /// there are clusters.
   S32 getNumPolys() const override;
+  /// Draws the clusters in the order the viewer's side of each splitting plane gives; a walk that loops stops
+  /// after as many clusters as the mesh has.
+  void render(S32 frame, S32 matFrame, TSMaterialList* materials) override;
 
   TSTable<Cluster> clusters;
   TSTable<S32> startCluster; ///< per frame
