@@ -549,9 +549,11 @@ void TSSortedMesh::render(S32 frame, S32 matFrame, TSMaterialList* materials)
   view.inverse();
   const Point3F eye = view.getPosition();
 
+  // Only the entries of the frames the mesh has were checked when it was read.
+  const S32 textureFrames = std::min(firstTVerts.count, std::max(numFrames, numMatFrames));
   S32 textureFrame = matFrame > 0 ? matFrame : frame;
-  if (textureFrame >= firstTVerts.count)
-    textureFrame = firstTVerts.count - 1;
+  if (textureFrame >= textureFrames)
+    textureFrame = textureFrames - 1;
   const S32 firstVert = firstVerts[frame];
   const S32 vertCount = numVerts[frame];
   const S32 firstTVert = textureFrame >= 0 ? firstTVerts[textureFrame] : -1;

@@ -9,6 +9,7 @@
 #include "dgl/gTexManager.h"
 #include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
+#include "ts/tsMesh.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"
 
@@ -268,9 +269,9 @@ protected:
   }
 
   /// Clears to black and draws the instance through an orthographic view that shows the plate's front.
-  Frame drawShape(F32 eyeZ = 0)
+  Frame drawShape(F32 eyeZ = 0, const ColorI& background = ColorI(0, 0, 0))
   {
-    begin();
+    begin(background);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -359,6 +360,39 @@ TEST_F(ShapeDrawTest, PlateColoursFollowTheDetailMethodAndTheFade)
   }
 }
 
+TEST_F(ShapeDrawTest, MaterialFlagsChooseTheBlending)
+{
+  GLTEST_NEED(mReason);
+  struct Case
+  {
+    const char* name;
+    U32 flags;
+    F32 reflection;
+    ColorI expected;
+  };
+  const ColorI background(50, 50, 50);
+  const std::vector<Case> cases = {
+      {"opaque", 3, 1, PlateColour},
+      // The reflection amount scales the alpha of a material that may be environment-mapped.
+      {"translucent at reflection 0.5", 3 | 0x4, 0.5f, ColorI(125, 75, 50)},
+      {"never environment-mapped keeps its alpha", 3 | 0x4 | 0x40, 0.5f, PlateColour},
+      {"additive", 3 | 0x4 | 0x8, 1, ColorI(250, 150, 100)},
+      // background x (1 - texture): 50 x (55, 155, 205) / 255
+      {"subtractive", 3 | 0x4 | 0x10, 1, ColorI(11, 30, 40)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Shape s = plate();
+    s.materials[0].flags = c.flags;
+    s.materials[0].reflectionAmount = c.reflection;
+    makeInstance(s, {PlateColour});
+    const Frame frame = drawShape(0, background);
+    EXPECT_TRUE(near(frame.at(Width / 2, Height / 2), c.expected, 1));
+    EXPECT_TRUE(near(frame.at(5, 5), background, 0));
+  }
+}
+
 TEST_F(ShapeDrawTest, MaterialChangesOnlyWhereTheMaterialWordChanges)
 {
   GLTEST_NEED(mReason);
@@ -434,6 +468,29 @@ TEST_F(ShapeDrawTest, AnimatedFramesOutsideTheMeshDrawItsLastFrame)
     const Frame frame = drawShape();
     EXPECT_TRUE(near(frame.at(Width / 2, Height / 2), PlateColour, 0)) << frameNumber;
   }
+}
+
+TEST_F(ShapeDrawTest, MergeVerticesAndNormalsAreBackAfterAFadingLevelIsDrawn)
+{
+  GLTEST_NEED(mReason);
+  Shape s = plate();
+  Mesh& m = s.meshes[0];
+  m.verts.push_back(Vec3{0.5f, 0.5f, 0});
+  m.norms.push_back(Vec3{1, 0, 0});
+  m.tverts.insert(m.tverts.end(), {0.75f, 0.75f});
+  m.vertsPerFrame = 5;
+  m.mergeIndices = {0};
+  makeInstance(s, {PlateColour});
+  ASSERT_TRUE(mShape->mergeFlag);
+  TSMesh* mesh = mShape->meshes[0];
+  mInstance->setDetailLevel(0, 0.5f);
+  const Frame frame = drawShape();
+  EXPECT_TRUE(near(frame.at(Width / 2, Height / 2), PlateColour, 0));
+  EXPECT_EQ(mesh->verts[4].x, 0.5f);
+  EXPECT_EQ(mesh->verts[4].y, 0.5f);
+  EXPECT_EQ(mesh->norms[4].x, 1.0f);
+  EXPECT_EQ(mesh->norms[4].z, 0.0f);
+  EXPECT_EQ(mesh->tverts[4].x, 0.75f);
 }
 
 /// The plate with a billboard level after it: four equator steps, one polar step, both poles, pictures of 32
