@@ -539,6 +539,42 @@ TEST_F(ShapeDrawTest, BillboardPicturesAreTakenAtTheirFirstDraw)
   EXPECT_EQ(facing, 1);
 }
 
+TEST_F(ShapeDrawTest, BillboardLevelsShowThePictureOfTheView)
+{
+  GLTEST_NEED(mReason);
+  makeInstance(billboardPlate(), {PlateColour});
+  mInstance->setDetailLevel(1, 1);
+  drawShape(); // takes the pictures
+  int showing = 0;
+  for (F32 tilt : {Pi / 2, -Pi / 2})
+  {
+    // The engine's view: looking along +y at the shape 5 ahead, turned to show one face of the plate.
+    begin();
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    dglSetFrustum(-2, 2, -2, 2, 1, 20, true);
+    glMatrixMode(GL_MODELVIEW);
+    MatrixF view(Point3F(tilt, 0, 0));
+    view.setPosition(Point3F(0, 5, 0));
+    dglLoadMatrix(&view);
+    mInstance->render();
+    const Frame frame = readFrame();
+    TSLastDetail* billboard = mShape->getBillboardDetail(1);
+    EXPECT_GE(billboard->getCurrentPicture(), 12) << tilt;
+    if (frame.at(Width / 2, Height / 2).red == PlateColour.red)
+    {
+      EXPECT_TRUE(near(frame.at(Width / 2, Height / 2), PlateColour, 0));
+      showing++;
+    }
+    else
+      EXPECT_TRUE(near(frame.at(Width / 2, Height / 2), ColorI(0, 0, 0), 0));
+    EXPECT_TRUE(near(frame.at(5, 5), ColorI(0, 0, 0), 0));
+  }
+  // The pole picture that saw the plate's front shows it; the other saw its culled back.
+  EXPECT_EQ(showing, 1);
+}
+
 TEST_F(ShapeDrawTest, BillboardsThatAskTooMuchTakeNoPictures)
 {
   GLTEST_NEED(mReason);
