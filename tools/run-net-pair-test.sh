@@ -3,7 +3,9 @@
 # The server runs first, in a scratch project of its own, and opens its datagram port on 127.0.0.1 (setNetPort(0)
 # picks a free port). Once it prints "UDP initialized on port N", the client starts in another scratch project
 # whose port.cs sets $serverPort to N. Both must exit 0 and end with "N passed, 0 failed"; every
-# "// console: <text>" line of server.cs or client.cs must be printed, in order, by that program.
+# "// console: <text>" line of server.cs or client.cs must be printed, in order, by that program, and every
+# "// console-match: <extended regex>" line stands in the same order for a printed line the regex matches
+# (for lines that hold a port or an id).
 set -uo pipefail
 vorant=$1 folder=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
@@ -51,8 +53,12 @@ for side in server client; do
   if [ "$rc" -ne 0 ]; then echo "net pair test: $side exited with $rc"; status=1; continue; fi
   case "$line" in *" 0 failed"*) ;; *) echo "net pair test: $side: ${line:-no result line}"; status=1; continue ;; esac
   missing=$(awk '
-    FNR == NR { if (match($0, /^[ \t]*\/\/ console: /)) want[++n] = substr($0, RLENGTH + 1); next }
-    k < n && $0 == want[k + 1] { k++ }
+    FNR == NR {
+      if (match($0, /^[ \t]*\/\/ console: /)) { want[++n] = substr($0, RLENGTH + 1); regex[n] = 0 }
+      else if (match($0, /^[ \t]*\/\/ console-match: /)) { want[++n] = substr($0, RLENGTH + 1); regex[n] = 1 }
+      next
+    }
+    k < n && (regex[k + 1] ? $0 ~ want[k + 1] : $0 == want[k + 1]) { k++ }
     END { if (k < n) print want[k + 1] }
   ' "$folder/$side.cs" "$work/$side.out")
   if [ -n "$missing" ]; then echo "net pair test: $side did not print: $missing"; status=1; fi

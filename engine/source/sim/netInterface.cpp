@@ -11,17 +11,36 @@
 #include "sim/netFaultInjector.h"
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 NetInterface* gNetInterface = nullptr;
 
-/// A handshake sequence: wall-clock milliseconds, so a restarted client's attempt is newer than the attempts of
-/// its previous run.
+/// A handshake sequence: wall-clock milliseconds (the low 32 bits; sequences are compared as signed
+/// differences), so a restarted client's attempt is newer than the attempts of its previous run, and every attempt
+/// of this run newer than the one before, even within one millisecond. Journaled, so a played-back handshake
+/// matches the recorded answers.
 U32 newHandshakeSequence()
 {
-  return Platform::getTime() * 1000u + Platform::getRealMilliseconds() % 1000u;
+  static U32 last = 0;
+  static bool any = false;
+  U32 sequence = 0;
+  if (gGame && gGame->isJournalReading()) {
+    gGame->journalRead(&sequence);
+  } else {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    sequence = U32(U64(now.tv_sec) * 1000u + U64(now.tv_nsec) / 1000000u);
+    if (any && S32(sequence - last) <= 0)
+      sequence = last + 1;
+    if (gGame && gGame->isJournalWriting())
+      gGame->journalWrite(sequence);
+  }
+  last = sequence;
+  any = true;
+  return sequence;
 }
 
 void writeU32(BitStream* stream, U32 value)

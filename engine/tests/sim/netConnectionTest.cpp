@@ -316,7 +316,11 @@ TEST_F(NetConnectionTest, UnderInjectedFaultsEveryGuaranteedEventArrivesOnceAndI
   settings.loss = 0.2f;
   settings.duplicate = 0.1f;
   settings.reorderWindow = 5;
-  settings.maxDelay = 0; // the in-process pump is driven by virtual time; real delays are covered elsewhere
+  settings.maxDelay = 100;
+  // Held datagrams wait on the real clock: it moves here with the pump's virtual time.
+  static U64 clockMicroseconds;
+  clockMicroseconds = Platform::getMicroseconds();
+  Platform::setMicrosecondClock([]() -> U64 { return clockMicroseconds; });
   NetFaultInjector::enable(settings);
   TestNetConnection* server;
   TestNetConnection* client = connectPair(&server);
@@ -326,9 +330,11 @@ TEST_F(NetConnectionTest, UnderInjectedFaultsEveryGuaranteedEventArrivesOnceAndI
     for (U32 k = 0; k < 4 && posted < 4000; k++, posted++)
       client->postNetEvent(new TestNetMessage(posted % 2000, posted < 2000 ? NetEvent::GuaranteedOrdered
                                                                            : NetEvent::Guaranteed));
+    clockMicroseconds += 32000;
     pumpNetwork(32);
     server->trySendPacket(true);
   }
+  Platform::setMicrosecondClock(nullptr);
   std::vector<U32> ordered, unordered;
   for (const auto& entry : TestNetMessage::log())
     (entry.guarantee == NetEvent::GuaranteedOrdered ? ordered : unordered).push_back(entry.value);

@@ -2,7 +2,10 @@
 #include "../console/simTestSupport.h"
 #include "sim/netTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 TEST(NetInterfaceDigest, TheCompressionOfThePaddedEmptyMessageIsTheMd5OfNothing)
@@ -81,4 +84,65 @@ TEST(NetInterfaceDispatch, QueryTypesGoToTheInfoHandlerAndUnknownTypesNowhere)
   for (U32 type = 0; type <= 22; type += 2)
     want.push_back(type);
   EXPECT_EQ(counter.types, want);
+}
+
+namespace {
+
+class NetHandshakeTest : public SimTest
+{
+protected:
+  void SetUp() override
+  {
+    SimTest::SetUp();
+    NetInterface::get()->resetForTests();
+  }
+};
+
+} // namespace
+
+TEST_F(NetHandshakeTest, AnUnansweredClientSendsItsChallengeFiveTimesAbout2500msApartThenTimesOut)
+{
+  TestNetConnection* connection = make<TestNetConnection>();
+  SimObjectPtr<TestNetConnection> alive(connection);
+  ConsoleCapture capture;
+  const U32 start = Platform::getVirtualMilliseconds();
+  callMethod(connection, "connect", "127.0.0.1:1"); // nobody answers there
+  std::vector<U32> sendTimes;
+  U32 goneAt = 0;
+  for (U32 elapsed = 0; elapsed <= 60000 && !goneAt; elapsed += 100) {
+    const auto sends = std::count(capture.lines().begin(), capture.lines().end(),
+                                  std::string("Sending Connect challenge Request"));
+    while (sendTimes.size() < size_t(sends))
+      sendTimes.push_back(Platform::getVirtualMilliseconds() - start);
+    if (alive.isNull())
+      goneAt = Platform::getVirtualMilliseconds() - start;
+    else
+      pumpNetwork(100);
+  }
+  ASSERT_EQ(sendTimes.size(), 5u);
+  EXPECT_EQ(sendTimes[0], 0u);
+  for (size_t i = 1; i < sendTimes.size(); i++) {
+    // More than 2500 ms after the last send, seen by a pass that runs every 1500 ms.
+    EXPECT_GT(sendTimes[i] - sendTimes[i - 1], 2500u) << i;
+    EXPECT_LE(sendTimes[i] - sendTimes[i - 1], 4100u) << i;
+  }
+  ASSERT_NE(goneAt, 0u);
+  EXPECT_GT(goneAt - sendTimes[4], 2500u);
+  EXPECT_LE(goneAt - sendTimes[4], 4100u);
+  EXPECT_EQ(NetInterface::get()->getPendingConnectionCount(), 0u);
+}
+
+TEST_F(NetHandshakeTest, EveryAttemptGetsANewerSequenceThanTheOneBefore)
+{
+  // Sequences are wall-clock milliseconds; attempts made within one millisecond still increase.
+  std::vector<U32> sequences;
+  for (U32 i = 0; i < 3; i++) {
+    TestNetConnection* connection = make<TestNetConnection>();
+    callMethod(connection, "connect", "127.0.0.1:1");
+    sequences.push_back(connection->getHandshakeSequence());
+  }
+  EXPECT_GT(S32(sequences[1] - sequences[0]), 0);
+  EXPECT_GT(S32(sequences[2] - sequences[1]), 0);
+  const U64 nowMs = U64(std::time(nullptr)) * 1000u;
+  EXPECT_LT(std::abs(S32(sequences[0] - U32(nowMs))), 5000); // the wall clock, not the time since start
 }

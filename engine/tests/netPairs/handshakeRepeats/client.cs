@@ -1,0 +1,88 @@
+// The client of repeated and replacing handshakes (see server.cs).
+exec("harness/check.cs");
+exec("port.cs");
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(0);
+$server = "127.0.0.1:" @ $serverPort;
+
+function newClient(%name)
+{
+   %client = new GameConnection();
+   %client.setConnectArgs(%name);
+   %client.connect($server);
+   return %client;
+}
+
+function GameConnection::onConnectionAccepted(%this)
+{
+   if (%this == $first)
+   {
+      $firstTook = getRealTime() - $firstStart;
+      schedule(500, 0, replaceFirst);
+   }
+   else if (%this == $second)
+   {
+      $secondAccepted = true;
+      schedule(100, 0, dropFirst);
+      schedule(2500, 0, netFaultInjection, 0);
+      schedule(3000, 0, leave);
+   }
+}
+
+function GameConnection::onConnectionDropped(%this, %reason)
+{
+   $dropped = $dropped @ "[" @ %reason @ "]";
+}
+
+function GameConnection::onConnectRequestRejected(%this, %reason)
+{
+   $rejected = $rejected @ "[" @ %reason @ "]";
+}
+
+function replaceFirst()
+{
+   // Seed 580257 holds the three datagrams of the second handshake 95 ms (challenge response), 1714 ms (the
+   // server's goodbye of the first connection) and 43 ms (accept).
+   netFaultInjection(580257, 0, 0, 0, 2000);
+   $second = newClient("second");
+}
+
+function dropFirst()
+{
+   check("the first connection is still up when the second is accepted", isObject($first), true);
+   if (isObject($first))
+      $first.delete("old");
+}
+
+function leave()
+{
+   if ($left)
+      return;
+   $left = true;
+   // The accept of the first request was lost: it came with the answer to the request sent again 2.5 s later.
+   check("the first connection was accepted on its repeated request", $firstTook >= 2500, true);
+   check("the second connection was accepted", $secondAccepted, true);
+   check("the stale goodbye dropped nothing", $dropped, "");
+   check("the second connection is up", isObject($second) && $second.getServerConnection() == $second, true);
+   check("nothing was rejected", $rejected, "");
+   if (isObject($second))
+      $second.delete("bye");
+   schedule(300, 0, finishChecks);
+}
+
+// Seed 64808 lets the first datagram through (the challenge response) and loses the second (the accept).
+netFaultInjection(64808, 0.5);
+$firstStart = getRealTime();
+$first = newClient("first");
+schedule(1000, 0, netFaultInjection, 0);
+schedule(60000, 0, leave);
+// console: Sending Connect challenge Request
+// console: Got Connect challenge Response
+// console: Sending Connect Request
+// console-match: ^Connection established [0-9]+$
+// console: Sending Connect challenge Request
+// console: Got Connect challenge Response
+// console: Sending Connect Request
+// console-match: ^Connection established [0-9]+$
+// console: Issuing Disconnect packet.
+// console: Issuing Disconnect packet.
