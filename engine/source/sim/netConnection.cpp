@@ -525,6 +525,9 @@ void NetConnection::writeDemoStartBlock(Stream* stream)
   stream->write(mRoundTripTime);
   stream->write(mPacketLoss);
   stream->write(getNotifyQueueLength());
+  // Received events still waiting for their turn follow as a bit-stream block (recordings are bit streams).
+  if (BitStream* bits = dynamic_cast<BitStream*>(stream))
+    writeEventStartBlock(bits);
 }
 
 bool NetConnection::readDemoStartBlock(Stream* stream)
@@ -543,6 +546,8 @@ bool NetConnection::readDemoStartBlock(Stream* stream)
       mNotifyQueueHead = notify;
     mNotifyQueueTail = notify;
   }
+  if (BitStream* bits = dynamic_cast<BitStream*>(stream))
+    return readEventStartBlock(bits);
   return true;
 }
 

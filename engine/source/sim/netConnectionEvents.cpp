@@ -314,10 +314,15 @@ bool NetConnection::readEventStartBlock(BitStream* stream)
   stream->read(next);
   mNextRecvEventSeq = S32(next);
   NetEventNote** tail = &mWaitSeqEvents;
-  while (*tail)
-    tail = &(*tail)->mNextEvent;
   S32 seq = mNextRecvEventSeq;
+  while (*tail) {
+    seq = (*tail)->mSeqCount;
+    tail = &(*tail)->mNextEvent;
+  }
+  // The block keeps the waiting events' order but not their sequences. They waited because the next one to
+  // receive had not arrived, so they follow it: none of them may run before it.
   while (stream->isValid() && stream->readFlag()) {
+    seq++;
     const S32 classId = stream->readClassId(NetClassTypeEvent, mNetClassGroup);
     if (classId < 0)
       return false;
@@ -328,7 +333,7 @@ bool NetConnection::readEventStartBlock(BitStream* stream)
     event->unpack(this, stream);
     NetEventNote* note = NetEventNote::alloc();
     note->mEvent = event;
-    note->mSeqCount = seq++;
+    note->mSeqCount = seq;
     event->incRef();
     *tail = note;
     tail = &note->mNextEvent;

@@ -280,6 +280,46 @@ TEST_F(NetConnectionTest, OrderedEventsArrivingEarlyWaitForTheirPredecessor)
   EXPECT_EQ(values, (std::vector<U32>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(NetConnectionTest, EventsWaitingInARecordingStartBlockStillWaitForTheirPredecessor)
+{
+  // A server holding 5 and 6 while 4 is missing writes its start block.
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  for (U32 i = 0; i < 4; i++)
+    client->postNetEvent(new TestNetMessage(i));
+  client->trySendPacket(true);
+  client->postNetEvent(new TestNetMessage(4));
+  client->cut = true;
+  client->trySendPacket(true);
+  client->cut = false;
+  client->postNetEvent(new TestNetMessage(5));
+  client->postNetEvent(new TestNetMessage(6));
+  client->trySendPacket(true);
+  U8 buffer[1024];
+  BitStream block(buffer, sizeof(buffer));
+  server->writeEventStartBlock(&block);
+  client->deleteObject();
+  if (NetConnection* remaining = NetConnection::getLocalClientConnection())
+    remaining->deleteObject();
+
+  // Another connection that has run 0-3 reads it: 5 and 6 wait for its own 4.
+  TestNetConnection* server2;
+  TestNetConnection* client2 = connectPair(&server2);
+  for (U32 i = 10; i < 14; i++)
+    client2->postNetEvent(new TestNetMessage(i));
+  client2->trySendPacket(true);
+  BitStream in(buffer, S32(block.getPosition()));
+  ASSERT_TRUE(server2->readEventStartBlock(&in));
+  client2->trySendPacket(true); // nothing new
+  client2->postNetEvent(new TestNetMessage(14));
+  client2->trySendPacket(true);
+  std::vector<U32> values;
+  for (const auto& entry : TestNetMessage::log())
+    values.push_back(entry.value);
+  EXPECT_EQ(values, (std::vector<U32>{0, 1, 2, 3, 10, 11, 12, 13, 14, 5, 6}));
+  client2->deleteObject();
+}
+
 TEST_F(NetConnectionTest, TheOrderedWindowHolds126WhileUnorderedEventsStillGo)
 {
   TestNetConnection* server;
