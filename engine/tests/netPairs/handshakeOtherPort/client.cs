@@ -53,11 +53,13 @@ function leave()
    schedule(300, 0, finishChecks);
 }
 
-// Seed 2 holds the first datagram, the challenge response, 1866 ms.
-netFaultInjection(2, 0, 0, 0, 2000);
+// Seed 56832 holds the challenge response 2337 ms: the client moves 1.5 s after sending its request, when the
+// response is in hand, and the response comes out before the request is due to be sent again (after 2.5 s). If the
+// request is sent again all the same, from the new port, its answer is held 2899 ms and comes too late.
+netFaultInjection(56832, 0, 0, 0, 3000);
 $moved = newClient("moved");
-schedule(400, 0, movePort);
-schedule(2500, 0, netFaultInjection, 0);
+schedule(1500, 0, movePort);
+schedule(6000, 0, netFaultInjection, 0);
 schedule(60000, 0, leave);
 // console: Sending Connect challenge Request
 // console-match: ^UDP initialized on port [0-9]+$

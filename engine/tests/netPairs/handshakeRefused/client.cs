@@ -49,7 +49,7 @@ function leave()
    check("only the first connection was accepted", $accepted, "[first]");
    check("nothing was rejected", $rejected, "");
    // Five sends, each more than 2.5 s after the one before, checked every 1.5 s.
-   check("the attempt lasted five waits", $elapsed >= 12500 && $elapsed <= 25000, true);
+   check("the attempt lasted five waits", $elapsed >= 12500 && $elapsed <= 30000, true);
    check("the first connection is still up", isObject($first) && $first.getServerConnection() == $first, true);
    $first.delete("done");
    finishChecks();

@@ -70,11 +70,12 @@ function leave()
    schedule(300, 0, finishChecks);
 }
 
-// Seed 64808 lets the first datagram through (the challenge response) and loses the second (the accept).
+// Seed 64808 lets the first datagram through (the challenge response) and loses the second (the accept); the
+// setting is off before the request is sent again (2.5 s later).
 netFaultInjection(64808, 0.5);
 $firstStart = getRealTime();
 $first = newClient("first");
-schedule(1000, 0, netFaultInjection, 0);
+schedule(2000, 0, netFaultInjection, 0);
 schedule(60000, 0, leave);
 // console: Sending Connect challenge Request
 // console: Got Connect challenge Response
