@@ -393,6 +393,57 @@ TEST_F(ShapeDrawTest, MaterialFlagsChooseTheBlending)
   }
 }
 
+TEST_F(ShapeDrawTest, TranslucentMaterialsLeaveTheDepthBufferAlone)
+{
+  GLTEST_NEED(mReason);
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  if (depthBits == 0)
+    GTEST_SKIP() << "the window has no depth buffer";
+  // Material 0 opaque, material 1 translucent; the triangles in either order. Each writes depth only when opaque,
+  // also when it follows the other.
+  for (bool translucentFirst : {false, true})
+  {
+    SCOPED_TRACE(translucentFirst ? "translucent first" : "opaque first");
+    Shape s = plate();
+    s.materials.push_back(Material{"glass", 3 | 0x4, -1, -1, -1, 1, 1});
+    s.meshes[0].primitives = {{0, 3, translucentFirst ? 1u : 0u}, {3, 3, translucentFirst ? 0u : 1u}};
+    makeInstance(s, {PlateColour, PlateColour});
+    begin();
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(180, 0, 1, 0);
+    mInstance->render();
+    glFinish();
+    // The first triangle covers the screen's lower left, the second its upper right.
+    F32 first = 0, second = 0;
+    glReadPixels(Width / 2 - 40, Height / 2 - 40, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &first);
+    glReadPixels(Width / 2 + 40, Height / 2 + 40, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &second);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_NEAR(translucentFirst ? first : second, 1.0f, 1e-6f);
+    EXPECT_NEAR(translucentFirst ? second : first, 0.5f, 1e-3f);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_TRUE);
+  }
+}
+
+TEST_F(ShapeDrawTest, SkinsDrawWhereTheirBonesPutThem)
+{
+  GLTEST_NEED(mReason);
+  makeInstance(featureShape(Feature::Skin, 24), {PlateColour});
+  const Frame frame = drawShape();
+  EXPECT_TRUE(near(frame.at(Width / 2, Height / 2), PlateColour, 0));
+  EXPECT_TRUE(near(frame.at(5, 5), ColorI(0, 0, 0), 0));
+}
+
 TEST_F(ShapeDrawTest, MaterialChangesOnlyWhereTheMaterialWordChanges)
 {
   GLTEST_NEED(mReason);
