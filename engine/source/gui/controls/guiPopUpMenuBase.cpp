@@ -473,6 +473,29 @@ void GuiPopUpMenuBase::onSleep()
 
 void GuiPopUpMenuBase::onPreRender() {}
 
+void GuiPopUpMenuBase::setScriptValue(const char* value)
+{
+  if (value && *value)
+  {
+    char* end = nullptr;
+    const long id = std::strtol(value, &end, 10);
+    if (*end == 0)
+      for (size_t i = 0; i < mEntries.size(); ++i)
+        if (mEntries[i].id == id)
+        {
+          const std::string number(value);
+          mSelIndex = S32(i);
+          SimObjectPtr<GuiControl> self(this);
+          showText(mEntries[i].text.c_str());
+          // Showing the text set the variable to it: it keeps the id.
+          if (self)
+            setVariable(number.c_str());
+          return;
+        }
+  }
+  Parent::setScriptValue(value);
+}
+
 void GuiPopUpMenuBase::onMouseDown(const GuiEvent&)
 {
   onAction();

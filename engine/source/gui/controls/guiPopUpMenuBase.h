@@ -55,6 +55,9 @@ public:
   void onSleep() override;
   /// The bound variable holds the chosen entry's id, not the shown text: it is not copied into the text.
   void onPreRender() override;
+  /// A value that is an entry's id (what the bound variable holds) shows that entry; any other value is shown as
+  /// it is.
+  void setScriptValue(const char* value) override;
   void onMouseDown(const GuiEvent& event) override;
   void onMouseEnter(const GuiEvent& event) override;
   void onMouseLeave(const GuiEvent& event) override;

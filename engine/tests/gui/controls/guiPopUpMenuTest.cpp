@@ -22,6 +22,7 @@ protected:
   void SetUp() override
   {
     GuiTest::SetUp();
+    Con::setVariable("$chosen", "");
     script("new GuiControlProfile(PopProfile) { modal = true; canKeyFocus = true; fontType = \"Arial\";"
            "  fontSize = 12; fontColor = \"1 2 3\"; fontColorHL = \"4 5 6\"; fontColorNA = \"7 8 9\";"
            "  fontColorSEL = \"10 11 12\"; };"
@@ -240,6 +241,16 @@ TEST_F(GuiPopUpMenuTest, AClickOpensAndAReleaseOnARowChooses)
   EXPECT_EQ(canvas->size(), 1u);
   settle();
 
+  // The variable holds the id: drawing and waking again keep the entry's text, and a new id shows its entry.
+  canvas->preRender();
+  EXPECT_STREQ(pop->getText(), "two");
+  script("$chosen = 3; Content.remove(Pop); Content.add(Pop);");
+  EXPECT_STREQ(pop->getText(), "three");
+  EXPECT_EQ(pop->getSelected(), 3);
+  EXPECT_STREQ(Con::getVariable("$chosen"), "3");
+  script("$chosen = 2; Content.remove(Pop); Content.add(Pop);");
+  EXPECT_STREQ(pop->getText(), "two");
+
   // Opened again, the current entry is the list's selected row; a click on the background reports it.
   clickOn(pop);
   list = dynamic_cast<GuiPopupTextListCtrl*>(pop->getTextList());
@@ -282,7 +293,9 @@ TEST_F(GuiPopUpMenuTest, KeysOpenChooseAndCancel)
 
 TEST_F(GuiPopUpMenuTest, NearTheBottomTheListOpensAboveReversed)
 {
-  pop->setPosition(Point2I(20, 290));
+  // At the very bottom of the canvas: the list opens above whatever the font's height.
+  const S32 bottom = canvas->getExtent().y - 20;
+  pop->setPosition(Point2I(20, bottom));
   script("Pop.reverseTextList = true; Pop.setSelected(1, false);");
   clickOn(pop);
   GuiTextListCtrl* list = pop->getTextList();
@@ -291,7 +304,7 @@ TEST_F(GuiPopUpMenuTest, NearTheBottomTheListOpensAboveReversed)
   EXPECT_EQ(list->getSelectedRow(), 2) << "the current entry stays selected";
   EXPECT_EQ(pop->getRevOffset(), 2);
   GuiScrollCtrl* scroll = pop->getScrollCtrl();
-  EXPECT_EQ(scroll->getPosition().y + scroll->getExtent().y, 290);
+  EXPECT_EQ(scroll->getPosition().y + scroll->getExtent().y, bottom);
   clickRow(list, 0);
   EXPECT_EQ(heard(), "select:3:three ");
   EXPECT_EQ(pop->getSelected(), 3);
