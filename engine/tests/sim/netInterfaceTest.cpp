@@ -146,3 +146,38 @@ TEST_F(NetHandshakeTest, EveryAttemptGetsANewerSequenceThanTheOneBefore)
   const U64 nowMs = U64(std::time(nullptr)) * 1000u;
   EXPECT_LT(std::abs(S32(sequences[0] - U32(nowMs))), 5000); // the wall clock, not the time since start
 }
+
+TEST_F(NetHandshakeTest, WithConnectionsOffAChallengeIsLoggedAndAConnectRequestIsNot)
+{
+  NetInterface* net = NetInterface::get();
+  net->setAllowsConnections(false);
+  NetAddress stranger;
+  stranger.netNum[0] = 127;
+  stranger.netNum[3] = 1;
+  stranger.port = 9;
+  U32 digest[4];
+  net->computeChallengeDigest(&stranger, 77, digest);
+  U8 challenge[5] = {NetInterface::ConnectChallengeRequest, 77, 0, 0, 0};
+  U8 request[64];
+  BitStream out(request, sizeof(request));
+  out.write(U8(NetInterface::ConnectRequest));
+  out.write(U32(77));
+  for (U32 word : digest)
+    out.write(word);
+  out.writeString("TestNetConnection");
+  TestNetConnection().writeConnectRequest(&out);
+
+  ConsoleCapture capture;
+  net->processDatagram(&stranger, challenge, sizeof(challenge));
+  net->processDatagram(&stranger, request, out.getPosition());
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"Got Connect challenge Request from IP:127.0.0.1:9"}));
+  EXPECT_EQ(NetConnection::findConnection(&stranger), nullptr);
+
+  // The same request with connections on is logged and makes the connection.
+  net->setAllowsConnections(true);
+  net->processDatagram(&stranger, request, out.getPosition());
+  EXPECT_TRUE(capture.contains("Got Connect Request"));
+  NetConnection* made = NetConnection::findConnection(&stranger);
+  ASSERT_NE(made, nullptr);
+  made->deleteObject();
+}
