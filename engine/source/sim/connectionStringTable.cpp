@@ -92,6 +92,23 @@ NetStringHandle ConnectionStringTable::getRemoteString(U32 slot) const
   return slot < EntryCount ? mRemoteStrings[slot] : NetStringHandle();
 }
 
+void ConnectionStringTable::writeDemoStartBlock(Stream* stream) const
+{
+  for (const NetStringHandle& string : mRemoteStrings) {
+    const char* text = string.getString();
+    stream->writeString(text ? text : "");
+  }
+}
+
+void ConnectionStringTable::readDemoStartBlock(Stream* stream)
+{
+  char text[256];
+  for (NetStringHandle& string : mRemoteStrings) {
+    stream->readString(text);
+    string = text[0] ? NetStringHandle(text) : NetStringHandle();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 void NetStringEvent::pack(NetConnection*, BitStream* stream)
@@ -152,6 +169,23 @@ void NetConnection::prepareTagForSend(const char* text)
     return;
   bool confirmed;
   mStringTable->acquireSlot(string, confirmed);
+}
+
+void NetConnection::writeStringStartBlock(Stream* stream)
+{
+  if (mStringTable) {
+    mStringTable->writeDemoStartBlock(stream);
+    return;
+  }
+  for (U32 i = 0; i < ConnectionStringTable::EntryCount; i++)
+    stream->writeString("");
+}
+
+void NetConnection::readStringStartBlock(Stream* stream)
+{
+  if (!mStringTable)
+    setTranslatesStrings(true);
+  mStringTable->readDemoStartBlock(stream);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "sim/netStringTable.h"
 
 class NetConnection;
+class Stream;
 
 class ConnectionStringTable
 {
@@ -33,6 +34,10 @@ public:
   void setRemoteString(U32 slot, const NetStringHandle& string);
   /// What the peer mapped into its slot (a null handle when nothing or when slot is out of range).
   NetStringHandle getRemoteString(U32 slot) const;
+
+  /// The peer's 32 slots in a recording's start block: each slot's text, empty when it holds none.
+  void writeDemoStartBlock(Stream* stream) const;
+  void readDemoStartBlock(Stream* stream);
 
   /// The string a slot of this side holds (tests).
   const NetStringHandle& getSlotString(U32 slot) const { return mEntries[slot % EntryCount].string; }

@@ -524,6 +524,7 @@ void NetConnection::writeDemoStartBlock(Stream* stream)
   ConnectionProtocol::writeDemoStartBlock(stream);
   stream->write(mRoundTripTime);
   stream->write(mPacketLoss);
+  writeStringStartBlock(stream);
   stream->write(getNotifyQueueLength());
   // Received events still waiting for their turn follow as a bit-stream block (recordings are bit streams).
   if (BitStream* bits = dynamic_cast<BitStream*>(stream))
@@ -535,6 +536,7 @@ bool NetConnection::readDemoStartBlock(Stream* stream)
   ConnectionProtocol::readDemoStartBlock(stream);
   stream->read(mRoundTripTime);
   stream->read(mPacketLoss);
+  readStringStartBlock(stream);
   U32 count = 0;
   stream->read(count);
   for (U32 i = 0; i < count && i < MaxPacketWindowSize; i++) {

@@ -154,6 +154,10 @@ public:
   /// Reads one argument into buffer (ArgumentBufferSize bytes) and returns its kind; a tag reads as byte 1 and the
   /// slot number.
   static U32 readArgument(BitStream* stream, char* buffer);
+  /// The peer's string slots in a recording's start block (32 texts, empty for none); reading switches string
+  /// translation on.
+  void writeStringStartBlock(Stream* stream);
+  void readStringStartBlock(Stream* stream);
 
   // ---- errors ----
   /// Formats into the shared last-error text (256 bytes); readers call it on a malformed packet.

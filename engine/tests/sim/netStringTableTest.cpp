@@ -299,3 +299,29 @@ TEST_F(ConnectionStringTableTest, The33rdStringEvictsTheLeastRecentlyUsedSlot)
   EXPECT_EQ(capture.count("Mapping string:"), 34u);
   client->deleteObject();
 }
+
+TEST_F(ConnectionStringTableTest, ARecordingStartBlockCarriesThePeersSlots)
+{
+  GameConnection* server;
+  GameConnection* client = connectPair(&server);
+  const NetStringHandle first("first"), second("second");
+  bool confirmed;
+  client->getStringTable()->acquireSlot(first, confirmed);
+  client->getStringTable()->acquireSlot(second, confirmed);
+  for (U32 i = 0; i < 10; i++)
+    pumpNetwork(32);
+
+  U8 data[4096] = {};
+  BitStream out(data, sizeof(data));
+  server->writeDemoStartBlock(&out);
+  GameConnection copy;
+  BitStream in(data, sizeof(data));
+  EXPECT_TRUE(copy.readDemoStartBlock(&in));
+  EXPECT_TRUE(in.isValid());
+  EXPECT_EQ(in.getPosition(), out.getPosition());
+  ASSERT_TRUE(copy.translatesStrings());
+  EXPECT_EQ(copy.getStringTable()->getRemoteString(0), first);
+  EXPECT_EQ(copy.getStringTable()->getRemoteString(1), second);
+  EXPECT_TRUE(copy.getStringTable()->getRemoteString(2).isNull());
+  client->deleteObject();
+}
