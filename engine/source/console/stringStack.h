@@ -198,7 +198,16 @@ public:
     if (text != mNumberText)
       return false;
     U64 bytes;
+    // text is the note's own buffer here, eight bytes long; inlined next to a short literal that cannot be it,
+    // GCC's optimiser still reports the read as outside that literal.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
     std::memcpy(&bytes, text, 8);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (((bytes ^ mNumberBytes) & mNumberMask) != 0)
       return false;
     value = mNumber;

@@ -9,7 +9,13 @@ namespace {
 
 bool nearZero(F64 v) { return v > -1e-8 && v < 1e-8; }
 
-void sortRoots(F64* r, U32 n) { std::sort(r, r + n); }
+// At most four roots: an insertion sort, in place.
+void sortRoots(F64* r, U32 n)
+{
+  for (U32 i = 1; i < n; i++)
+    for (U32 j = i; j > 0 && r[j] < r[j - 1]; j--)
+      std::swap(r[j], r[j - 1]);
+}
 
 U32 solveQuadratic(F64 a, F64 b, F64 c, F64* x)
 {

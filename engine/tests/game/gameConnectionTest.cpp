@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 /// A client whose request carries versions, a game string and arguments chosen by the test.
 class TestGameConnection : public GameConnection
 {
@@ -45,6 +43,8 @@ public:
   }
 };
 IMPLEMENT_CONOBJECT(TestGameConnection);
+
+namespace {
 
 class GameConnectionTest : public SimTest
 {
