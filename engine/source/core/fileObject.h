@@ -27,7 +27,8 @@ public:
   bool isEOF() const;
   /// The text and "\r\n".
   void writeLine(const U8* line);
-  /// An object's text form, after `prepend` (or a line end when there is none).
+  /// An object's text form, after `prepend` (or a line end when there is none). (Writing itself to a stream stays.)
+  using SimObject::writeObject;
   void writeObject(SimObject* object, const U8* prepend = nullptr);
   void close();
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr U32 FileHeaderSize = 14;
+[[maybe_unused]] constexpr U32 FileHeaderSize = 14;
 constexpr U32 InfoHeaderSize = 40;
 
 } // namespace

@@ -32,7 +32,7 @@ public:
 private:
   StringTableEntry mFileName;
   bool mDone = false;
-  bool mStopOnSleep = false;
+  [[maybe_unused]] bool mStopOnSleep = false; ///< the "stopOnSleep" field; sleeping always stops the video
   ColorI mBackgroundColor{0, 0, 0, 255};
   TheoraTexture mTheoraTexture;
 };

@@ -49,6 +49,8 @@ public:
 private:
   SimSet mUsers;
 
+protected:
+  // The configuration values: written and read only as fields, by name (see initPersistFields), never by code.
   StringTableEntry mSuperClass;
   StringTableEntry mClass;
   bool mUseMouseEvents;

@@ -116,7 +116,8 @@ public:
   void clear();
   U32 getAttachedObjectCount() const { return U32(mObjects.size()); }
   const PathObject* getAttachedObject(U32 index) const { return index < mObjects.size() ? &mObjects[index] : nullptr; }
-  /// The record of an object, or null when it is not attached to this path.
+  /// The record of an object, or null when it is not attached to this path. (The object lookup by path stays.)
+  using SimObject::findObject;
   PathObject* findObject(const vsxSceneObject* object);
   /// Puts the object back on its start node with its initial direction and no loops counted.
   void restartObject(PathObject& record);

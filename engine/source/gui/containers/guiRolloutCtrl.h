@@ -58,7 +58,7 @@ private:
   StringTableEntry mCaption;
   Point2I mMargin{2, 2};
   S32 mDefaultHeight = 40;
-  bool mCollapsedField = false;
+  [[maybe_unused]] bool mCollapsedField = false; ///< storage of the "Collapsed" field, read through getCollapsed
   bool mCanCollapse = true;
 
   // ---- state ----

@@ -236,6 +236,6 @@ private:
   StringTableEntry mInitialText;
   U32 mSelectionAnchor = 0;
   Point2I mMouseDownPoint;
-  S32 mLineSpacing = 2;
+  [[maybe_unused]] S32 mLineSpacing = 2; ///< the "lineSpacing" field, kept for scripts; the layout does not use it
   bool mAllowColorChars = false;
 };

@@ -112,6 +112,8 @@ private:
   /// The mouse-locked control, else the control under the cursor (after a fresh hit test).
   GuiControl* mouseTarget(const GuiEvent& event);
   void rebuildAccelerators(bool stopAtModal);
+  // The canvas draws the tooltip of the control under the cursor; a control draws its own with the other one.
+  using GuiControl::renderTooltip;
   void renderTooltip();
 
   bool mCursorEnabled = true;
