@@ -17,5 +17,5 @@ public:
   bool getFontColor(ColorI& color, S32 id, bool selected, bool highlighted) const override;
 
 private:
-  bool mHotTrackItems = false;
+  [[maybe_unused]] bool mHotTrackItems = false; ///< the "hotTrackCallback" field, kept for scripts
 };
