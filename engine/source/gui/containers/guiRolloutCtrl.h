@@ -47,6 +47,11 @@ public:
   const RectI& getHeaderRect() const { return mHeader; }
   const RectI& getExpandedRect() const { return mExpanded; }
   S32 getAnimateStep() const { return mAnimateStep; }
+  StringTableEntry getCaption() const { return mCaption; }
+
+protected:
+  // ---- fields ----
+  StringTableEntry mCaption;
 
 private:
   static bool setCollapsed(void* object, const char* data);
@@ -55,7 +60,6 @@ private:
   GuiControl* contentChild();
 
   // ---- fields ----
-  StringTableEntry mCaption;
   Point2I mMargin{2, 2};
   S32 mDefaultHeight = 40;
   [[maybe_unused]] bool mCollapsedField = false; ///< storage of the "Collapsed" field, read through getCollapsed

@@ -47,6 +47,10 @@ public:
   void updateStack();
 
   S32 getPadding() const { return mPadding; }
+  void setPadding(S32 padding) { mPadding = padding; }
+  /// While set, adding, removing and resizing children leave the layout alone: a caller that fills the stack row by
+  /// row clears it and restacks once at the end.
+  void setResizing(bool resizing) { mResizing = resizing; }
 
 private:
   /// The visible children in order, as references that clear themselves.

@@ -1,0 +1,120 @@
+// What an inspector row draws, read back from the frame: its caption right-aligned so that it ends 6 pixels left
+// of the caption column (half the row), and the row's border drawn whole after the caption, its clip rectangle
+// given back.
+#include "dgl/drawTestSupport.h"
+#include "dgl/fontTestSupport.h"
+
+#include "gui/controls/guiTextCtrl.h"
+#include "gui/core/guiCanvas.h"
+#include "gui/editor/guiInspectorField.h"
+
+#include <vector>
+
+namespace {
+
+const ColorI InspectorDrawBackground(40, 40, 40);
+const ColorI InspectorDrawCaption(255, 0, 0);
+const ColorI InspectorDrawBorder(0, 255, 0);
+
+std::vector<S32> inspectorDrawSpan(S32 from, S32 to)
+{
+  std::vector<S32> v;
+  for (S32 x = from; x <= to; ++x)
+    v.push_back(x);
+  return v;
+}
+
+class GuiInspectorDrawTest : public DrawTest
+{
+protected:
+  void SetUp() override
+  {
+    DrawTest::SetUp();
+    if (!mReason.empty())
+      return;
+    mFonts.start(mDir);
+    // Every character: a block 6 x 8, one pixel in, advancing 8; its top 8 rows above the baseline at 16.
+    FontTest::FakeFont& face = mFonts.fakeFace("blocks");
+    face.height = 20;
+    face.baseline = 16;
+    face.fill = 255;
+    face.rule = [](UTF16) {
+      FontTest::FakeFont::Glyph g;
+      g.width = 6;
+      g.height = 8;
+      g.xIncrement = 8;
+      g.xOrigin = 1;
+      g.yOrigin = 8;
+      return g;
+    };
+    Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { modal = true; };"
+                  "new GuiControlProfile(GuiInspectorFieldProfile) { fontType = \"Blocks\"; fontSize = 20;"
+                  "  fontColor = \"255 0 0\"; border = 1; borderColor = \"0 255 0\"; };"
+                  "new GuiControlProfile(GuiInspectorTextEditProfile) { fontType = \"Blocks\"; fontSize = 20;"
+                  "  fontColor = \"0 0 255\"; };"
+                  "new GuiTextCtrl(Target) { text = \"\"; };");
+    canvas = new GuiCanvas;
+    ASSERT_TRUE(canvas->registerObject("TestCanvas"));
+    content = new GuiControl;
+    ASSERT_TRUE(content->registerObject("Content"));
+    content->setControlProfile(nullptr);
+    canvas->setContent(content);
+  }
+  void TearDown() override
+  {
+    if (canvas)
+      canvas->deleteObject();
+    if (mReason.empty())
+      mFonts.stop();
+    DrawTest::TearDown();
+  }
+
+  Frame drawAll()
+  {
+    begin(InspectorDrawBackground);
+    const RectI all(0, 0, Width, Height);
+    for (SimObject* object : *canvas)
+      if (GuiControl* control = dynamic_cast<GuiControl*>(object))
+        control->onRender(control->getPosition(), all);
+    return readFrame();
+  }
+
+  TempDir mDir;
+  FontEnvironment mFonts;
+  GuiCanvas* canvas = nullptr;
+  GuiControl* content = nullptr;
+};
+
+} // namespace
+
+TEST_F(GuiInspectorDrawTest, CaptionEndsSixPixelsLeftOfTheMiddleAndTheBorderIsWhole)
+{
+  GLTEST_NEED(mReason);
+  SimObject* target = nullptr;
+  ASSERT_TRUE(Sim::findObject("Target", target));
+  const AbstractClassRep::Field* field = target->getClassRep()->findField(StringTable::insert("text"));
+  ASSERT_TRUE(field);
+  GuiInspectorField* row = new GuiInspectorField(nullptr, target, field);
+  ASSERT_TRUE(row->registerObject());
+  content->addObject(row);
+  row->resize(Point2I(20, 20), Point2I(200, 20));
+
+  dglSetBitmapModulation(ColorF(0.5f, 0.5f, 0.5f, 1.0f));
+  const Frame frame = drawAll();
+  ColorI modulation;
+  dglGetBitmapModulation(&modulation);
+  EXPECT_EQ(modulation, ColorI(128, 128, 128, 255)) << "the caption's colour is not left behind";
+
+  // "text": four blocks advancing 32 pixels in all, the advance ending at 20 + 100 - 6 = 114; each block one
+  // pixel in from its advance and 6 wide. The font is as tall as the row: the blocks are rows 8 to 15 of it.
+  std::vector<S32> want;
+  for (S32 left : {83, 91, 99, 107})
+    for (S32 x : inspectorDrawSpan(left, left + 5))
+      want.push_back(x);
+  EXPECT_EQ(frame.rowHits(30, InspectorDrawCaption, 0, Width), want);
+  EXPECT_EQ(frame.columnHits(83, InspectorDrawCaption, 0, Height), inspectorDrawSpan(28, 35));
+
+  // The border round the whole row: its right edge lies far right of the caption column.
+  EXPECT_EQ(frame.columnHits(219, InspectorDrawBorder, 0, Height), inspectorDrawSpan(20, 39));
+  EXPECT_EQ(frame.rowHits(20, InspectorDrawBorder, 0, Width), inspectorDrawSpan(20, 219));
+}
