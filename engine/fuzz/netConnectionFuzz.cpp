@@ -1,16 +1,26 @@
 // Datagrams from an untrusted peer: the first byte picks where the rest goes. Even: a handshake or query
 // datagram handed to the network interface from a stranger's address (answers go to 127.0.0.1 port 9, where
-// nothing listens). Odd: a connection packet handed to the server end of an established in-process connection,
-// header, rate blocks and event section, with a message event class to create.
+// nothing listens). Odd: a connection packet handed to one end of an established in-process connection: with bit
+// 1 clear the server end (header, rate blocks and event section, with a message event class to create), with bit
+// 1 set the client end, which also reads ghost sections, ghost-always objects, connection messages and file
+// chunks (it misses one file, so chunks have somewhere to go, and has a ghost-always load under way).
+//
+// With VORANT_NET_CONNECTION_SEEDS naming a folder, the target first writes seeds for the client end there: real
+// packets of a server that ghosts objects, sends ghost-always objects and sends a file.
 #include "fuzzSupport.h"
 
 #include "core/bitStream.h"
+#include "core/resManager.h"
 #include "sim/netConnection.h"
 #include "sim/netEvent.h"
 #include "sim/netInterface.h"
+#include "sim/netObject.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +31,24 @@ class FuzzConnection : public NetConnection
 public:
   DECLARE_CONOBJECT(FuzzConnection);
   bool canRemoteCreate() override { return true; }
+  void onConnectionEstablished(bool isInitiator) override
+  {
+    if (isInitiator) {
+      setTypeFlag(ConnectionToServer);
+      enableGhostReceiving();
+    } else {
+      enableGhostSending();
+    }
+  }
+  /// The packets this end sent, while recording (seed writing).
+  Net::Error sendPacket(BitStream* stream) override
+  {
+    if (recording)
+      sent.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
+    return Parent::sendPacket(stream);
+  }
+  bool recording = false;
+  std::vector<std::vector<U8>> sent;
 };
 IMPLEMENT_CONOBJECT(FuzzConnection);
 
@@ -37,12 +65,138 @@ public:
 };
 IMPLEMENT_CO_NETEVENT_V1(FuzzMessage);
 
+/// A ghost with a number and a text; a ghost whose text is "refuse" will not register, and one whose text names
+/// a file needs it.
+class FuzzGhost : public NetObject
+{
+  typedef NetObject Parent;
+
+public:
+  DECLARE_CONOBJECT(FuzzGhost);
+  FuzzGhost() { mNetFlags |= Ghostable; }
+  bool onAdd() override
+  {
+    if (isGhost() && std::strcmp(mText, "refuse") == 0)
+      return false;
+    if (isGhost() && std::strchr(mText, '.') && !ResManager::get()->find(mText))
+      return false;
+    return Parent::onAdd();
+  }
+  U32 packUpdate(NetConnection*, U32 mask, BitStream* stream) override
+  {
+    if (stream->writeFlag(mask & 1))
+      stream->writeInt(S32(mValue), 16);
+    if (stream->writeFlag(mask & 2))
+      stream->writeString(mText);
+    return 0;
+  }
+  void unpackUpdate(NetConnection*, BitStream* stream) override
+  {
+    if (stream->readFlag())
+      mValue = U32(stream->readInt(16));
+    if (stream->readFlag())
+      stream->readString(mText);
+  }
+  void makeScopeAlways() { mNetFlags |= ScopeAlways; }
+  U32 mValue = 0;
+  char mText[256] = {};
+};
+IMPLEMENT_CO_NETOBJECT_V1(FuzzGhost);
+
+FuzzConnection* connectPair()
+{
+  FuzzConnection* client = new FuzzConnection;
+  if (!client->registerObject())
+    return nullptr;
+  if (client->connectLocal()[0] != 0)
+    return nullptr;
+  client->setSendingEvents(true);
+  client->getRemoteConnection()->setSendingEvents(true);
+  return client;
+}
+
+void saveSeed(const char* folder, const char* name, const std::vector<U8>& packet)
+{
+  const std::string path = std::string(folder) + "/" + name;
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fputc(3, file);
+    std::fwrite(packet.data(), 1, packet.size(), file);
+    std::fclose(file);
+  }
+}
+
+/// The first packets a server end sends to a fresh client end: ghost-always objects, ghosts, a file.
+void writeSeeds(const char* folder)
+{
+  FuzzConnection* client = connectPair();
+  if (!client)
+    return;
+  FuzzConnection* server = static_cast<FuzzConnection*>(client->getRemoteConnection());
+  server->recording = true;
+
+  FuzzGhost* always = new FuzzGhost;
+  always->makeScopeAlways();
+  always->mValue = 7;
+  always->registerObject();
+  server->activateGhosting();
+  server->trySendPacket(true);
+  saveSeed(folder, "client-ghost-always", server->sent.back());
+  for (U32 i = 0; i < 10; i++) {
+    client->trySendPacket(true);
+    server->trySendPacket(true);
+  }
+
+  FuzzGhost* object = new FuzzGhost;
+  object->mValue = 3;
+  std::snprintf(object->mText, sizeof(object->mText), "ghost");
+  object->registerObject();
+  server->setScopeLocalAlways(object);
+  server->sent.clear();
+  server->trySendPacket(true);
+  saveSeed(folder, "client-ghost-create", server->sent.back());
+  client->trySendPacket(true);
+  object->mValue = 4;
+  object->setDirtyBits(1);
+  NetObject::flushDirtyList();
+  server->sent.clear();
+  server->trySendPacket(true);
+  saveSeed(folder, "client-ghost-update", server->sent.back());
+  client->trySendPacket(true);
+  object->deleteObject();
+  server->sent.clear();
+  server->trySendPacket(true);
+  saveSeed(folder, "client-ghost-kill", server->sent.back());
+  client->trySendPacket(true);
+
+  if (FILE* file = std::fopen("fuzz/seed.png", "wb")) {
+    for (U32 i = 0; i < 100; i++)
+      std::fputc(int(i), file);
+    std::fclose(file);
+  }
+  ResManager::get()->addPath(Fuzz::projectFolder().c_str());
+  char names[1][256] = {"fuzz/seed.png"};
+  server->sent.clear();
+  server->onFileRequest(1, names);
+  server->trySendPacket(true);
+  saveSeed(folder, "client-file-chunks", server->sent.back());
+
+  client->deleteObject();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1 || size > BitStream::PacketSize + 1)
     return 0;
+  if (const char* seedFolder = std::getenv("VORANT_NET_CONNECTION_SEEDS")) {
+    static bool written = false;
+    if (!written) {
+      std::filesystem::create_directories("fuzz");
+      writeSeeds(seedFolder);
+    }
+    written = true;
+  }
   const U8* datagram = data + 1;
   const U32 length = U32(size - 1);
   if ((data[0] & 1) == 0) {
@@ -58,22 +212,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   }
 
-  FuzzConnection* client = new FuzzConnection;
-  if (!client->registerObject())
+  FuzzConnection* client = connectPair();
+  if (!client)
     return 0;
-  if (client->connectLocal()[0] != 0)
-    return 0;
-  NetConnection* server = client->getRemoteConnection();
-  client->setSendingEvents(true);
-  server->setSendingEvents(true);
+  SimObjectPtr<NetConnection> clientEnd = client;
+  SimObjectPtr<NetConnection> serverEnd = client->getRemoteConnection();
+  NetConnection* receiver = serverEnd;
+  if (data[0] & 2) {
+    receiver = client;
+    // A ghost-always load paused for a missing file, whose download has begun.
+    FuzzGhost* queued = new FuzzGhost;
+    std::snprintf(queued->mText, sizeof(queued->mText), "fuzz/missing.png");
+    client->queueGhostAlwaysObject(queued, 4000);
+    client->beginFileDownload(100);
+    NetConnection::clearLastError();
+  }
   U8 copy[BitStream::PacketSize];
   if (length)
     std::memcpy(copy, datagram, length);
   copy[0] |= 1;
   BitStream stream(copy, S32(length));
-  server->processRawPacket(&stream);
-  if (NetConnection* stillThere = client->getRemoteConnection())
-    stillThere->deleteObject();
-  client->deleteObject();
+  receiver->processRawPacket(&stream);
+  NetConnection::clearLastError();
+  if (!serverEnd.isNull())
+    serverEnd->deleteObject();
+  if (!clientEnd.isNull())
+    clientEnd->deleteObject();
   return 0;
 }

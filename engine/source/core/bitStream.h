@@ -25,6 +25,7 @@ public:
   /// A buffer of at least 256 bytes holding the last string sent or received, for prefix compression; null
   /// turns prefix compression off. Both ends of a stream must agree.
   void setStringBuffer(char* buffer) { m_stringBuffer = buffer; }
+  char* getStringBuffer() const { return m_stringBuffer; }
 
   U8* getBuffer() const { return m_dataPtr; }
   /// The byte the bit position is in.
@@ -35,6 +36,8 @@ public:
   /// False once a read or write went past a limit.
   bool isValid() const { return !m_error; }
   S32 getRemainingByteCount() const { return m_maxReadBitNum / 8 - S32(getPosition()); }
+  /// Bits that may still be written before a write fails.
+  S32 getWritableBitCount() const { return m_maxWriteBitNum - m_bitNum; }
   /// Writes the bytes written so far (up to the byte position) to another stream.
   bool writeToStream(Stream& stream);
 

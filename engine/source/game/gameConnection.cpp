@@ -219,6 +219,11 @@ void GameConnection::onConnectionEstablished(bool isInitiator)
 {
   setSendingEvents(true);
   setTranslatesStrings(true);
+  // Ghosts travel from the server to the client only.
+  if (isInitiator)
+    enableGhostReceiving();
+  else
+    enableGhostSending();
   if (isInitiator) {
     setTypeFlag(ConnectionToServer);
     connectionToServer() = this;
@@ -326,6 +331,16 @@ ConsoleMethod(GameConnection, delete, void, 2, 3, "([string reason])")
   if (argc == 3)
     object->setDisconnectReason(argv[2]);
   object->deleteObject();
+}
+
+ConsoleMethod(GameConnection, activateGhosting, void, 2, 2, "() Sends the ghost-always objects, then ghosts")
+{
+  object->activateGhosting();
+}
+
+ConsoleMethod(GameConnection, resetGhosting, void, 2, 2, "() Stops ghosting; the client deletes its ghosts")
+{
+  object->resetGhosting();
 }
 
 ConsoleMethod(GameConnection, getServerConnection, S32, 2, 2, "()")

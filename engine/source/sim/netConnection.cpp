@@ -6,6 +6,7 @@
 #include "platform/platformWindow.h"
 #include "platform/timeManager.h"
 #include "sim/netEvent.h"
+#include "sim/netGhostInfo.h"
 #include "sim/netInterface.h"
 
 #include <cstdarg>
@@ -27,7 +28,6 @@ S32 gPacketRateToClient = 10;
 S32 gPacketSize = 200;
 S32 gNetBitsSent = 0;
 S32 gNetBitsReceived = 0;
-S32 gNetGhostUpdates = 0;
 
 constexpr U32 MinPacketSize = 100;
 constexpr U32 MaxPacketSizePref = 450;
@@ -83,7 +83,16 @@ NetConnection::~NetConnection()
   while (mNotifyQueueHead)
     NetConnection::handleNotify(false);
   setTranslatesStrings(false);
+  endUpload();
   releaseEvents();
+  clearGhostInfo();
+  emptyGhostAlwaysQueue();
+  clearMissingFiles();
+  freeDownloadBuffer();
+  delete[] mGhostArray;
+  delete[] mGhostRefs;
+  delete[] mGhostLookupTable;
+  delete[] mLocalGhosts;
   if (NetInterface* net = NetInterface::get())
     net->removePendingConnection(this);
 }
@@ -101,7 +110,7 @@ void NetConnection::consoleInit()
   Con::addVariable("pref::Net::PacketSize", TypeS32, &gPacketSize);
   Con::addVariable("Stats::netBitsSent", TypeS32, &gNetBitsSent);
   Con::addVariable("Stats::netBitsReceived", TypeS32, &gNetBitsReceived);
-  Con::addVariable("Stats::netGhostUpdates", TypeS32, &gNetGhostUpdates);
+  Con::addVariable("Stats::netGhostUpdates", TypeS32, &sGhostUpdates);
 }
 
 bool NetConnection::onAdd()
@@ -117,7 +126,13 @@ void NetConnection::onRemove()
     handleNotify(false);
   // String mappings still in flight are not confirmed on a connection that is going.
   setTranslatesStrings(false);
+  endUpload();
   releaseEvents();
+  mGhosting = mScoping = false;
+  clearGhostInfo();
+  emptyGhostAlwaysQueue();
+  clearMissingFiles();
+  freeDownloadBuffer();
   if (NetInterface* net = NetInterface::get())
     net->removePendingConnection(this);
   if (sLocalClientConnection == this)
@@ -359,22 +374,31 @@ void NetConnection::handlePacket(BitStream* stream)
 
 void NetConnection::readPacket(BitStream* stream)
 {
+  SimObjectPtr<NetConnection> self(this);
   readEventStream(stream);
+  if (self.isNull() || sLastError[0])
+    return;
+  if (mLocalGhosts)
+    readGhostStream(stream);
 }
 
 void NetConnection::writePacket(BitStream* stream, PacketNotify* notify)
 {
   writeEventStream(stream, notify);
+  if (mGhostArray)
+    writeGhostStream(stream, notify);
 }
 
 void NetConnection::packetReceived(PacketNotify* notify)
 {
   eventsDelivered(notify);
+  ghostsDelivered(notify);
 }
 
 void NetConnection::packetDropped(PacketNotify* notify)
 {
   eventsDropped(notify);
+  ghostsDropped(notify);
 }
 
 void NetConnection::handleNotify(bool delivered)

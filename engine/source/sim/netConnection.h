@@ -10,9 +10,13 @@
 #include "console/simBase.h"
 #include "core/connectionProtocol.h"
 #include "platform/platformNet.h"
+#include "sim/netObject.h"
 
 class ConnectionStringTable;
+class Stream;
 class NetEvent;
+struct GhostInfo;
+struct GhostRef;
 struct NetEventNote;
 
 /// The record of one data packet in flight.
@@ -22,6 +26,7 @@ struct PacketNotify
   bool maxRateChanged = false;
   U32 sendTime = 0;
   NetEventNote* eventList = nullptr;
+  GhostRef* ghostList = nullptr;
   PacketNotify* nextPacket = nullptr;
 };
 
@@ -132,6 +137,94 @@ public:
   void releaseEvents();
   void writeEventStartBlock(BitStream* stream);
   bool readEventStartBlock(BitStream* stream);
+
+  // ---- ghosting (netConnectionGhosts.cpp) ----
+  enum : U32
+  {
+    MaxGhostCount = 4096,
+    GhostIdBitSize = 12,
+    GhostLookupTableSize = 4096,
+  };
+  /// Connection messages (ConnectionMessageEvent kinds).
+  enum ConnectionMessage : U32
+  {
+    SendGhostAlwaysDone = 0,
+    ReadyForNormalGhosts = 1,
+    EndGhosting = 2,
+    GhostAlwaysStarting = 3,
+    SendNextDownloadRequest = 4,
+    FileDownloadSizeMessage = 5,
+    NumConnectionMessages = 6,
+  };
+  /// Client side: the array of received ghosts (once).
+  void enableGhostReceiving();
+  /// Server side: the ghost records, their array and lookup table (once).
+  void enableGhostSending();
+  bool isGhostSending() const { return mGhostArray != nullptr; }
+  bool isGhostReceiving() const { return mLocalGhosts != nullptr; }
+  bool isGhosting() const { return mGhosting; }
+  bool isScoping() const { return mScoping; }
+  U32 getGhostingSequence() const { return mGhostingSequence; }
+  void addToScope(NetObject* object);
+  /// Puts a record with bits to send among those a packet visits.
+  void moveToUpdateRange(GhostInfo* info);
+  /// Starts the kill of a record's ghost and forgets its object.
+  void detachObject(GhostInfo* info);
+  void setScopeLocalAlways(NetObject* object);
+  void clearScopeLocalAlways(NetObject* object);
+  /// The object's ghost index here, -1 when it has no usable ghost.
+  S32 getGhostIndex(NetObject* object);
+  /// Client side: the received ghost at an index (null when none or out of range).
+  NetObject* resolveGhost(S32 index) const;
+  /// Server side: the object of the record at an index (null when none or out of range).
+  NetObject* resolveObjectFromGhostIndex(S32 index) const;
+  /// Received ghosts alive (client side).
+  U32 getGhostsActive() const;
+  /// Server side: records in use (tests).
+  U32 getGhostRecordsInUse() const { return mGhostFreeIndex; }
+  void setScopeObject(NetObject* object) { mScopeObject = object; }
+  void activateGhosting();
+  void resetGhosting();
+  void postConnectionMessage(U32 message, U32 sequence, U32 count);
+  void handleConnectionMessage(U32 message, U32 sequence, U32 count);
+  void queueGhostAlwaysObject(NetObject* object, S32 index);
+  void loadQueuedGhostAlwaysObjects(bool filesDownloaded);
+  void onDownloadFinished();
+  void writeGhostStream(BitStream* stream, PacketNotify* notify);
+  void readGhostStream(BitStream* stream);
+  void ghostsDelivered(PacketNotify* notify);
+  void ghostsDropped(PacketNotify* notify);
+  /// The id width of a ghost section whose largest index is largestIndex: its bit length, at least 3.
+  static U32 ghostIdWidth(U32 largestIndex);
+  /// Items read from ghost sections ("Stats::netGhostUpdates").
+  static S32 sGhostUpdates;
+
+  // ---- file download (netConnectionDownloads.cpp) ----
+  enum : U32
+  {
+    FileChunkSize = 63,
+    ChunksInFlight = 32,
+    MaxRequestedFiles = 31,
+    /// Largest file a client accepts, and what one connection may move in all.
+    MaxDownloadFileSize = 16u << 20,
+    MaxTransferBytesPerConnection = 64u << 20,
+    MaxTransferFilesPerConnection = 512,
+  };
+  /// Whether a file may travel over a connection: a relative name of an asset file (pictures, sounds, shapes,
+  /// fonts), never a script, compiled script or anything in the preferences folder.
+  static bool isDownloadableFileName(const char* name);
+  void addMissingFile(const char* name);
+  U32 getMissingFileCount() const { return mMissingFileList.size(); }
+  const char* getMissingFile(U32 index) const { return mMissingFileList[index]; }
+  void requestNextMissingFile();
+  /// Server side: a client asked for these files.
+  void onFileRequest(U32 count, char names[][256]);
+  bool beginUpload(const char* name);
+  void sendNextChunk();
+  void receiveFileChunk(const U8* data, U32 length);
+  void beginFileDownload(U32 size);
+  U32 getDownloadedFileCount() const { return mNumDownloadedFiles; }
+  bool isUploading() const { return mCurrentUpload != nullptr; }
 
   // ---- tagged strings and script arguments ----
   enum ArgumentKind : U32
@@ -254,6 +347,45 @@ protected:
   S32 mLastAckedEventSeq = -1;
 
   ConnectionStringTable* mStringTable = nullptr;
+
+  // Ghosting.
+  void clearGhostInfo();
+  void freeGhostInfo(GhostInfo* info);
+  void moveToZeroUpdateRange(GhostInfo* info);
+  void swapGhosts(U32 a, U32 b);
+  void deleteLocalGhosts();
+  void emptyGhostAlwaysQueue();
+  GhostInfo** mGhostArray = nullptr;
+  U32 mGhostZeroUpdateIndex = 0;
+  U32 mGhostFreeIndex = 0;
+  GhostInfo* mGhostRefs = nullptr;
+  GhostInfo** mGhostLookupTable = nullptr;
+  SimObjectPtr<NetObject>* mLocalGhosts = nullptr;
+  bool mGhosting = false;
+  bool mScoping = false;
+  U32 mGhostingSequence = 0;
+  SimObjectPtr<NetObject> mScopeObject;
+  struct GhostSave
+  {
+    NetObject* ghost; ///< null for the end entry
+    S32 index;
+  };
+  Vector<GhostSave> mGhostAlwaysSaveList;
+
+  // File download.
+  void clearMissingFiles();
+  void freeDownloadBuffer();
+  void endUpload();
+  Vector<char*> mMissingFileList;
+  Stream* mCurrentUpload = nullptr;
+  U8* mCurrentFileBuffer = nullptr;
+  bool mHasFileBuffer = false;
+  U32 mCurrentFileBufferSize = 0;
+  U32 mCurrentFileBufferOffset = 0;
+  U32 mNumDownloadedFiles = 0;
+  U32 mTransferredFiles = 0;
+  U64 mTransferredBytes = 0;
+  char mLastFileErrorBuffer[LastErrorSize] = {};
 
   static NetConnection* sConnectionList;
   static NetConnection* sHashTable[AddressTableSize];

@@ -1,4 +1,5 @@
 #include "sim/netInterface.h"
+#include "sim/netObject.h"
 
 #include "console/console.h"
 #include "core/bitStream.h"
@@ -560,12 +561,14 @@ void sendOnConnections(bool toServer)
 
 void NetInterface::processClient()
 {
+  NetObject::flushDirtyList();
   NetFaultInjector::releaseDue();
   sendOnConnections(true);
 }
 
 void NetInterface::processServer()
 {
+  NetObject::flushDirtyList();
   NetFaultInjector::releaseDue();
   sendOnConnections(false);
 }
