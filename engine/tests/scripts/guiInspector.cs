@@ -241,6 +241,44 @@ dynamicGroup(Insp).addDynamicField();
 check("the 122nd name", Crowded.dynamicField121 SPC Crowded.dynamicField099 SPC Crowded.getDynamicFieldCount(),
       "defaultValue 99 122");
 
+// ---- setName, a scroll control's width, saved and loaded back --------------------------------------------------
+
+%nameless = new ScriptObject();
+Insp.inspect(%nameless);
+Insp.setName("NamedNow");
+check("setName names the inspected object", nameToID("NamedNow"), %nameless);
+
+new GuiControl(Sheet) {
+   extent = "300 200";
+   new GuiScrollCtrl(SheetScroll) {
+      extent = "200 150";
+      new GuiInspector(SavedInsp) { extent = "100 20"; };
+   };
+   new GuiBubbleTextCtrl(SavedBubble) { position = "10 160"; extent = "80 20"; text = "saved words"; };
+   new GuiControlListPopUp(SavedPalette) { position = "100 160"; extent = "100 20"; };
+};
+Root.addGuiControl(Sheet);
+SheetScroll.resize(0, 0, 250, 150);
+check("inside a scroll control the inspector takes its width less the bar (16) and 4", getWord(SavedInsp.getExtent(), 0),
+      250 - 16 - 4);
+SavedInsp.inspect(Plain);
+check("groups built", SavedInsp.getCount() > 0, 1);
+Sheet.save("saved/inspector.gui");
+Sheet.delete();
+%file = new FileObject();
+%text = "";
+if (%file.openForRead("saved/inspector.gui"))
+   while (!%file.isEOF())
+      %text = %text @ %file.readLine() @ "\n";
+%file.delete();
+check("groups and rows are not written", strstr(%text, "GuiInspectorGroup") SPC strstr(%text, "GuiInspectorField") SPC
+      (strstr(%text, "GuiInspector(SavedInsp)") > 0), "-1 -1 1");
+exec("saved/inspector.gui");
+check("loaded back", SavedInsp.getClassName() SPC SavedInsp.getCount() SPC SavedBubble.getClassName() SPC
+      SavedBubble.text SPC SavedPalette.getClassName(), "GuiInspector 0 GuiBubbleTextCtrl saved words GuiControlListPopUp");
+check("a loaded palette lists the classes", SavedPalette.size() > 20 && SavedPalette.findText("GuiControl") == 0, 1);
+Sheet.delete();
+
 // ---- inspect with no object ---------------------------------------------------------------------------------
 
 Insp.inspect(Label);
