@@ -1,12 +1,13 @@
 // Datagrams from an untrusted peer: the first byte picks where the rest goes. Even: a handshake or query
 // datagram handed to the network interface from a stranger's address (answers go to 127.0.0.1 port 9, where
-// nothing listens). Odd: a connection packet handed to one end of an established in-process connection: with bit
-// 1 clear the server end (header, rate blocks and event section, with a message event class to create), with bit
-// 1 set the client end, which also reads ghost sections, ghost-always objects, connection messages and file
-// chunks (it misses one file, so chunks have somewhere to go, and has a ghost-always load under way).
+// nothing listens). Odd with bit 1 clear: a connection packet handed to the server end of an established
+// in-process connection (header, rate blocks and event section, with a message event class to create). Odd with
+// bit 1 set: a packet body after the header (rate blocks, event section, ghost section) read by the client end,
+// which also takes ghost-always objects, connection messages and file chunks; it has a ghost-always load paused
+// for a missing file whose download has begun, so chunks have somewhere to go.
 //
-// With VORANT_NET_CONNECTION_SEEDS naming a folder, the target first writes seeds for the client end there: real
-// packets of a server that ghosts objects, sends ghost-always objects and sends a file.
+// With VORANT_NET_CONNECTION_SEEDS naming a folder, the target first writes seeds for the client end there: the
+// bodies of real packets of a server that sends ghost-always objects, ghosts objects and sends a file.
 #include "fuzzSupport.h"
 
 #include "core/bitStream.h"
@@ -115,23 +116,53 @@ FuzzConnection* connectPair()
   return client;
 }
 
-void saveSeed(const char* folder, const char* name, const std::vector<U8>& packet)
+/// Saves the body of a sent packet (what follows the connection header) as a client-end seed.
+void saveSeed(const char* folder, const char* name, std::vector<U8> packet)
 {
+  BitStream header(packet.data(), S32(packet.size()));
+  header.readFlag();
+  header.readInt(1);
+  header.readInt(ConnectionProtocol::SequenceBits);
+  header.readInt(ConnectionProtocol::SequenceBits);
+  header.readInt(2);
+  const U32 ackBytes = U32(header.readInt(3));
+  header.setCurPos(header.getCurPos() + ackBytes * 8);
+  const U32 bodyBits = U32(packet.size()) * 8 - header.getCurPos();
+  std::vector<U8> body((bodyBits + 7) / 8);
+  header.readBits(S32(bodyBits), body.data());
   const std::string path = std::string(folder) + "/" + name;
   if (FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fputc(3, file);
-    std::fwrite(packet.data(), 1, packet.size(), file);
+    std::fwrite(body.data(), 1, body.size(), file);
     std::fclose(file);
   }
 }
 
-/// The first packets a server end sends to a fresh client end: ghost-always objects, ghosts, a file.
+/// Packets a server end sends to a client end: a file, then on another connection ghost-always objects and
+/// ghosts. Each seed's ordered events are the first of their connection.
 void writeSeeds(const char* folder)
 {
   FuzzConnection* client = connectPair();
   if (!client)
     return;
   FuzzConnection* server = static_cast<FuzzConnection*>(client->getRemoteConnection());
+  server->recording = true;
+  if (FILE* file = std::fopen("fuzz/seed.png", "wb")) {
+    for (U32 i = 0; i < 100; i++)
+      std::fputc(int(i), file);
+    std::fclose(file);
+  }
+  ResManager::get()->addPath(Fuzz::projectFolder().c_str());
+  char names[1][256] = {"fuzz/seed.png"};
+  server->onFileRequest(1, names);
+  server->trySendPacket(true);
+  saveSeed(folder, "client-file-chunks", server->sent.back());
+  client->deleteObject();
+
+  client = connectPair();
+  if (!client)
+    return;
+  server = static_cast<FuzzConnection*>(client->getRemoteConnection());
   server->recording = true;
 
   FuzzGhost* always = new FuzzGhost;
@@ -167,18 +198,6 @@ void writeSeeds(const char* folder)
   server->trySendPacket(true);
   saveSeed(folder, "client-ghost-kill", server->sent.back());
   client->trySendPacket(true);
-
-  if (FILE* file = std::fopen("fuzz/seed.png", "wb")) {
-    for (U32 i = 0; i < 100; i++)
-      std::fputc(int(i), file);
-    std::fclose(file);
-  }
-  ResManager::get()->addPath(Fuzz::projectFolder().c_str());
-  char names[1][256] = {"fuzz/seed.png"};
-  server->sent.clear();
-  server->onFileRequest(1, names);
-  server->trySendPacket(true);
-  saveSeed(folder, "client-file-chunks", server->sent.back());
 
   client->deleteObject();
 }
@@ -220,6 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   NetConnection* receiver = serverEnd;
   if (data[0] & 2) {
     receiver = client;
+    // Downloads may not be written (so every input meets the same folder): a completed file ends the packet
+    // with the write error.
+    ResManager::get()->setWriteablePath((Fuzz::projectFolder() + "/nowhere").c_str());
     // A ghost-always load paused for a missing file, whose download has begun.
     FuzzGhost* queued = new FuzzGhost;
     std::snprintf(queued->mText, sizeof(queued->mText), "fuzz/missing.png");
@@ -230,10 +252,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   U8 copy[BitStream::PacketSize];
   if (length)
     std::memcpy(copy, datagram, length);
-  copy[0] |= 1;
   BitStream stream(copy, S32(length));
-  receiver->processRawPacket(&stream);
+  if (receiver == client) {
+    receiver->handlePacket(&stream);
+  } else {
+    copy[0] |= 1;
+    receiver->processRawPacket(&stream);
+  }
   NetConnection::clearLastError();
+  ResManager::get()->setWriteablePath(Fuzz::projectFolder().c_str());
   if (!serverEnd.isNull())
     serverEnd->deleteObject();
   if (!clientEnd.isNull())

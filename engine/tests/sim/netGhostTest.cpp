@@ -7,6 +7,8 @@
 #include "game/net/simpleNetObject.h"
 #include "platform/platformFiles.h"
 #include "sim/fileDownloadEvents.h"
+#include "math/mRandom.h"
+#include "sim/netFaultInjector.h"
 #include "sim/netGhostEvents.h"
 #include "sim/netGhostInfo.h"
 #include "sim/netObject.h"
@@ -36,6 +38,12 @@ public:
     }
   }
   void onPacketError(const char* error) override { errors.push_back(error); }
+  void packetDropped(PacketNotify* notify) override
+  {
+    dropped++;
+    Parent::packetDropped(notify);
+  }
+  U32 dropped = 0;
   Net::Error sendPacket(BitStream* stream) override
   {
     if (cut)
@@ -127,6 +135,8 @@ protected:
   }
   void TearDown() override
   {
+    NetFaultInjector::disable();
+    Platform::setMicrosecondClock(nullptr);
     SimTest::TearDown();
     ResManager::destroy();
     Con::setBoolVariable("$NetConnection::neverUploadFiles", false);
@@ -546,6 +556,64 @@ TEST_F(NetGhostTest, ASimpleNetObjectShowsItsMessageOnTheClientOncePerChange)
   settle();
   EXPECT_EQ(client->getGhostsActive(), 0u);
   EXPECT_TRUE(client->errors.empty());
+}
+
+TEST_F(NetGhostTest, UnderInjectedFaultsEveryGhostEndsEqualToItsObject)
+{
+  NetFaultInjector::Settings settings;
+  settings.seed = 77;
+  settings.loss = 0.25f;
+  settings.duplicate = 0.1f;
+  settings.reorderWindow = 5;
+  settings.maxDelay = 100;
+  // Held datagrams wait on the real clock: it moves here with the pump's virtual time.
+  static U64 clockMicroseconds;
+  clockMicroseconds = Platform::getMicroseconds();
+  Platform::setMicrosecondClock([]() -> U64 { return clockMicroseconds; });
+  NetFaultInjector::enable(settings);
+
+  GhostProbeObject* always = makeObject(true);
+  always->values[0] = 99;
+  server->activateGhosting();
+  MRandomLCG random(5);
+  const S32 itemsBefore = NetConnection::sGhostUpdates;
+  std::vector<SimObjectPtr<GhostProbeObject>> objects;
+  for (U32 step = 0; step < 800; step++) {
+    const S32 action = random.randRange(0, 9);
+    if (action <= 1 && objects.size() < 40) {
+      GhostProbeObject* object = makeObject();
+      object->values[0] = step;
+      server->setScopeLocalAlways(object);
+      objects.push_back(object);
+    } else if (action == 2 && !objects.empty()) {
+      const size_t which = size_t(random.randRange(0, S32(objects.size()) - 1));
+      objects[which]->deleteObject();
+      objects.erase(objects.begin() + S64(which));
+    } else if (!objects.empty()) {
+      const size_t which = size_t(random.randRange(0, S32(objects.size()) - 1));
+      objects[which]->set(U32(random.randRange(0, 2)), U32(random.randRange(0, 60000)));
+    }
+    clockMicroseconds += 32000;
+    pumpNetwork(32);
+  }
+  NetFaultInjector::disable();
+  const S32 itemsUnderFaults = NetConnection::sGhostUpdates - itemsBefore;
+  settle(60);
+  // The run did what it is for: many ghost items went out while packets were lost.
+  EXPECT_GT(itemsUnderFaults, 300);
+  EXPECT_GT(server->dropped, 30u);
+
+  ASSERT_TRUE(server->isGhosting());
+  ASSERT_TRUE(client->errors.empty());
+  EXPECT_EQ(client->getGhostsActive(), U32(objects.size()) + 1);
+  ASSERT_NE(ghostOf(always), nullptr);
+  EXPECT_EQ(ghostOf(always)->values[0], 99u);
+  for (GhostProbeObject* object : objects) {
+    GhostProbeObject* ghost = ghostOf(object);
+    ASSERT_NE(ghost, nullptr);
+    for (U32 part = 0; part < 3; part++)
+      EXPECT_EQ(ghost->values[part], object->values[part]) << object->getId() << " part " << part;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
