@@ -71,6 +71,8 @@ public:
   bool onKeyDown(const GuiEvent& event) override;
 
 protected:
+  /// Derived controls that keep every key for themselves start with this on.
+  void setSinkAllKeyEvents(bool sink) { mSinkAllKeyEvents = sink; }
   /// Plays the denied sound (refused keys and characters that do not fit).
   virtual void playDeniedSound();
 
