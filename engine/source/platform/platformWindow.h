@@ -43,6 +43,9 @@ Resolution getDesktopResolution();
 /// only records the size (the display devices call it after a mode change); it does not resize the window.
 void getWindowSize(S32& width, S32& height);
 void setWindowSize(S32 width, S32 height);
+/// The size in pixels of the main window's GL drawable, which is larger than the window's client size on screens
+/// that scale windows; the stored window size when there is no window.
+void getDrawableSize(S32& width, S32& height);
 
 /// Stores the title (null or empty is ignored) and sets it on the main window when it exists. The stored title
 /// is at most 511 UTF-16 units long; initially "Brimwold Window".

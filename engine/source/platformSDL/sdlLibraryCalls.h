@@ -56,6 +56,7 @@
 #define SDL_GL_GetCurrentWindow (gSdl.GL_GetCurrentWindow)
 #define SDL_GL_SetSwapInterval (gSdl.GL_SetSwapInterval)
 #define SDL_GL_GetSwapInterval (gSdl.GL_GetSwapInterval)
+#define SDL_GL_GetDrawableSize (gSdl.GL_GetDrawableSize)
 #define SDL_GL_SwapWindow (gSdl.GL_SwapWindow)
 #define SDL_GL_GetProcAddress (gSdl.GL_GetProcAddress)
 #define SDL_QuitSubSystem (gSdl.QuitSubSystem)

@@ -145,6 +145,22 @@ void getWindowSize(S32& width, S32& height)
   height = sWindowHeight;
 }
 
+void getDrawableSize(S32& width, S32& height)
+{
+  width = sWindowWidth;
+  height = sWindowHeight;
+  SDL_Window* window = mainWindow();
+  if (!window)
+    return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  if (w > 0 && h > 0)
+  {
+    width = w;
+    height = h;
+  }
+}
+
 void setWindowSize(S32 width, S32 height)
 {
   sWindowWidth = width;
