@@ -55,8 +55,11 @@ std::vector<UrlMatch> findUrls(const char* text, const char* const* schemes, U32
     size_t end = best;
     while (end < lowered.size() && lowered[end] != '\t' && lowered[end] != '\n' && lowered[end] != ' ')
       ++end;
-    urls.push_back({bestScheme, S32(best), S32(end) - 1});
-    position = end;
+    // A scheme that begins with a blank, tab or newline makes an empty match: it is no URL, and the search
+    // moves on past it instead of finding it again forever.
+    if (end > best)
+      urls.push_back({bestScheme, S32(best), S32(end) - 1});
+    position = std::max(end, best + 1);
   }
   return urls;
 }

@@ -80,6 +80,7 @@ TEST(MessageVectorLayout, FindsUrlsOfTheAllowedSchemes)
   const char* const withGaps[] = {"ftp", "", "http", nullptr};
   const char* const tie[] = {"ttp", "http"};
   const char* const none[] = {"", nullptr};
+  const char* const blankFirst[] = {" http", "ftp"};
 
   struct Case
   {
@@ -97,6 +98,8 @@ TEST(MessageVectorLayout, FindsUrlsOfTheAllowedSchemes)
     {"the earliest hit wins", "http://x", tie, 2, {1, 0, 7}},
     {"no scheme separator", "http:/x http//y", httpOnly, 1, {}},
     {"no schemes", "http://x", none, 2, {}},
+    // A scheme that starts with a blank finds empty matches, which are skipped (the search still ends).
+    {"a scheme starting with a blank", "a http://x ftp://y", blankFirst, 2, {1, 11, 17}},
   };
   for (const Case& c : cases)
   {
