@@ -991,7 +991,7 @@ bool GuiControl::onRightMouseDownEditor(const GuiEvent&, Point2I)
   return false;
 }
 
-bool GuiControl::onRightMouseUpEditor(const GuiEvent&, Point2I)
+bool GuiControl::onMouseDraggedEditor(const GuiEvent&, Point2I)
 {
   return false;
 }

@@ -116,7 +116,7 @@ public:
   virtual bool onMouseDownEditor(const GuiEvent& event, Point2I offset);
   virtual bool onMouseUpEditor(const GuiEvent& event, Point2I offset);
   virtual bool onRightMouseDownEditor(const GuiEvent& event, Point2I offset);
-  virtual bool onRightMouseUpEditor(const GuiEvent& event, Point2I offset);
+  virtual bool onMouseDraggedEditor(const GuiEvent& event, Point2I offset);
   virtual GuiControl* findFirstTabable();
   virtual GuiControl* findLastTabable(bool firstCall = true);
   virtual GuiControl* findPrevTabable(GuiControl* curResponder, bool firstCall = true);
@@ -153,6 +153,9 @@ public:
   bool isAwake() const { return mAwake; }
   void setActive(bool value);
   bool canSave() const { return mCanSave; }
+  /// Whether the GUI editor may drop controls into this one.
+  bool isContainer() const { return mIsContainer; }
+  void setContainer(bool value) { mIsContainer = value; }
   void setCanSave(bool value) { mCanSave = value; }
   void setSizing(S32 horz, S32 vert);
 
