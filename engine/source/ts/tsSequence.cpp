@@ -17,7 +17,8 @@ bool TSSequence::read(Stream& stream, S32 version, bool readNameIndex)
     S32 first = 0, last = 0;
     stream.read(first);
     stream.read(last);
-    numKeyframes = last - first;
+    oldFirstKeyframe = first;
+    numKeyframes = S32(U32(last) - U32(first));
   }
   stream.read(duration);
   if (version < 22)

@@ -63,6 +63,9 @@ public:
   TSBitSet decalMatters;
   TSBitSet iflMatters;
 
+  /// Files before version 17: the sequence's first key frame in the file's old key-frame table.
+  S32 oldFirstKeyframe = 0;
+
   S32 priority = 0;
   U32 flags = 0;
   U32 dirtyFlags = 0; ///< animation kinds

@@ -32,6 +32,8 @@ public:
     Version = 24,
     /// Files from this version on keep their bulk data in one block of three parts.
     BufferLayoutVersion = 19,
+    /// The longest name a sequence file may hold.
+    MaxNameLength = 255,
   };
 
   struct Node
@@ -117,6 +119,57 @@ public:
   /// Null when every count and index of the shape stays inside its tables, else what is wrong.
   const char* validate() const;
 
+  /// Appends the sequences of a sequence file (its key frames and triggers too) to the shape, mapping the file's
+  /// nodes onto the shape's nodes by name. False, with a console error, when the file is refused; the shape is
+  /// then as it was before.
+  bool importSequences(Stream& stream);
+  /// Reads a stored name (an S32 length and the characters) and gives its index in the name table, appending it
+  /// when it is missing and addName is set; -1 for an empty or missing name. A name longer than MaxNameLength
+  /// characters, or one the stream cannot give, sets refused (when given) and gives -1.
+  S32 readName(Stream& stream, bool addName, bool* refused = nullptr);
+
+  /// One entry of the key-frame table of files before version 17: where the data of a key frame starts.
+  struct OldKeyframe
+  {
+    S32 rotationBase;
+    S32 objectStateBase;
+    S32 decalStateBase;
+  };
+  /// A table seen as raw elements of a size, for the conversion of old sequences.
+  struct ElementTable
+  {
+    U8* data;
+    U64 count;
+    U32 elementSize;
+  };
+  /// Converts a sequence of a file before version 17: its bases come from its key-frame table entry and its blocks
+  /// of rotations and translations, object states and decal states are put from key-frame-major into element-major
+  /// order. False, with the sequence unchanged, when a block lies outside its table.
+  static bool convertOldSequence(TSSequence& sequence, const OldKeyframe& entry, const ElementTable& rotations,
+                                 const ElementTable& translations, const ElementTable& objectStates,
+                                 const ElementTable& decalStates);
+
+  /// Everything a sequence import may change, kept to be put back when a later step fails.
+  struct AnimationTables
+  {
+    std::vector<TSSequence> sequences;
+    std::vector<TSPackedQuat> nodeRotations;
+    std::vector<Point3F> nodeTranslations;
+    std::vector<F32> nodeUniformScales;
+    std::vector<Point3F> nodeAlignedScales;
+    std::vector<TSPackedQuat> nodeArbitraryScaleRots;
+    std::vector<Point3F> nodeArbitraryScaleFactors;
+    std::vector<TSPackedQuat> groundRotations;
+    std::vector<Point3F> groundTranslations;
+    std::vector<Trigger> triggers;
+    std::vector<StringTableEntry> names;
+    std::vector<ObjectState> objectStates;
+    std::vector<S32> decalStates;
+  };
+  AnimationTables saveAnimationTables() const;
+  /// Puts the saved tables back and completes the computed fields again.
+  void restoreAnimationTables(const AnimationTables& saved);
+
   const char* getName(S32 nameIndex) const;
   /// The first name equal to the text without regard to case, or -1.
   S32 findName(const char* name) const;
@@ -188,11 +241,13 @@ public:
   S32 minVisibleDetail = 0;
   S32 readVersion = -1;
   U32 flags = 0;
-  bool sequencesConstructed = false;
+  bool sequencesConstructed = false; ///< set once a shape constructor has imported its sequences
   bool mergeFlag = false; ///< files from version 23 on blend merge vertices between levels
   S32 mergeBufferSize = 0;
 
 private:
+  /// The reading half of importSequences: appends what the file holds, and stops with a console error.
+  bool appendSequenceFile(Stream& stream);
   bool assemble(TSShapeAlloc& alloc);
   bool assembleSkins(TSShapeAlloc& alloc, S32 skinCount, std::vector<TSMesh*>& meshList);
   void convertSkins(std::vector<TSMesh*>& meshList, S32 firstSkinMesh, S32 skinCount,

@@ -207,4 +207,33 @@ Shape featureShape(Feature feature, S32 version)
   return s;
 }
 
+Shape importBaseShape(S32 version)
+{
+  Shape s = plate(version);
+  s.names.push_back("arm");
+  s.nodes = {{1, -1}, {3, 0}, {3, 0}};
+  s.defaultRotations.assign(3, Quat16());
+  s.defaultTranslations.assign(3, Vec3());
+  s.subShapeNumNodes = {3};
+  return s;
+}
+
+SequenceFile turningSequenceFile(const std::vector<std::string>& nodeNames, S32 node, S32 version)
+{
+  SequenceFile f;
+  f.version = version;
+  f.nodeNames = nodeNames;
+  Sequence q;
+  q.flags = 0x10;
+  q.numKeyframes = 2;
+  q.duration = 1.0f;
+  q.rotation = {1u << node};
+  q.translation = q.rotation;
+  f.sequences = {q};
+  f.sequenceNames = {"turn"};
+  f.rotations = {Quat16{100, 0, 0, 32000}, Quat16{200, 0, 0, 32000}};
+  f.translations = {Vec3{1, 0, 0}, Vec3{2, 0, 0}};
+  return f;
+}
+
 } // namespace DtsTest

@@ -27,4 +27,9 @@ Shape featureShape(Feature feature, S32 version);
 /// shape (appended to them), with two triggers.
 void addTurningSequence(Shape& shape);
 
+/// The plate with three nodes: "root" and two nodes both named "arm" below it (the base of sequence imports).
+Shape importBaseShape(S32 version = 24);
+/// A sequence file of one cyclic sequence "turn" that turns and moves file node `node` over two key frames.
+SequenceFile turningSequenceFile(const std::vector<std::string>& nodeNames, S32 node, S32 version = 24);
+
 } // namespace DtsTest

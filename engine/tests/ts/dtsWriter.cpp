@@ -230,7 +230,25 @@ public:
       b.push_back(U8(v >> (8 * i)));
   }
   void s32(S32 v) { u32(U32(v)); }
+  void s16(S16 v)
+  {
+    b.push_back(U8(U16(v)));
+    b.push_back(U8(U16(v) >> 8));
+  }
   void f32(F32 v) { u32(bitsOf(v)); }
+  void quat(const Quat16& q)
+  {
+    s16(q.x);
+    s16(q.y);
+    s16(q.z);
+    s16(q.w);
+  }
+  void vec3(const Vec3& v)
+  {
+    f32(v.x);
+    f32(v.y);
+    f32(v.z);
+  }
   void mask(const Mask& words)
   {
     u32(U32(words.size() * 32));
@@ -242,6 +260,108 @@ public:
 private:
   Bytes& b;
 };
+
+/// A sequence record as shape files and sequence files store it, for any version.
+void writeSequenceRecord(Out& out, const Sequence& q, S32 version, bool withNameIndex)
+{
+  if (withNameIndex)
+    out.s32(q.name);
+  if (version >= 22)
+    out.u32(q.flags);
+  if (version >= 17)
+    out.s32(q.numKeyframes);
+  else
+  {
+    out.s32(q.oldFirstKeyframe);
+    out.s32(q.oldFirstKeyframe + q.numKeyframes);
+  }
+  out.f32(q.duration);
+  if (version < 22)
+  {
+    out.u8((q.flags & 0x8) ? 1 : 0);
+    out.u8((q.flags & 0x10) ? 1 : 0);
+    out.u8((q.flags & 0x20) ? 1 : 0);
+  }
+  out.s32(q.priority);
+  out.s32(q.firstGround);
+  out.s32(q.numGround);
+  if (version >= 22)
+  {
+    out.s32(q.baseRotation);
+    out.s32(q.baseTranslation);
+    out.s32(q.baseScale);
+    out.s32(q.baseObjectState);
+    out.s32(q.baseDecalState);
+  }
+  else
+  {
+    out.s32(q.baseRotation);
+    out.s32(q.baseObjectState);
+    out.s32(q.baseDecalState);
+  }
+  if (version >= 9)
+  {
+    out.s32(q.firstTrigger);
+    out.s32(q.numTriggers);
+  }
+  if (version >= 8)
+    out.f32(q.toolBegin);
+  out.mask(q.rotation);
+  if (version >= 22)
+  {
+    out.mask(q.translation);
+    out.mask(q.scale);
+  }
+  if (version < 17)
+    out.mask({});
+  if (version >= 11)
+    out.mask(q.decal);
+  if (version >= 6)
+    out.mask(q.ifl);
+  out.mask(q.visibility);
+  out.mask(q.frame);
+  out.mask(q.matFrame);
+  if (version < 17)
+    out.mask({});
+}
+
+/// The material list section: the names, then the values each version holds.
+void writeMaterialSection(Out& out, const std::vector<Material>& materials, S32 version)
+{
+  out.u8(1);
+  out.u32(U32(materials.size()));
+  for (const Material& m : materials)
+  {
+    out.u8(U8(m.name.size()));
+    for (char c : m.name)
+      out.u8(U8(c));
+  }
+  if (version > 1)
+    for (const Material& m : materials)
+      out.u32(m.flags);
+  if (version > 4)
+  {
+    for (const Material& m : materials)
+      out.s32(m.reflectance);
+    for (const Material& m : materials)
+      out.s32(m.bump);
+    for (const Material& m : materials)
+      out.s32(m.detail);
+  }
+  if (version >= 12)
+    for (const Material& m : materials)
+      out.f32(m.detailScale);
+  if (version > 20)
+    for (const Material& m : materials)
+      out.f32(m.reflectionAmount);
+}
+
+void writeNameText(Out& out, const std::string& name)
+{
+  out.s32(S32(name.size()));
+  for (char c : name)
+    out.u8(U8(c));
+}
 
 } // namespace
 
@@ -442,72 +562,9 @@ Bytes writeFile(const Shape& s, const Block& block)
 
   out.s32(S32(s.sequences.size()));
   for (const Sequence& q : s.sequences)
-  {
-    out.s32(q.name);
-    if (s.version >= 22)
-      out.u32(q.flags);
-    out.s32(q.numKeyframes);
-    out.f32(q.duration);
-    if (s.version < 22)
-    {
-      out.u8((q.flags & 0x8) ? 1 : 0);
-      out.u8((q.flags & 0x10) ? 1 : 0);
-      out.u8((q.flags & 0x20) ? 1 : 0);
-    }
-    out.s32(q.priority);
-    out.s32(q.firstGround);
-    out.s32(q.numGround);
-    if (s.version >= 22)
-    {
-      out.s32(q.baseRotation);
-      out.s32(q.baseTranslation);
-      out.s32(q.baseScale);
-      out.s32(q.baseObjectState);
-      out.s32(q.baseDecalState);
-    }
-    else
-    {
-      out.s32(q.baseRotation);
-      out.s32(q.baseObjectState);
-      out.s32(q.baseDecalState);
-    }
-    out.s32(q.firstTrigger);
-    out.s32(q.numTriggers);
-    out.f32(q.toolBegin);
-    out.mask(q.rotation);
-    if (s.version >= 22)
-    {
-      out.mask(q.translation);
-      out.mask(q.scale);
-    }
-    out.mask(q.decal);
-    out.mask(q.ifl);
-    out.mask(q.visibility);
-    out.mask(q.frame);
-    out.mask(q.matFrame);
-  }
+    writeSequenceRecord(out, q, s.version, true);
 
-  out.u8(1);
-  out.u32(U32(s.materials.size()));
-  for (const Material& m : s.materials)
-  {
-    out.u8(U8(m.name.size()));
-    for (char c : m.name)
-      out.u8(U8(c));
-  }
-  for (const Material& m : s.materials)
-    out.u32(m.flags);
-  for (const Material& m : s.materials)
-    out.s32(m.reflectance);
-  for (const Material& m : s.materials)
-    out.s32(m.bump);
-  for (const Material& m : s.materials)
-    out.s32(m.detail);
-  for (const Material& m : s.materials)
-    out.f32(m.detailScale);
-  if (s.version > 20)
-    for (const Material& m : s.materials)
-      out.f32(m.reflectionAmount);
+  writeMaterialSection(out, s.materials, s.version);
   return bytes;
 }
 
@@ -563,6 +620,92 @@ Shape plate(S32 version)
   s.bounds[4] = 1;
   s.materials = {Material{"plate", 3, -1, -1, -1, 1, 1}};
   return s;
+}
+
+Bytes writeSequenceFile(const SequenceFile& f)
+{
+  Bytes bytes;
+  Out out(bytes);
+  const S32 v = f.version;
+  out.s32(v);
+  out.s32(S32(f.nodeNames.size()));
+  for (const std::string& name : f.nodeNames)
+    writeNameText(out, name);
+  out.s32(0);
+  out.s32(f.objectStateCount);
+  if (v < 17)
+  {
+    out.s32(S32(f.oldKeyframes.size()));
+    for (const OldKeyframe& k : f.oldKeyframes)
+    {
+      out.s32(k.rotationBase);
+      out.s32(k.objectStateBase);
+      out.s32(k.decalStateBase);
+    }
+  }
+  const auto quat = [&](const Quat16& q) {
+    for (S16 c : {q.x, q.y, q.z, q.w})
+    {
+      out.u8(U8(U16(c)));
+      out.u8(U8(U16(c) >> 8));
+    }
+  };
+  const auto vec3 = [&](const Vec3& p) {
+    out.f32(p.x);
+    out.f32(p.y);
+    out.f32(p.z);
+  };
+  if (v < 22)
+  {
+    out.s32(S32(f.rotations.size()));
+    for (size_t i = 0; i < f.rotations.size(); i++)
+    {
+      quat(f.rotations[i]);
+      vec3(i < f.translations.size() ? f.translations[i] : Vec3());
+    }
+  }
+  else
+  {
+    out.s32(S32(f.rotations.size()));
+    for (const Quat16& q : f.rotations)
+      quat(q);
+    out.s32(S32(f.translations.size()));
+    for (const Vec3& t : f.translations)
+      vec3(t);
+    out.s32(S32(f.uniformScales.size()));
+    for (F32 u : f.uniformScales)
+      out.f32(u);
+    out.s32(S32(f.alignedScales.size()));
+    for (const Vec3& a : f.alignedScales)
+      vec3(a);
+    out.s32(S32(f.arbitraryScaleFactors.size()));
+    for (const Quat16& q : f.arbitraryScaleRots)
+      quat(q);
+    for (const Vec3& a : f.arbitraryScaleFactors)
+      vec3(a);
+    out.s32(S32(f.groundTranslations.size()));
+    for (const Vec3& t : f.groundTranslations)
+      vec3(t);
+    for (const Quat16& q : f.groundRotations)
+      quat(q);
+  }
+  out.s32(0);
+  out.s32(S32(f.sequences.size()));
+  for (size_t i = 0; i < f.sequences.size(); i++)
+  {
+    writeNameText(out, i < f.sequenceNames.size() ? f.sequenceNames[i] : std::string());
+    writeSequenceRecord(out, f.sequences[i], v, false);
+  }
+  if (v >= 9)
+  {
+    out.s32(S32(f.triggers.size()));
+    for (const Trigger& t : f.triggers)
+    {
+      out.u32(t.state);
+      out.f32(t.pos);
+    }
+  }
+  return bytes;
 }
 
 } // namespace DtsTest

@@ -134,7 +134,14 @@ struct Sequence
   S32 baseRotation = 0, baseTranslation = 0, baseScale = 0, baseObjectState = 0, baseDecalState = 0;
   S32 firstTrigger = 0, numTriggers = 0;
   F32 toolBegin = 0;
+  S32 oldFirstKeyframe = 0; ///< before 17: the first key frame in the old key-frame table
   Mask rotation, translation, scale, visibility, frame, matFrame, decal, ifl;
+};
+
+/// Before 17: one entry of the old key-frame table.
+struct OldKeyframe
+{
+  S32 rotationBase = 0, objectStateBase = 0, decalStateBase = 0;
 };
 
 struct Material
@@ -181,10 +188,32 @@ struct Shape
   F32 bounds[6] = {0, 0, 0, 0, 0, 0};
   std::vector<Sequence> sequences;
   std::vector<Material> materials;
+
 };
 
 /// The file's bytes.
 Bytes writeShape(const Shape& shape);
+
+/// A sequence file: animations made for a shape's nodes (named here), with their key frames and no geometry.
+struct SequenceFile
+{
+  S32 version = 24; ///< the whole first word
+  std::vector<std::string> nodeNames;
+  S32 objectStateCount = 0;
+  std::vector<OldKeyframe> oldKeyframes; ///< before 17
+  std::vector<Quat16> rotations;         ///< before 22: written together with the translations, one each
+  std::vector<Vec3> translations;
+  std::vector<F32> uniformScales; ///< 22 on
+  std::vector<Vec3> alignedScales;
+  std::vector<Quat16> arbitraryScaleRots;
+  std::vector<Vec3> arbitraryScaleFactors;
+  std::vector<Vec3> groundTranslations;
+  std::vector<Quat16> groundRotations;
+  std::vector<Sequence> sequences;       ///< their name fields are not written
+  std::vector<std::string> sequenceNames; ///< one per sequence
+  std::vector<Trigger> triggers;          ///< 9 on
+};
+Bytes writeSequenceFile(const SequenceFile& file);
 
 /// The block alone, as its three parts (for tests that break one part).
 struct Block

@@ -1,6 +1,8 @@
-// The seed inputs of the shape fuzz target: a file of each feature for the oldest and newest version, each loading
-// whole, and hand-broken ones (a bad index, a cut block, a lying count) that the loader refuses. With
-// VORANT_FUZZ_SEEDS_OUT set to a folder they are written to <folder>/dts as well.
+// The seed inputs of the shape and sequence-file fuzz targets: a file of each feature for the oldest and newest
+// version, each loading whole, and hand-broken ones (a bad index, a cut block, a lying count) that the loader
+// refuses; sequence files that import whole into the import test's
+// shape, and broken ones. With VORANT_FUZZ_SEEDS_OUT set to a folder they are written to <folder>/dts and
+// <folder>/dsq as well.
 #include "dtsTestShapes.h"
 #include "tsTestSupport.h"
 
@@ -12,12 +14,12 @@ namespace {
 
 using namespace DtsTest;
 
-void keepSeed(const std::string& name, const Bytes& bytes)
+void keepSeed(const std::string& name, const Bytes& bytes, const char* target = "dts")
 {
   const char* out = std::getenv("VORANT_FUZZ_SEEDS_OUT");
   if (!out || !*out)
     return;
-  const std::filesystem::path folder = std::filesystem::path(out) / "dts";
+  const std::filesystem::path folder = std::filesystem::path(out) / target;
   std::filesystem::create_directories(folder);
   std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -58,6 +60,48 @@ TEST(FuzzSeeds, ShapeFilesLoadWholeAndBrokenOnesAreRefused)
   {
     EXPECT_FALSE(load(seed.second)) << seed.first;
     keepSeed(seed.first, seed.second);
+  }
+}
+
+TEST(FuzzSeeds, SequenceFilesImportWholeAndBrokenOnesAreRefused)
+{
+  if (!Con::isActive())
+    Con::init();
+  Con::setStdoutEcho(false);
+  const Bytes base = writeShape(importBaseShape(24));
+  const auto imports = [&](const Bytes& file) {
+    std::unique_ptr<TSShape> shape = load(base);
+    Bytes copy = file;
+    MemStream stream(U32(copy.size()), copy.data(), true, false);
+    return shape && shape->importSequences(stream);
+  };
+  for (S32 version : {16, 21, 22, 24})
+  {
+    SequenceFile f = turningSequenceFile({"root", "arm", "arm"}, 2, version);
+    if (version < 17)
+    {
+      f.sequences[0].oldFirstKeyframe = 0;
+      f.oldKeyframes = {OldKeyframe{3, 0, 0}};
+    }
+    else if (version < 22)
+      f.sequences[0].baseRotation = 3;
+    f.sequences[0].numTriggers = 1;
+    f.triggers = {Trigger{1, 0.5f}};
+    const Bytes bytes = writeSequenceFile(f);
+    EXPECT_TRUE(imports(bytes)) << "v" << version;
+    keepSeed("turn-v" + std::to_string(version) + ".dsq", bytes, "dsq");
+  }
+  Bytes cut = writeSequenceFile(turningSequenceFile({"root"}, 0));
+  cut.resize(cut.size() / 2);
+  const std::pair<const char*, Bytes> broken[] = {
+      {"broken-missing-node.dsq", writeSequenceFile(turningSequenceFile({"tail"}, 0))},
+      {"broken-node-bit.dsq", writeSequenceFile(turningSequenceFile({"root"}, 3))},
+      {"broken-cut.dsq", cut},
+  };
+  for (const auto& seed : broken)
+  {
+    EXPECT_FALSE(imports(seed.second)) << seed.first;
+    keepSeed(seed.first, seed.second, "dsq");
   }
 }
 
