@@ -536,6 +536,9 @@ void NetConnection::activateGhosting()
     Con::errorf("NetConnection::activateGhosting - this connection does not send ghosts.");
     return;
   }
+  // Activated again without a reset: the client's ghosts go first, or new ones would land on old slots.
+  if (mScoping)
+    resetGhosting();
   mGhostingSequence++;
 
   // Records with the last N indices go first, the others follow in index order: the ghost-always objects get

@@ -453,6 +453,13 @@ TEST_F(NetGhostTest, AResetDeletesEveryGhostOnTheClient)
   // And it starts again.
   startGhosting();
   EXPECT_NE(ghostOf(always), nullptr);
+  // Activating again without a reset starts afresh too, leaving no ghost behind.
+  server->setScopeLocalAlways(object);
+  settle();
+  EXPECT_EQ(client->getGhostsActive(), 2u);
+  startGhosting();
+  EXPECT_EQ(client->getGhostsActive(), 1u);
+  EXPECT_NE(ghostOf(always), nullptr);
   EXPECT_TRUE(client->errors.empty());
 }
 
