@@ -212,4 +212,19 @@ Second.delete();
 Editor.delete();
 check("the editor's objects go with it", isObject(%trash) SPC isObject(Fresh), "0 1");
 
+// ---- both classes through the object writer, like a stored screen ----
+new GuiControl(SavedScreen) { extent = "300 200";
+   new GuiEditorRuler(SavedRuler) { extent = "300 12"; refCtrl = "SomeScroll"; };
+   new GuiEditCtrl(SavedEditor) { position = "0 12"; extent = "300 188"; };
+};
+check("a screen with an editor and a ruler saves", SavedScreen.save("saved/editorScreen.gui"), 1);
+SavedScreen.delete();
+exec($prefs @ "saved/editorScreen.gui");
+check("the ruler reads back", SavedRuler.getClassName() SPC SavedRuler.refCtrl SPC SavedRuler.extent,
+      "GuiEditorRuler SomeScroll 300 12");
+check("the editor reads back", SavedEditor.getClassName() SPC SavedEditor.position SPC SavedEditor.extent,
+      "GuiEditCtrl 0 12 300 188");
+check("inside their screen", SavedRuler.getParent() SPC SavedEditor.getParent(),
+      SavedScreen.getId() SPC SavedScreen.getId());
+
 finishChecks();

@@ -69,6 +69,11 @@ void GuiEditCtrl::onMouseDown(const GuiEvent& event)
   mouseLock();
   mLastMousePos = globalToLocalCoord(event.mousePoint);
 
+  // Drags and the release need a set being edited (without one they would leave the mouse locked): the root
+  // serves when none is set.
+  if (mCurrentAddSet.isNull())
+    mCurrentAddSet = mContentControl;
+
   // A single selected control is sized by its knobs.
   std::vector<GuiControl*> selection = getSelection();
   if (selection.size() == 1)
@@ -83,8 +88,6 @@ void GuiEditCtrl::onMouseDown(const GuiEvent& event)
     }
   }
 
-  if (mCurrentAddSet.isNull())
-    mCurrentAddSet = mContentControl;
   GuiControl* addSet = mCurrentAddSet;
   SimObjectPtr<GuiControl> hit(hitControl(mLastMousePos, addSet->getLayer()));
   if (!hit)

@@ -118,6 +118,16 @@ TEST_F(GuiEditCtrlDraw, FramesGuidesAndKnobs)
     EXPECT_EQ(knobMismatches(frame, GuiEditGeometry::knobCentre(other, i), white, black), 0) << "knob " << i;
   }
 
+  // A rubber band over the edited set is outlined in white, from where the press was to the mouse.
+  moveTo(310, 300);
+  press(true);
+  moveTo(420, 340);
+  frame = draw();
+  EXPECT_EQ(frame.bounds(white), RectI(310, 300, 111, 41));
+  EXPECT_TRUE(Frame::same(frame.at(360, 300), white));
+  EXPECT_TRUE(Frame::same(frame.at(360, 320), black));
+  press(false);
+
   // Edit mode off: nothing of the editor is drawn.
   script("Editor.toggle();");
   frame = draw();

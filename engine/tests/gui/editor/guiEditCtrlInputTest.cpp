@@ -3,6 +3,7 @@
 // the screen, right clicks into and out of a container, and the delete keys. Editor callbacks write one trace.
 #include "../guiTestSupport.h"
 
+#include "gui/core/guiCursor.h"
 #include "gui/editor/guiEditCtrl.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,64 @@ TEST_F(GuiEditCtrlInputTest, InspectedControlsAreReportedWhileTheEditorIsAwake)
   find("B")->inspectPreApply();
   find("B")->inspectPostApply();
   EXPECT_EQ(editTrace(), "");
+}
+
+TEST_F(GuiEditCtrlInputTest, SizingRightAfterWakingNeedsNoClickFirst)
+{
+  // Waking cleared the set being edited; a script selects one control and the user grabs a knob at once.
+  canvas->removeObject(find("Screen"));
+  canvas->setContent(find("Screen"));
+  ASSERT_EQ(editor->getAddSet(), nullptr);
+  script("Editor.addSelection(A.getId());");
+  pressAt(53, 29); // A's right knob
+  moveWith(70, 29, 0);
+  releaseAt(70, 29);
+  EXPECT_EQ(find("A")->getBounds(), RectI(20, 20, 50, 20));
+  EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Selecting);
+  EXPECT_FALSE(editor->isMouseLocked());
+}
+
+TEST_F(GuiEditCtrlInputTest, KnobsChooseTheCursor)
+{
+  clickAt(25, 25);
+  auto cursorAt = [this](S32 x, S32 y) -> std::string {
+    GuiEvent event;
+    event.mousePoint.set(x, y);
+    GuiCursor* cursor = nullptr;
+    bool show = false;
+    editor->getCursor(cursor, show, event);
+    EXPECT_TRUE(show);
+    return cursor && cursor->getName() ? cursor->getName() : "none";
+  };
+  // Until all six cursors exist the canvas's own is kept.
+  script("new GuiCursor(LeftRightCursor); new GuiCursor(UpDownCursor); new GuiCursor(NWSECursor);");
+  EXPECT_EQ(cursorAt(16, 29), "none");
+  script("new GuiCursor(NESWCursor); new GuiCursor(MoveCursor); new GuiCursor(DefaultCursor);");
+  // A is 20..49 across and 20..39 down.
+  struct Case
+  {
+    S32 x, y;
+    const char* cursor;
+  } cases[] = {
+    {16, 29, "LeftRightCursor"}, {53, 29, "LeftRightCursor"}, {34, 16, "UpDownCursor"}, {34, 43, "UpDownCursor"},
+    {16, 16, "NWSECursor"},      {53, 43, "NWSECursor"},      {53, 16, "NESWCursor"},   {16, 43, "NESWCursor"},
+    {30, 30, "none"},            {100, 100, "none"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cursorAt(c.x, c.y), c.cursor) << c.x << "," << c.y;
+
+  // While moving, the move cursor; while sizing, the grabbed knob's wherever the mouse is.
+  pressAt(30, 30);
+  EXPECT_EQ(cursorAt(30, 30), "MoveCursor");
+  EXPECT_EQ(cursorAt(16, 29), "LeftRightCursor");
+  releaseAt(30, 30);
+  pressAt(53, 16);
+  EXPECT_EQ(cursorAt(200, 200), "NESWCursor");
+  releaseAt(53, 16);
+
+  // Two selected: no knobs.
+  clickAt(70, 70, SI_LSHIFT);
+  EXPECT_EQ(cursorAt(16, 29), "none");
 }
 
 TEST_F(GuiEditCtrlInputTest, EditModeOffPassesTheMouseOn)
