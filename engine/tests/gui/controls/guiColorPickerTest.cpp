@@ -244,3 +244,21 @@ TEST_F(GuiColorPickerTest, RampsAreDrawnAtKnownColumns)
   EXPECT_TRUE(near(frame.at(170, 129), ColorI(0, 0, 0), 6));
   EXPECT_TRUE(Frame::same(frame.at(170, 130), ColorI(0, 0, 0))) << "the bottom row of the control is left alone";
 }
+
+// The action may delete the picker: while the frame is drawn (ActionOnMove) or on the release that runs it.
+TEST_F(GuiColorPickerTest, AnActionThatDeletesThePickerIsSafe)
+{
+  GLTEST_NEED(mReason);
+  ASSERT_TRUE(makePicker("DisplayMode = \"HorizColor\"; ActionOnMove = true; command = \"Picker.delete();\";"));
+  script("Picker.setSelectorPos(\"20 10\");");
+  drawAll();
+  EXPECT_EQ(find("Picker"), nullptr);
+
+  ASSERT_TRUE(makePicker("DisplayMode = \"BlendColor\"; command = \"Picker.delete();\";"));
+  clickAt(150, 110);
+  EXPECT_EQ(find("Picker"), nullptr);
+  moveMouse(160, 120);
+  button(true);
+  button(false);
+  drawAll();
+}
