@@ -86,7 +86,7 @@ TEST(vsxShape3DScreenshot, PlatesFillTheirRectanglesSlideAndFade)
   EXPECT_TRUE(pixelIs(frame, 50, 150, half));
 }
 
-TEST(vsxShape3DScreenshot, AWindowNarrowerThanTheCanvasClipsAShapeOnItsEdge)
+TEST(vsxShape3DScreenshot, AWindowNarrowerThanTheCanvasClipsAShapeOnItsEdgeAndD3DDrawsNone)
 {
   TempDir project;
   Shape3DTest::writeShapeProject(project);
@@ -97,9 +97,15 @@ TEST(vsxShape3DScreenshot, AWindowNarrowerThanTheCanvasClipsAShapeOnItsEdge)
       "main.cs",
       shape3DSceneScript(100) +
           "new vsxShape3D(Edge) { scenegraph = Scene; shape = \"plate.dts\"; position = \"25 0\"; size = \"40 40\"; };\n"
-          "function shoot() { screenShot(\"clip.png\", \"PNG\"); quit(); }\n"
+          // The second picture is taken on the Direct3D wrapper's device name, where shapes are not drawn.
+          "function shoot() { screenShot(\"clip.png\", \"PNG\"); $pref::Video::displayDevice = \"d3d\"; }\n"
+          "function shootAgain() { screenShot(\"d3d.png\", \"PNG\"); quit(); }\n"
           "$ticks = 0;\n"
-          "function Scene::onUpdateSceneTick(%this) { $ticks++; if ($ticks == 3) schedule(100, 0, shoot); }\n");
+          "function Scene::onUpdateSceneTick(%this) {\n"
+          "   $ticks++;\n"
+          "   if ($ticks == 3) schedule(100, 0, shoot);\n"
+          "   if ($ticks == 10) schedule(100, 0, shootAgain);\n"
+          "}\n");
   std::string output;
   VSX_RUN_SCREENSHOT_SCRIPT(project, output);
   GBitmap frame;
@@ -112,4 +118,8 @@ TEST(vsxShape3DScreenshot, AWindowNarrowerThanTheCanvasClipsAShapeOnItsEdge)
   EXPECT_TRUE(pixelIs(frame, 130, 100, kShape3DBlack));
   EXPECT_TRUE(pixelIs(frame, 80, 55, kShape3DBlack));
   EXPECT_TRUE(pixelIs(frame, 250, 100, kShape3DBlack));
+
+  GBitmap d3d;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "d3d.png", d3d)) << output;
+  EXPECT_TRUE(pixelIs(d3d, 80, 100, kShape3DBlack));
 }
