@@ -245,7 +245,21 @@ public:
   bool mergeFlag = false; ///< files from version 23 on blend merge vertices between levels
   S32 mergeBufferSize = 0;
 
+  /// The three parts of a shape block (32-bit words, 16-bit values, bytes), as files before version 19 are
+  /// converted into.
+  struct ConvertedParts
+  {
+    std::vector<U32> words;
+    std::vector<S16> halves;
+    std::vector<U8> bytes;
+  };
+  /// Reads the rest of a file before version 19 (after its version word) into the parts of the current block, and
+  /// its sequences and materials into the shape. False, with the reason, when the file is refused.
+  bool readOldShape(Stream& stream, S32 version, ConvertedParts& parts, const char*& failure);
+
 private:
+  /// Assembles the block, checks the shape and completes it.
+  bool finishRead(TSShapeAlloc& alloc);
   /// The reading half of importSequences: appends what the file holds, and stops with a console error.
   bool appendSequenceFile(Stream& stream);
   bool assemble(TSShapeAlloc& alloc);

@@ -98,8 +98,20 @@ bool TSShape::read(Stream& stream)
   if (version < BufferLayoutVersion)
   {
     Con::printf("... Shape with old version.");
-    Con::errorf("Error: shape files before version %i cannot be read.", S32(BufferLayoutVersion));
-    return false;
+    ConvertedParts parts;
+    const char* failure = "";
+    if (!readOldShape(stream, version, parts, failure))
+    {
+      Con::errorf("Error: bad shape file.");
+      Con::printf("  %s", failure);
+      return false;
+    }
+    memory.setFirstBlockSize(parts.words.size() * 8 + parts.halves.size() * 4 + parts.bytes.size() * 2 + 4096);
+    TSShapeAlloc alloc;
+    alloc.beginRead(reinterpret_cast<const U8*>(parts.words.data()), U32(parts.words.size()),
+                    reinterpret_cast<const U8*>(parts.halves.data()), U32(parts.halves.size()), parts.bytes.data(),
+                    U32(parts.bytes.size()));
+    return finishRead(alloc);
   }
 
   S32 bufferWords = 0, start16 = 0, start8 = 0;
@@ -174,6 +186,11 @@ bool TSShape::read(Stream& stream)
   TSShapeAlloc alloc;
   alloc.beginRead(block.data(), U32(start16), block.data() + size_t(start16) * 4, U32(start8 - start16) * 2,
                   block.data() + size_t(start8) * 4, U32(bufferWords - start8) * 4);
+  return finishRead(alloc);
+}
+
+bool TSShape::finishRead(TSShapeAlloc& alloc)
+{
   const bool assembled = assemble(alloc);
   if (!assembled || alloc.failed())
   {
@@ -290,6 +307,20 @@ bool TSShape::assemble(TSShapeAlloc& alloc)
     return false;
   alloc.readGuard();
 
+  // Files before 16 list the meshes by an index each; a negative one stands for a mesh that is not there.
+  std::vector<S32> oldMeshIndices;
+  if (version < 16)
+  {
+    const S32 oldMeshIndexCount = alloc.read32();
+    if (oldMeshIndexCount < 0 || !alloc.has32(U64(oldMeshIndexCount)))
+    {
+      alloc.fail("the old mesh list runs past the 32-bit part");
+      return false;
+    }
+    oldMeshIndices.resize(size_t(oldMeshIndexCount));
+    alloc.copyOut32(oldMeshIndices.data(), U64(oldMeshIndexCount));
+  }
+
   if (!readTable16<TSPackedQuat, 4>(alloc, memory, numNodes, defaultRotations) ||
       !readTable32<Point3F, 3>(alloc, memory, numNodes, defaultTranslations) ||
       !readVector32<Point3F, 3>(alloc, numNodeTrans, nodeTranslations) ||
@@ -370,15 +401,18 @@ bool TSShape::assemble(TSShapeAlloc& alloc)
     alloc.fail("the mesh table runs past the 32-bit part");
     return false;
   }
-  std::vector<TSMesh*> meshList(size_t(numMeshes), nullptr);
-  std::vector<TSDecalMesh*> decalList(size_t(numMeshes), nullptr);
+  const size_t meshSlots = version < 16 ? oldMeshIndices.size() : size_t(numMeshes);
+  std::vector<TSMesh*> meshList(meshSlots, nullptr);
+  std::vector<TSDecalMesh*> decalList(meshSlots, nullptr);
   TSMeshReadContext context;
   context.alloc = &alloc;
   context.arena = &memory;
   context.version = version;
-  context.shared.resize(size_t(numMeshes));
-  for (S32 i = 0; i < numMeshes && !alloc.failed(); i++)
+  context.shared.resize(meshSlots);
+  for (S32 i = 0; size_t(i) < meshSlots && !alloc.failed(); i++)
   {
+    if (version < 16 && oldMeshIndices[size_t(i)] < 0)
+      continue;
     context.meshIndex = i;
     const U32 type = alloc.readU32();
     if (type == TSMesh::DecalMeshType)

@@ -356,6 +356,100 @@ void writeMaterialSection(Out& out, const std::vector<Material>& materials, S32 
       out.f32(m.reflectionAmount);
 }
 
+/// A mesh as files before 19 store it: the plain record, then the part of its type.
+void writeOldMesh(Out& out, const Mesh& m, S32 version, S32 startBias)
+{
+  out.s32(m.numFrames);
+  out.s32(m.numMatFrames);
+  out.s32(S32(m.verts.size()));
+  for (const Vec3& v : m.verts)
+    out.vec3(v);
+  out.s32(S32(m.tverts.size() / 2));
+  for (F32 f : m.tverts)
+    out.f32(f);
+  out.s32(S32(m.norms.size()));
+  for (const Vec3& n : m.norms)
+    out.vec3(n);
+  out.s32(S32(m.primitives.size()));
+  for (const Primitive& prim : m.primitives)
+  {
+    if (version < 18)
+    {
+      out.s32(prim.start + startBias);
+      out.s32(prim.count);
+    }
+    else
+    {
+      out.s16(prim.start);
+      out.s16(prim.count);
+    }
+    out.u32(prim.material);
+  }
+  out.s32(S32(m.indices.size()));
+  for (S16 i : m.indices)
+  {
+    if (version < 18)
+      out.s32(U16(i));
+    else
+      out.s16(i);
+  }
+  out.s32(m.vertsPerFrame);
+  out.u32(m.flags);
+  if (m.type == 1)
+  {
+    out.s32(S32(m.initialVerts.size()));
+    for (const Vec3& v : m.initialVerts)
+      out.vec3(v);
+    out.s32(S32(m.initialNorms.size()));
+    for (const Vec3& n : m.initialNorms)
+      out.vec3(n);
+    out.s32(S32(m.initialTransforms.size() / 16));
+    for (F32 f : m.initialTransforms)
+      out.f32(f);
+    for (const std::vector<S32>* list : {&m.vertexIndices, &m.boneIndices, &m.nodeIndices})
+    {
+      out.s32(S32(list->size()));
+      for (S32 v : *list)
+        out.s32(v);
+    }
+    out.s32(S32(m.weights.size()));
+    for (F32 w : m.weights)
+      out.f32(w);
+  }
+  else if (m.type == 3)
+  {
+    out.s32(S32(m.clusters.size()));
+    for (const Cluster& c : m.clusters)
+    {
+      out.s32(c.start);
+      out.s32(c.end);
+      out.vec3(c.normal);
+      out.f32(c.k);
+      out.s32(c.front);
+      out.s32(c.back);
+    }
+    for (const std::vector<S32>* table : {&m.startCluster, &m.firstVerts, &m.numVerts, &m.firstTVerts})
+    {
+      out.s32(S32(table->size()));
+      for (S32 v : *table)
+        out.s32(v);
+    }
+    out.u8(U8(m.alwaysWriteDepth));
+  }
+  else if (m.type == 2)
+  {
+    out.s32(S32(m.startPrimitive.size()));
+    for (S32 v : m.startPrimitive)
+      out.s32(v);
+    if (version >= 17)
+    {
+      out.s32(0); // two tables the reader drops
+      out.s32(0);
+    }
+    out.s32(m.materialIndex);
+  }
+}
+
 void writeNameText(Out& out, const std::string& name)
 {
   out.s32(S32(name.size()));
@@ -704,6 +798,148 @@ Bytes writeSequenceFile(const SequenceFile& f)
       out.u32(t.state);
       out.f32(t.pos);
     }
+  }
+  return bytes;
+}
+
+Bytes writeOld(const Shape& s)
+{
+  Bytes bytes;
+  Out out(bytes);
+  const S32 v = s.version;
+  out.u32(U32(s.exporterVersion) << 16 | U32(v & 0xFF));
+  out.f32(s.radius);
+  out.f32(s.tubeRadius);
+  out.vec3(s.center);
+  for (F32 f : s.bounds)
+    out.f32(f);
+  out.s32(S32(s.nodes.size()));
+  for (const Node& n : s.nodes)
+  {
+    out.s32(n.name);
+    out.s32(n.parent);
+    if (v < 17)
+      out.u8(0);
+  }
+  out.s32(S32(s.objects.size()));
+  for (const Object& o : s.objects)
+  {
+    out.s32(o.name);
+    out.s32(o.numMeshes);
+    out.s32(o.firstMesh);
+    out.s32(o.node);
+  }
+  out.s32(S32(s.decals.size()));
+  for (const Decal& d : s.decals)
+  {
+    out.s32(d.name);
+    out.s32(d.numMeshes);
+    out.s32(d.firstMesh);
+    out.s32(d.object);
+  }
+  out.s32(S32(s.iflMaterials.size()));
+  for (const IflMaterial& i : s.iflMaterials)
+  {
+    out.s32(i.name);
+    out.s32(i.slot);
+  }
+  out.s32(S32(s.subShapeFirstNode.size()));
+  for (S32 x : s.subShapeFirstNode)
+    out.s32(x);
+  out.s32(0);
+  for (S32 x : s.subShapeFirstObject)
+    out.s32(x);
+  out.s32(0);
+  for (S32 x : s.subShapeFirstDecal)
+    out.s32(x);
+  if (v < 16)
+  {
+    // Without a list of its own, every mesh stands at its own place.
+    std::vector<S32> indices = s.oldMeshIndices;
+    if (indices.empty())
+      for (size_t i = 0; i < s.meshes.size(); i++)
+        indices.push_back(S32(i));
+    out.s32(S32(indices.size()));
+    for (S32 x : indices)
+      out.s32(x);
+  }
+  std::vector<Sequence> sequences = s.sequences;
+  if (v < 17)
+  {
+    std::vector<OldKeyframe> table = s.oldKeyframes;
+    if (table.empty())
+      for (Sequence& q : sequences)
+      {
+        q.oldFirstKeyframe = S32(table.size());
+        table.push_back(OldKeyframe{q.baseRotation, q.baseObjectState, q.baseDecalState});
+      }
+    out.s32(S32(table.size()));
+    for (const OldKeyframe& k : table)
+    {
+      out.s32(k.rotationBase);
+      out.s32(k.objectStateBase);
+      out.s32(k.decalStateBase);
+    }
+  }
+  out.s32(S32(s.nodes.size() + s.nodeTranslations.size()));
+  for (size_t i = 0; i < s.nodes.size(); i++)
+  {
+    out.quat(i < s.defaultRotations.size() ? s.defaultRotations[i] : Quat16());
+    out.vec3(i < s.defaultTranslations.size() ? s.defaultTranslations[i] : Vec3());
+  }
+  for (size_t i = 0; i < s.nodeTranslations.size(); i++)
+  {
+    out.quat(i < s.nodeRotations.size() ? s.nodeRotations[i] : Quat16());
+    out.vec3(s.nodeTranslations[i]);
+  }
+  out.s32(S32(s.objectStates.size()));
+  for (const ObjectState& o : s.objectStates)
+  {
+    out.f32(o.vis);
+    out.s32(o.frame);
+    out.s32(o.matFrame);
+  }
+  out.s32(S32(s.decalStates.size()));
+  for (S32 d : s.decalStates)
+    out.s32(d);
+  out.s32(S32(s.triggers.size()));
+  for (const Trigger& t : s.triggers)
+  {
+    out.u32(t.state);
+    out.f32(t.pos);
+  }
+  out.s32(S32(s.details.size()));
+  for (const Detail& d : s.details)
+  {
+    out.s32(d.name);
+    out.s32(d.subShape);
+    out.s32(d.objectDetail);
+    out.f32(d.size);
+  }
+  out.s32(S32(sequences.size()));
+  for (const Sequence& q : sequences)
+    writeSequenceRecord(out, q, v, true);
+  out.s32(S32(s.meshes.size()));
+  for (const Mesh& m : s.meshes)
+  {
+    out.u32(m.type);
+    if (m.type <= 3)
+      writeOldMesh(out, m, v, s.oldPrimitiveStartBias);
+  }
+  out.s32(S32(s.names.size()));
+  for (const std::string& name : s.names)
+    writeNameText(out, name);
+  out.s32(s.materials.empty() ? 0 : 1);
+  if (!s.materials.empty())
+    writeMaterialSection(out, s.materials, v);
+  out.s32(S32(s.skins.size()));
+  for (const Mesh& m : s.skins)
+    writeOldMesh(out, m, v, s.oldPrimitiveStartBias);
+  if (!s.skins.empty())
+  {
+    out.s32(0);
+    for (size_t d = 0; d < s.details.size(); d++)
+      out.s32(d < s.firstSkin.size() ? s.firstSkin[d] : 0);
   }
   return bytes;
 }

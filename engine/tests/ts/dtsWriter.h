@@ -189,10 +189,19 @@ struct Shape
   std::vector<Sequence> sequences;
   std::vector<Material> materials;
 
+  // Files before 19 (writeOld).
+  std::vector<S32> oldMeshIndices;       ///< before 16: one per mesh list entry, negative for none
+  std::vector<OldKeyframe> oldKeyframes; ///< before 17; made from the sequences' bases when empty
+  S32 oldPrimitiveStartBias = 0;         ///< before 18: added to every stored primitive start (for broken files)
 };
 
 /// The file's bytes.
 Bytes writeShape(const Shape& shape);
+/// The file's bytes in the section-by-section layout of versions before 19 (12 to 18). Meshes are written as old
+/// records (every mesh its own data: no parent meshes), decal states as given (before 14 the reader adds one per
+/// decal in front), the transforms as the default ones followed by the animated ones, and the material list with
+/// a flag in front. Before 17, sequences without an old key-frame table get one entry each from their bases.
+Bytes writeOld(const Shape& shape);
 
 /// A sequence file: animations made for a shape's nodes (named here), with their key frames and no geometry.
 struct SequenceFile

@@ -1,6 +1,6 @@
 // The seed inputs of the shape and sequence-file fuzz targets: a file of each feature for the oldest and newest
-// version, each loading whole, and hand-broken ones (a bad index, a cut block, a lying count) that the loader
-// refuses; sequence files that import whole into the import test's
+// version of the current layout and files of the old layout, each loading whole, and hand-broken ones (a bad index,
+// a cut block, a lying count) that the loader refuses; sequence files that import whole into the import test's
 // shape, and broken ones. With VORANT_FUZZ_SEEDS_OUT set to a folder they are written to <folder>/dts and
 // <folder>/dsq as well.
 #include "dtsTestShapes.h"
@@ -41,6 +41,18 @@ TEST(FuzzSeeds, ShapeFilesLoadWholeAndBrokenOnesAreRefused)
       EXPECT_TRUE(load(bytes)) << featureName(feature) << " v" << version;
       keepSeed(std::string(featureName(feature)) + "-v" + std::to_string(version) + ".dts", bytes);
     }
+
+  // Files before 19, converted section by section; a whole one and a cut one of each.
+  for (S32 version = 12; version <= 18; version++)
+  {
+    const Feature feature = version % 2 ? Feature::Skin : Feature::Plain;
+    const Bytes bytes = writeOld(featureShape(feature, version));
+    EXPECT_TRUE(load(bytes)) << featureName(feature) << " v" << version;
+    keepSeed(std::string(featureName(feature)) + "-v" + std::to_string(version) + ".dts", bytes);
+    const Bytes cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 2 / 3));
+    EXPECT_FALSE(load(cut)) << "cut v" << version;
+    keepSeed("broken-cut-v" + std::to_string(version) + ".dts", cut);
+  }
 
   Shape badIndex = featureShape(Feature::Skin, 24);
   badIndex.meshes[0].boneIndices[4] = 5;

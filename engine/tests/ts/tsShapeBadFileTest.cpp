@@ -211,14 +211,14 @@ TEST_F(TSShapeBadFile, AnUnknownMeshTypeLeavesThatMeshEmpty)
   EXPECT_EQ(shape->getMesh(0, 1), nullptr);
 }
 
-TEST_F(TSShapeBadFile, OldVersionsAreRefusedWithAClearMessage)
+TEST_F(TSShapeBadFile, ACurrentLayoutLabelledOldIsReadAsAnOldFileAndRefused)
 {
   Bytes bytes = writeShape(plate(24));
   bytes[0] = 18;
   ConsoleCapture capture;
   EXPECT_FALSE(load(bytes));
   EXPECT_TRUE(capture.contains("... Shape with old version."));
-  EXPECT_TRUE(capture.contains("Error: shape files before version 19 cannot be read."));
+  EXPECT_TRUE(capture.contains("Error: bad shape file."));
 }
 
 } // namespace
