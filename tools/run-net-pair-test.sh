@@ -6,12 +6,15 @@
 # "// console: <text>" line of server.cs or client.cs must be printed, in order, by that program, and every
 # "// console-match: <extended regex>" line stands in the same order for a printed line the regex matches
 # (for lines that hold a port or an id).
+# With VORANT_NET_PAIR_RECORD naming a folder, the client talks to the server through tools/udpProxy.py, which
+# writes every datagram there (how the fuzz seeds of real connections are made: tools/record-net-seeds.sh).
 set -uo pipefail
 vorant=$1 folder=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 work=$(mktemp -d)
 server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+proxy_pid=""
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; [ -n "$proxy_pid" ] && kill "$proxy_pid" 2>/dev/null; rm -rf "$work"' EXIT
 limit=${VORANT_SCRIPT_TIMEOUT:-120}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
 
@@ -34,6 +37,12 @@ for _ in $(seq 1 300); do
 done
 if [ -z "$port" ]; then
   cat "$work/server.out"; echo "net pair test: the server opened no port"; exit 1
+fi
+if [ -n "${VORANT_NET_PAIR_RECORD:-}" ]; then
+  python3 "$(dirname "$0")/udpProxy.py" "$port" "$work/proxy-port" --record "$VORANT_NET_PAIR_RECORD" &
+  proxy_pid=$!
+  for _ in $(seq 1 100); do [ -s "$work/proxy-port" ] && break; sleep 0.1; done
+  port=$(cat "$work/proxy-port")
 fi
 echo "\$serverPort = $port;" > "$work/client/port.cs"
 XDG_DATA_HOME="$work/client/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/client" \

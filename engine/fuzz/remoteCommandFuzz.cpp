@@ -1,8 +1,11 @@
 // Remote commands and string mappings from an untrusted peer. The first byte picks the receiving end of an
-// established in-process game connection (bit 0: 1 the client, 0 the server) and the form of the rest (bit 1:
-// 1 a whole packet body, the event section with its string compression, read as the connection reads it; 0 the
-// body of one remote command, unpacked and run). The peer's slots 0-2 hold a command name, a text with
-// placeholders and a command whose function deletes the connection it arrived on.
+// established in-process game connection (bit 0: 1 the client, 0 the server) and the form of the rest: bit 2 set,
+// a whole datagram as it arrives on the wire (its connection header read as the protocol reads it, a data packet's
+// body then handled as the connection handles one, without the sequence window, which a fresh connection would
+// refuse most recorded packets by); otherwise bit 1: 1 a whole packet body, the event section with its string
+// compression, read as the connection reads it; 0 the body of one remote command, unpacked and run. The peer's
+// slots 0-2 hold a command name, a text with placeholders and a command whose function deletes the connection it
+// arrived on. The datagram seeds (recorded-*) are recorded from a two-program run by tools/record-net-seeds.sh.
 #include "fuzzSupport.h"
 
 #include "core/bitStream.h"
@@ -139,7 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(copy, data + 1, length);
   BitStream stream(copy, S32(length));
   NetConnection::clearLastError();
-  if (data[0] & 2) {
+  if (data[0] & 4) {
+    stream.readFlag();
+    stream.readInt(1);
+    stream.readInt(ConnectionProtocol::SequenceBits);
+    stream.readInt(ConnectionProtocol::SequenceBits);
+    const U32 packetType = U32(stream.readInt(2));
+    const U32 ackByteCount = U32(stream.readInt(3));
+    if (ackByteCount <= ConnectionProtocol::MaxAckByteCount) {
+      if (ackByteCount)
+        stream.readInt(S32(ackByteCount * 8));
+      if (stream.isValid() && packetType == ConnectionProtocol::DataPacket)
+        receiver->handlePacket(&stream);
+    }
+  } else if (data[0] & 2) {
     receiver->readPacket(&stream);
   } else {
     RemoteCommandEvent* event = new RemoteCommandEvent;

@@ -2,6 +2,7 @@
 
 #include "console/consoleTypes.h"
 #include "core/bitStream.h"
+#include "core/resManager.h"
 #include "sim/netInterface.h"
 
 #include <cstdio>
@@ -349,4 +350,11 @@ ConsoleMethod(GameConnection, getServerConnection, S32, 2, 2, "()")
     return S32(connection->getId());
   Con::printf("GameConnection::getServerConnection - no connection available.");
   return -1;
+}
+
+// Registered twice by name over the years; the console keeps the later registration, and its usage text.
+ConsoleFunction(purgeResources, void, 1, 1, "() Purge resources from the resource manager.")
+{
+  if (ResManager* manager = ResManager::get())
+    manager->purge();
 }

@@ -149,7 +149,7 @@ TEST_F(ResManagerTest, LoadUnlockPurgeAndAdd)
   res->unlock(a);
   EXPECT_EQ(instance, res->load(full("a.txt").c_str())->mInstance); // cached until the purge
   res->unlock(a);
-  res->purge();
+  Con::evaluate("purgeResources();"); // the script function purges what is unlocked
   EXPECT_EQ(nullptr, a->mInstance);
   EXPECT_TRUE(res->getCrc(full("a.txt").c_str(), crc));
 
