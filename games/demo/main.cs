@@ -12,6 +12,9 @@
 //   scripts/level.cs      builds the garden, saves it as a scene file and loads it back
 //   scripts/play.cs       the rules: what a hit does (sound, sparks, score), saving and loading a game
 //   scripts/controls.cs   keys and mouse: an action map and the scene window's mouse callback
+//   scripts/scores.cs     the high scores: the best ten, kept in a file in the player's own folder
+//   scripts/options.cs    the preferences and the options window (sound, window size, keys)
+//   scripts/menu.cs       the start screen, and the windows for the high scores and a new best's name
 //   scripts/run.cs        the repeatable run: journal recording and playback, a screenshot after a set number of
 //                         scene ticks
 // The pictures under art/ and the sounds under sounds/ are made by tools/make-media.py.
@@ -48,6 +51,8 @@ for (%i = 1; %i < $Game::argc; %i++)
 exec("scripts/run.cs");
 demoStartJournal();
 
+// Files the game writes (preferences, high scores, saved games) go to the player's own folder for this game.
+setCompanyAndProduct("Vorant", "Bumper Garden");
 exec("defaults.cs");
 exec("scripts/datablocks.cs");
 exec("scripts/screen.cs");
@@ -55,14 +60,20 @@ exec("scripts/imagemaps.cs");
 exec("scripts/level.cs");
 exec("scripts/play.cs");
 exec("scripts/controls.cs");
+exec("scripts/scores.cs");
+exec("scripts/options.cs");
+exec("scripts/menu.cs");
 
 function onExit()
 {
    echo("Goodbye from the demo.");
 }
 
+demoLoadPrefs();
 demoOpenScreen();
 demoMakeImageMaps();
 demoStartSound();
 demoLoadLevel();
+demoLoadScores();
 demoStartPlay();
+demoShowMenu();

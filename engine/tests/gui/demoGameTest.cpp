@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,21 +62,28 @@ struct RecordedGame
   std::vector<const char*> absentLines; ///< never printed
 };
 
+/// The command that plays a game's journal in the copy of the game in `work` for the game's number of ticks,
+/// writing its last frame to shots/last.png; the player's folder is work/.userdata and survives between runs.
+std::string playCommand(const RecordedGame& game, const std::string& folder, const TempDir& work)
+{
+  const std::string ticks = readText(folder + "/journal/ticks");
+  // Under the sanitizers, no leak check (see the window tests): the GL driver is loaded, unloaded and loaded again.
+  return "cp -R " + folder + "/. " + work.path() + " && rm -rf " + (work / "shots") +
+         " && XDG_DATA_HOME=" + (work / ".userdata") +
+         " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY + " -project " +
+         work.path() + " -play " + game.journal + " -ticks " + ticks.substr(0, ticks.find_first_of("\r\n")) +
+         " -shot shots/last.png </dev/null 2>&1";
+}
+
 // Software GL may round a few edge pixels of text or of a scaled picture differently on another machine: a pixel
 // matches when every channel is within 8 of the reference, and at most 200 pixels (0.04 % of the frame) may miss.
 // A ball that ends a single pixel away from where the recording left it changes far more than that.
 void playBackToReference(const RecordedGame& game)
 {
   const std::string folder = vsxScriptRun::sourceRoot() + "/games/" + game.folder;
-  const std::string ticks = readText(folder + "/journal/ticks");
-  ASSERT_FALSE(ticks.empty());
+  ASSERT_FALSE(readText(folder + "/journal/ticks").empty());
   TempDir work;
-  // Under the sanitizers, no leak check (see the window tests): the GL driver is loaded, unloaded and loaded again.
-  const std::string command = "cp -R " + folder + "/. " + work.path() + " && rm -rf " + (work / "shots") +
-                               " && XDG_DATA_HOME=" + (work / ".userdata") +
-                               " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY +
-                               " -project " + work.path() + " -play " + game.journal + " -ticks " +
-                               ticks.substr(0, ticks.find_first_of("\r\n")) + " -shot shots/last.png </dev/null 2>&1";
+  const std::string command = playCommand(game, folder, work);
   int status = 0;
   const std::string output = run(command, status);
   if (output.find("no window could be opened") != std::string::npos ||
@@ -120,16 +128,49 @@ void playBackToReference(const RecordedGame& game)
 
 } // namespace
 
-// The example game: the recorded session's keys and clicks arrive: it saves the game, sends the critter somewhere
-// and loads; balls roll into the goal ring (a trigger area) on the way.
+// The example game: the recorded session's keys and clicks arrive: on the start screen a name is typed and the
+// options are opened, changed and closed; then a round: it saves the game, sends the critter somewhere and loads;
+// balls roll into the goal ring (a trigger area) on the way; the round's score enters the high scores.
+const RecordedGame kDemoGame = {"demo", "journal/demo.jrn",
+                                {"Demo: playing the journal journal/demo.jrn",
+                                 "Demo: the garden holds 8 objects, 4 of them balls, and 74 wall tiles",
+                                 "Demo: the start screen", "Demo: the options window",
+                                 "Demo: options kept: volume 0.5, sound on", "Demo: a round starts for Robin",
+                                 "Demo: Goal!", "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
+                                 "for Robin at place 1", "Demo: the last frame is in shots/last.png"},
+                                {"Journal:", "failed onWake", "broken"}};
+
 TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
 {
-  playBackToReference({"demo", "journal/demo.jrn",
-                       {"Demo: playing the journal journal/demo.jrn",
-                        "Demo: the garden holds 8 objects, 4 of them balls, and 74 wall tiles", "Demo: Goal!",
-                        "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
-                        "Demo: the last frame is in shots/last.png"},
-                       {"Journal:", "failed onWake"}});
+  playBackToReference(kDemoGame);
+}
+
+// The high scores live in the player's folder: a broken file is reported and replaced, and a second run (a restart)
+// finds the first run's score there and places its equal score after it.
+TEST(DemoGame, HighScoresSurviveARestartAndABrokenFileIsReplaced)
+{
+  const std::string folder = vsxScriptRun::sourceRoot() + "/games/demo";
+  TempDir work;
+  const std::string scores = work / ".userdata/Vorant/Bumper Garden/highscores.txt";
+  const std::string broken = "printf '12\\tAda\\nnot a score line\\n' > '" + scores + "'";
+  ASSERT_EQ(0, std::system(("mkdir -p '" + work / ".userdata/Vorant/Bumper Garden" + "' && " + broken).c_str()));
+  int status = 0;
+  const std::string first = run(playCommand(kDemoGame, folder, work), status);
+  if (first.find("o window could be opened") != std::string::npos)
+    GLTEST_NEED("the demo could not open its window: " + first);
+  EXPECT_EQ(status, 0) << first;
+  EXPECT_NE(first.find("Demo: the high-score file highscores.txt is broken; a new one replaces it."),
+            std::string::npos) << first;
+  EXPECT_NE(first.find("for Robin at place 1"), std::string::npos) << first;
+
+  const std::string second = run(playCommand(kDemoGame, folder, work), status);
+  EXPECT_EQ(status, 0) << second;
+  EXPECT_EQ(second.find("broken"), std::string::npos) << second;
+  EXPECT_NE(second.find("for Robin at place 2"), std::string::npos) << second;
+
+  const std::string kept = readText(scores);
+  EXPECT_EQ(2, std::count(kept.begin(), kept.end(), '\n')) << kept;
+  EXPECT_EQ(kept.find("Ada"), std::string::npos) << kept;
 }
 
 // The game of docs/first-game.md, written as the guide writes it: the critter bumps the ball twice, F5 keeps the

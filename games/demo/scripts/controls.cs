@@ -20,7 +20,8 @@ function demoUp(%val) { demoKey("up", %val); }
 function demoDown(%val) { demoKey("down", %val); }
 function demoSaveKey(%val) { if (%val) demoSaveGame(); }
 function demoLoadKey(%val) { if (%val) demoLoadGame(); }
-function demoQuitKey(%val) { if (%val) quit(); }
+// Escape leaves a round for the start screen; the round does not count.
+function demoQuitKey(%val) { if (%val) demoShowMenu(); }
 
 new ActionMap(DemoKeys);
 DemoKeys.bind(keyboard, "left", demoLeft);

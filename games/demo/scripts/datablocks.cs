@@ -10,6 +10,54 @@ new GuiControlProfile(DemoScoreProfile) { fontType = "Arial"; fontSize = 24; fon
 new GuiControlProfile(DemoHelpProfile) {
    fontType = "Arial"; fontSize = 15; fontColor = "235 240 250"; justify = "center"; modal = false;
 };
+// The start screen and its windows (scripts/menu.cs, scripts/options.cs).
+new GuiControlProfile(DemoMenuProfile) { modal = true; };
+new GuiControlProfile(DemoBackdropProfile) { opaque = true; fillColor = "28 62 40"; modal = false; };
+new GuiControlProfile(DemoTitleProfile) {
+   fontType = "Arial"; fontSize = 56; fontColor = "255 214 90"; justify = "center"; modal = false;
+};
+new GuiControlProfile(DemoLabelProfile) { fontType = "Arial"; fontSize = 18; fontColor = "235 240 250"; modal = false; };
+// Controls that take the mouse have modal profiles: the mouse passes through the others.
+new GuiControlProfile(DemoSettingProfile) {
+   fontType = "Arial"; fontSize = 18; fontColor = "235 240 250"; modal = true;
+   fillColor = "230 200 90"; borderColor = "60 50 20"; bevelColorHL = "255 240 170"; bevelColorLL = "120 90 30";
+};
+// The check box draws its four states from one picture (a bitmap array).
+new GuiControlProfile(DemoCheckProfile) {
+   fontType = "Arial"; fontSize = 18; fontColor = "235 240 250"; modal = true; bitmap = "art/checkbox";
+   tab = true; canKeyFocus = true;
+};
+// A dialog's full-window root: nothing beneath it takes the mouse while it shows.
+new GuiControlProfile(DemoDialogProfile) { modal = true; };
+new GuiControlProfile(DemoButtonProfile) {
+   fontType = "Arial"; fontSize = 20; fontColor = "20 30 20"; fontColorHL = "0 0 0"; justify = "center";
+   opaque = true; fillColor = "230 200 90"; fillColorHL = "255 230 130"; border = 1; borderColor = "60 50 20";
+   borderColorHL = "255 255 255"; tab = true; canKeyFocus = true; modal = true;
+};
+new GuiControlProfile(DemoFieldProfile) {
+   fontType = "Arial"; fontSize = 20; fontColor = "20 20 20"; fontColorHL = "255 255 255"; fontColorSEL = "255 255 255";
+   opaque = true; fillColor = "250 250 240"; fillColorHL = "60 90 160"; border = 1; borderColor = "60 50 20";
+   cursorColor = "0 0 0"; tab = true; canKeyFocus = true; modal = true;
+};
+// The windows over the start screen: a framed panel with a title line.
+new GuiControlProfile(DemoPanelProfile) {
+   opaque = true; fillColor = "44 78 58"; border = 1; borderColor = "230 200 90"; modal = true;
+};
+new GuiControlProfile(DemoPanelTitleProfile) {
+   fontType = "Arial"; fontSize = 20; fontColor = "255 214 90"; justify = "center"; modal = false;
+};
+// The option tabs: the chosen tab's title shows highlighted.
+new GuiControlProfile(DemoTabProfile) {
+   fontType = "Arial"; fontSize = 18; fontColor = "200 210 200"; fontColorHL = "255 255 255"; fontColorSEL = "255 214 90";
+   opaque = false; fillColor = "44 78 58"; fillColorHL = "70 110 80"; modal = true; tab = true; canKeyFocus = true;
+};
+new GuiControlProfile(DemoListProfile) {
+   fontType = "Arial"; fontSize = 18; fontColor = "235 240 250"; fontColorHL = "255 214 90";
+   fontColorSEL = "20 20 20"; fillColorHL = "230 200 90"; tab = true; canKeyFocus = true; modal = true;
+};
+new GuiControlProfile(DemoScrollProfile) {
+   opaque = true; fillColor = "34 66 48"; border = 1; borderColor = "60 90 70"; modal = true;
+};
 new GuiCursor(DemoCursor) { bitmapName = "art/cursor"; hotSpot = "0 0"; };
 
 // ---- sounds ---------------------------------------------------------------------------------------------------

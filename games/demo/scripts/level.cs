@@ -84,6 +84,22 @@ function demoLoadLevel()
    demoTakeScene();
 }
 
+// The garden as it was built, for a new round: the pictures go with the objects they follow.
+function demoReloadLevel()
+{
+   while (DemoPassing.getCount() > 0)
+      DemoPassing.getObject(0).delete();
+   for (%i = DemoScene.getSceneObjectCount() - 1; %i >= 0; %i--)
+   {
+      %o = DemoScene.getSceneObject(%i);
+      if (isObject(%o.picture))
+         %o.picture.delete();
+   }
+   if (!DemoScene.loadScene($Demo::levelFile))
+      error("Demo: the garden could not be loaded from " @ $Demo::levelFile);
+   demoTakeScene();
+}
+
 // Finds the objects of a freshly loaded scene by group. The tiles, the balls and the critter draw themselves (the
 // scene file keeps their image maps and animation); the goal ring gets a picture that follows it.
 function demoTakeScene()

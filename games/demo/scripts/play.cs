@@ -7,15 +7,29 @@ $Demo::saveFile = "saves/quick.scene";
 function demoStartSound()
 {
    $Demo::sound = OpenALInitDriver();
-   if ($Demo::sound)
-      alxPlay(DemoMusic);
-   else
+   if (!$Demo::sound)
       echo("Demo: no sound device; the game stays silent.");
+   demoApplySound();
+}
+
+// The options' volume and switch: the listener's gain scales every sound at once; switched off, all stop.
+function demoApplySound()
+{
+   if (!$Demo::sound)
+      return;
+   alxListenerf("AL_GAIN_LINEAR", $pref::Demo::volume);
+   if (!$pref::Demo::soundOn)
+   {
+      alxStopAll();
+      $Demo::music = 0;
+   }
+   else if (!$Demo::music || !alxIsPlaying($Demo::music))
+      $Demo::music = alxPlay(DemoMusic);
 }
 
 function demoPlaySound(%profile)
 {
-   if ($Demo::sound)
+   if ($Demo::sound && $pref::Demo::soundOn)
       alxPlay(%profile);
 }
 
@@ -24,7 +38,7 @@ function demoStartPlay()
    $Demo::score = 0;
    $Demo::bumps = 0;
    $Demo::goals = 0;
-   $Demo::tick = 0;
+   $Demo::roundTick = 0;
    $Demo::target = "";
    DemoView.setSceneGraph(DemoScene);
    demoShowScore();

@@ -201,6 +201,30 @@ def cursor():
     return pic
 
 
+def checkbox():
+    """The option window's check box as a bitmap array: four 18 x 18 boxes (off, on, off pressed, on pressed) in a
+    row under a line of the separator colour, which the top-left pixel holds (magenta); a column of it after each
+    box parts them."""
+    cell, sep = 18, (255, 0, 255, 255)
+    pic = canvas(4 * (cell + 1), cell + 1, sep)
+    for index in range(4):
+        on, pressed = index % 2 == 1, index >= 2
+        left = index * (cell + 1)
+        face = (210, 220, 200, 255) if pressed else (250, 250, 240, 255)
+        for y in range(cell):
+            for x in range(cell):
+                edge = x in (0, cell - 1) or y in (0, cell - 1)
+                pic[1 + y][left + x] = (60, 50, 20, 255) if edge else face
+        if on:
+            # a tick: down from (4, 9) to (7, 13), then up to (14, 4), two pixels thick
+            for x in range(4, 15):
+                y = 9 + (x - 4) * 4 // 3 if x <= 7 else 13 - (x - 7) * 9 // 7
+                for t in (0, 1):
+                    if 0 < y + t < cell - 1:
+                        pic[1 + y + t][left + x] = (30, 110, 40, 255)
+    return pic
+
+
 # ---- the sounds --------------------------------------------------------------------------------------------------
 
 RATE = 22050
@@ -262,6 +286,7 @@ FILES = {
     "art/spark.png": lambda: picture(spark),
     "art/goal.png": lambda: picture(goal),
     "art/cursor.png": lambda: picture(cursor),
+    "art/checkbox.png": lambda: picture(checkbox),
     "sounds/hit.wav": lambda: wav(RATE, hit()),
     "sounds/bounce.wav": lambda: wav(RATE, bounce()),
     "sounds/goal.wav": lambda: wav(RATE, goal_chime()),

@@ -28,11 +28,25 @@ for _ in $(seq 200); do
   wid=$(xdotool search --name "Bumper Garden" 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
   sleep 0.05
 done
-# The window opens before the garden is loaded: give it a moment.
-sleep 1
-# One xdotool run plays the whole session (separate runs are slow to start on a busy machine). Mouse points are
-# the window's own; without a window manager the keys go to the window under the pointer.
-xdotool mousemove --window "$wid" 400 300 sleep 0.3 \
+# The window opens before the garden is loaded: wait for the start screen (a slow build takes seconds).
+for _ in $(seq 600); do grep -q "^Demo: the start screen" "$game/run.log" && break; sleep 0.05; done
+sleep 0.5
+# Three xdotool runs play the whole session (separate runs are slow to start on a busy machine; "type" takes every
+# argument after it as text, so it runs alone). Mouse points are the window's own; without a window manager the
+# keys go to the window under the pointer.
+# The start screen: a name typed into the field; the options opened, the volume slider clicked, the key list's tab
+# shown, closed with OK; a click on Play starts the round.
+# The round: keys, a save, a click, keys, a load and a click.
+xdotool mousemove --window "$wid" 400 211 click 1 sleep 0.3 key End \
+  key BackSpace key BackSpace key BackSpace key BackSpace key BackSpace key BackSpace sleep 0.2
+xdotool type --delay 80 "Robin"
+xdotool sleep 0.3 \
+  mousemove --window "$wid" 400 370 click 1 sleep 0.6 \
+  mousemove --window "$wid" 442 235 click 1 sleep 0.4 \
+  mousemove --window "$wid" 418 178 click 1 sleep 0.6 \
+  mousemove --window "$wid" 400 438 click 1 sleep 0.4 \
+  mousemove --window "$wid" 400 270 click 1 sleep 0.5 \
+  mousemove --window "$wid" 400 300 sleep 0.3 \
   keydown Right sleep 0.6 keyup Right \
   keydown Up sleep 0.5 keyup Up \
   key F5 sleep 0.2 \
