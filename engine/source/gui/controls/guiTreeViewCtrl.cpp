@@ -1095,7 +1095,8 @@ bool GuiTreeViewCtrl::hitTest(const Point2I& globalPoint, Item*& item, U32& flag
     flags |= OnIndent;
     return true;
   }
-  const Vector<RectI>& rects = mProfile ? mProfile->mBitmapArrayRects : Vector<RectI>();
+  static const Vector<RectI> noRects;
+  const Vector<RectI>& rects = mProfile ? mProfile->mBitmapArrayRects : noRects;
   S32 image;
   if (item->isInspectorData())
     image = isExpanded(item) ? 3 : 7;
