@@ -160,6 +160,19 @@ check("the list says it stopped", getSubStr(%list, strlen(%text) + 1, 1000),
       "GuiTreeViewCtrl::getSelectedItemList - Not enough room to return our object list|");
 Tree.clearSelection();
 
+// Callbacks may empty the tree, or delete it, while it walks its selection.
+Tree.clear();
+Tree.selectItem(Tree.insertItem(0, "c1"));
+Tree.selectItem(Tree.insertItem(0, "c2"));
+function Tree::onUnSelect(%this, %id) { %this.clear(); }
+Tree.clearSelection();
+check("a callback that clears the tree", Tree.getItemCount() SPC Tree.getSelectedItemsCount(), "0 0");
+function Tree::onUnSelect(%this, %id) { $heard = $heard @ "unselect:" @ %id @ " "; }
+new GuiTreeViewCtrl(Doomed) { profile = TreeProfile; };
+function Doomed::onSelect(%this, %id) { %this.delete(); }
+Doomed.selectItem(Doomed.insertItem(0, "x"));
+check("a callback that deletes the tree", isObject(Doomed), 0);
+
 // Selection by value among a parent's children.
 Tree.clear();
 $top = Tree.insertItem(0, "top");

@@ -122,13 +122,18 @@ const char* GuiTreeViewCtrl::raise(const char* callback, S32 argc, const char* a
   }
   if (!self)
     return "";
+  leaveCallback();
+  return result ? result : "";
+}
+
+void GuiTreeViewCtrl::leaveCallback()
+{
   if (--mCallbackDepth == 0 && !mRetired.empty())
   {
     for (Item* item : mRetired)
       delete item;
     mRetired.clear();
   }
-  return result ? result : "";
 }
 
 void GuiTreeViewCtrl::runAltCommand()
@@ -139,7 +144,7 @@ void GuiTreeViewCtrl::runAltCommand()
     SimObjectPtr<GuiTreeViewCtrl> self(this);
     Con::evaluate(mAltConsoleCommand, false);
     if (self)
-      --mCallbackDepth;
+      leaveCallback();
   }
 }
 
@@ -1173,6 +1178,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
   {
     SimObject* object = item->getObject();
     const S32 objectId = object ? S32(object->getId()) : 0;
+    const bool inspector = item->isInspectorData() && object;
     const bool wasSelected = item->isSelected();
     if (wasSelected)
       removeSelection(itemId);
@@ -1180,7 +1186,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
       addSelection(itemId);
     if (!self)
       return;
-    if (item->isInspectorData() && object)
+    if (inspector)
     {
       std::snprintf(text, sizeof text, "%d", objectId);
       raise(wasSelected ? "onRemoveSelection" : "onAddSelection", 1, text);

@@ -200,6 +200,7 @@ protected:
   /// Raises a script callback; items freed by what the script does stay allocated until the outermost one ends.
   const char* raise(const char* callback, S32 argc = 0, const char* a = nullptr, const char* b = nullptr,
                     const char* c = nullptr);
+  void leaveCallback();
   void runAltCommand();
 
   // inspected objects (guiTreeViewInspect.cpp)
