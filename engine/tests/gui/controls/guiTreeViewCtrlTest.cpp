@@ -448,3 +448,27 @@ TEST_F(GuiTreeViewTest, DeleteKeyDeletesTheSelection)
   EXPECT_EQ(members("World"), "B D");
   EXPECT_TRUE(tree->getSelectedItems().empty());
 }
+
+// Without DragToItemAllowed a drop onto a leaf goes onto its parent (as the first child).
+TEST_F(GuiTreeViewTest, DropOntoALeafWithoutDragToItem)
+{
+  openWorld();
+  script("Tree.DragToItemAllowed = false;");
+  dragRow(rowOf("D"), rowOf("B"), 0);
+  EXPECT_EQ(shape(), "World(D A(A1) B C)");
+  EXPECT_EQ(members("World"), "D A B C");
+}
+
+// scrollVisibleByObjectId builds the way down to an object not shown yet, group by group; an object outside the
+// inspected hierarchy is not found.
+TEST_F(GuiTreeViewTest, ScrollVisibleByObjectIdBuildsTheWay)
+{
+  script("new SimGroup(World) { new SimGroup(A) { new ScriptObject(A1); }; new ScriptObject(B); };"
+         "new ScriptObject(Outside); Tree.open(World);");
+  EXPECT_EQ(itemOf("A1"), -1);
+  EXPECT_TRUE(tree->scrollVisibleByObjectId(S32(Sim::findObject("A1")->getId())));
+  EXPECT_EQ(shape(), "World(A(A1) B)");
+  EXPECT_GE(rowOf("A1"), 0);
+  EXPECT_FALSE(tree->scrollVisibleByObjectId(S32(Sim::findObject("Outside")->getId())));
+  EXPECT_FALSE(tree->scrollVisibleByObjectId(999999));
+}
