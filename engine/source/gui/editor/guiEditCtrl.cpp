@@ -97,6 +97,10 @@ void GuiEditCtrl::onSleep()
     smAwakeEditor = nullptr;
     smEditorHooks = nullptr;
   }
+  // A drag does not outlive the editor's sleep (the base lets go of the mouse).
+  mMouseDownMode = Selecting;
+  mDragBeginPoint.set(-1, -1);
+  mDragBeginPoints.clear();
   Parent::onSleep();
 }
 
