@@ -137,6 +137,7 @@ void GuiButtonBaseCtrl::pressWithMouse()
   playDownSound();
   mouseLock();
   mDepressed = true;
+  mKeyHeld = false; // the mouse holds it now
   setUpdate();
 }
 
@@ -226,6 +227,7 @@ void GuiButtonBaseCtrl::acceleratorKeyPress(U32)
   if (!mActive)
     return;
   mDepressed = true;
+  mKeyHeld = false;
   GuiControlProfile* profile = mProfile;
   if (profile && profile->mTabable)
     setFirstResponder();
@@ -250,11 +252,17 @@ bool GuiButtonBaseCtrl::onKeyDown(const GuiEvent& event)
 {
   if (!mActive)
     return true;
-  // Return or Space alone only sounds the press; the release acts only while the mouse or the accelerator holds
-  // the button.
+  // Return or Space alone holds the focused button down, as a mouse press does; the key's release performs the
+  // action. A button the mouse already holds stays the mouse's.
   if (isPressKey(event))
   {
     playDownSound();
+    if (!mDepressed)
+    {
+      mDepressed = true;
+      mKeyHeld = true;
+      setUpdate();
+    }
     return true;
   }
   return Parent::onKeyDown(event);
@@ -263,13 +271,33 @@ bool GuiButtonBaseCtrl::onKeyDown(const GuiEvent& event)
 bool GuiButtonBaseCtrl::onKeyUp(const GuiEvent& event)
 {
   if (!mActive)
+  {
+    mKeyHeld = false;
     return true;
+  }
   if (mDepressed && isPressKey(event))
   {
+    if (mKeyHeld)
+    {
+      mKeyHeld = false;
+      mDepressed = false;
+      setUpdate();
+    }
     onAction();
     return true;
   }
   return Parent::onKeyUp(event);
+}
+
+void GuiButtonBaseCtrl::onLoseFirstResponder()
+{
+  // The focus moved away while a key held the button: it comes back up without acting.
+  if (mKeyHeld)
+  {
+    mKeyHeld = false;
+    mDepressed = false;
+  }
+  Parent::onLoseFirstResponder();
 }
 
 //---------------------------------------------------------------------------------------------------------------

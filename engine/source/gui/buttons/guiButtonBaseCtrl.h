@@ -48,6 +48,7 @@ public:
   void acceleratorKeyRelease(U32 index) override;
   bool onKeyDown(const GuiEvent& event) override;
   bool onKeyUp(const GuiEvent& event) override;
+  void onLoseFirstResponder() override;
   void onAction() override;
   void onMessage(GuiControl* sender, S32 message) override;
 
@@ -63,6 +64,8 @@ protected:
   StringTableEntry mButtonText;
   StringTableEntry mButtonTextID;
   bool mDepressed = false;
+  /// Held down by Return or Space while focused (not by the mouse or the accelerator): the key's release acts.
+  bool mKeyHeld = false;
   bool mHighlighted = false;
   bool mStateOn = false;
   S32 mButtonType = ButtonTypePush;

@@ -154,31 +154,44 @@ TEST_F(GuiButtonInputTest, AcceleratorPressHoldsAndReleaseActs)
   EXPECT_EQ(actions(), 1);
 }
 
-TEST_F(GuiButtonInputTest, ReturnAndSpaceActOnlyWhileTheButtonIsHeld)
+TEST_F(GuiButtonInputTest, ReturnAndSpacePressTheFocusedButton)
 {
   script("new GuiControlProfile(FocusButtonProfile) { canKeyFocus = true; tab = true; modal = true; };"
          "Btn.setProfile(FocusButtonProfile);");
   // A press gives the focus to a button whose profile takes it.
   play("idu");
   ASSERT_EQ(canvas->getFirstResponder(), button);
+  play("o");
   Con::setIntVariable("$actions", 0);
 
-  // Alone, Return and Space are consumed (the down sound) and their release acts on nothing.
+  // Through the canvas: Return or Space alone holds the focused button down and its release acts; with a
+  // modifier, or another key, nothing is pressed and the canvas does not take the key.
   struct KeyCase
   {
     U16 code;
     U8 modifier;
-    bool consumed;
+    bool pressed;
   } keys[] = {{KEY_RETURN, 0, true}, {KEY_SPACE, 0, true}, {KEY_RETURN, SI_LSHIFT, false}, {KEY_A, 0, false}};
   for (const KeyCase& k : keys)
   {
-    GuiEvent e;
-    e.keyCode = U8(k.code);
-    e.modifier = k.modifier;
-    EXPECT_EQ(button->onKeyDown(e), k.consumed) << k.code;
-    button->onKeyUp(e);
+    const S32 before = actions();
+    EXPECT_EQ(press(key(k.code, SI_MAKE, k.modifier)), k.pressed) << k.code;
+    EXPECT_EQ(button->isDepressed(), k.pressed) << k.code;
+    EXPECT_EQ(actions(), before) << k.code; // the press alone does nothing yet
+    press(key(k.code, SI_BREAK, k.modifier));
+    EXPECT_FALSE(button->isDepressed()) << k.code;
+    EXPECT_EQ(actions(), before + (k.pressed ? 1 : 0)) << k.code;
   }
-  EXPECT_EQ(actions(), 0);
+
+  // The focus moving away while the key holds the button lets it up without acting.
+  press(key(KEY_RETURN, SI_MAKE));
+  ASSERT_TRUE(button->isDepressed());
+  canvas->setFirstResponder(nullptr);
+  EXPECT_FALSE(button->isDepressed());
+  press(key(KEY_RETURN, SI_BREAK));
+  EXPECT_EQ(actions(), 2);
+  button->setFirstResponder();
+  Con::setIntVariable("$actions", 0);
 
   // Held by the mouse, the release of Return performs the action.
   play("id");
@@ -195,6 +208,33 @@ TEST_F(GuiButtonInputTest, ReturnAndSpaceActOnlyWhileTheButtonIsHeld)
   other.keyCode = KEY_A;
   EXPECT_TRUE(button->onKeyDown(other));
   EXPECT_TRUE(button->onKeyUp(other));
+}
+
+TEST_F(GuiButtonInputTest, TabAndReturnWorkAMenuOfButtonsWithoutTheMouse)
+{
+  // A menu as a game's start screen builds it: the first button takes the focus from the script.
+  script("new GuiControlProfile(MenuButtonProfile) { canKeyFocus = true; tab = true; modal = true; };"
+         "new GuiControl(Menu) { extent = \"320 320\";"
+         "  new GuiButtonCtrl(MenuFirst) { profile = MenuButtonProfile; position = \"10 10\"; extent = \"100 30\";"
+         "    command = \"$chosen = $chosen @ \\\"first \\\";\"; };"
+         "  new GuiButtonCtrl(MenuSecond) { profile = MenuButtonProfile; position = \"10 50\"; extent = \"100 30\";"
+         "    command = \"$chosen = $chosen @ \\\"second \\\";\"; };"
+         "};");
+  canvas->setContent(find("Menu"));
+  script("MenuFirst.makeFirstResponder(true); $chosen = \"\";");
+  ASSERT_EQ(canvas->getFirstResponder(), find("MenuFirst"));
+  auto tap = [&](U16 code, U8 modifier = 0) {
+    press(key(code, SI_MAKE, modifier));
+    press(key(code, SI_BREAK, modifier));
+  };
+  tap(KEY_RETURN);
+  tap(KEY_TAB);
+  EXPECT_EQ(canvas->getFirstResponder(), find("MenuSecond"));
+  tap(KEY_SPACE);
+  tap(KEY_TAB, SI_LSHIFT);
+  EXPECT_EQ(canvas->getFirstResponder(), find("MenuFirst"));
+  tap(KEY_SPACE);
+  EXPECT_EQ(Con::getVariable("$chosen"), std::string("first second first "));
 }
 
 TEST_F(GuiButtonInputTest, ACommandThatDeletesTheButtonEndsTheRelease)
