@@ -15,6 +15,7 @@
 //   scripts/scores.cs     the high scores: the best ten, kept in a file in the player's own folder
 //   scripts/options.cs    the preferences and the options window (sound, window size, keys)
 //   scripts/menu.cs       the start screen, and the windows for the high scores and a new best's name
+//   scripts/console.cs    the console: the log and a line to type script into, opened and closed by the key left of 1
 //   scripts/run.cs        the repeatable run: journal recording and playback, a screenshot after a set number of
 //                         scene ticks
 // The pictures under art/ and the sounds under sounds/ are made by tools/make-media.py.
@@ -63,6 +64,7 @@ exec("scripts/controls.cs");
 exec("scripts/scores.cs");
 exec("scripts/options.cs");
 exec("scripts/menu.cs");
+exec("scripts/console.cs");
 
 function onExit()
 {

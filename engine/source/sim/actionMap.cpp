@@ -839,6 +839,23 @@ bool ActionMap::handleEventGlobal(const InputEvent* event)
   return map && map->processAction(event);
 }
 
+bool ActionMap::isBoundGlobally(U32 deviceType, U32 deviceInstance, U32 modifiers, U32 action)
+{
+  SimSet* active = Sim::getActiveActionMapSet();
+  if (!active || active->size() == 0)
+    return false;
+  const ActionMap* map = dynamic_cast<ActionMap*>(active->first());
+  const DeviceMap* deviceMap = map ? map->findDeviceMap(deviceType, deviceInstance) : nullptr;
+  if (!deviceMap)
+    return false;
+  // As processAction matches: the modifiers as pressed, else the key alone.
+  const U32 wanted = widenModifiers(modifiers);
+  for (const Node& n : deviceMap->nodeMap)
+    if (n.action == action && (n.modifiers == wanted || n.modifiers == 0))
+      return true;
+  return false;
+}
+
 bool ActionMap::handleEvent(const InputEvent* event)
 {
   SimSet* active = Sim::getActiveActionMapSet();

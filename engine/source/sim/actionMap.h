@@ -76,6 +76,8 @@ public:
 
   /// Offers the event to the global map (the first member of the active set).
   static bool handleEventGlobal(const InputEvent* event);
+  /// True when the global map binds exactly this key with these modifiers (a binding to "anykey" does not count).
+  static bool isBoundGlobally(U32 deviceType, U32 deviceInstance, U32 modifiers, U32 action);
   /// Offers the event to the other active maps, top of the stack first.
   static bool handleEvent(const InputEvent* event);
   /// Forgets every pending release (for tests and shutdown).

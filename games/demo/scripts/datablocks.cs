@@ -58,6 +58,19 @@ new GuiControlProfile(DemoListProfile) {
 new GuiControlProfile(DemoScrollProfile) {
    opaque = true; fillColor = "34 66 48"; border = 1; borderColor = "60 90 70"; modal = true;
 };
+// The console (scripts/console.cs): a dark panel, the log in a fixed-width-looking small font, the input line.
+new GuiControlProfile(DemoConsolePanelProfile) {
+   opaque = true; fillColor = "16 24 20"; border = 1; borderColor = "230 200 90"; modal = true;
+};
+new GuiControlProfile(DemoConsoleProfile) {
+   fontType = "Arial"; fontSize = 14; fontColor = "220 230 220"; fontColorHL = "255 214 90"; fontColorNA = "255 120 100";
+   modal = true;
+};
+new GuiControlProfile(DemoConsoleLineProfile) {
+   fontType = "Arial"; fontSize = 16; fontColor = "20 20 20"; fontColorHL = "255 255 255"; fontColorSEL = "255 255 255";
+   opaque = true; fillColor = "250 250 240"; fillColorHL = "60 90 160"; border = 1; borderColor = "60 50 20";
+   cursorColor = "0 0 0"; canKeyFocus = true; modal = true;
+};
 new GuiCursor(DemoCursor) { bitmapName = "art/cursor"; hotSpot = "0 0"; };
 
 // ---- sounds ---------------------------------------------------------------------------------------------------

@@ -127,7 +127,8 @@ function demoFillKeyList()
            "F5" TAB "Save the game" NL
            "F9" TAB "Load the game" NL
            "Escape" TAB "Back to the start screen" NL
-           "Tab, Return" TAB "Move between buttons, press";
+           "Tab, Return" TAB "Move between buttons, press" NL
+           "~ (left of 1)" TAB "Open or close the console";
    for (%i = 0; %i < getRecordCount(%rows); %i++)
       DemoKeyList.addRow(%i, getRecord(%rows, %i));
 }

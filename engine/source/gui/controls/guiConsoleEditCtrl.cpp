@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "core/unicode.h"
 #include "platform/platformInput.h"
+#include "sim/actionMap.h"
 
 #include <cstring>
 #include <vector>
@@ -86,6 +87,11 @@ void GuiConsoleEditCtrl::completeTab(bool forward)
 bool GuiConsoleEditCtrl::onKeyDown(const GuiEvent& event)
 {
   setUpdate();
+
+  // A key of the global action map (the console's own open-and-close key, usually) is not typed: the canvas
+  // passes it on to that map.
+  if (ActionMap::isBoundGlobally(KeyboardDeviceType, 0, event.modifier, event.keyCode))
+    return false;
 
   if (event.keyCode == KEY_TAB)
   {

@@ -7,6 +7,7 @@
 #include "gui/controls/guiConsole.h"
 #include "gui/controls/guiConsoleEditCtrl.h"
 #include "gui/controls/guiConsoleTextCtrl.h"
+#include "sim/actionMap.h"
 
 #include <string>
 
@@ -195,6 +196,60 @@ TEST_F(GuiConsoleCtrlTest, PageKeysScrollTheFirstScrollControlBesideTheLine)
   press(GuiTextTest::keyPress(KEY_PAGE_DOWN));
   EXPECT_STREQ(edit->getDataField(StringTable::insert("useSiblingScroller"), nullptr), "0");
   EXPECT_EQ(editText(edit), "typed");
+}
+
+TEST_F(GuiConsoleCtrlTest, KeysOfTheGlobalMapPassTheLineToThatMap)
+{
+  // A console opened and closed by the key left of 1, as a game binds it; the global map is the first active one.
+  script("$consoleKeyMapMade = ActiveActionMapSet.getCount() == 0;"
+         "if ($consoleKeyMapMade) new ActionMap(ConsoleKeyTestMap).push();"
+         "$consoleKeyMap = ActiveActionMapSet.getObject(0);"
+         "$consoleKeyMap.bind(keyboard, \"tilde\", consoleKeyTestToggle);"
+         "function consoleKeyTestToggle(%down) { if (%down) $toggles++; }"
+         "$toggles = 0;"
+         "Content.add(new GuiConsoleEditCtrl(KeyLine) { profile = ConsoleTestProfile; position = \"0 250\";"
+         "  extent = \"300 20\"; });");
+  GuiConsoleEditCtrl* edit = find<GuiConsoleEditCtrl>("KeyLine");
+  ASSERT_TRUE(edit);
+  edit->setFirstResponder();
+  ASSERT_TRUE(edit->isFirstResponder());
+
+  struct KeyCase
+  {
+    U16 code;
+    U16 ascii;
+    U8 modifier;
+    bool typed;
+  } keys[] = {{KEY_TILDE, '`', 0, false}, {KEY_TILDE, '~', SI_LSHIFT, false}, {KEY_A, 'a', 0, true}};
+  S32 expectedToggles = 0;
+  std::string expectedText;
+  for (const KeyCase& k : keys)
+  {
+    InputEvent e = GuiTextTest::keyPress(k.code, k.modifier);
+    e.ascii = k.ascii;
+    // The canvas does not take the bound key: the game hands it on to the global map.
+    EXPECT_EQ(press(e), k.typed) << k.ascii;
+    if (!k.typed)
+    {
+      EXPECT_TRUE(ActionMap::handleEventGlobal(&e)) << k.ascii;
+      ++expectedToggles;
+      e.action = U8(SI_BREAK);
+      e.fValue = 0.0f;
+      ActionMap::handleEventGlobal(&e);
+    }
+    else
+      expectedText += char(k.ascii);
+    EXPECT_EQ(Con::getIntVariable("$toggles"), expectedToggles) << k.ascii;
+    EXPECT_EQ(editText(edit), expectedText) << k.ascii;
+  }
+
+  // Unbound, the key is typed like any other.
+  script("$consoleKeyMap.unbind(keyboard, \"tilde\");");
+  InputEvent e = GuiTextTest::keyPress(KEY_TILDE);
+  e.ascii = '`';
+  EXPECT_TRUE(press(e));
+  EXPECT_EQ(editText(edit), "a`");
+  script("if ($consoleKeyMapMade) { $consoleKeyMap.pop(); $consoleKeyMap.delete(); }");
 }
 
 TEST_F(GuiConsoleCtrlTest, WatchLineShowsTheExpressionsValueEachFrame)
