@@ -1,10 +1,9 @@
 // The options window: sound volume (heard at once) and sound on or off, the window size, and the keys. What is set
 // here is kept in the preferences ("prefs.cs" in the player's own folder), read again at the next start.
 
-// The preferences the game keeps, with their defaults; prefs.cs, when there is one, overrides them.
+// The preferences the game keeps, with their defaults (the sound's are in scripts/play.cs); prefs.cs, when there
+// is one, overrides them.
 $pref::Demo::playerName = "Player";
-$pref::Demo::volume = 0.8;
-$pref::Demo::soundOn = true;
 $Demo::prefsFile = "prefs.cs";
 
 function demoLoadPrefs()

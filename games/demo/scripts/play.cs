@@ -4,6 +4,10 @@
 
 $Demo::saveFile = "saves/quick.scene";
 
+// The sound preferences (the options window changes them), with their defaults.
+$pref::Demo::volume = 0.8;
+$pref::Demo::soundOn = true;
+
 function demoStartSound()
 {
    $Demo::sound = OpenALInitDriver();
