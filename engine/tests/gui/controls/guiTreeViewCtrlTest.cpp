@@ -38,6 +38,13 @@ protected:
     ASSERT_TRUE(tree && tree->isAwake());
     Con::setVariable("$heard", "");
   }
+  void TearDown() override
+  {
+    // A test that picks an instant group must not send the next test's new objects into it (the suite's tests can
+    // share a process).
+    Con::setVariable("$instantGroup", "");
+    GuiTest::TearDown();
+  }
 
   /// The tree as "a(b c) d", each item by its text or its object's name; every link is checked on the way.
   std::string shape()
