@@ -8,10 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 source engine/bench/benchCommon.sh
 vorant=$(bench_vorant "${1:-}")
-if ! dpkg -s libcurl4-openssl-dev >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y --no-install-recommends libcurl4-openssl-dev >/dev/null
-  else sudo -n apt-get install -y --no-install-recommends libcurl4-openssl-dev >/dev/null; fi
-fi
+bench_install_debs "http bench" libcurl4-openssl-dev
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/curlClient" engine/bench/http/curlClient.c -lcurl

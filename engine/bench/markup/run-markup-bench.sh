@@ -16,17 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 source engine/bench/benchCommon.sh
-missing=()
-for package in libpango1.0-dev pkg-config gcc; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo -n"
-  echo "markup bench: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bench_install_debs "markup bench" libpango1.0-dev pkg-config gcc
 vorant=$(bench_vorant "${1:-}")
 rounds=${2:-20}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy

@@ -7,10 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 source engine/bench/benchCommon.sh
 vorant=$(bench_vorant "${1:-}")
-if ! dpkg -s libenet-dev >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y --no-install-recommends libenet-dev >/dev/null
-  else sudo -n apt-get install -y --no-install-recommends libenet-dev >/dev/null; fi
-fi
+bench_install_debs "net bench" libenet-dev
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/enetBench" engine/bench/net/enetBench.c -lenet

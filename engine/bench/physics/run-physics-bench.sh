@@ -5,12 +5,7 @@
 # Usage: engine/bench/physics/run-physics-bench.sh [steps per round] [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
-if ! dpkg-query -W -f='${Status}' libbox2d-dev 2>/dev/null | grep -q 'install ok installed'; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "physics bench: installing libbox2d-dev"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends libbox2d-dev
-fi
+source engine/bench/benchCommon.sh
+bench_install_debs "physics bench" libbox2d-dev
 tools/build.sh release >/dev/null
 exec build/release/vorant_physics_bench "$@"

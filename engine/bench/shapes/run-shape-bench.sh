@@ -8,17 +8,8 @@
 # Usage: engine/bench/shapes/run-shape-bench.sh [repetitions]   (default 5; the fastest repetition counts)
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
-missing=()
-for package in libbenchmark-dev libirrlicht-dev; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo -n"
-  echo "shape bench: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source engine/bench/benchCommon.sh
+bench_install_debs "shape bench" libbenchmark-dev libirrlicht-dev
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${VORANT_JOBS:-$(nproc)}" --target vorant_shape_bench >/dev/null
 work=$(mktemp -d)

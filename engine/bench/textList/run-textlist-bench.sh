@@ -25,17 +25,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 source engine/bench/benchCommon.sh
-missing=()
-for package in libimgui-dev libsdl2-dev libgl-dev pkg-config g++; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo -n"
-  echo "text list bench: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bench_install_debs "text list bench" libimgui-dev libsdl2-dev libgl-dev pkg-config g++
 vorant=$(bench_vorant "${1:-}")
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
