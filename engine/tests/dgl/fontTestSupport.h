@@ -162,6 +162,42 @@ public:
     return *shared;
   }
 
+  /// Which characters of the "blocks" face draw.
+  enum class Blocks
+  {
+    OnlyA,       ///< only 'a' has a glyph
+    AllButBlank, ///< every character advances 8 pixels; all but the blank draw
+    All,         ///< every character, the blank too, draws
+  };
+
+  /// The "blocks" face of the GUI drawing tests (profiles name it "Blocks"): 20 pixels high with its baseline at 16,
+  /// a glyph a solid 6 x 8 block one pixel into an 8-pixel advance, standing on the baseline, so that tests can
+  /// tell where each character lands.
+  FontTest::FakeFont& blocksFace(Blocks which)
+  {
+    FontTest::FakeFont& face = fakeFace("blocks");
+    face.height = 20;
+    face.baseline = 16;
+    face.fill = 255;
+    FontTest::FakeFont::Glyph block;
+    block.width = 6;
+    block.height = 8;
+    block.xIncrement = 8;
+    block.xOrigin = 1;
+    block.yOrigin = 8;
+    if (which == Blocks::OnlyA)
+      face.glyphs[u'a'] = block;
+    else
+      face.rule = [block, which](UTF16 unit) {
+        if (unit != ' ' || which == Blocks::All)
+          return block;
+        FontTest::FakeFont::Glyph blank;
+        blank.xIncrement = 8;
+        return blank;
+      };
+    return face;
+  }
+
 private:
   void startResources()
   {

@@ -42,17 +42,7 @@ protected:
       return;
     mFonts.start(mDir);
     // One glyph, "a": a block 6 x 8 whose top is 8 rows above the baseline, 16 rows below the line's top.
-    FontTest::FakeFont& face = mFonts.fakeFace("blocks");
-    face.height = 20;
-    face.baseline = 16;
-    face.fill = 255;
-    FontTest::FakeFont::Glyph a;
-    a.width = 6;
-    a.height = 8;
-    a.xIncrement = 8;
-    a.xOrigin = 1;
-    a.yOrigin = 8;
-    face.glyphs[u'a'] = a;
+    mFonts.blocksFace(FontEnvironment::Blocks::OnlyA);
     Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { modal = true; };"
                   "new GuiControlProfile(PopDraw) { fontType = \"Blocks\"; fontSize = 20; fontColor = \"255 255 0\";"
                   "  fontColorHL = \"0 255 255\"; fontColorNA = \"255 0 0\"; fillColorNA = \"0 0 80\";"

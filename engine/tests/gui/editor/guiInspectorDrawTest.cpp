@@ -34,19 +34,7 @@ protected:
       return;
     mFonts.start(mDir);
     // Every character: a block 6 x 8, one pixel in, advancing 8; its top 8 rows above the baseline at 16.
-    FontTest::FakeFont& face = mFonts.fakeFace("blocks");
-    face.height = 20;
-    face.baseline = 16;
-    face.fill = 255;
-    face.rule = [](UTF16) {
-      FontTest::FakeFont::Glyph g;
-      g.width = 6;
-      g.height = 8;
-      g.xIncrement = 8;
-      g.xOrigin = 1;
-      g.yOrigin = 8;
-      return g;
-    };
+    mFonts.blocksFace(FontEnvironment::Blocks::All);
     Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { modal = true; };"
                   "new GuiControlProfile(GuiInspectorFieldProfile) { fontType = \"Blocks\"; fontSize = 20;"
                   "  fontColor = \"255 0 0\"; border = 1; borderColor = \"0 255 0\"; };"

@@ -24,17 +24,7 @@ protected:
     if (!mReason.empty())
       return;
     mFonts.start(mDir);
-    FontTest::FakeFont& face = mFonts.fakeFace("blocks");
-    face.height = 20;
-    face.baseline = 16;
-    face.fill = 255;
-    FontTest::FakeFont::Glyph a;
-    a.width = 6;
-    a.height = 8;
-    a.xIncrement = 8;
-    a.xOrigin = 1;
-    a.yOrigin = 8;
-    face.glyphs[u'a'] = a;
+    mFonts.blocksFace(FontEnvironment::Blocks::OnlyA);
     Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { modal = true; };"
                   "new GuiControlProfile(MenuProfile) { fontType = \"Blocks\"; fontSize = 20;"
                   "  fontColor = \"255 0 0\"; };");

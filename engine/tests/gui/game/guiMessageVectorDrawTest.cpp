@@ -26,22 +26,7 @@ protected:
     if (!mReason.empty())
       return;
     mFonts.start(mDir);
-    FontTest::FakeFont& face = mFonts.fakeFace("blocks");
-    face.height = 20;
-    face.baseline = 16;
-    face.fill = 255;
-    face.rule = [](UTF16 unit) {
-      FontTest::FakeFont::Glyph g;
-      g.xIncrement = 8;
-      if (unit != ' ')
-      {
-        g.width = 6;
-        g.height = 8;
-        g.xOrigin = 1;
-        g.yOrigin = 8;
-      }
-      return g;
-    };
+    mFonts.blocksFace(FontEnvironment::Blocks::AllButBlank);
     Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { modal = true; };"
                   "new GuiControlProfile(ChatProfile) { fontType = \"Blocks\"; fontSize = 20;"
                   "  fontColor = \"255 0 0\"; };"
