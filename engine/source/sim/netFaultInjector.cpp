@@ -34,6 +34,12 @@ struct State
   NetFaultInjector::Settings settings;
   MRandomLCG random;
   std::vector<HeldDatagram*> held;
+  /// Datagrams still held when the program ends (a test that quits mid-delay) are freed with the state.
+  ~State()
+  {
+    for (HeldDatagram* datagram : held)
+      delete datagram;
+  }
 };
 
 State& state()
