@@ -3,11 +3,21 @@
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/object/vsxSceneObjectStream.h"
 #include "VSX/common/vsxStreamScheme.h"
+#include "dgl/dglTexturedQuads.h"
 #include "platform/GLFunctionTable.h"
 
 IMPLEMENT_CONOBJECT(vsxChunkedSprite);
 
 namespace {
+
+/// The pieces of a sprite's copies, gathered in drawing order and drawn a run of one piece texture at a time (a
+/// piece repeated across the copies is bound once a copy). Shared: drawing is on the main thread, one sprite at
+/// a time.
+DGLTexturedQuads& pieceQuads()
+{
+  static DGLTexturedQuads quads;
+  return quads;
+}
 
 constexpr U32 kSignature = vsxStreamSignature('2', 'D', 'C', 'S');
 constexpr S32 kCurrentVersion = 1;
@@ -114,23 +124,21 @@ void vsxChunkedSprite::renderImage(const ChunkedTextureHandle& texture, const vs
       TextureHandle pieceTexture = texture.getSubTexture(c, r);
       if (pieceTexture.isNull())
         continue;
-      glBindTexture(GL_TEXTURE_2D, pieceTexture.getGLName());
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
       const vsxVector origin = q0 + ex * (F32(c) * piece) + ey * (F32(r) * piece);
       const vsxVector xv = ex * (c == lastCol ? lastSpanX : piece);
       const vsxVector yv = ey * (r == lastRow ? lastSpanY : piece);
       const F32 u = c == lastCol ? uLast : 1.0f;
       const F32 v = r == lastRow ? vLast : 1.0f;
-      glBegin(GL_QUADS);
-      glTexCoord2f(0.0f, 0.0f);
-      glVertex2f(origin.x, origin.y);
-      glTexCoord2f(u, 0.0f);
-      glVertex2f(origin.x + xv.x, origin.y + xv.y);
-      glTexCoord2f(u, v);
-      glVertex2f(origin.x + xv.x + yv.x, origin.y + xv.y + yv.y);
-      glTexCoord2f(0.0f, v);
-      glVertex2f(origin.x + yv.x, origin.y + yv.y);
-      glEnd();
+      const F32 corners[8] = {origin.x,
+                              origin.y,
+                              origin.x + xv.x,
+                              origin.y + xv.y,
+                              origin.x + xv.x + yv.x,
+                              origin.y + xv.y + yv.y,
+                              origin.x + yv.x,
+                              origin.y + yv.y};
+      const F32 coordinates[8] = {0.0f, 0.0f, u, 0.0f, u, v, 0.0f, v};
+      pieceQuads().add(pieceTexture.getGLName(), corners, coordinates);
     }
 }
 
@@ -146,6 +154,7 @@ void vsxChunkedSprite::renderObject(const RectF& viewPort, const RectF& viewInte
 
   glEnable(GL_TEXTURE_2D);
   setBlendOptions();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   const vsxVector* quad = getWorldQuad();
   if (mRepeatX < 2 && mRepeatY < 2) {
     renderImage(texture, quad[0], quad[1], quad[3]);
@@ -158,6 +167,8 @@ void vsxChunkedSprite::renderObject(const RectF& viewPort, const RectF& viewInte
         renderImage(texture, corner, corner + stepX, corner + stepY);
       }
   }
+  // Drawn while the handle still holds the pieces.
+  pieceQuads().flush();
   texture.unlock();
   glDisable(GL_TEXTURE_2D);
   Parent::renderObject(viewPort, viewIntersection);

@@ -36,18 +36,27 @@ void vsxUnlockTileImageMap(SimObject* imageMap)
     map->unlockTextures();
 }
 
-bool vsxBindTileImageFrame(SimObject* imageMap, U32 frame, vsxTileFrameArea& area)
+bool vsxGetTileImageFrame(SimObject* imageMap, U32 frame, U32& texture, vsxTileFrameArea& area)
 {
   vsxImageMapDatablock* map = asImageMap(imageMap);
   if (!map || map->getFrameCount() == 0)
     return false;
   const S32 index = frame < map->getFrameCount() ? S32(frame) : S32(map->getFrameCount() - 1);
-  glBindTexture(GL_TEXTURE_2D, map->getFrameTexture(index).getGLName());
+  texture = map->getFrameTexture(index).getGLName();
   const vsxImageMapFrameArea& frameArea = map->getFrameArea(index);
   area.left = frameArea.left;
   area.top = frameArea.top;
   area.right = frameArea.right;
   area.bottom = frameArea.bottom;
+  return true;
+}
+
+bool vsxBindTileImageFrame(SimObject* imageMap, U32 frame, vsxTileFrameArea& area)
+{
+  U32 texture = 0;
+  if (!vsxGetTileImageFrame(imageMap, frame, texture, area))
+    return false;
+  glBindTexture(GL_TEXTURE_2D, texture);
   return true;
 }
 
@@ -64,6 +73,19 @@ bool vsxBindTileAnimationFrame(const vsxAnimationController& controller, vsxTile
   if (!controller.hasAnimation())
     return false;
   const vsxImageMapFrameArea& frameArea = controller.bindFrameTexture();
+  area.left = frameArea.left;
+  area.top = frameArea.top;
+  area.right = frameArea.right;
+  area.bottom = frameArea.bottom;
+  return true;
+}
+
+bool vsxGetTileAnimationFrame(const vsxAnimationController& controller, U32& texture, vsxTileFrameArea& area)
+{
+  if (!controller.hasAnimation())
+    return false;
+  texture = controller.getFrameTexture().getGLName();
+  const vsxImageMapFrameArea& frameArea = controller.getFrameArea();
   area.left = frameArea.left;
   area.top = frameArea.top;
   area.right = frameArea.right;

@@ -2,10 +2,13 @@
 // the editing overlays (custom-data and script icons, the blinking cursor, grid lines), the collision-bounds
 // debug overlay, and the moment a cell's script is found due. "onTileScript" is never called in the middle of
 // drawing: the call is queued on the map and runs once the frame is over.
+// The quads of cells and icons are gathered in walk order and drawn through vertex arrays, one bind and one draw
+// call per run of quads on one texture page; they cover the same pixels as one immediate-mode quad each would.
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/tiles/vsxTileImageMaps.h"
 #include "VSX/tiles/vsxTileLayer.h"
 #include "VSX/tiles/vsxTileWalk.h"
+#include "dgl/dglTexturedQuads.h"
 #include "platform/GLFunctionTable.h"
 
 #include <cmath>
@@ -42,20 +45,23 @@ void clipToQuad(const vsxVector* quad)
   }
 }
 
-void drawQuad(const vsxVector* corners, const vsxTileFrameArea& area, bool flipX, bool flipY)
+/// The cells' quads, gathered while a layer walks its cells and drawn a run of one texture page at a time: at the
+/// end of the walk, and before anything draws by itself in between (an active tile), so the order stays the
+/// walk's. Shared by all layers: drawing is on the main thread and a layer never draws inside another's walk.
+DGLTexturedQuads& cellQuads()
+{
+  static DGLTexturedQuads quads;
+  return quads;
+}
+
+void queueQuad(U32 texture, const vsxVector* corners, const vsxTileFrameArea& area, bool flipX, bool flipY)
 {
   const F32 left = flipX ? area.right : area.left, right = flipX ? area.left : area.right;
   const F32 top = flipY ? area.bottom : area.top, bottom = flipY ? area.top : area.bottom;
-  glBegin(GL_QUADS);
-  glTexCoord2f(left, top);
-  glVertex2f(corners[0].x, corners[0].y);
-  glTexCoord2f(right, top);
-  glVertex2f(corners[1].x, corners[1].y);
-  glTexCoord2f(right, bottom);
-  glVertex2f(corners[2].x, corners[2].y);
-  glTexCoord2f(left, bottom);
-  glVertex2f(corners[3].x, corners[3].y);
-  glEnd();
+  const F32 points[8] = {corners[0].x, corners[0].y, corners[1].x, corners[1].y,
+                         corners[2].x, corners[2].y, corners[3].x, corners[3].y};
+  const F32 coordinates[8] = {left, top, right, top, right, bottom, left, bottom};
+  cellQuads().add(texture, points, coordinates);
 }
 
 } // namespace
@@ -65,8 +71,11 @@ void vsxTileLayer::renderTile(vsxTileObject* cell, const vsxVector* corners, con
 {
   vsxTileMap::cRootTileNode* node = cell->tileNode;
   if (node->type == VSX_TILE_ACTIVE) {
-    if (vsxActiveTile* tile = static_cast<vsxTileMap::cActiveTileNode*>(node)->activeTile)
+    if (vsxActiveTile* tile = static_cast<vsxTileMap::cActiveTileNode*>(node)->activeTile) {
+      // An active tile draws by itself: what the walk gathered so far goes first.
+      cellQuads().flush();
       tile->renderTile(viewPort, viewIntersection, corners);
+    }
     return;
   }
   SimObject* imageMap = nullptr;
@@ -76,20 +85,22 @@ void vsxTileLayer::renderTile(vsxTileObject* cell, const vsxVector* corners, con
     frame = static_cast<vsxTileMap::cStaticTileNode*>(node)->frame;
   }
   vsxTileFrameArea area;
-  const bool bound =
+  U32 texture = 0;
+  const bool found =
       node->type == VSX_TILE_ANIMATED
-          ? vsxBindTileAnimationFrame(static_cast<vsxTileMap::cAnimationTileNode*>(node)->controller, area)
-          : imageMap && vsxBindTileImageFrame(imageMap, frame, area);
-  if (bound)
-    drawQuad(corners, area, cell->flipX, cell->flipY);
+          ? vsxGetTileAnimationFrame(static_cast<vsxTileMap::cAnimationTileNode*>(node)->controller, texture, area)
+          : imageMap && vsxGetTileImageFrame(imageMap, frame, texture, area);
+  if (found)
+    queueQuad(texture, corners, area, cell->flipX, cell->flipY);
 }
 
 void vsxTileLayer::renderIcon(U32 frame, const vsxVector* corners)
 {
   SimObject* icons = mTileIconImageMap;
   vsxTileFrameArea area;
-  if (icons && vsxBindTileImageFrame(icons, frame, area))
-    drawQuad(corners, area, false, false);
+  U32 texture = 0;
+  if (icons && vsxGetTileImageFrame(icons, frame, texture, area))
+    queueQuad(texture, corners, area, false, false);
 }
 
 void vsxTileLayer::renderCellExtras(vsxTileObject* cell, U32 wx, U32 wy, const vsxVector* corners, F32 rotation,
@@ -152,6 +163,7 @@ void vsxTileLayer::renderStretched()
                                       p0 + vsxVector(0, cellH)};
         renderTile(cell, corners, none, none);
       }
+  cellQuads().flush();
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -220,6 +232,7 @@ void vsxTileLayer::renderCell(const CellWalk& walk, U32 c, U32 r, U32 wc, U32 wr
 
 void vsxTileLayer::endCells(const CellWalk& walk)
 {
+  cellQuads().flush();
   if (mGridActive) {
     // One line along each visible column and row from the first cell's corner; none closes the far edges.
     glDisable(GL_TEXTURE_2D);

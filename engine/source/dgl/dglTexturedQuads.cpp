@@ -1,0 +1,45 @@
+#include "dgl/dglTexturedQuads.h"
+
+#include "platform/GLFunctionTable.h"
+
+void DGLTexturedQuads::add(U32 texture, const F32 corners[8], const F32 coordinates[8])
+{
+  if (getQuadCount() >= MAX_QUADS)
+    flush();
+  const U32 first = U32(mVertices.size() / 4);
+  if (mRuns.empty() || mRuns.back().texture != texture)
+    mRuns.push_back(Run{texture, first, 0});
+  mRuns.back().vertexCount += 4;
+  const size_t at = mVertices.size();
+  mVertices.resize(at + 16);
+  F32* vertex = &mVertices[at];
+  for (U32 i = 0; i < 4; i++, vertex += 4) {
+    vertex[0] = corners[i * 2];
+    vertex[1] = corners[i * 2 + 1];
+    vertex[2] = coordinates[i * 2];
+    vertex[3] = coordinates[i * 2 + 1];
+  }
+}
+
+void DGLTexturedQuads::flush()
+{
+  if (mRuns.empty())
+    return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 16, mVertices.data());
+  glTexCoordPointer(2, GL_FLOAT, 16, mVertices.data() + 2);
+  for (const Run& run : mRuns) {
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawArrays(GL_QUADS, GLint(run.firstVertex), GLsizei(run.vertexCount));
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  clear();
+}
+
+void DGLTexturedQuads::clear()
+{
+  mVertices.clear();
+  mRuns.clear();
+}

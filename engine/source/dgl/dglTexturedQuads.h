@@ -1,0 +1,47 @@
+// Textured quads gathered in drawing order and drawn with vertex arrays: one texture bind and one draw call for
+// each run of consecutive quads that share a texture, instead of one immediate-mode quad (and bind) each.
+//
+// The quads reach the GL as GL_QUADS, in the order they were added, with exactly the corners and texture
+// coordinates they were given, so they cover the same pixels with the same colours as immediate-mode quads would.
+// Everything else the drawing needs (texturing enabled, blending, colour, texture environment, clipping) is the
+// caller's, set before the flush and left alone by it. The texture names must stay valid until the flush: a user
+// flushes before anything it does not control draws, and before it lets go of the textures.
+#pragma once
+
+#include "platform/types.h"
+
+#include <vector>
+
+class DGLTexturedQuads
+{
+public:
+  /// Quads held before add() draws what it holds by itself, so that a huge walk needs no huge buffer.
+  static constexpr U32 MAX_QUADS = 4096;
+
+  /// Queues one quad shown with the texture of that GL name (0 draws with no texture object bound, as a plain
+  /// bind of 0 would): corners c0..c3 in order around it as (x, y) pairs, and the (u, v) of each corner.
+  void add(U32 texture, const F32 corners[8], const F32 coordinates[8]);
+
+  /// Draws the queued quads and empties the list; no GL call at all when it is empty.
+  void flush();
+  /// Forgets the queued quads without drawing them.
+  void clear();
+
+  bool isEmpty() const { return mRuns.empty(); }
+  U32 getQuadCount() const { return U32(mVertices.size() / 16); }
+  /// Runs of consecutive quads sharing a texture: what one flush binds and draws.
+  U32 getRunCount() const { return U32(mRuns.size()); }
+
+private:
+  struct Run
+  {
+    U32 texture;
+    U32 firstVertex;
+    U32 vertexCount;
+  };
+
+  /// x, y, u, v for each vertex, four vertices a quad. Kept between flushes: drawing a frame allocates nothing
+  /// once the list has grown to the frame's size.
+  std::vector<F32> mVertices;
+  std::vector<Run> mRuns;
+};
