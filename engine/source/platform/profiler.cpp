@@ -23,6 +23,7 @@
 
 ProfilerZoneList gProfilerZones;
 Profiler* gProfiler = nullptr;
+std::atomic<bool> gProfilerRecording{false};
 
 namespace {
 
@@ -83,8 +84,10 @@ Profiler::Profiler(ProfilerZoneList* zones, Counter counter)
 
 Profiler::~Profiler()
 {
-  if (gProfiler == this)
+  if (gProfiler == this) {
+    gProfilerRecording.store(false, std::memory_order_relaxed);
     gProfiler = nullptr;
+  }
   while (mNodes) {
     ProfilerNode* next = mNodes->nextNode;
     Platform::rawFree(mNodes);
@@ -177,8 +180,27 @@ void Profiler::leaveZone()
     }
     if (!mEnabled && mNextEnabled)
       mRoot->startTime = mCounter();
-    mEnabled = mNextEnabled;
+    setRecording(mNextEnabled);
   }
+}
+
+void Profiler::setRecording(bool recording)
+{
+  mEnabled = recording;
+  if (gProfiler == this)
+    gProfilerRecording.store(recording, std::memory_order_relaxed);
+}
+
+void ProfilerHotScope::enter(ProfilerZone* zone)
+{
+  if (Profiler* profiler = gProfiler)
+    profiler->enterZone(zone);
+}
+
+void ProfilerHotScope::leave()
+{
+  if (Profiler* profiler = gProfiler)
+    profiler->leaveZone();
 }
 
 void Profiler::enable(bool enabled)
@@ -320,7 +342,7 @@ void Profiler::dump()
 
 void Profiler::reset()
 {
-  mEnabled = false;
+  setRecording(false);
   while (mNodes) {
     ProfilerNode* next = mNodes->nextNode;
     Platform::rawFree(mNodes);

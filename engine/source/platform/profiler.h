@@ -3,6 +3,11 @@
 // prints both, ordered by time, and clears them.
 //
 //   PROFILE_START(Name); ...; PROFILE_END();   or   PROFILE_SCOPE(Name);   (Name is an identifier)
+//
+// Zones on paths that run once per object and tick (integration, container filing, collision) use
+// PROFILE_HOT_SCOPE(Name): while the profiler does not record, such a zone is one test of a flag, with no call
+// and no look at the current thread. It is recorded only when it was entered while recording, so that its
+// entry and exit always match; skipped, its time counts for the enclosing zone.
 #pragma once
 
 #include "platform/types.h"
@@ -100,6 +105,8 @@ private:
   void dumpNode(ProfilerNode* node, F64 grandTotal, const char* indent, void (*emit)(void*, const char*),
                 void* context);
   static void clearNode(ProfilerNode* node);
+  /// Sets whether the profiler records (and, for the program's profiler, gProfilerRecording).
+  void setRecording(bool recording);
 
   ProfilerZoneList* mZones;
   Counter mCounter;
@@ -120,6 +127,10 @@ private:
 /// The one profiler of the program, or null before it is built and after it is gone.
 extern Profiler* gProfiler;
 
+/// True while gProfiler records. Written by the profiler's owner thread; read by hot zones on any thread
+/// (relaxed: a zone that sees a stale value is either skipped or rejected by the profiler's own thread check).
+extern std::atomic<bool> gProfilerRecording;
+
 /// Enters a zone for the lifetime of the scope.
 class ProfilerScope
 {
@@ -138,6 +149,29 @@ public:
   ProfilerScope& operator=(const ProfilerScope&) = delete;
 };
 
+/// Enters a zone for the lifetime of the scope only while the profiler records (see PROFILE_HOT_SCOPE).
+class ProfilerHotScope
+{
+public:
+  explicit ProfilerHotScope(ProfilerZone* zone) : mEntered(gProfilerRecording.load(std::memory_order_relaxed))
+  {
+    if (__builtin_expect(mEntered, 0))
+      enter(zone);
+  }
+  ~ProfilerHotScope()
+  {
+    if (__builtin_expect(mEntered, 0))
+      leave();
+  }
+  ProfilerHotScope(const ProfilerHotScope&) = delete;
+  ProfilerHotScope& operator=(const ProfilerHotScope&) = delete;
+
+private:
+  static void enter(ProfilerZone* zone);
+  static void leave();
+  bool mEntered;
+};
+
 #define PROFILE_START(name)                                                                              \
   static ProfilerZone pz##name(#name);                                                                   \
   if (gProfiler)                                                                                         \
@@ -148,6 +182,10 @@ public:
     if (gProfiler)                                                                                       \
       gProfiler->leaveZone();                                                                            \
   } while (0)
+
+#define PROFILE_HOT_SCOPE(name)                                                                          \
+  static ProfilerZone pz##name(#name);                                                                   \
+  ProfilerHotScope pzScope##name(&pz##name)
 
 #define PROFILE_SCOPE(name)                                                                              \
   static ProfilerZone pz##name(#name);                                                                   \

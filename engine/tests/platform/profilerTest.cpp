@@ -273,4 +273,47 @@ TEST(Profiler, MarkingMacros)
   EXPECT_EQ(gProfiler->getStackDepth(), depth);
 }
 
+// A hot zone is left alone while the profiler does not record, and recorded like any zone while it does; one
+// entered before recording starts is not counted when it is left afterwards.
+TEST(Profiler, HotZonesOnlyWhileRecording)
+{
+  ASSERT_NE(gProfiler, nullptr);
+  ASSERT_EQ(gProfiler->getStackDepth(), 0u);
+  Lines lines;
+  gProfiler->setConsoleOutput([](void* ctx, const char* line) { static_cast<Lines*>(ctx)->push_back(line); },
+                              &lines);
+  auto outermostPass = [] { PROFILE_SCOPE(ProfilerTestHotOuter); };
+  ASSERT_FALSE(gProfilerRecording.load());
+
+  {
+    PROFILE_HOT_SCOPE(ProfilerTestHotIdle);
+    EXPECT_EQ(gProfiler->getStackDepth(), 0u);
+    gProfiler->enable(true);
+    outermostPass();
+    EXPECT_TRUE(gProfilerRecording.load());
+  }
+  EXPECT_EQ(gProfiler->getStackDepth(), 0u);
+  {
+    PROFILE_SCOPE(ProfilerTestHotParent);
+    for (int i = 0; i < 3; i++) {
+      PROFILE_HOT_SCOPE(ProfilerTestHotRecorded);
+      EXPECT_EQ(gProfiler->getStackDepth(), 2u);
+    }
+    gProfiler->enable(false);
+    gProfiler->dumpToConsole();
+  }
+  EXPECT_FALSE(gProfilerRecording.load());
+  bool sawRecorded = false, sawIdle = false;
+  for (const std::string& line : lines) {
+    if (line.find("ProfilerTestHotRecorded") != std::string::npos && line.find(" 3 ") != std::string::npos)
+      sawRecorded = true;
+    if (line.find("ProfilerTestHotIdle") != std::string::npos && line.find(" 0 ") == std::string::npos)
+      sawIdle = true;
+  }
+  EXPECT_TRUE(sawRecorded);
+  EXPECT_FALSE(sawIdle);
+  gProfiler->setConsoleOutput(nullptr, nullptr);
+  gProfiler->reset();
+}
+
 } // namespace

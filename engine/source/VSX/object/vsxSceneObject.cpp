@@ -844,7 +844,7 @@ void vsxSceneObject::setGraphGroup(U32 group)
 
 void vsxSceneObject::setLifetime(F32 seconds)
 {
-  PROFILE_SCOPE(VSX_vsxSceneObject_setLifetime);
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_setLifetime);
   mLifetimeActive = seconds > 0.0f;
   mLifetime = mLifetimeActive ? seconds : 0.0f;
 }

@@ -130,26 +130,25 @@ bool destinationSolves(const vsxCollisionStatus& status)
 
 bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status, vsxDebugStats* stats)
 {
-  PROFILE_START(VSX_vsxSceneObject_checkCollisionSend);
   status.handled = false;
   status.solved = false;
-  if (findPartners(this, elapsed, mPotentialCollisionList) == 0) {
-    PROFILE_END();
-    return false;
-  }
-
-  mCollisionStatusList.clear();
-  status.sourceObject = this;
-  status.sourceId = getId();
-  status.sourcePhysics = &mPhysics;
-  if (stats)
-    stats->potentialCollisions += mPotentialCollisionList.size();
   // With a physical response only the earliest collision is handled; otherwise every one is.
   const bool physicsSend = mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress();
   const bool earliestOnly = physicsSend && !mDetectionOnly;
-  testPartners(elapsed, status, false, earliestOnly ? Keep::FirstEarliest : Keep::All, mPotentialCollisionList,
-               mCollisionStatusList);
-  PROFILE_END();
+  {
+    PROFILE_HOT_SCOPE(VSX_vsxSceneObject_checkCollisionSend);
+    if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
+      return false;
+
+    mCollisionStatusList.clear();
+    status.sourceObject = this;
+    status.sourceId = getId();
+    status.sourcePhysics = &mPhysics;
+    if (stats)
+      stats->potentialCollisions += mPotentialCollisionList.size();
+    testPartners(elapsed, status, false, earliestOnly ? Keep::FirstEarliest : Keep::All, mPotentialCollisionList,
+                 mCollisionStatusList);
+  }
 
   if (earliestOnly) {
     mPotentialCollisionList.clear();
@@ -184,7 +183,7 @@ bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status,
 
 void vsxSceneObject::processCollisionStatus(vsxCollisionStatus& status, vsxDebugStats* stats)
 {
-  PROFILE_SCOPE(VSX_vsxSceneObject_processCollisionStatus);
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_processCollisionStatus);
   vsxSceneObject* source = status.sourceObject;
   vsxSceneObject* destination = status.destinationObject;
   if (!source || !destination)
@@ -248,7 +247,7 @@ void vsxSceneObject::processCollisionStatus(vsxCollisionStatus& status, vsxDebug
 
 void vsxSceneObject::processAllCollisionStatus(Vector<vsxCollisionStatus>& list, vsxDebugStats* stats)
 {
-  PROFILE_SCOPE(VSX_vsxSceneObject_processAllCollisionStatus);
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_processAllCollisionStatus);
   if (list.size() > 1)
     std::stable_sort(list.begin(), list.end(), earlierCollision);
 
@@ -268,7 +267,7 @@ void vsxSceneObject::processAllCollisionStatus(Vector<vsxCollisionStatus>& list,
 
 void vsxSceneObject::onScriptCollision(vsxCollisionStatus& status)
 {
-  PROFILE_SCOPE(VSX_vsxSceneObject_onScriptCollision);
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_onScriptCollision);
   // Each argument has room for any float in "%f": no value can overflow it, a longer text is cut.
   char partner[32], sourceName[256], destinationName[256], time[64], normal[128], count[16], contacts[256];
   const U32 partnerId = status.destinationObject ? status.destinationObject->getId() : status.destinationId;

@@ -149,7 +149,7 @@ void vsxSceneObject::integrateObject(F32, F32 elapsed, vsxDebugStats* stats)
 void vsxSceneObject::postIntegrate(F32, F32, vsxDebugStats*)
 {
   if (mUpdateCallback && mSceneGraph) {
-    PROFILE_SCOPE(VSX_vsxSceneObject_onUpdate);
+    PROFILE_HOT_SCOPE(VSX_vsxSceneObject_onUpdate);
     callScript("onUpdate");
   }
 }
@@ -249,7 +249,7 @@ void vsxSceneObject::updateWorldLimit(F32 elapsed)
 {
   if (mWorldLimitMode == WorldLimitOff)
     return;
-  PROFILE_SCOPE(VSX_vsxSceneObject_updateWorldLimit);
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_updateWorldLimit);
   DeleteGuard guard(this);
 
   const bool crossed[WorldLimitSideCount] = {
@@ -341,7 +341,7 @@ void vsxSceneObject::calculateMountNodes(const vsxVector& position)
 {
   if (mLinkPoints.empty())
     return;
-  PROFILE_SCOPE(VSX_vsxSceneObject_calculateMountNodes);
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_calculateMountNodes);
   mLinkPointRotation.setAngle(getRotation() + mMountRotation);
   for (LinkPoint& point : mLinkPoints)
     point.worldPosition = linkPointWorldPosition(point.localOffset, position);
@@ -366,7 +366,7 @@ void vsxSceneObject::updateMount(F32 elapsed, bool sendToMount)
   vsxSceneObject* parent = mMountedTo;
   if (!parent)
     return;
-  PROFILE_SCOPE(VSX_vsxSceneObject_updateMount);
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_updateMount);
   DeleteGuard guard(this);
   DeleteGuard parentGuard(parent);
 

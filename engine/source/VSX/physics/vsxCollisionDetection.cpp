@@ -579,7 +579,7 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
     normal = -normal;
 
   // Contact points.
-  PROFILE_SCOPE(VSX_vsxPhysics_findContactPoints);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_findContactPoints);
   const vsxVector tangent(-normal.y, normal.x);
   vsxVector sa[2], sb[2];
   const U32 ka = supportPoints(a, normal, tangent, collisionTime, sa);
@@ -700,7 +700,7 @@ void vsxPhysics::setCollisionPolyScale(const vsxVector& scale)
 
 void vsxPhysics::generateCollisionCircle()
 {
-  PROFILE_SCOPE(VSX_vsxPhysics_generateCollisionCircle);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_generateCollisionCircle);
   const F32 hx = mHalfSize.x;
   const F32 hy = mHalfSize.y;
   const F32 larger = hx > hy ? hx : hy;
@@ -716,7 +716,7 @@ void vsxPhysics::generateCollisionCircle()
 
 void vsxPhysics::generateCollisionPoly()
 {
-  PROFILE_SCOPE(VSX_vsxPhysics_generateCollisionPoly);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_generateCollisionPoly);
   const U32 n = mLocalPolygon.size();
   if (n == 0) {
     // No polygon at all: the scaled points follow, so that nothing (a stream, a test) can see scaled points

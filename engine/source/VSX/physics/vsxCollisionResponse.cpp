@@ -164,7 +164,7 @@ void vsxPhysics::resolveCollision(vsxCollisionStatus& status)
 
 void vsxPhysics::resolveOverlap(vsxCollisionStatus& status)
 {
-  PROFILE_SCOPE(VSX_vsxPhysics_resolveOverlap);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_resolveOverlap);
   vsxVector separation = status.destinationContacts[0] - status.sourceContacts[0];
   vsxVector push;
   if (mIsZero(separation.len())) {
@@ -180,7 +180,7 @@ void vsxPhysics::resolveOverlap(vsxCollisionStatus& status)
 
 void vsxPhysics::resolveForwardCollision(vsxCollisionStatus& status)
 {
-  PROFILE_SCOPE(VSX_vsxPhysics_resolveForwardCollision);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_resolveForwardCollision);
   if (status.contactCount == 2) {
     status.sourceContacts[0] = (status.sourceContacts[0] + status.sourceContacts[1]) * 0.5f;
     status.destinationContacts[0] = (status.destinationContacts[0] + status.destinationContacts[1]) * 0.5f;

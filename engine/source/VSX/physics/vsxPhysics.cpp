@@ -457,7 +457,7 @@ void vsxPhysics::updateNetVelocity(F32 elapsed)
   // The zones open after the early outs: most bodies leave at once, every tick.
   if (!mNetForceActive && !mNetAngularForceActive)
     return;
-  PROFILE_SCOPE(VSX_vsxPhysics_updateNetVelocity);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_updateNetVelocity);
   if (!mPhysicsSuppress) {
     const F32 linearScale = mInverseMass * elapsed;
     setLinearVelocity(mLinearVelocity + mNetForce * linearScale);
@@ -471,7 +471,7 @@ void vsxPhysics::updateGrossVelocity(F32 elapsed)
 {
   if (!mDampingActive)
     return;
-  PROFILE_SCOPE(VSX_vsxPhysics_updateGrossVelocity);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_updateGrossVelocity);
   const F32 d = mDamping * elapsed;
   if (mLinearVelocityActive) {
     const F32 speed = mLinearVelocity.len();
@@ -495,7 +495,7 @@ void vsxPhysics::updateSpatials(F32 elapsed, bool skipLinear)
 {
   if (getImmovable())
     return;
-  PROFILE_SCOPE(VSX_vsxPhysics_updateSpatials);
+  PROFILE_HOT_SCOPE(VSX_vsxPhysics_updateSpatials);
 
   if (mAngularVelocityActive || mAutoRotationActive) {
     const F32 rate = mAutoRotationActive ? mAutoRotation : mAngularVelocity;

@@ -160,9 +160,9 @@ template <class Object> bool vsxSceneContainerT<Object>::getRange(const RectF& b
 
 template <class Object> typename vsxSceneContainerT<Object>::Reference* vsxSceneContainerT<Object>::allocateReference()
 {
-  PROFILE_SCOPE(vsxSceneContainer_allocateSceneBinReference);
+  PROFILE_HOT_SCOPE(vsxSceneContainer_allocateSceneBinReference);
   if (!mFreeReferences) {
-    PROFILE_SCOPE(vsxSceneContainer_addSceneReferenceBlock);
+    PROFILE_HOT_SCOPE(vsxSceneContainer_addSceneReferenceBlock);
     Reference* block = new Reference[REFERENCE_BLOCK_SIZE];
     mReferenceBlocks.push_back(block);
     for (U32 i = 0; i < REFERENCE_BLOCK_SIZE; i++) {
@@ -180,7 +180,7 @@ template <class Object> typename vsxSceneContainerT<Object>::Reference* vsxScene
 
 template <class Object> void vsxSceneContainerT<Object>::freeReference(Reference* ref)
 {
-  PROFILE_SCOPE(vsxSceneContainer_freeSceneBinReference);
+  PROFILE_HOT_SCOPE(vsxSceneContainer_freeSceneBinReference);
   ref->object = nullptr;
   ref->previousLink = nullptr;
   ref->nextObjectRef = nullptr;
@@ -274,7 +274,7 @@ template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Objec
 
 template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Object* object)
 {
-  PROFILE_SCOPE(vsxSceneContainer_BinRelocation);
+  PROFILE_HOT_SCOPE(vsxSceneContainer_BinRelocation);
   if (!object->getEnabled())
     return;
   vsxContainerLinkT<Object>& link = object->getContainerLink();
@@ -487,7 +487,7 @@ template <class Object>
 U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elapsed, Callback callback,
                                                         void* userData, RectF& sweptBox)
 {
-  PROFILE_SCOPE(vsxSceneContainer_findPotentialCollisions);
+  PROFILE_HOT_SCOPE(vsxSceneContainer_findPotentialCollisions);
   if (!object->getCollisionActiveSend() || object->getCollisionSuppress() || !object->getEnabled())
     return 0;
 
