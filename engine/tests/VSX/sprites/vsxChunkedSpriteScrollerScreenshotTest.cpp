@@ -91,3 +91,43 @@ TEST(vsxChunkedSpriteScrollerScreenshot, PiecesAndRepeatsLandWhereTheImageSaysAn
   // The sprites are hidden now: the scene's background between the scrollers.
   EXPECT_FALSE(pixelIs(scrollers, 320, 240, blockColour(3, 0)));
 }
+
+TEST(vsxChunkedSpriteScrollerScreenshot, ATurnedTintedSpriteShowsEveryPieceOfEachCopyInPlace)
+{
+  TempDir project;
+  std::unique_ptr<GBitmap> big(vsxScriptRun::makeBitmap(
+      600, 300, GBitmap::RGB, [](U32 x, U32 y) { return blockColour(x / 100, y / 150); }));
+  vsxScriptRun::writePng(project, "big.png", *big);
+  // Two copies across a 300 x 150 sprite turned by 90 degrees, tinted (0.5, 1, 0.5): the pieces of both copies are
+  // drawn a texture at a time, and each must still land in its own copy.
+  project.writeFile(
+      "main.cs",
+      vsxScreenshot::openCanvas(640, 480, "Sprites") +
+          "new vsxChunkedImageDatablock(BigImage) { imageName = \"big.png\"; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          "$s = new vsxChunkedSprite() { scenegraph = Scene; Position = \"0 0\"; Size = \"300 150\"; };\n"
+          "$s.setChunkedImage(BigImage); $s.setRepeat(2, 1); $s.setRotation(90);\n"
+          "$s.setBlendColour(0.5, 1, 0.5, 1);\n" +
+          vsxScreenshot::showScene(640, 480, "0, 0, 640, 480", true) +
+          "function shoot() { screenShot(\"turned.png\", \"PNG\"); quit(); }\n"
+          "schedule(100, 0, shoot);\n");
+
+  std::string output;
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+  GBitmap turned;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "turned.png", turned)) << output;
+  ASSERT_EQ(turned.getWidth(), 640u);
+
+  // Unturned, copy i spans x -150 + 150 i .. 150 i and y -75..75; block (c, r) of a copy is 25 x 75 units,
+  // centred at (-137.5 + 150 i + 25 c, -37.5 + 75 r). Turned by 90 degrees, (x, y) is drawn at (-y, x), and world
+  // (0, 0) is pixel (320, 240).
+  for (U32 i = 0; i < 2; i++)
+    for (U32 r = 0; r < 2; r++)
+      for (U32 c = 0; c < 6; c++) {
+        const F32 x = -137.5f + 150.0f * F32(i) + 25.0f * F32(c), y = -37.5f + 75.0f * F32(r);
+        const ColorI plain = blockColour(c, r);
+        const ColorI tinted(U8(plain.red / 2), plain.green, U8(plain.blue / 2), 255);
+        EXPECT_TRUE(pixelIs(turned, S32(320.0f - y), S32(240.0f + x), tinted))
+            << "copy " << i << " block " << c << "," << r;
+      }
+}

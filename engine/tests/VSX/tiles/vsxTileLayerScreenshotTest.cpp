@@ -308,3 +308,69 @@ TEST(vsxTileLayerScreenshot, OverlaysMarkTheirCellsAndTheCursorShowsOnlyAtItsOwn
   EXPECT_TRUE(gridNear(overlays, toPixel(30, 0))) << "the line between the rows";
   EXPECT_FALSE(gridNear(overlays, toPixel(-30, 10))) << "no line inside a cell";
 }
+
+TEST(vsxTileLayerScreenshot, ABlendColourTintsEveryTileAndAFractionalPanMovesCellsByThatFraction)
+{
+  TempDir project;
+  writeQuartersImage(project);
+  // Row 0 of a 4 x 2 layer alternates two image maps of the same picture (two texture pages, so the drawing
+  // switches textures from cell to cell); the layer's blend colour halves green and quarters blue; it is panned
+  // by 0.3 of a cell. Sampled nearest, so the quarters' edges are sharp.
+  project.writeFile(
+      "main.cs",
+      vsxScreenshot::openCanvas(480, 360, "Tiles") +
+          "new vsxImageMapDatablock(QuartersA) { imageName = \"quarters.png\"; imageMode = FULL;\n"
+          "   filterMode = NONE; };\n"
+          "new vsxImageMapDatablock(QuartersB) { imageName = \"quarters.png\"; imageMode = FULL;\n"
+          "   filterMode = NONE; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          "$layer = Scene.getGlobalTileMap().createTileLayer(4, 2, 20, 20);\n"
+          "$layer.setSize(80, 40);\n"
+          "for (%x = 0; %x < 4; %x++) $layer.setStaticTile(%x, 0, %x % 2 ? QuartersB : QuartersA, 0);\n"
+          "$layer.setBlendColour(1, 0.5, 0.25, 1);\n"
+          "$layer.setPanPosition(6, 0);\n" +
+          vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
+          "function shootWrapped() { screenShot(\"wrapped.png\", \"PNG\"); quit(); }\n"
+          "function shoot() {\n"
+          "   screenShot(\"tinted.png\", \"PNG\");\n"
+          "   $layer.setWrapX(true);\n"
+          "   schedule(100, 0, shootWrapped);\n"
+          "}\n"
+          "schedule(150, 0, shoot);\n");
+  std::string output;
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+
+  GBitmap tinted, wrapped;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "tinted.png", tinted)) << output;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "wrapped.png", wrapped)) << output;
+  ASSERT_EQ(tinted.getWidth(), 480u);
+
+  // The quarters through the tint (1, 0.5, 0.25) over black.
+  const ColorI red(255, 0, 0, 255), green(0, 128, 0, 255), blue(0, 0, 64, 255), white(255, 128, 64, 255);
+  // Panned by 6 units, cell c spans x -46 + 20 c .. -26 + 20 c: its left quarters around x -41 + 20 c, its right
+  // ones around -31 + 20 c; the top quarters at y -15, the bottom ones at y -5. Column 0's left 6 units lie
+  // outside the layer's box (x -40..40).
+  for (S32 c = 0; c < 4; c++) {
+    const F32 left = -41.0f + 20.0f * F32(c) + (c == 0 ? 2.5f : 0.0f), right = -31.0f + 20.0f * F32(c);
+    const struct
+    {
+      F32 x, y;
+      ColorI colour;
+    } quarters[] = {{left, -15, red}, {right, -15, green}, {left, -5, blue}, {right, -5, white}};
+    for (const auto& q : quarters) {
+      const PixelPoint at = toPixel(q.x, q.y);
+      EXPECT_TRUE(vsxScreenshot::pixelIs(tinted, at.x, at.y, q.colour)) << "cell " << c << " at " << q.x << ", " << q.y;
+    }
+  }
+  // The edge between columns 0 and 1 is at x -26, between pixels 135 and 136: column 0's green top-right quarter
+  // ends there and column 1's red top-left one begins.
+  EXPECT_TRUE(vsxScreenshot::pixelIs(tinted, 135, 120, green));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(tinted, 136, 120, red));
+  // Nothing left of the box; after column 3 (x 34..40 of the box) nothing without wrapping, and column 0's red
+  // top-left quarter with it.
+  EXPECT_FALSE(vsxScreenshot::drawnNear(tinted, toPixel(-42, -10).x, toPixel(-42, -10).y));
+  EXPECT_FALSE(vsxScreenshot::drawnNear(tinted, toPixel(37, -15).x, toPixel(37, -15).y));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(wrapped, toPixel(37, -15).x, toPixel(37, -15).y, red));
+  // Row 1 stays empty.
+  EXPECT_FALSE(vsxScreenshot::drawnNear(tinted, toPixel(0, 10).x, toPixel(0, 10).y));
+}

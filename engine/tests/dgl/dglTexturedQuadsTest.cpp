@@ -1,0 +1,171 @@
+// Textured quads drawn through vertex arrays: what a flush asks of GL, seen through a stand-in driver that
+// records binds and draws and reads the vertices back from the arrays at each draw.
+#include "dgl/dglTexturedQuads.h"
+#include "platform/GLFunctionTable.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+/// One draw call as the stand-in driver saw it: the texture bound, the mode and the vertices drawn (x, y, u, v
+/// each, read through the array pointers).
+struct TexturedQuadsDraw
+{
+  GLuint texture;
+  GLenum mode;
+  std::vector<F32> vertices;
+};
+
+struct TexturedQuadsCalls
+{
+  S32 total = 0;
+  GLuint bound = 0;
+  const F32* positions = nullptr;
+  const F32* coordinates = nullptr;
+  GLsizei positionStride = 0, coordinateStride = 0;
+  S32 arraysEnabled = 0;
+  std::vector<TexturedQuadsDraw> draws;
+};
+TexturedQuadsCalls gTexturedQuadsCalls;
+
+void texturedQuadsEnableClient(GLenum) { ++gTexturedQuadsCalls.total, ++gTexturedQuadsCalls.arraysEnabled; }
+void texturedQuadsDisableClient(GLenum) { ++gTexturedQuadsCalls.total, --gTexturedQuadsCalls.arraysEnabled; }
+void texturedQuadsBind(GLenum, GLuint name) { ++gTexturedQuadsCalls.total, gTexturedQuadsCalls.bound = name; }
+void texturedQuadsVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+  ++gTexturedQuadsCalls.total;
+  EXPECT_EQ(size, 2);
+  EXPECT_EQ(type, GLenum(GL_FLOAT));
+  gTexturedQuadsCalls.positions = static_cast<const F32*>(pointer);
+  gTexturedQuadsCalls.positionStride = stride;
+}
+void texturedQuadsCoordinatePointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+  ++gTexturedQuadsCalls.total;
+  EXPECT_EQ(size, 2);
+  EXPECT_EQ(type, GLenum(GL_FLOAT));
+  gTexturedQuadsCalls.coordinates = static_cast<const F32*>(pointer);
+  gTexturedQuadsCalls.coordinateStride = stride;
+}
+void texturedQuadsDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+  TexturedQuadsCalls& calls = gTexturedQuadsCalls;
+  ++calls.total;
+  EXPECT_EQ(calls.arraysEnabled, 2) << "both arrays on while drawing";
+  TexturedQuadsDraw draw{calls.bound, mode, {}};
+  for (GLsizei i = first; i < first + count; i++) {
+    const F32* position = calls.positions + i * (calls.positionStride / 4);
+    const F32* coordinate = calls.coordinates + i * (calls.coordinateStride / 4);
+    draw.vertices.insert(draw.vertices.end(), {position[0], position[1], coordinate[0], coordinate[1]});
+  }
+  calls.draws.push_back(draw);
+}
+
+class DGLTexturedQuadsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    unloadGLFunctionTable();
+    GLFunctionTable& t = gGLFunctionTable;
+    t.glEnableClientStateActive = &texturedQuadsEnableClient;
+    t.glDisableClientStateActive = &texturedQuadsDisableClient;
+    t.glBindTextureActive = &texturedQuadsBind;
+    t.glVertexPointerActive = &texturedQuadsVertexPointer;
+    t.glTexCoordPointerActive = &texturedQuadsCoordinatePointer;
+    t.glDrawArraysActive = &texturedQuadsDrawArrays;
+    gTexturedQuadsCalls = TexturedQuadsCalls();
+  }
+  void TearDown() override { unloadGLFunctionTable(); }
+
+  /// A unit quad at (x, 0) with the whole texture.
+  static void addUnitQuad(DGLTexturedQuads& quads, U32 texture, F32 x)
+  {
+    const F32 corners[8] = {x, 0, x + 1, 0, x + 1, 1, x, 1};
+    const F32 coordinates[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    quads.add(texture, corners, coordinates);
+  }
+};
+
+} // namespace
+
+TEST_F(DGLTexturedQuadsTest, AnEmptyListDrawsNothing)
+{
+  DGLTexturedQuads quads;
+  quads.flush();
+  EXPECT_EQ(gTexturedQuadsCalls.total, 0);
+  EXPECT_TRUE(quads.isEmpty());
+}
+
+TEST_F(DGLTexturedQuadsTest, QuadsReachTheGLInOrderWithTheirOwnCornersAndCoordinates)
+{
+  DGLTexturedQuads quads;
+  // Corners in order around the quad, each with its own coordinates (a flipped, turned quad keeps them as given).
+  const F32 corners[8] = {1.5f, 2.25f, 9.0f, 3.0f, 8.0f, 7.5f, 0.5f, 6.0f};
+  const F32 coordinates[8] = {0.75f, 0.5f, 0.25f, 0.5f, 0.25f, 1.0f, 0.75f, 1.0f};
+  quads.add(7, corners, coordinates);
+  EXPECT_EQ(quads.getQuadCount(), 1u);
+  quads.flush();
+  ASSERT_EQ(gTexturedQuadsCalls.draws.size(), 1u);
+  const TexturedQuadsDraw& draw = gTexturedQuadsCalls.draws[0];
+  EXPECT_EQ(draw.mode, GLenum(GL_QUADS)) << "quads, cut into triangles the way immediate-mode quads are";
+  EXPECT_EQ(draw.texture, 7u);
+  const std::vector<F32> want = {1.5f, 2.25f, 0.75f, 0.5f, 9.0f, 3.0f, 0.25f, 0.5f,
+                                 8.0f, 7.5f,  0.25f, 1.0f, 0.5f, 6.0f, 0.75f, 1.0f};
+  EXPECT_EQ(draw.vertices, want);
+  EXPECT_EQ(gTexturedQuadsCalls.arraysEnabled, 0) << "the arrays are switched off again";
+  EXPECT_TRUE(quads.isEmpty()) << "a flush empties the list";
+}
+
+TEST_F(DGLTexturedQuadsTest, EachRunOfOneTextureIsOneBindAndOneDrawInTheOrderAdded)
+{
+  // Textures A A B A 0 0: four runs; a texture seen again later starts a run of its own (order beats sharing),
+  // and texture 0 (nothing bound) is a run like any other.
+  DGLTexturedQuads quads;
+  const U32 textures[] = {3, 3, 5, 3, 0, 0};
+  for (U32 i = 0; i < 6; i++)
+    addUnitQuad(quads, textures[i], F32(i));
+  EXPECT_EQ(quads.getRunCount(), 4u);
+  quads.flush();
+  const struct
+  {
+    GLuint texture;
+    F32 firstX;
+    size_t quadCount;
+  } want[] = {{3, 0, 2}, {5, 2, 1}, {3, 3, 1}, {0, 4, 2}};
+  ASSERT_EQ(gTexturedQuadsCalls.draws.size(), 4u);
+  for (U32 i = 0; i < 4; i++) {
+    const TexturedQuadsDraw& draw = gTexturedQuadsCalls.draws[i];
+    EXPECT_EQ(draw.texture, want[i].texture) << "run " << i;
+    EXPECT_EQ(draw.vertices.size(), want[i].quadCount * 16) << "run " << i;
+    ASSERT_FALSE(draw.vertices.empty());
+    EXPECT_EQ(draw.vertices[0], want[i].firstX) << "run " << i;
+  }
+  // Drawn once: a second flush has nothing left.
+  gTexturedQuadsCalls.draws.clear();
+  quads.flush();
+  EXPECT_TRUE(gTexturedQuadsCalls.draws.empty());
+}
+
+TEST_F(DGLTexturedQuadsTest, AFullListDrawsWhatItHoldsBeforeTakingMore)
+{
+  DGLTexturedQuads quads;
+  const U32 count = DGLTexturedQuads::MAX_QUADS + 3;
+  for (U32 i = 0; i < count; i++)
+    addUnitQuad(quads, 9, F32(i));
+  // The first MAX_QUADS went to the GL when the next one came; the rest wait for the flush.
+  ASSERT_EQ(gTexturedQuadsCalls.draws.size(), 1u);
+  EXPECT_EQ(gTexturedQuadsCalls.draws[0].vertices.size(), size_t(DGLTexturedQuads::MAX_QUADS) * 16);
+  EXPECT_EQ(quads.getQuadCount(), 3u);
+  quads.flush();
+  ASSERT_EQ(gTexturedQuadsCalls.draws.size(), 2u);
+  EXPECT_EQ(gTexturedQuadsCalls.draws[1].vertices[0], F32(DGLTexturedQuads::MAX_QUADS));
+
+  // clear forgets without drawing.
+  addUnitQuad(quads, 9, 0);
+  quads.clear();
+  quads.flush();
+  EXPECT_EQ(gTexturedQuadsCalls.draws.size(), 2u);
+}
