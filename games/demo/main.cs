@@ -16,6 +16,11 @@
 //   scripts/options.cs    the preferences and the options window (sound, window size, keys)
 //   scripts/menu.cs       the start screen, and the windows for the high scores and a new best's name
 //   scripts/console.cs    the console: the log and a line to type script into, opened and closed by the key left of 1
+//   scripts/network.cs    two players: hosting, joining, refusals and lost connections
+//   scripts/netround.cs   two players: the round, played by the host and shown by the guest
+//   scripts/chat.cs       two players: the chat lines, sent as remote commands, and their history
+//   scripts/lobby.cs      two players: the window to host, join, find games on the network and chat
+//   scripts/netscript.cs  two players played by a script (command line options for tests)
 //   scripts/run.cs        the repeatable run: journal recording and playback, a screenshot after a set number of
 //                         scene ticks
 // The pictures under art/ and the sounds under sounds/ are made by tools/make-media.py.
@@ -65,9 +70,17 @@ exec("scripts/scores.cs");
 exec("scripts/options.cs");
 exec("scripts/menu.cs");
 exec("scripts/console.cs");
+exec("scripts/network.cs");
+exec("scripts/netround.cs");
+exec("scripts/chat.cs");
+exec("scripts/lobby.cs");
+exec("scripts/netscript.cs");
 
 function onExit()
 {
+   // The other player hears that the game was closed.
+   if ($Demo::Net::role !$= "")
+      demoNetClose($Demo::Net::role $= "host" ? "The host closed the game." : "The guest left.");
    echo("Goodbye from the demo.");
 }
 
@@ -79,3 +92,4 @@ demoLoadLevel();
 demoLoadScores();
 demoStartPlay();
 demoShowMenu();
+demoNetStartFromCommandLine();

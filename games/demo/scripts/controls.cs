@@ -18,10 +18,19 @@ function demoLeft(%val) { demoKey("left", %val); }
 function demoRight(%val) { demoKey("right", %val); }
 function demoUp(%val) { demoKey("up", %val); }
 function demoDown(%val) { demoKey("down", %val); }
-function demoSaveKey(%val) { if (%val) demoSaveGame(); }
-function demoLoadKey(%val) { if (%val) demoLoadGame(); }
-// Escape leaves a round for the start screen; the round does not count.
-function demoQuitKey(%val) { if (%val) demoShowMenu(); }
+// A round of two is the host's: neither player saves or loads it.
+function demoSaveKey(%val) { if (%val && !$Demo::Net::inRound) demoSaveGame(); }
+function demoLoadKey(%val) { if (%val && !$Demo::Net::inRound) demoLoadGame(); }
+// Escape leaves a round for the start screen; the round does not count. In a round of two it ends the session.
+function demoQuitKey(%val)
+{
+   if (!%val)
+      return;
+   if ($Demo::Net::inRound)
+      demoNetLeave();
+   else
+      demoShowMenu();
+}
 
 new ActionMap(DemoKeys);
 DemoKeys.bind(keyboard, "left", demoLeft);

@@ -48,6 +48,8 @@ function demoMenuEscape(%down)
       demoCloseScores();
    else if (DemoNameDialog.isAwake())
       demoNameDone();
+   else if (DemoLobbyDialog.isAwake())
+      demoLobbyLeave();
    else
       quit();
 }
@@ -83,9 +85,12 @@ function demoPlay()
    echo("Demo: a round starts for " @ $pref::Demo::playerName);
 }
 
+// The two-player window (scripts/lobby.cs).
 function demoTwoPlayers()
 {
-   DemoMenuNote.setText("Two players: not in this version yet.");
+   demoKeepName();
+   DemoMenuNote.setText("");
+   demoShowLobby();
 }
 
 // The name field keeps what is typed in the preferences.
@@ -102,6 +107,12 @@ function demoKeepName()
 // A round lasts a minute of scene time. Its score enters the high scores; a new best asks for the name first.
 function demoRoundOver()
 {
+   // A round of two ends in scripts/netround.cs and counts for no high score.
+   if ($Demo::Net::inRound)
+   {
+      demoNetRoundOver();
+      return;
+   }
    $Demo::playing = false;
    DemoScene.setScenePause(true);
    echo("Demo: the round is over; score " @ $Demo::score);

@@ -52,6 +52,9 @@ function demoStartPlay()
 // Every tick of the garden.
 function DemoScene::onUpdateSceneTick(%this)
 {
+   // The host of a round of two also steers the guest's critter and sends the state (scripts/netround.cs).
+   if ($Demo::Net::role $= "host")
+      demoNetHostTick();
    demoSteer();
    demoCountTick();
 }

@@ -1,0 +1,261 @@
+// The example game's two-player mode, played by two engines on this machine (tools/run-demo-pair.sh): a host and a
+// guest, both headless, talk over 127.0.0.1 only (the host's port listens there, and the LAN query is aimed there
+// instead of the network's broadcast address). Each plays its part from a moves file. The guest's last frame is
+// compared with the checked-in reference picture; when the game changes, draw it anew:
+//     VORANT_DEMO_REFERENCE_OUT=engine/tests/demo build/debug/vorant_tests --gtest_filter='DemoNet.*'
+#include "../platform/glTestSupport.h"
+#include "../platform/tempDir.h"
+#include "../VSX/vsxScriptRun.h"
+#include "core/fileStream.h"
+#include "dgl/gBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string demoNetReadText(const std::string& path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// The lines of a program's output that begin with `prefix`, without it.
+std::vector<std::string> demoNetLinesAfter(const std::string& output, const std::string& prefix)
+{
+  std::vector<std::string> found;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      found.push_back(line.substr(prefix.size()));
+  return found;
+}
+
+/// All numbers of a line like "1.5 -2, 3 4".
+std::vector<double> demoNetNumbers(std::string text)
+{
+  for (char& c : text)
+    if (c == ',')
+      c = ' ';
+  std::istringstream in(text);
+  std::vector<double> numbers;
+  for (double n; in >> n;)
+    numbers.push_back(n);
+  return numbers;
+}
+
+/// A host and a guest, each in its own copy of the game with its own player's name.
+struct DemoPair
+{
+  TempDir work;
+  std::string host, guest, status;
+
+  DemoPair()
+  {
+    const std::string game = vsxScriptRun::sourceRoot() + "/games/demo";
+    const std::string copy = "cp -R '" + game + "/.' '" + work.path() + "/host' && cp -R '" + game + "/.' '" +
+                             work.path() + "/guest'";
+    EXPECT_EQ(0, std::system(("mkdir -p '" + work.path() + "/host' '" + work.path() + "/guest' && " + copy).c_str()));
+    work.writeFile("host/.userdata/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Ann\";\n");
+    work.writeFile("guest/.userdata/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Bob\";\n");
+  }
+
+  /// Runs both; `hostGrace` is how long (seconds) the host may run on after the guest has quit.
+  void play(const std::string& hostArgs, const std::string& guestArgs, const char* hostGrace = "")
+  {
+    const std::string command = std::string(hostGrace[0] ? std::string("DEMO_PAIR_HOST_GRACE=") + hostGrace + " "
+                                                         : std::string()) +
+                                vsxScriptRun::sourceRoot() + "/tools/run-demo-pair.sh " + VORANT_BINARY + " '" +
+                                work.path() + "' '" + hostArgs + "' '" + guestArgs + "' 2>&1";
+    status.clear();
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+      char line[512];
+      while (std::fgets(line, sizeof(line), pipe))
+        status += line;
+      pclose(pipe);
+    }
+    host = demoNetReadText(work / "host.out");
+    guest = demoNetReadText(work / "guest.out");
+  }
+
+  bool noWindow() const
+  {
+    return guest.find("o window could be opened") != std::string::npos ||
+           host.find("o window could be opened") != std::string::npos;
+  }
+
+  std::string both() const { return status + "\n==== host\n" + host + "\n==== guest\n" + guest; }
+};
+
+bool demoNetReadPNG(const std::string& path, GBitmap& bitmap)
+{
+  FileStream stream;
+  return stream.open(path.c_str(), FileStream::Read) && bitmap.readPNG(stream);
+}
+
+// As for the game's recorded journal: a pixel matches when every channel is within 8 of the reference, and at most
+// 200 pixels may miss. A ball a pixel away from where it should be misses more.
+void demoNetCompareWithReference(const std::string& shot, const std::string& name, const std::string& context)
+{
+  GBitmap frame;
+  ASSERT_TRUE(demoNetReadPNG(shot, frame)) << context;
+  ASSERT_EQ(frame.getWidth(), 800u);
+  ASSERT_EQ(frame.getHeight(), 600u);
+  if (const char* out = std::getenv("VORANT_DEMO_REFERENCE_OUT"); out && *out)
+  {
+    FileStream stream;
+    ASSERT_TRUE(stream.open((std::string(out) + "/" + name).c_str(), FileStream::Write));
+    ASSERT_TRUE(frame.writePNG(stream, true));
+    GTEST_SKIP() << "reference picture written to " << out << "/" << name;
+  }
+  GBitmap reference;
+  ASSERT_TRUE(demoNetReadPNG(vsxScriptRun::sourceRoot() + "/engine/tests/demo/" + name, reference));
+  ASSERT_EQ(reference.getWidth(), frame.getWidth());
+  ASSERT_EQ(reference.getHeight(), frame.getHeight());
+  U32 missed = 0, firstX = 0, firstY = 0;
+  for (U32 y = 0; y < frame.getHeight(); ++y)
+    for (U32 x = 0; x < frame.getWidth(); ++x)
+    {
+      const U8* a = frame.getAddress(S32(x), S32(y));
+      const U8* b = reference.getAddress(S32(x), S32(y));
+      bool near = true;
+      for (U32 c = 0; c < 3; ++c)
+        near = near && std::abs(int(a[c]) - int(b[c])) <= 8;
+      if (!near && missed++ == 0)
+        firstX = x, firstY = y;
+    }
+  EXPECT_LE(missed, 200u) << "first different pixel at " << firstX << "," << firstY << "\n" << context;
+}
+
+// Both players' parts of the scripted round: each moves its critter about and says something in the chat. The
+// guest's moves start well after the round does, so that each reaches the host before its tick.
+const char* const kDemoNetHostMoves = "0 move 1 0\n"
+                                      "40 say Hello from the host\n"
+                                      "60 move 0 1\n"
+                                      "140 move -1 0\n"
+                                      "220 move 0 -1\n"
+                                      "330 move 1 1\n"
+                                      "420 move 0 0\n"
+                                      "500 move -1 -1\n"
+                                      "560 move 0 0\n";
+const char* const kDemoNetGuestMoves = "30 move 0 -1\n"
+                                       "60 say Hi, the guest here\n"
+                                       "80 move 1 1\n"
+                                       "170 move -1 0\n"
+                                       "260 move 1 0\n"
+                                       "360 move 0 1\n"
+                                       "450 move -1 -1\n"
+                                       "540 move 0 0\n";
+
+} // namespace
+
+// The guest finds the host by a LAN query (aimed at 127.0.0.1) and joins it; the host starts a round of 600 ticks
+// (a scripted minute shortened to about 20 seconds). Both end with the same score and the balls and critters in the
+// same places, both chat histories hold both players' lines in the same order under their names, and the guest's
+// last frame shows the garden as the host left it.
+TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
+{
+  DemoPair pair;
+  pair.work.writeFile("host/moves.txt", kDemoNetHostMoves);
+  pair.work.writeFile("guest/moves.txt", kDemoNetGuestMoves);
+  pair.play("-host -port 0 -loopback -round 600 -moves moves.txt",
+            "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png");
+  if (pair.noWindow())
+    GLTEST_NEED("the demo could not open its window: " + pair.both());
+  ASSERT_NE(pair.status.find("host exit 0"), std::string::npos) << pair.both();
+  ASSERT_NE(pair.status.find("guest exit 0"), std::string::npos) << pair.both();
+
+  EXPECT_NE(pair.guest.find("Demo: found the game Ann's garden at IP:127.0.0.1:"), std::string::npos) << pair.both();
+  EXPECT_NE(pair.host.find("Demo: a two-player round starts for Ann and Bob"), std::string::npos) << pair.both();
+  EXPECT_NE(pair.guest.find("Demo: a two-player round starts, hosted by Ann"), std::string::npos) << pair.both();
+
+  const auto hostEnd = demoNetLinesAfter(pair.host, "Demo: the two-player round is over; ");
+  const auto guestEnd = demoNetLinesAfter(pair.guest, "Demo: the two-player round is over; ");
+  ASSERT_EQ(hostEnd.size(), 1u) << pair.both();
+  ASSERT_EQ(guestEnd.size(), 1u) << pair.both();
+  EXPECT_EQ(hostEnd[0], guestEnd[0]);
+
+  const auto hostPlaces = demoNetLinesAfter(pair.host, "Demo: where the balls and critters ended: ");
+  const auto guestPlaces = demoNetLinesAfter(pair.guest, "Demo: where the balls and critters ended: ");
+  ASSERT_EQ(hostPlaces.size(), 1u) << pair.both();
+  ASSERT_EQ(guestPlaces.size(), 1u) << pair.both();
+  const auto hostNumbers = demoNetNumbers(hostPlaces[0]);
+  const auto guestNumbers = demoNetNumbers(guestPlaces[0]);
+  ASSERT_EQ(hostNumbers.size(), 12u) << hostPlaces[0];
+  ASSERT_EQ(guestNumbers.size(), hostNumbers.size()) << guestPlaces[0];
+  for (size_t i = 0; i < hostNumbers.size(); ++i)
+    EXPECT_NEAR(hostNumbers[i], guestNumbers[i], 0.01) << i << ": " << hostPlaces[0] << " / " << guestPlaces[0];
+  // The guest's critter went where its moves sent it: it is not where it started.
+  EXPECT_GT(std::hypot(hostNumbers[10] + 20, hostNumbers[11] + 5), 5.0) << hostPlaces[0];
+
+  // The chat: the lines said, in the order the host put them, in both histories.
+  std::vector<std::string> hostSaid, guestSaid;
+  for (const auto& line : demoNetLinesAfter(pair.host, "Demo: chat history "))
+    if (line.find(": * ") == std::string::npos)
+      hostSaid.push_back(line.substr(line.find(": ") + 2));
+  for (const auto& line : demoNetLinesAfter(pair.guest, "Demo: chat history "))
+    if (line.find(": * ") == std::string::npos)
+      guestSaid.push_back(line.substr(line.find(": ") + 2));
+  ASSERT_EQ(hostSaid.size(), 2u) << pair.both();
+  EXPECT_EQ(hostSaid, guestSaid);
+  EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Ann: Hello from the host"), hostSaid.end());
+  EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Bob: Hi, the guest here"), hostSaid.end());
+  // The host heard the guest leave after the round.
+  EXPECT_NE(pair.host.find("Demo: Bob left the game: The guest left."), std::string::npos) << pair.both();
+  EXPECT_EQ(pair.host.find("Demo: a broken input"), std::string::npos) << pair.both();
+
+  demoNetCompareWithReference(pair.work / "guest/shots/last.png", "demo-net-reference.png", pair.both());
+}
+
+// Sessions that end badly end on the start screen with a clear message, never in a crash or a hang: a guest whose
+// copy of the game is of another version is refused, and a host that closes its game in the middle of a round
+// sends its guest back to the start screen.
+TEST(DemoNet, RefusalsAndAHostGoneMidRoundReturnToTheStartScreen)
+{
+  {
+    DemoPair pair;
+    const std::string network = pair.work / "guest/scripts/network.cs";
+    std::string text = demoNetReadText(network);
+    const std::string version = "$Demo::Net::version = \"1\";";
+    ASSERT_NE(text.find(version), std::string::npos);
+    text.replace(text.find(version), version.size(), "$Demo::Net::version = \"0\";");
+    pair.work.writeFile("guest/scripts/network.cs", text);
+    pair.work.writeFile("guest/moves.txt", "");
+    pair.play("-host -port 0 -loopback", "-join 127.0.0.1:@PORT@ -loopback -moves moves.txt", "1");
+    if (pair.noWindow())
+      GLTEST_NEED("the demo could not open its window: " + pair.both());
+    EXPECT_NE(pair.status.find("guest exit 0"), std::string::npos) << pair.both();
+    const std::string refused = "Demo: The host refused to let you in: The host plays version 1 of the game, the "
+                                "guest version 0.";
+    const size_t at = pair.guest.find(refused);
+    EXPECT_NE(at, std::string::npos) << pair.both();
+    EXPECT_NE(pair.guest.find("Demo: the start screen", at), std::string::npos) << pair.both();
+    EXPECT_EQ(pair.host.find(" joined"), std::string::npos) << pair.both();
+  }
+  {
+    DemoPair pair;
+    pair.work.writeFile("host/moves.txt", "0 move 1 0\n100 leave\n");
+    pair.work.writeFile("guest/moves.txt", "30 move 0 1\n");
+    pair.play("-host -port 0 -loopback -round 600 -moves moves.txt", "-join 127.0.0.1:@PORT@ -loopback -moves moves.txt");
+    if (pair.noWindow())
+      GLTEST_NEED("the demo could not open its window: " + pair.both());
+    EXPECT_NE(pair.status.find("host exit 0"), std::string::npos) << pair.both();
+    EXPECT_NE(pair.status.find("guest exit 0"), std::string::npos) << pair.both();
+    EXPECT_NE(pair.host.find("Demo: the scripted player closes the game"), std::string::npos) << pair.both();
+    const size_t at = pair.guest.find("Demo: The host left the game: The host closed the game.");
+    EXPECT_NE(at, std::string::npos) << pair.both();
+    EXPECT_NE(pair.guest.find("Demo: the start screen", at), std::string::npos) << pair.both();
+    EXPECT_EQ(pair.guest.find("round is over"), std::string::npos) << pair.both();
+  }
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs the example game twice on this machine, a host and a guest, both headless on SDL's offscreen driver:
+#   tools/run-demo-pair.sh <vorant> <work folder> "<host arguments>" "<guest arguments>"
+# The work folder must hold host/ and guest/, each a copy of games/demo (the caller may change a copy first). The
+# host starts first; once it prints "UDP initialized on port N" the guest starts, with every @PORT@ of its arguments
+# replaced by N. Each has its own player's folder (<side>/.userdata) and at most VORANT_SCRIPT_TIMEOUT seconds (60).
+# What each prints goes to host.out and guest.out in the work folder; the script ends with the lines
+# "host exit <code>" and "guest exit <code>" (124: it did not quit in time; "stopped": see DEMO_PAIR_HOST_GRACE).
+set -uo pipefail
+vorant=$1 work=$2 host_args=$3 guest_args=$4
+limit=${VORANT_SCRIPT_TIMEOUT:-60}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
+# Under the sanitizers, no leak check: the GL driver is loaded, unloaded and loaded again (see the window tests).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+host_pid=""
+trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null' EXIT
+
+# shellcheck disable=SC2086
+XDG_DATA_HOME="$work/host/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/host" $host_args \
+  >"$work/host.out" 2>&1 </dev/null &
+host_pid=$!
+port=""
+for _ in $(seq 1 300); do
+  port=$(sed -n 's/^UDP initialized on port \([0-9]*\)$/\1/p' "$work/host.out" | head -n 1)
+  [ -n "$port" ] && break
+  kill -0 "$host_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "the host opened no port"
+  port=1
+fi
+# shellcheck disable=SC2086
+XDG_DATA_HOME="$work/guest/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/guest" \
+  ${guest_args//@PORT@/$port} >"$work/guest.out" 2>&1 </dev/null
+guest_rc=$?
+# With DEMO_PAIR_HOST_GRACE the host has that many seconds after the guest to quit; then it is stopped.
+host_rc=""
+if [ -n "${DEMO_PAIR_HOST_GRACE:-}" ]; then
+  for _ in $(seq 1 $((DEMO_PAIR_HOST_GRACE * 10))); do
+    kill -0 "$host_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$host_pid" 2>/dev/null; then
+    kill "$host_pid" 2>/dev/null
+    wait "$host_pid"
+    host_rc=stopped
+  fi
+fi
+if [ -z "$host_rc" ]; then
+  wait "$host_pid"
+  host_rc=$?
+fi
+host_pid=""
+echo "host exit $host_rc"
+echo "guest exit $guest_rc"
