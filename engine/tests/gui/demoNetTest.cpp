@@ -214,6 +214,8 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   // The host heard the guest leave after the round.
   EXPECT_NE(pair.host.find("Demo: Bob left the game: The guest left."), std::string::npos) << pair.both();
   EXPECT_EQ(pair.host.find("Demo: a broken input"), std::string::npos) << pair.both();
+  // A move that reached the host after its tick makes another round than the reference's (a machine too slow).
+  EXPECT_EQ(pair.host.find("came late"), std::string::npos) << pair.both();
 
   demoNetCompareWithReference(pair.work / "guest/shots/last.png", "demo-net-reference.png", pair.both());
 }

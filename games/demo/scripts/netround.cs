@@ -141,6 +141,7 @@ function demoNetHostTick()
    // The guest's inputs that are due, in the order sent.
    while ($Demo::Net::inputCount > 0 && $Demo::Net::inputTick[$Demo::Net::inputFirst] <= %tick)
    {
+      demoNetScriptCheckLate($Demo::Net::inputTick[$Demo::Net::inputFirst], %tick);
       $Demo::Net::guestMove = $Demo::Net::inputMove[$Demo::Net::inputFirst];
       $Demo::Net::inputFirst = ($Demo::Net::inputFirst + 1) % $Demo::Net::inputLimit;
       $Demo::Net::inputCount--;

@@ -16,7 +16,7 @@
 
 $Demo::Net::scripted = false;
 // How many ticks ahead of the host's the guest sends a scripted move.
-$Demo::Net::scriptLead = 16;
+$Demo::Net::scriptLead = 24;
 // A scripted session never runs longer than this (ms) beyond its round.
 $Demo::Net::scriptSpare = 30000;
 
@@ -133,6 +133,13 @@ function demoNetScriptTick(%tick)
             quit();
       }
    }
+}
+
+// On the host: a scripted guest's move that came after its tick makes another round than the files say.
+function demoNetScriptCheckLate(%due, %tick)
+{
+   if ($Demo::Net::scripted && %due < %tick)
+      echo("Demo: the guest's move for tick " @ %due @ " came late, at tick " @ %tick);
 }
 
 // The host starts the round once the guest is there.
