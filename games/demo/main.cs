@@ -9,6 +9,7 @@
 //   scripts/screen.cs     the window: the scene window that shows the garden, the score and the help line
 //   scripts/imagemaps.cs  image maps for the tiles, sprites and sparks, and the critter's animation, made once the
 //                         window is open
+//   scripts/trophy.cs     the 3D trophy that turns inside the goal ring and cheers for every goal
 //   scripts/level.cs      builds the garden, saves it as a scene file and loads it back
 //   scripts/play.cs       the rules: what a hit does (sound, sparks, score), saving and loading a game
 //   scripts/controls.cs   keys and mouse: an action map and the scene window's mouse callback
@@ -23,7 +24,7 @@
 //   scripts/netscript.cs  two players played by a script (command line options for tests)
 //   scripts/run.cs        the repeatable run: journal recording and playback, a screenshot after a set number of
 //                         scene ticks
-// The pictures under art/ and the sounds under sounds/ are made by tools/make-media.py.
+// The pictures and the trophy's shape under art/ and the sounds under sounds/ are made by tools/make-media.py.
 //
 // Command line (after "-project games/demo"):
 //   -record <file>   records every input and clock event into a journal
@@ -63,6 +64,7 @@ exec("defaults.cs");
 exec("scripts/datablocks.cs");
 exec("scripts/screen.cs");
 exec("scripts/imagemaps.cs");
+exec("scripts/trophy.cs");
 exec("scripts/level.cs");
 exec("scripts/play.cs");
 exec("scripts/controls.cs");

@@ -130,15 +130,16 @@ void playBackToReference(const RecordedGame& game)
 
 // The example game: the recorded session's keys and clicks arrive: on the start screen a name is typed and the
 // options are opened, changed and closed; then a round: it saves the game, sends the critter somewhere and loads;
-// balls roll into the goal ring (a trigger area) on the way; the round's score enters the high scores.
+// balls roll into the goal ring (a trigger area) on the way, and the trophy in the ring cheers; the round's score
+// enters the high scores.
 const RecordedGame kDemoGame = {"demo", "journal/demo.jrn",
                                 {"Demo: playing the journal journal/demo.jrn",
-                                 "Demo: the garden holds 8 objects, 4 of them balls, and 74 wall tiles",
+                                 "Demo: the garden holds 9 objects, 4 of them balls, and 74 wall tiles",
                                  "Demo: the start screen", "Demo: the options window",
                                  "Demo: options kept: volume 0.5, sound on", "Demo: a round starts for Robin",
                                  "Demo: Goal!", "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
                                  "for Robin at place 1", "Demo: the last frame is in shots/last.png"},
-                                {"Journal:", "failed onWake", "broken"}};
+                                {"Journal:", "failed onWake", "broken", "Could not load shape"}};
 
 TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
 {

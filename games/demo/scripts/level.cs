@@ -1,9 +1,9 @@
 // The garden: a tile layer for the ground, with stone walls round the edge and two blocks inside as tiles that
-// balls bounce off, a golden goal ring, four balls (sprites) and the critter (an animated sprite). The level is
-// built here, saved as a scene file in the user's folder and loaded back into the scene that is played: the same way
-// a game would load levels made by an editor. A scene file keeps every object's settings (position, size, collision
-// and physics, its graph group) and a tile layer's cells, not script names, so after loading the objects are found
-// by group and class.
+// balls bounce off, a golden goal ring with the trophy in it (scripts/trophy.cs), four balls (sprites) and the critter
+// (an animated sprite). The level is built here, saved as a scene file in the user's folder and loaded back into the
+// scene that is played: the same way a game would load levels made by an editor. A scene file keeps every object's
+// settings (position, size, collision and physics, its graph group; the trophy's shape and turn) and a tile layer's
+// cells, not script names, so after loading the objects are found by group and class.
 
 $Demo::levelFile = "levels/garden.scene";
 
@@ -71,6 +71,7 @@ function demoBuildLevel()
    %goal.setSize(12, 12);
    %goal.setStayCallback(false);
    %goal.setLeaveCallback(false);
+   demoBuildTrophy(34, 22);
 }
 
 // Builds the garden, writes it to the level file and loads that file into the scene.
@@ -107,6 +108,7 @@ function demoTakeScene()
    $Demo::player = 0;
    $Demo::balls = 0;
    $Demo::tiles = 0;
+   $Demo::trophy = 0;
    %count = DemoScene.getSceneObjectCount();
    for (%i = 0; %i < %count; %i++)
    {
@@ -122,6 +124,8 @@ function demoTakeScene()
             $Demo::player = %o;
          case $Demo::goalGroup:
             demoDress(%o, "art/goal", false);
+         case $Demo::trophyGroup:
+            $Demo::trophy = %o;
       }
    }
    echo("Demo: the garden holds " @ %count @ " objects, " @ $Demo::balls @ " of them balls, and " @

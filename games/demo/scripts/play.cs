@@ -143,6 +143,7 @@ function vsxTrigger::onEnter(%this, %id)
    $Demo::goals++;
    demoPopText(%this.getPosition(), "+3");
    demoPlaySound(DemoGoalSound);
+   demoCheer();
    demoShowScore();
    demoShowStatus("Goal! (" @ $Demo::goals @ ")");
 }

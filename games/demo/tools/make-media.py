@@ -4,15 +4,22 @@
     python3 games/demo/tools/make-media.py            writes the files into games/demo
     python3 games/demo/tools/make-media.py OUTDIR     writes them into OUTDIR (art/ and sounds/ below it)
     python3 games/demo/tools/make-media.py --check    exits 1 when a committed file differs from what is drawn
+    ... --trophy-tool PATH                            the program that writes the trophy's shape (below)
 
 Only the standard library is used: pictures are written as PNG (RGBA, 8 bits), sounds as WAV (mono; 16 bits, the
 music 8). Everything is computed from fixed formulas. The check compares the pixels of pictures (another zlib may
-pack them differently) and the bytes of sounds.
+pack them differently) and the bytes of sounds and of the shape.
+
+The trophy's 3D shape, art/trophy.dts, is written by the build's vorant_make_trophy (games/demo/tools/
+makeTrophy.cpp, through the tests' shape writer); its picture art/trophy.png is drawn here. Without --trophy-tool the
+program is built in build/release or build/debug, whichever is configured.
 """
 import math
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 # ---- file writers ------------------------------------------------------------------------------------------------
@@ -225,6 +232,32 @@ def checkbox():
     return pic
 
 
+def trophy():
+    """The trophy's picture, wrapped around the cup: across is once around, down runs from the middle of the bowl's
+    inside over the lip and down the outside to the foot (the shape's texture coordinates). Gold with three bright
+    faces around, so that its turning shows, and a red band with four white diamonds round the bowl."""
+    size = 64
+    pic = canvas(size, size)
+    gold = (236, 184, 58)
+    for y in range(size):
+        v = y / (size - 1.0)
+        for x in range(size):
+            u = (x + 0.5) / size
+            light = 1.0 + 0.18 * math.cos(2 * math.pi * 3 * u)
+            if v < 0.12:  # inside the bowl and the lip's inside: in shadow
+                colour = shade(gold, 0.62 + 0.25 * v / 0.12)
+            elif 0.21 <= v < 0.31:  # the band round the bowl, with its diamonds
+                cell = (u * 4) % 1.0
+                diamond = abs(cell - 0.5) * 4 + abs(v - 0.26) / 0.05 <= 1.0
+                colour = (250, 246, 235) if diamond else shade((200, 40, 45), light)
+            elif v > 0.86:  # the foot, a little darker, with a line near its edge
+                colour = shade(gold, (0.7 if 0.91 <= v < 0.93 else 0.85) * light)
+            else:
+                colour = shade(gold, light)
+            pic[y][x] = colour + (255,)
+    return pic
+
+
 # ---- the sounds --------------------------------------------------------------------------------------------------
 
 RATE = 22050
@@ -287,6 +320,7 @@ FILES = {
     "art/goal.png": lambda: picture(goal),
     "art/cursor.png": lambda: picture(cursor),
     "art/checkbox.png": lambda: picture(checkbox),
+    "art/trophy.png": lambda: picture(trophy),
     "sounds/hit.wav": lambda: wav(RATE, hit()),
     "sounds/bounce.wav": lambda: wav(RATE, bounce()),
     "sounds/goal.wav": lambda: wav(RATE, goal_chime()),
@@ -309,13 +343,46 @@ def content(data):
     return header + zlib.decompress(packed)
 
 
+def find_trophy_tool(tool, here):
+    """The program that writes the trophy's shape: the one given, else built in a configured build folder."""
+    if tool:
+        return tool
+    root = os.path.dirname(os.path.dirname(here))
+    for preset in ("release", "debug"):
+        folder = os.path.join(root, "build", preset)
+        if os.path.isfile(os.path.join(folder, "build.ninja")):
+            subprocess.run(["cmake", "--build", folder, "--target", "vorant_make_trophy"], check=True,
+                           stdout=subprocess.DEVNULL)
+            return os.path.join(folder, "vorant_make_trophy")
+    sys.exit("make-media.py: no configured build to make vorant_make_trophy in (run tools/build.sh, or give "
+             "--trophy-tool)")
+
+
+def trophy_shape(tool):
+    """The shape file's bytes, as the program writes them."""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "trophy.dts")
+        subprocess.run([tool, path], check=True)
+        with open(path, "rb") as f:
+            return f.read()
+
+
 def main(argv):
     here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     check = "--check" in argv
     args = [a for a in argv if a != "--check"]
+    tool = None
+    if "--trophy-tool" in args:
+        at = args.index("--trophy-tool")
+        if at + 1 >= len(args):
+            sys.exit("make-media.py: --trophy-tool needs the program's path")
+        tool = args[at + 1]
+        del args[at:at + 2]
     out = args[0] if args else here
+    files = dict(FILES)
+    files["art/trophy.dts"] = lambda: trophy_shape(find_trophy_tool(tool, here))
     differ = []
-    for name, make in sorted(FILES.items()):
+    for name, make in sorted(files.items()):
         data = make()
         path = os.path.join(out, name)
         if check:
@@ -334,7 +401,7 @@ def main(argv):
         if differ:
             print("not what make-media.py draws: " + ", ".join(differ))
             return 1
-        print("%d media files are what make-media.py draws" % len(FILES))
+        print("%d media files are what make-media.py draws" % len(files))
     return 0
 
 
