@@ -89,6 +89,24 @@ struct DemoPair
     guest = demoNetReadText(work / "guest.out");
   }
 
+  /// Runs the guest alone, with no host at all.
+  void playGuestAlone(const std::string& guestArgs)
+  {
+    const std::string command = "cd '" + work.path() + "' && XDG_DATA_HOME='" + work.path() +
+                                "/guest/.userdata' SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 "
+                                "ASAN_OPTIONS=detect_leaks=0 timeout -k 10 60 " + std::string(VORANT_BINARY) +
+                                " -project guest " + guestArgs + " > guest.out 2>&1 </dev/null; echo guest exit $?";
+    status.clear();
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+      char line[512];
+      while (std::fgets(line, sizeof(line), pipe))
+        status += line;
+      pclose(pipe);
+    }
+    guest = demoNetReadText(work / "guest.out");
+  }
+
   bool noWindow() const
   {
     return guest.find("o window could be opened") != std::string::npos ||
@@ -260,4 +278,19 @@ TEST(DemoNet, RefusalsAndAHostGoneMidRoundReturnToTheStartScreen)
     EXPECT_NE(pair.guest.find("Demo: the start screen", at), std::string::npos) << pair.both();
     EXPECT_EQ(pair.guest.find("round is over"), std::string::npos) << pair.both();
   }
+}
+
+// A join where nobody answers (port 1 of this machine) gives up after the handshake's retries and says so on the
+// start screen.
+TEST(DemoNet, AJoinThatNobodyAnswersEndsOnTheStartScreen)
+{
+  DemoPair pair;
+  pair.work.writeFile("guest/moves.txt", "");
+  pair.playGuestAlone("-join 127.0.0.1:1 -loopback -moves moves.txt");
+  if (pair.noWindow())
+    GLTEST_NEED("the demo could not open its window: " + pair.both());
+  EXPECT_NE(pair.status.find("guest exit 0"), std::string::npos) << pair.both();
+  const size_t at = pair.guest.find("Demo: Nobody answered at 127.0.0.1:1.");
+  EXPECT_NE(at, std::string::npos) << pair.both();
+  EXPECT_NE(pair.guest.find("Demo: the start screen", at), std::string::npos) << pair.both();
 }

@@ -3,19 +3,22 @@
 // scene paused and places the balls and critters where the host says:
 //   - the guest sends what its keys ask for, commandToServer('Input', tick, "x y"), whenever that changes; the host
 //     steers the guest's critter with it from the tick named on (at once when that tick is past);
-//   - every other tick the host sends the state, commandToClient('State', tick, score, bumps, "x y" of each ball
+//   - every tick the host sends the state, commandToClient('State', tick, score, bumps, "x y" of each ball
 //     in scene order, of the host's critter, of the guest's critter); both engines built the garden from the same
 //     script, so the n-th ball of one is the n-th ball of the other;
 //   - at the end the host sends the last state and 'RoundOver'; remote commands arrive in order, so the guest's
 //     garden then stands as the host's.
 
-// The state goes out every this many ticks of the host's scene.
-$Demo::Net::stateEvery = 2;
+// The state goes out every this many ticks of the host's scene: every tick keeps the guest's garden moving as
+// smoothly as the host's.
+$Demo::Net::stateEvery = 1;
 // Where the guest's critter starts, and its colour (the host's critter keeps the garden's green).
 $Demo::Net::guestStart = "-20 -5";
 $Demo::Net::guestColour = "0.55 0.75 1";
-// Guest inputs waiting for their tick on the host; more than this many at once are not kept.
+// Guest inputs waiting for their tick on the host; more than this many at once are not kept, and none waits more
+// than inputAhead ticks (a move named for a far tick would hold up all after it).
 $Demo::Net::inputLimit = 64;
+$Demo::Net::inputAhead = 64;
 
 $Demo::Net::inRound = false;
 
@@ -125,6 +128,8 @@ function serverCmdInput(%client, %tick, %move)
    }
    if ($Demo::Net::inputCount >= $Demo::Net::inputLimit)
       return;
+   if (%tick > $Demo::roundTick + $Demo::Net::inputAhead)
+      %tick = $Demo::roundTick + $Demo::Net::inputAhead;
    %slot = ($Demo::Net::inputFirst + $Demo::Net::inputCount) % $Demo::Net::inputLimit;
    $Demo::Net::inputTick[%slot] = %tick;
    $Demo::Net::inputMove[%slot] = %x SPC %y;
