@@ -260,6 +260,7 @@ void unloadGLFunctionTable()
   resetWGLFunctions();
   resetWGLExtensions();
   gGLState.has_WGL_EXT_swap_control = false;
+  gGLState.has_ARB_sync = false;
 }
 
 namespace {
@@ -323,6 +324,9 @@ bool detectGLExtensions()
 
   if (!bindGLExtensions(bits))
     Con::warnf("You are missing some OpenGL Extensions.  This is bad.");
+  // Fences only pace frames (the canvas falls back to glFinish without them): bound on their own, so that a
+  // driver without them changes nothing else in the report.
+  f.has_ARB_sync = hasExtension(ext, "GL_ARB_sync") && bindGLExtensions(GLExt_ARB_sync);
 
   f.has_EXT_packed_pixels = hasExtension(ext, "GL_EXT_packed_pixels");
   f.has_EXT_texture_env_combine = hasExtension(ext, "GL_EXT_texture_env_combine");

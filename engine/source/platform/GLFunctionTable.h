@@ -129,6 +129,8 @@ struct GLExtensionFlags
   bool has_EXT_texture_filter_anisotropic = false;
   bool has_EXT_paletted_texture = false;
   bool has_WGL_EXT_swap_control = false;
+  /// Fence objects (glFenceSync, glClientWaitSync, glDeleteSync) are offered and bound.
+  bool has_ARB_sync = false;
   S32 triCount[4] = {0, 0, 0, 0};
   S32 primCount[4] = {0, 0, 0, 0};
   /// The bucket the draw counters add to (the shape renderer uses 3 while it draws).
@@ -149,6 +151,7 @@ enum GLExtensionBits : U32 {
   GLExt_NV_vertex_array_range = 32,
   GLExt_EXT_blend_color = 64,
   GLExt_EXT_blend_minmax = 128,
+  GLExt_ARB_sync = 256,
 };
 /// WGL extension group bits for bindWGLExtensions.
 enum WGLExtensionBits : U32 {

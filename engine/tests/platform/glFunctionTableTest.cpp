@@ -150,7 +150,7 @@ TEST_F(GLTableTest, ExtensionStringsSetFlagsAndBindTheirGroups)
   struct Case
   {
     const char* extensions;
-    bool blendColor, blendMinmax, edgeClamp, envAdd, vertexArrayRange, multitexture;
+    bool blendColor, blendMinmax, edgeClamp, envAdd, vertexArrayRange, multitexture, sync = false;
   };
   const Case cases[] = {
     {"GL_EXT_blend_minmax", false, true, false, false, false, false},
@@ -160,6 +160,8 @@ TEST_F(GLTableTest, ExtensionStringsSetFlagsAndBindTheirGroups)
     // Whole names only: a longer name that starts with a known one does not count.
     {"GL_NV_vertex_array_range2 GL_EXT_blend_colorful", false, false, false, false, false, false},
     {"GL_NV_vertex_array_range GL_ARB_multitexture", false, false, false, false, true, true},
+    {"GL_ARB_sync", false, false, false, false, false, false, true},
+    {"GL_ARB_sync_more", false, false, false, false, false, false, false},
     {nullptr, false, false, false, false, false, false},
   };
   for (const Case& c : cases) {
@@ -178,8 +180,30 @@ TEST_F(GLTableTest, ExtensionStringsSetFlagsAndBindTheirGroups)
     EXPECT_EQ(bound(reinterpret_cast<void*>(gGLFunctionTable.glBlendEquationEXTActive)), c.blendMinmax);
     EXPECT_EQ(bound(reinterpret_cast<void*>(gGLFunctionTable.glActiveTextureARBActive)), c.multitexture);
     EXPECT_EQ(bound(reinterpret_cast<void*>(gGLFunctionTable.wglAllocateMemoryNVActive)), c.vertexArrayRange);
+    EXPECT_EQ(gGLState.has_ARB_sync, c.sync);
+    EXPECT_EQ(bound(reinterpret_cast<void*>(gGLFunctionTable.glFenceSyncActive)), c.sync);
+    EXPECT_EQ(bound(reinterpret_cast<void*>(gGLFunctionTable.glClientWaitSyncActive)), c.sync);
+    EXPECT_EQ(bound(reinterpret_cast<void*>(gGLFunctionTable.glDeleteSyncActive)), c.sync);
     EXPECT_EQ(gGLState.primMode, 0);
   }
+}
+
+TEST_F(GLTableTest, FencesWithAMissingEntryAreNotUsedAndLeaveTheRestOfTheReportAlone)
+{
+  installFakeDriver("GL_ARB_sync GL_EXT_blend_color", "glClientWaitSync");
+  ConsoleTest::Capture capture;
+  EXPECT_TRUE(detectGLExtensions());
+  EXPECT_FALSE(gGLState.has_ARB_sync);
+  EXPECT_TRUE(gGLState.has_EXT_blend_color);
+  EXPECT_TRUE(capture.contains(" Missing OpenGL extension 'glClientWaitSync'"));
+  EXPECT_FALSE(capture.contains("You are missing some OpenGL Extensions.  This is bad."));
+
+  // A driver with fences, then none at all: unloading forgets them.
+  installFakeDriver("GL_ARB_sync");
+  detectGLExtensions();
+  EXPECT_TRUE(gGLState.has_ARB_sync);
+  unloadGLFunctionTable();
+  EXPECT_FALSE(gGLState.has_ARB_sync);
 }
 
 TEST_F(GLTableTest, DetectionReportsAndPublishesWhatItFound)

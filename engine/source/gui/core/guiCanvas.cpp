@@ -854,6 +854,14 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
   if (preRenderOnly)
     return;
 
+  // The frame before may still be drawing in the GL: the ticks, scripts and pre-render pass of this pass ran
+  // beside it, and only now, before this frame's drawing, does the canvas wait for it, so that no more than one
+  // frame is ever queued.
+  {
+    PROFILE_SCOPE(glFinish);
+    mFrameFence.waitForPreviousFrame();
+  }
+
   resetUpdateRegions();
   {
     PROFILE_SCOPE(CanvasRenderControls);
@@ -915,6 +923,10 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 
   if (bufferSwap)
     swapBuffers();
-  PROFILE_SCOPE(glFinish);
-  glFinish();
+  frameSubmitted();
+}
+
+void GuiCanvas::frameSubmitted()
+{
+  mFrameFence.frameSubmitted();
 }

@@ -7,6 +7,7 @@
 // There is one canvas, named "Canvas"; the global Canvas points at it while it exists.
 #pragma once
 
+#include "dgl/dglFrameFence.h"
 #include "gui/core/guiControl.h"
 #include "gui/core/guiCursor.h"
 #include "math/mPoint.h"
@@ -36,6 +37,12 @@ public:
   virtual void resetUpdateRegions();
   virtual void buildUpdateUnion(RectI* updateUnion);
   virtual void swapBuffers();
+  /// Ends a frame's GL commands: they are sent off to draw while the next pass runs, and the next frame's
+  /// drawing waits for them first. renderFrame calls it after the swap; a canvas that draws more after the
+  /// canvas frame calls it again after its own swap.
+  void frameSubmitted();
+  /// True while a frame sent off has not been waited for yet.
+  bool isFramePending() const { return mFrameFence.isPending(); }
 
   // ---- layers ----
   virtual void setContent(GuiControl* control);
@@ -119,6 +126,7 @@ private:
   bool mCursorEnabled = true;
   bool mShowCursor = true;
   bool mRenderFront = false;
+  DGLFrameFence mFrameFence;
   F32 mPixelsPerMickey = 1.0f;
   Point2F mCursorPt;
   SimObjectPtr<GuiCursor> mDefaultCursor;

@@ -75,6 +75,8 @@ void GuiEffectCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
   }
   if (bufferSwap)
     swapBuffers();
+  // The overlay drawn after the canvas frame belongs to the frame that the next one waits for.
+  frameSubmitted();
 }
 
 void GuiEffectCanvas::drawOverlay()

@@ -1,0 +1,129 @@
+// Frame pacing against a scripted driver: which GL calls end a frame and which wait for it, with and without
+// fence objects, and what happens when the context the fence was made in is gone.
+#include "dgl/dglFrameFence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platformState.h"
+
+namespace {
+
+std::string gFenceTrace;
+int gFenceSerial = 0;
+
+GLsync fenceProbeFenceSync(GLenum condition, GLbitfield flags)
+{
+  gFenceTrace += condition == GL_SYNC_GPU_COMMANDS_COMPLETE && flags == 0 ? "fence " : "fence(bad) ";
+  return reinterpret_cast<GLsync>(std::uintptr_t(++gFenceSerial));
+}
+GLenum fenceProbeClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
+{
+  gFenceTrace += "wait" + std::to_string(std::uintptr_t(sync));
+  gFenceTrace += flags == GL_SYNC_FLUSH_COMMANDS_BIT && timeout == DGLFrameFence::MaxWaitNanoseconds ? " " : "(bad) ";
+  return GL_CONDITION_SATISFIED;
+}
+void fenceProbeDeleteSync(GLsync sync)
+{
+  gFenceTrace += "delete" + std::to_string(std::uintptr_t(sync)) + " ";
+}
+void fenceProbeFlush() { gFenceTrace += "flush "; }
+void fenceProbeFinish() { gFenceTrace += "finish "; }
+
+class DGLFrameFenceTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mSaved = gGLFunctionTable;
+    mSavedSync = gGLState.has_ARB_sync;
+    mSavedContext = PlatformState::get().glContext;
+    gGLFunctionTable.glFenceSyncActive = &fenceProbeFenceSync;
+    gGLFunctionTable.glClientWaitSyncActive = &fenceProbeClientWaitSync;
+    gGLFunctionTable.glDeleteSyncActive = &fenceProbeDeleteSync;
+    gGLFunctionTable.glFlushActive = &fenceProbeFlush;
+    gGLFunctionTable.glFinishActive = &fenceProbeFinish;
+    PlatformState::get().glContext = &mContextA;
+    gFenceTrace.clear();
+    gFenceSerial = 0;
+  }
+  void TearDown() override
+  {
+    gGLFunctionTable = mSaved;
+    gGLState.has_ARB_sync = mSavedSync;
+    PlatformState::get().glContext = mSavedContext;
+  }
+
+  GLFunctionTable mSaved;
+  bool mSavedSync = false;
+  void* mSavedContext = nullptr;
+  int mContextA = 0, mContextB = 0;
+};
+
+TEST_F(DGLFrameFenceTest, FramesAreFlushedAtTheEndAndWaitedForBeforeTheNext)
+{
+  struct Case
+  {
+    const char* name;
+    bool sync;
+    const char* steps; // s: frame submitted, w: wait for the previous frame
+    const char* trace;
+  };
+  const Case cases[] = {
+    {"fences", true, "wswsw", "fence flush wait1 delete1 fence flush wait2 delete2 "},
+    {"glFinish without fences", false, "wswsw", "flush finish flush finish "},
+    // Waiting twice, or before any frame, waits for nothing more.
+    {"no second wait", true, "wsww", "fence flush wait1 delete1 "},
+    {"no second finish", false, "sww", "flush finish "},
+    // Two frames without a wait between them: the newer fence covers both.
+    {"newer fence covers older", true, "ssw", "fence flush delete1 fence flush wait2 delete2 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gGLState.has_ARB_sync = c.sync;
+    gFenceTrace.clear();
+    gFenceSerial = 0;
+    {
+      DGLFrameFence fence;
+      for (const char* step = c.steps; *step; ++step) {
+        if (*step == 's') {
+          fence.frameSubmitted();
+          EXPECT_TRUE(fence.isPending());
+          EXPECT_EQ(fence.usesFence(), c.sync);
+        } else {
+          fence.waitForPreviousFrame();
+          EXPECT_FALSE(fence.isPending());
+        }
+      }
+    }
+    EXPECT_EQ(gFenceTrace, c.trace);
+  }
+}
+
+TEST_F(DGLFrameFenceTest, AFenceOfAContextThatIsGoneIsNeitherWaitedForNorDeleted)
+{
+  gGLState.has_ARB_sync = true;
+  DGLFrameFence fence;
+  fence.frameSubmitted();
+  PlatformState::get().glContext = &mContextB;
+  fence.waitForPreviousFrame();
+  EXPECT_FALSE(fence.isPending());
+  fence.frameSubmitted();
+  // The driver went away altogether (its table unloaded): the pending fence is dropped with the canvas.
+  gGLState.has_ARB_sync = false;
+  EXPECT_EQ(gFenceTrace, "fence flush fence flush ");
+}
+
+TEST_F(DGLFrameFenceTest, APendingFenceIsDeletedWithThePacer)
+{
+  gGLState.has_ARB_sync = true;
+  {
+    DGLFrameFence fence;
+    fence.frameSubmitted();
+  }
+  EXPECT_EQ(gFenceTrace, "fence flush delete1 ");
+}
+
+} // namespace
