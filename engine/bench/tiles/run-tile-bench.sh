@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The tile benchmark: a tile layer of 32 x 32 tiles filling the window and scrolling by itself, in the engine and in
-# LOVE 11.4 side by side: the same tile sheet (made here), window sizes, scrolling speed, driver (SDL's offscreen
-# driver unless SDL_VIDEODRIVER says otherwise) and machine, vertical sync off. Prints, for each window size, the
-# frame rate, the mean frame time, the tiles drawn per frame and per second for both, the same frames with nothing
-# drawn, the time one tile adds, and the ratio of the frame times (engine / LOVE); a frame time under 16.67 ms holds
-# 60 frames per second.
+# LOVE 11.4 side by side: the same tile sheet (made here), map, bilinear filter, alpha blending, window sizes
+# (800 x 600 and 1920 x 1080), scrolling speed, driver (SDL's offscreen driver unless SDL_VIDEODRIVER says
+# otherwise) and machine, vertical sync off. Each figure is the median of TILE_BENCH_RUNS runs (default 3), the
+# engine's and LOVE's runs taking turns so that a load that comes and goes on the machine falls on both.
+# Prints, for each window size, every run's frame rate, mean frame time and tiles drawn per frame and per second,
+# the same frames with nothing drawn, the time one tile adds, the ratio of the frame times (engine / LOVE), and at
+# the end both sizes side by side with their goals; a frame time under 16.67 ms holds 60 frames per second.
+# One difference stays: LOVE clears the window every frame (its stock main loop), the engine's canvas does not; the
+# "empty" frames carry that cost, and the time a tile adds leaves it out.
 # LOVE comes from the Debian package "love", installed here when missing (root, or sudo without a password); when
 # it cannot run, its lines say so and the engine's figures stand alone.
 # Usage: engine/bench/tiles/run-tile-bench.sh [path to vorant]   (default: builds and uses the release build)
@@ -14,6 +18,7 @@ source engine/bench/benchCommon.sh
 vorant=$(bench_vorant "${1:-}")
 bench_install_love || true
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy VORANT_HEADLESS=1
+runs=${TILE_BENCH_RUNS:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bench=engine/bench/tiles
@@ -25,23 +30,31 @@ cp "$bench/love/main.lua" "$bench/love/conf.lua" "$work/tiles.png" "$work/love/"
 # One line a run: "tiles" with the layer drawn, "empty" without it (what every frame costs anyway); the time a tile
 # adds is (tiles frameMs - empty frameMs) / tilesPerFrame.
 frameMs() { sed -n 's/.* frameMs \([0-9.]*\) .*/\1/p' <<<"$1"; }
-for size in "800 600" "1920 1080"; do
+median() { tr ' ' '\n' <<<"$*" | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+summary=()
+for size in "800 600 1.0" "1920 1080 0.7"; do
   set -- $size
+  goal=$3
   for mode in tiles empty; do
     empty=$([ "$mode" = empty ] && echo 1 || echo 0)
     printf '$benchWidth = %d;\n$benchHeight = %d;\n$benchEmpty = %d;\n' "$1" "$2" "$empty" |
       cat - "$bench/vorant/main.cs" >"$work/vorant/main.cs"
-    line=$(XDG_DATA_HOME="$work/.data" "$vorant" -project "$work/vorant" 2>&1 | grep -E "^$mode " | head -n 1 || true)
-    echo "engine: ${line:-no figures (the engine printed none)}"
-    eval "engine_$mode=\$(frameMs \"\$line\")"
-    line=""
-    if command -v love >/dev/null; then
-      args=("$1" "$2")
-      [ "$mode" = empty ] && args+=(empty)
-      line=$(cd "$work/love" && love . tiles.png "${args[@]}" 2>&1 | grep -E "^$mode " | head -n 1 || true)
-    fi
-    echo "love:   ${line:-no figures (LOVE could not run here)}"
-    eval "love_$mode=\$(frameMs \"\$line\")"
+    engineRuns="" loveRuns=""
+    for ((run = 1; run <= runs; run++)); do
+      line=$(XDG_DATA_HOME="$work/.data" "$vorant" -project "$work/vorant" 2>&1 | grep -E "^$mode " | head -n 1 || true)
+      echo "engine: ${line:-no figures (the engine printed none)}"
+      engineRuns+=" $(frameMs "$line")"
+      line=""
+      if command -v love >/dev/null; then
+        args=("$1" "$2")
+        [ "$mode" = empty ] && args+=(empty)
+        line=$(cd "$work/love" && love . tiles.png "${args[@]}" 2>&1 | grep -E "^$mode " | head -n 1 || true)
+      fi
+      echo "love:   ${line:-no figures (LOVE could not run here)}"
+      loveRuns+=" $(frameMs "$line")"
+    done
+    eval "engine_$mode=\$(median \$engineRuns)"
+    eval "love_$mode=\$(median \$loveRuns)"
   done
   tiles=$(awk -v w="$1" -v h="$2" 'BEGIN { printf "%.0f", (w / 32 + 1) * (h / 32 + 1) }')
   for side in engine love; do
@@ -56,4 +69,13 @@ for size in "800 600" "1920 1080"; do
     awk -v e="$engine_tiles" -v l="$love_tiles" -v s="$1x$2" \
       'BEGIN { printf "ratio %s: %.2f (engine / LOVE frame time; below 1 the engine is faster)\n", s, e / l }'
   fi
+  summary+=("$(awk -v s="$1x$2" -v e="${engine_tiles:-}" -v l="${love_tiles:-}" -v ee="${engine_empty:-}" \
+    -v le="${love_empty:-}" -v n="$tiles" -v g="$goal" 'BEGIN {
+      ratio = (e != "" && l != "" && l > 0) ? sprintf("%.2f", e / l) : "-"
+      tileRatio = (e != "" && l != "" && ee != "" && le != "" && l - le > 0) ? sprintf("%.2f", (e - ee) / (l - le)) : "-"
+      printf "%-10s %10s %10s %8s %12s %8s\n", s, e == "" ? "-" : e, l == "" ? "-" : l, ratio, tileRatio, "<= " g }')")
 done
+echo
+echo "Tile layer, median of $runs runs a side (frame times in ms; per tile: the time tiles add over an empty frame):"
+printf '%-10s %10s %10s %8s %12s %8s\n' size engine LOVE ratio "per tile" goal
+printf '%s\n' "${summary[@]}"

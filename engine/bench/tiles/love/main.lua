@@ -18,6 +18,8 @@ function love.load(arg)
   empty = arg[4] == "empty"
   love.window.setMode(W, H, {vsync = 0})
   image = love.graphics.newImage(arg[1] or "tiles.png")
+  -- Bilinear both ways, as the engine's image map (filterMode SMOOTH); LOVE's default, said out loud.
+  image:setFilter("linear", "linear")
   for i = 0, 63 do
     quads[i] = love.graphics.newQuad((i % 8) * SIZE, math.floor(i / 8) * SIZE, SIZE, SIZE, image:getDimensions())
   end

@@ -26,7 +26,10 @@ if (!createCanvas("tiles"))
 // A layer of 64 x 64 cells, larger than the window at both sizes, wrapping both ways; each cell shows one of the
 // sheet's 64 tiles.
 new vsxSceneGraph(TileScene);
-new vsxImageMapDatablock(TileSheet) { imageName = "tiles.png"; imageMode = CELL; cellWidth = 32; cellHeight = 32; };
+// Bilinear filtering, as LOVE's image (its default); the layer blends as LOVE's "alpha" mode does (the default
+// blending of a scene object).
+new vsxImageMapDatablock(TileSheet) { imageName = "tiles.png"; imageMode = CELL; cellWidth = 32; cellHeight = 32;
+   filterMode = SMOOTH; };
 $layer = TileScene.getGlobalTileMap().createTileLayer(64, 64, 32, 32);
 for (%y = 0; %y < 64; %y++)
    for (%x = 0; %x < 64; %x++)
