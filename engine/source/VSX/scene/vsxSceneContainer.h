@@ -44,6 +44,9 @@ template <class Object> struct vsxContainerLinkT
   /// The bin range it is filed under (before wrapping).
   S32 minColumn = 0, minRow = 0, maxColumn = 0, maxRow = 0;
   U32 queryStamp = 0;
+  /// Where the box's edges may go without changing that range: left edge, right edge, top edge, bottom edge,
+  /// each as [low, high]. An edge whose window is empty (low > high) always makes the range be worked out anew.
+  F32 edgeWindows[8] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
 };
 
 template <class Object> class vsxSceneContainerT
@@ -103,9 +106,21 @@ private:
   /// False for a box that bin maths cannot take (not finite): it is then filed in the overflow bin.
   bool getRange(const RectF& box, Range& range) const;
   Reference*& bin(S32 column, S32 row) { return mBins[U32(column) % mBinCount + mBinCount * (U32(row) % mBinCount)]; }
+  /// The windows of an interval's two ends (see vsxContainerLinkT::edgeWindows) for the bin range
+  /// getBinRange gave it.
+  void getEdgeWindows(F32 a, F32 b, S32 first, S32 last, F32* windows) const;
+  /// The window around v in which every value falls in v's bin, or the empty window when it cannot be proven.
+  void getEdgeWindow(F32 v, F32* window) const;
+  /// True when the box lies within the link's edge windows, so that its bin range is the one stored.
+  static bool staysInBins(const vsxContainerLinkT<Object>& link, const RectF& box, F32 gridExtent);
+  /// Files a binned object by its range; its references come first from spare (a chain through nextObjectRef,
+  /// taken from its previous filing), then from the free list.
+  void fileInBins(Object* object, bool finite, const Range& range, Reference*& spare);
+  /// Takes the object's references out of their bins, keeping them chained to it; returns the chain.
+  Reference* unlinkReferences(vsxContainerLinkT<Object>& link);
   Reference* allocateReference();
   void freeReference(Reference* ref);
-  void insertReference(Object* object, Reference*& head);
+  void insertReference(Object* object, Reference*& head, Reference*& spare);
   U32 nextQueryStamp();
   /// Applies fn to every filed object (bins, overflow bin, always-in-scope list; some more than once).
   template <class Fn> void forEachFiledObject(Fn fn);

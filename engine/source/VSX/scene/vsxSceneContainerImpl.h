@@ -127,11 +127,81 @@ template <class Object> F32 vsxSceneContainerT<Object>::wrap(F32 x) const
 
 template <class Object> S32 vsxSceneContainerT<Object>::binIndex(F32 wrapped) const
 {
-  const F32 index = mFloor(wrapped / mBinSize);
-  if (!(index > 0.0f))
+  // floor(q) for q above 0 and below the last index is the truncation of q; at or above the last index (an
+  // integer) floor(q) is too, and below 1 (or NaN) both give 0.
+  const F32 q = wrapped / mBinSize;
+  if (!(q > 0.0f))
     return 0;
   const S32 last = S32(mBinCount) - 1;
-  return index >= F32(last) ? last : S32(index);
+  return q >= F32(last) ? last : S32(q);
+}
+
+template <class Object> void vsxSceneContainerT<Object>::getEdgeWindow(F32 v, F32* window) const
+{
+  // Inside one copy of the grid, [0, E) or (-E, 0), the bin of a value never decreases as the value grows: the
+  // wrap is the value itself or the rounded sum value + E, and division and truncation keep order. So when both
+  // ends of a window inside v's copy fall in v's bin, everything between them does too. The window is the bin's
+  // extent pulled in a little, and it is checked through the very maths that files the object.
+  window[0] = 1.0f;
+  window[1] = 0.0f;
+  const F32 extent = mGridExtent;
+  if (!(v > -extent && v < extent))
+    return;
+  const S32 bin = binIndex(wrap(v));
+  const F32 base = v >= 0.0f ? 0.0f : -extent;
+  const F32 margin = mBinSize * (1.0f / 1024.0f);
+  F32 low = base + F32(bin) * mBinSize + margin;
+  F32 high = base + F32(bin + 1) * mBinSize - margin;
+  if (v >= 0.0f) {
+    low = low < 0.0f ? 0.0f : low;
+    if (!(high < extent))
+      return;
+  } else {
+    // No value of the window may wrap to the grid's edge, where the wrap takes a fixed value instead.
+    if (!(low > -extent) || !(high < 0.0f) || !(high + extent < extent))
+      return;
+  }
+  low = v < low ? v : low;
+  high = v > high ? v : high;
+  if (binIndex(wrap(low)) != bin || binIndex(wrap(high)) != bin)
+    return;
+  window[0] = low;
+  window[1] = high;
+}
+
+template <class Object>
+void vsxSceneContainerT<Object>::getEdgeWindows(F32 a, F32 b, S32 first, S32 last, F32* windows) const
+{
+  windows[0] = windows[2] = 1.0f;
+  windows[1] = windows[3] = 0.0f;
+  // A range from the rule for intervals as long as the grid depends on the length alone.
+  if (!(a <= b) || mGridExtent <= b - a)
+    return;
+  getEdgeWindow(a, windows);
+  getEdgeWindow(b, windows + 2);
+  // With both ends in one bin, whether the interval crosses the grid's edge depends on more than the bins:
+  // such a range keeps its windows only when it does not cross and both ends lie in one copy of the grid,
+  // where an interval that does not shrink below nothing cannot cross.
+  const S32 n = S32(mBinCount);
+  if (S32(U32(first) % U32(n)) == S32(U32(last) % U32(n)) && (last != first || (a >= 0.0f) != (b >= 0.0f))) {
+    windows[0] = windows[2] = 1.0f;
+    windows[1] = windows[3] = 0.0f;
+  }
+}
+
+template <class Object>
+bool vsxSceneContainerT<Object>::staysInBins(const vsxContainerLinkT<Object>& link, const RectF& box, F32 gridExtent)
+{
+  // The range of an interval follows from the bins of its two ends, except for the two rules that look at more:
+  // an interval as long as the grid, and one whose ends share a bin (where the windows already demand that the
+  // ends keep to one copy of the grid, in order).
+  const F32* w = link.edgeWindows;
+  const F32 left = box.point.x, right = box.point.x + box.extent.x;
+  const F32 top = box.point.y, bottom = box.point.y + box.extent.y;
+  return bool(int(left >= w[0]) & int(left <= w[1]) & int(right >= w[2]) & int(right <= w[3]) &
+              int(top >= w[4]) & int(top <= w[5]) & int(bottom >= w[6]) & int(bottom <= w[7]) &
+              int(left <= right) & int(top <= bottom) & int(right - left < gridExtent) &
+              int(bottom - top < gridExtent));
 }
 
 template <class Object> void vsxSceneContainerT<Object>::getBinRange(F32 a, F32 b, S32& first, S32& last) const
@@ -188,10 +258,15 @@ template <class Object> void vsxSceneContainerT<Object>::freeReference(Reference
   mFreeReferences = ref;
 }
 
-template <class Object> void vsxSceneContainerT<Object>::insertReference(Object* object, Reference*& head)
+template <class Object>
+void vsxSceneContainerT<Object>::insertReference(Object* object, Reference*& head, Reference*& spare)
 {
   vsxContainerLinkT<Object>& link = object->getContainerLink();
-  Reference* ref = allocateReference();
+  Reference* ref = spare;
+  if (ref)
+    spare = ref->nextObjectRef;
+  else
+    ref = allocateReference();
   ref->object = object;
   ref->bounds = vsxContainerDetail::boundsOf(object->getCollisionAreaRect());
   ref->previousLink = &head;
@@ -219,26 +294,60 @@ template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* 
   link.inScopeList = false;
 
   Range range;
-  if (!getRange(object->getCollisionAreaRect(), range)) {
+  const bool finite = getRange(object->getCollisionAreaRect(), range);
+  Reference* spare = nullptr;
+  fileInBins(object, finite, range, spare);
+}
+
+template <class Object>
+void vsxSceneContainerT<Object>::fileInBins(Object* object, bool finite, const Range& range, Reference*& spare)
+{
+  vsxContainerLinkT<Object>& link = object->getContainerLink();
+  link.firstRef = nullptr;
+  if (!finite) {
     // A box that is not finite is kept where every query looks, and no query's box test admits it. Its range
     // is one no finite box has.
     link.minColumn = link.minRow = link.maxColumn = link.maxRow = -1;
-    insertReference(object, mOverflowBin);
-    return;
-  }
-  link.minColumn = range.minColumn;
-  link.minRow = range.minRow;
-  link.maxColumn = range.maxColumn;
-  link.maxRow = range.maxRow;
-
-  const S32 n = S32(mBinCount);
-  if (range.maxColumn - range.minColumn + 1 < n || range.maxRow - range.minRow + 1 < n) {
-    for (S32 row = range.minRow; row <= range.maxRow; row++)
-      for (S32 column = range.minColumn; column <= range.maxColumn; column++)
-        insertReference(object, bin(column, row));
+    link.edgeWindows[0] = link.edgeWindows[2] = link.edgeWindows[4] = link.edgeWindows[6] = 1.0f;
+    link.edgeWindows[1] = link.edgeWindows[3] = link.edgeWindows[5] = link.edgeWindows[7] = 0.0f;
+    insertReference(object, mOverflowBin, spare);
   } else {
-    insertReference(object, mOverflowBin);
+    link.minColumn = range.minColumn;
+    link.minRow = range.minRow;
+    link.maxColumn = range.maxColumn;
+    link.maxRow = range.maxRow;
+    const RectF& box = object->getCollisionAreaRect();
+    getEdgeWindows(box.point.x, box.point.x + box.extent.x, range.minColumn, range.maxColumn, link.edgeWindows);
+    getEdgeWindows(box.point.y, box.point.y + box.extent.y, range.minRow, range.maxRow, link.edgeWindows + 4);
+
+    const S32 n = S32(mBinCount);
+    if (range.maxColumn - range.minColumn + 1 < n || range.maxRow - range.minRow + 1 < n) {
+      for (S32 row = range.minRow; row <= range.maxRow; row++)
+        for (S32 column = range.minColumn; column <= range.maxColumn; column++)
+          insertReference(object, bin(column, row), spare);
+    } else {
+      insertReference(object, mOverflowBin, spare);
+    }
   }
+  // References the new filing did not need go back to the free list.
+  while (spare) {
+    Reference* next = spare->nextObjectRef;
+    freeReference(spare);
+    spare = next;
+  }
+}
+
+template <class Object>
+typename vsxSceneContainerT<Object>::Reference* vsxSceneContainerT<Object>::unlinkReferences(vsxContainerLinkT<Object>& link)
+{
+  for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef) {
+    *ref->previousLink = ref->next;
+    if (ref->next)
+      ref->next->previousLink = ref->previousLink;
+  }
+  Reference* chain = link.firstRef;
+  link.firstRef = nullptr;
+  return chain;
 }
 
 template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Object* object)
@@ -259,12 +368,9 @@ template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Objec
       Con::warnf("vsxSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%u)",
                  U32(object->getId()));
   } else {
-    Reference* ref = link.firstRef;
+    Reference* ref = unlinkReferences(link);
     while (ref) {
       Reference* nextRef = ref->nextObjectRef;
-      *ref->previousLink = ref->next;
-      if (ref->next)
-        ref->next->previousLink = ref->previousLink;
       freeReference(ref);
       ref = nextRef;
     }
@@ -290,20 +396,32 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
   if (link.inScopeList)
     return;
 
-  Range range;
-  if (!getRange(object->getCollisionAreaRect(), range))
-    range.minColumn = range.minRow = range.maxColumn = range.maxRow = -1;
-  if (range.minColumn == link.minColumn && range.minRow == link.minRow && range.maxColumn == link.maxColumn &&
-      range.maxRow == link.maxRow) {
-    // Same bins; the box the references keep follows the object.
-    const vsxContainerBounds bounds = vsxContainerDetail::boundsOf(object->getCollisionAreaRect());
-    for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
-      ref->bounds = bounds;
-    return;
+  const RectF& box = object->getCollisionAreaRect();
+  if (!staysInBins(link, box, mGridExtent)) {
+    Range range;
+    const bool finite = getRange(box, range);
+    if (!finite)
+      range.minColumn = range.minRow = range.maxColumn = range.maxRow = -1;
+    if (range.minColumn != link.minColumn || range.minRow != link.minRow || range.maxColumn != link.maxColumn ||
+        range.maxRow != link.maxRow) {
+      // Filed anew at the head of each bin of the new range, as removing and adding it would, with the
+      // references it has.
+      Reference* spare = unlinkReferences(link);
+      fileInBins(object, finite, range, spare);
+      if (mStats)
+        mStats->binRelocations++;
+      return;
+    }
+    // The same bins after all: the windows are drawn again around where the box is now.
+    if (finite) {
+      getEdgeWindows(box.point.x, box.point.x + box.extent.x, range.minColumn, range.maxColumn, link.edgeWindows);
+      getEdgeWindows(box.point.y, box.point.y + box.extent.y, range.minRow, range.maxRow, link.edgeWindows + 4);
+    }
   }
-  addSceneObject(object);
-  if (mStats)
-    mStats->binRelocations++;
+  // Same bins; the box the references keep follows the object.
+  const vsxContainerBounds bounds = vsxContainerDetail::boundsOf(box);
+  for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
+    ref->bounds = bounds;
 }
 
 template <class Object> U32 vsxSceneContainerT<Object>::nextQueryStamp()
@@ -325,17 +443,19 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
   const U32 stamp = nextQueryStamp();
   U32 found = 0;
 
+  // An object filed in several bins is looked at once: its stamp is checked first. Nothing an object is tested
+  // for changes during a query, so stamping it before the tests rejects the same objects as stamping after.
   auto examine = [&](Object* object, bool testBox) {
+    vsxContainerLinkT<Object>& link = object->getContainerLink();
+    if (link.queryStamp == stamp)
+      return;
+    link.queryStamp = stamp;
     if (object == excluded || !object->getEnabled() || object->getIsSafeDeletePending())
       return;
     if (pickableOnly && !object->getIsPickable())
       return;
     if (!object->getVisible() && !showInvisible)
       return;
-    vsxContainerLinkT<Object>& link = object->getContainerLink();
-    if (link.queryStamp == stamp)
-      return;
-    link.queryStamp = stamp;
     if (!(object->getGraphGroupMask() & groupMask) || !(object->getLayerMask() & layerMask))
       return;
     if (testBox && !vsxContainerDetail::boxesMeet(
@@ -517,12 +637,12 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
   U32 found = 0;
 
   auto examine = [&](Object* candidate) {
-    if (candidate == object || !candidate->getEnabled() || candidate->getIsSafeDeletePending())
-      return;
     vsxContainerLinkT<Object>& link = candidate->getContainerLink();
     if (link.queryStamp == stamp)
       return;
     link.queryStamp = stamp;
+    if (candidate == object || !candidate->getEnabled() || candidate->getIsSafeDeletePending())
+      return;
     if (!(candidate->getGraphGroupMask() & groups) || !(candidate->getLayerMask() & layers))
       return;
     if (!vsxContainerDetail::boxesMeet(candidate->getCollisionAreaRect(), sweptBox))

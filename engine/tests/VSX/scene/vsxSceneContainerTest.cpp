@@ -233,6 +233,91 @@ TEST_F(vsxSceneContainerTest, MovedObjectsAreRefiledAndRemovedOnesGone)
   EXPECT_EQ(found, expected);
 }
 
+void collectInOrder(FakeObject* object, void* userData)
+{
+  static_cast<std::vector<U32>*>(userData)->push_back(object->id);
+}
+
+// Refiling against the plain rule of removing and adding an object whenever the bin range of its box differs:
+// the same ranges, and every query reports the same objects in the same order. The objects creep, jump, sit
+// on bin edges and on the grid's seams (both signs of zero included) of a small grid, so that the check that an
+// object stays in its bins is tried at its borders.
+TEST_F(vsxSceneContainerTest, RefilingMatchesRemovingAndAddingInOrder)
+{
+  struct Grid
+  {
+    F32 binSize;
+    U32 binCount;
+  } grids[] = {{4.0f, 8}, {20.0f, 256}, {0.75f, 3}, {10.0f, 1}};
+  for (const Grid& grid : grids) {
+    SCOPED_TRACE(grid.binCount);
+    const F32 extent = grid.binSize * F32(grid.binCount);
+    // The objects outlive the containers that hold them.
+    std::vector<std::unique_ptr<FakeObject>> twins;
+    objects.clear();
+    TestContainer refiled, plain;
+    ASSERT_TRUE(refiled.initialise(nullptr, grid.binSize, grid.binCount));
+    ASSERT_TRUE(plain.initialise(nullptr, grid.binSize, grid.binCount));
+    for (U32 i = 0; i < 60; i++) {
+      FakeObject* object = makeObject(random.randF(-extent, extent), random.randF(-extent, extent),
+                                      random.randF(0.1f, 0.5f * extent), random.randF(0.1f, 0.5f * extent));
+      twins.push_back(std::make_unique<FakeObject>());
+      *twins.back() = FakeObject();
+      twins.back()->id = object->id;
+      twins.back()->box = object->box;
+      refiled.addSceneObject(object);
+      plain.addSceneObject(twins.back().get());
+    }
+    auto edge = [&](bool negative) {
+      const F32 base = negative ? -extent : 0.0f;
+      return base + F32(random.randRange(0, S32(grid.binCount))) * grid.binSize;
+    };
+    for (U32 round = 0; round < 120; round++) {
+      for (U32 i = 0; i < objects.size(); i++) {
+        RectF& box = objects[i]->box;
+        switch (random.randRange(0, 5)) {
+        case 0: box.point.x += random.randF(-0.3f, 0.3f) * grid.binSize; break;
+        case 1: box.point.y += random.randF(-0.3f, 0.3f) * grid.binSize; break;
+        case 2: box.point.set(edge(random.randRange(0, 1) == 1), edge(random.randRange(0, 1) == 1)); break;
+        case 3:
+          box.point.x = random.randRange(0, 1) ? 0.0f : -0.0f;
+          box.point.y = -box.extent.y;
+          break;
+        case 4: box.point.set(random.randF(-3.0f * extent, 3.0f * extent), random.randF(-3.0f * extent, 3.0f * extent)); break;
+        default: box.extent.set(random.randF(0.0f, 1.2f * extent), random.randF(0.0f, 0.6f * extent)); break;
+        }
+        twins[i]->box = box;
+        refiled.checkSceneObjectBins(objects[i].get());
+        // The plain rule.
+        FakeObject* twin = twins[i].get();
+        S32 c0, c1, r0, r1;
+        plain.getBinRange(box.point.x, box.point.x + box.extent.x, c0, c1);
+        plain.getBinRange(box.point.y, box.point.y + box.extent.y, r0, r1);
+        if (c0 != twin->link.minColumn || c1 != twin->link.maxColumn || r0 != twin->link.minRow ||
+            r1 != twin->link.maxRow) {
+          plain.removeSceneObject(twin);
+          plain.addSceneObject(twin);
+        } else {
+          plain.checkSceneObjectBins(twin); // keeps the box the references hold up to date
+        }
+        const vsxContainerLinkT<FakeObject>& a = objects[i]->link;
+        ASSERT_EQ(a.minColumn, c0);
+        ASSERT_EQ(a.maxColumn, c1);
+        ASSERT_EQ(a.minRow, r0);
+        ASSERT_EQ(a.maxRow, r1);
+      }
+      for (U32 q = 0; q < 4; q++) {
+        const RectF box(random.randF(-2.0f * extent, 2.0f * extent), random.randF(-2.0f * extent, 2.0f * extent),
+                        random.randF(0.5f, extent), random.randF(0.5f, extent));
+        std::vector<U32> got, expected;
+        refiled.findObjects(box, ~0u, ~0u, true, false, collectInOrder, &got);
+        plain.findObjects(box, ~0u, ~0u, true, false, collectInOrder, &expected);
+        ASSERT_EQ(got, expected) << "round " << round;
+      }
+    }
+  }
+}
+
 TEST_F(vsxSceneContainerTest, PotentialCollisionsMatchABruteForceSearch)
 {
   TestContainer container;
