@@ -171,7 +171,9 @@ public:
   virtual bool castCollision(F32 elapsed, vsxCollisionStatus& status);
   virtual bool castCollisionList(F32 elapsed);
   virtual void interpolateTick(F32 delta);
-  /// First tick pass: a rigidly mounted object drops the velocity its body gathered.
+  /// First tick pass: a rigidly mounted object drops the velocity its body gathered. The graph runs the first
+  /// and third passes only while some object has work in them (getAroundTickPasses): a derived class that
+  /// overrides either sets mClassTickPasses in its constructor.
   virtual void preIntegrate(F32 sceneTime, F32 elapsed, vsxDebugStats* stats);
   virtual void integrateObject(F32 sceneTime, F32 elapsed, vsxDebugStats* stats);
   /// Third tick pass: "onUpdate" when the update callback is on.
@@ -233,7 +235,7 @@ public:
   void setMouseLocked(bool locked) { mMouseLocked = locked; }
   void setDebugOn(U32 mask) { mDebugMask |= mask; }
   void setDebugOff(U32 mask) { mDebugMask &= ~mask; }
-  void setUpdateCallback(bool callback) { mUpdateCallback = callback; }
+  void setUpdateCallback(bool callback);
   /// Runs the script timer every period milliseconds (at least 1 ms).
   void setTimerOn(F32 periodMs);
   void setTimerOff();
@@ -301,6 +303,17 @@ public:
   bool getMouseLocked() const { return mMouseLocked; }
   U32 getDebugMask() const { return mDebugMask; }
   bool getUpdateCallback() const { return mUpdateCallback; }
+  /// The tick passes around integration this object has work in (TickPassPre, TickPassPost): a mounted object
+  /// in the first, one with the update callback in the third, and those of its class.
+  U32 getAroundTickPasses() const
+  {
+    return (mMountedTo ? U32(TickPassPre) : 0u) | (mUpdateCallback ? U32(TickPassPost) : 0u) | mClassTickPasses;
+  }
+  enum TickPass
+  {
+    TickPassPre = 1,
+    TickPassPost = 2,
+  };
   bool getIsChild() const { return mIsChild; }
   bool getIsPickable() const { return mPickable; }
   bool getIsAlwaysInScope() const { return mAlwaysInScope; }
@@ -549,6 +562,8 @@ protected:
   bool mUpdateCallback;
   /// A member of its scene graph's object set.
   bool mGraphSetMember;
+  /// The passes around integration that a derived class always has work in (set by its constructor).
+  U8 mClassTickPasses = 0;
   /// The component's enabled flag, kept here beside the other flags the passes read (setEnabled keeps both).
   bool mEnabledCopy;
 

@@ -154,6 +154,8 @@ S32 vsxSceneObject::mount(vsxSceneObject* parent, S32 nodeId, F32 force, bool tr
     moveAfterInSceneList(parent);
 
   mMountedTo = parent;
+  if (vsxSceneGraph* graph = getSceneGraph())
+    graph->noteAroundTickPasses(TickPassPre);
   mMountOffset = point->localOffset;
   mMountForce = force;
   mMountPreRotation = getRotation();

@@ -146,6 +146,14 @@ void vsxSceneObject::integrateObject(F32, F32 elapsed, vsxDebugStats* stats)
     mCameraWindow->updateMount(elapsed);
 }
 
+void vsxSceneObject::setUpdateCallback(bool callback)
+{
+  mUpdateCallback = callback;
+  vsxSceneGraph* graph = getSceneGraph();
+  if (callback && graph)
+    graph->noteAroundTickPasses(TickPassPost);
+}
+
 void vsxSceneObject::postIntegrate(F32, F32, vsxDebugStats*)
 {
   if (mUpdateCallback && mSceneGraph) {
@@ -490,10 +498,25 @@ void vsxSceneObject::updateSpatialConfig(bool updateMountNodes)
   mPhysics.setSpatialChanged(false);
 }
 
+namespace {
+// 1·x + 0·y is x itself when x is finite and not zero and y is finite, whatever the signs of the zeros: a
+// corner made only of such coordinates comes out of an unturned matrix as it went in.
+inline bool isPlainCoordinate(F32 v) { return v != 0.0f && std::isfinite(v); }
+} // namespace
+
 void vsxSceneObject::updateWorldClip(const vsxVector& position, const vsxRotationMatrix& rotation)
 {
-  for (U32 i = 0; i < 4; i++)
-    mWorldQuad[i] = mLocalQuad[i].mulMatrix(rotation) + position;
+  const bool unturned = rotation.m00 == 1.0f && rotation.m11 == 1.0f && rotation.m01 == 0.0f && rotation.m10 == 0.0f;
+  if (unturned && isPlainCoordinate(mLocalQuad[0].x) && isPlainCoordinate(mLocalQuad[0].y) &&
+      isPlainCoordinate(mLocalQuad[1].x) && isPlainCoordinate(mLocalQuad[1].y) &&
+      isPlainCoordinate(mLocalQuad[2].x) && isPlainCoordinate(mLocalQuad[2].y) &&
+      isPlainCoordinate(mLocalQuad[3].x) && isPlainCoordinate(mLocalQuad[3].y)) {
+    for (U32 i = 0; i < 4; i++)
+      mWorldQuad[i] = mLocalQuad[i] + position;
+  } else {
+    for (U32 i = 0; i < 4; i++)
+      mWorldQuad[i] = mLocalQuad[i].mulMatrix(rotation) + position;
+  }
   vsxVector minimum = mWorldQuad[0];
   vsxVector maximum = mWorldQuad[0];
   for (U32 i = 1; i < 4; i++) {

@@ -294,6 +294,7 @@ void vsxSceneGraph::addToScene(vsxSceneObject* object, bool callback)
   }
 
   object->mSceneGraph = this;
+  noteAroundTickPasses(object->getAroundTickPasses());
   // Whatever the object went through before, it is filed in this graph's container now.
   object->mPhysics.setSpatialChanged(true);
   object->updateSpatialConfig(true);
@@ -448,8 +449,15 @@ bool vsxSceneGraph::shouldProcess(const vsxSceneObject* object)
   return enabled && running;
 }
 
-bool vsxSceneGraph::runPass(PassFunction pass, F32 elapsed)
+bool vsxSceneGraph::runPass(PassFunction pass, F32 elapsed, U32 passBit)
 {
+  if (passBit) {
+    // Skipped when no object has work in it; otherwise the walk sees whether any still has (objects that
+    // gain work meanwhile say so themselves).
+    if (!(mAroundTickPasses & passBit))
+      return true;
+    mAroundTickPasses &= ~passBit;
+  }
   DeleteGuard self(this);
   vsxSceneObject* next = nullptr;
   mPassCursors.push_back(&next);
@@ -457,6 +465,7 @@ bool vsxSceneGraph::runPass(PassFunction pass, F32 elapsed)
   vsxSceneObject* object = mSentinel->mNext;
   while (object != mSentinel) {
     next = object->mNext;
+    mAroundTickPasses |= object->getAroundTickPasses() & passBit;
     if (shouldProcess(object))
       (object->*pass)(mSceneTime, elapsed, &mCurrentStats);
     if (self.isNull()) {
@@ -487,17 +496,17 @@ void vsxSceneGraph::processTick()
     mTickCounter++;
     {
       PROFILE_SCOPE(VSX_vsxSceneGraph_preIntegrate);
-      if (!runPass(&vsxSceneObject::preIntegrate, TICK_SECONDS))
+      if (!runPass(&vsxSceneObject::preIntegrate, TICK_SECONDS, vsxSceneObject::TickPassPre))
         return;
     }
     {
       PROFILE_SCOPE(VSX_vsxSceneGraph_integrateObject);
-      if (!runPass(&vsxSceneObject::integrateObject, TICK_SECONDS))
+      if (!runPass(&vsxSceneObject::integrateObject, TICK_SECONDS, 0))
         return;
     }
     {
       PROFILE_SCOPE(VSX_vsxSceneGraph_postIntegrate);
-      if (!runPass(&vsxSceneObject::postIntegrate, TICK_SECONDS))
+      if (!runPass(&vsxSceneObject::postIntegrate, TICK_SECONDS, vsxSceneObject::TickPassPost))
         return;
     }
   }

@@ -177,6 +177,8 @@ public:
   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
   /// Mounts the objects of a scene built from the text form, then drops the mount fields.
   void performPostInit();
+  /// An object of the scene may now have work in these passes around integration (vsxSceneObject::TickPass).
+  void noteAroundTickPasses(U32 passes) { mAroundTickPasses |= passes; }
 
 private:
   typedef void (vsxSceneObject::*PassFunction)(F32, F32, vsxDebugStats*);
@@ -191,7 +193,9 @@ private:
   /// Whether a tick pass processes the object.
   static bool shouldProcess(const vsxSceneObject* object);
   /// Runs one pass over the list; false when the graph went away during it.
-  bool runPass(PassFunction pass, F32 elapsed);
+  /// A pass around integration (passBit not 0) runs only while some object may have work in it; the walk
+  /// finds out whether any still has.
+  bool runPass(PassFunction pass, F32 elapsed, U32 passBit);
   /// Makes a scene object a member of the graph's set unless it is one.
   void addSetMember(vsxSceneObject* object);
   void linkObject(vsxSceneObject* object);
@@ -243,6 +247,8 @@ private:
   S32 mLayerSortMode[MaxLayers];
   /// The cursors of the passes now walking the list; unlinking an object moves any that point at it.
   Vector<vsxSceneObject**> mPassCursors;
+  /// The passes around integration that some object may have work in.
+  U32 mAroundTickPasses = 0;
 
 public:
   U32 mLastSaveKey;

@@ -138,6 +138,8 @@ F32 vsxBezierLength(const vsxVector& p0, const vsxVector& handle1, const vsxVect
 
 vsxPath::vsxPath() : mPathType(PATH_LINEAR), mPathModeEnum(FOLLOW_WRAP), mFinishedNotified(false), mNodeRenderSize(2.0f)
 {
+  // Paths move their objects in the first pass.
+  mClassTickPasses = TickPassPre;
 }
 
 vsxPath::~vsxPath() { detachAll(); }

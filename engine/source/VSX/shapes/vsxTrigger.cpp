@@ -89,6 +89,8 @@ void vsxTrigger::IdSet::clear()
 vsxTrigger::vsxTrigger()
     : mEnterCallback(true), mStayCallback(false), mLeaveCallback(true), mCurrent(0), mTriggerSaveKey(1)
 {
+  // Triggers clear their lists in the first pass and report in the third.
+  mClassTickPasses = TickPassPre | TickPassPost;
   // The configuration every object falls back on gives triggers their defaults, so that the text form of a
   // scene leaves them out.
   if (vsxSceneObjectDatablock* config = vsxSceneObjectDatablock::getDefault()) {

@@ -205,6 +205,9 @@ public:
   int pass = 1; // 0 pre, 1 integrate, 2 post
   std::vector<std::string>* log = nullptr;
 
+  // It works in every pass.
+  DeletingObject() { mClassTickPasses = TickPassPre | TickPassPost; }
+
   void act(int thisPass)
   {
     if (!getFirstUpdateDone() || thisPass != pass || target == None)
@@ -480,3 +483,41 @@ TEST_F(vsxSceneGraphTest, ConstantForceAndStatistics)
 }
 
 } // namespace
+
+namespace {
+/// Counts the third pass, which its class says it works in.
+class PostPassCounter : public vsxSceneObject
+{
+public:
+  PostPassCounter() { mClassTickPasses = TickPassPost; }
+  void postIntegrate(F32 t, F32 e, vsxDebugStats* s) override
+  {
+    calls++;
+    vsxSceneObject::postIntegrate(t, e, s);
+  }
+  U32 calls = 0;
+};
+} // namespace
+
+// The passes around integration are left out while no object has work in them, and run again as soon as one
+// has: an object mounted between ticks drops its velocity in the first pass, an object whose class works in
+// the third is called every tick.
+TEST_F(vsxSceneGraphTest, PassesAroundIntegrationRunWhileAnObjectHasWorkInThem)
+{
+  vsxSceneObject* parent = addObject(vsxVector(0, 0));
+  vsxSceneObject* child = addObject(vsxVector(5, 0));
+  for (int i = 0; i < 3; i++)
+    graph->processTick();
+  ASSERT_GE(child->mount(parent, vsxVector(0, 0), 0.0f, true, false, true, true), 0);
+  child->getParentPhysics().setLinearVelocity(vsxVector(10, 0));
+  graph->processTick();
+  EXPECT_EQ(child->getParentPhysics().getLinearVelocity().x, 0.0f);
+
+  PostPassCounter* counter = make<PostPassCounter>();
+  graph->processTick();
+  graph->addToScene(counter, true);
+  const U32 before = counter->calls;
+  graph->processTick();
+  graph->processTick();
+  EXPECT_EQ(counter->calls, before + 2);
+}
