@@ -233,7 +233,7 @@ TEST_F(vsxSceneContainerTest, MovedObjectsAreRefiledAndRemovedOnesGone)
   EXPECT_EQ(found, expected);
 }
 
-void collectInOrder(FakeObject* object, void* userData)
+void containerCollectIdsInOrder(FakeObject* object, void* userData)
 {
   static_cast<std::vector<U32>*>(userData)->push_back(object->id);
 }
@@ -310,8 +310,8 @@ TEST_F(vsxSceneContainerTest, RefilingMatchesRemovingAndAddingInOrder)
         const RectF box(random.randF(-2.0f * extent, 2.0f * extent), random.randF(-2.0f * extent, 2.0f * extent),
                         random.randF(0.5f, extent), random.randF(0.5f, extent));
         std::vector<U32> got, expected;
-        refiled.findObjects(box, ~0u, ~0u, true, false, collectInOrder, &got);
-        plain.findObjects(box, ~0u, ~0u, true, false, collectInOrder, &expected);
+        refiled.findObjects(box, ~0u, ~0u, true, false, containerCollectIdsInOrder, &got);
+        plain.findObjects(box, ~0u, ~0u, true, false, containerCollectIdsInOrder, &expected);
         ASSERT_EQ(got, expected) << "round " << round;
       }
     }

@@ -486,10 +486,10 @@ TEST_F(vsxSceneGraphTest, ConstantForceAndStatistics)
 
 namespace {
 /// Counts the third pass, which its class says it works in.
-class PostPassCounter : public vsxSceneObject
+class SceneGraphPostPassCounter : public vsxSceneObject
 {
 public:
-  PostPassCounter() { mClassTickPasses = TickPassPost; }
+  SceneGraphPostPassCounter() { mClassTickPasses = TickPassPost; }
   void postIntegrate(F32 t, F32 e, vsxDebugStats* s) override
   {
     calls++;
@@ -513,7 +513,7 @@ TEST_F(vsxSceneGraphTest, PassesAroundIntegrationRunWhileAnObjectHasWorkInThem)
   graph->processTick();
   EXPECT_EQ(child->getParentPhysics().getLinearVelocity().x, 0.0f);
 
-  PostPassCounter* counter = make<PostPassCounter>();
+  SceneGraphPostPassCounter* counter = make<SceneGraphPostPassCounter>();
   graph->processTick();
   graph->addToScene(counter, true);
   const U32 before = counter->calls;
