@@ -122,9 +122,16 @@ bool demoNetReadPNG(const std::string& path, GBitmap& bitmap)
   return stream.open(path.c_str(), FileStream::Read) && bitmap.readPNG(stream);
 }
 
+/// A rectangle of a picture left out of the comparison: from (x0, y0) up to but not including (x1, y1).
+struct DemoNetSkip
+{
+  U32 x0, y0, x1, y1;
+};
+
 // As for the game's recorded journal: a pixel matches when every channel is within 8 of the reference, and at most
 // 200 pixels may miss. A ball a pixel away from where it should be misses more.
-void demoNetCompareWithReference(const std::string& shot, const std::string& name, const std::string& context)
+void demoNetCompareWithReference(const std::string& shot, const std::string& name, const std::string& context,
+                                 const std::vector<DemoNetSkip>& skip = {})
 {
   GBitmap frame;
   ASSERT_TRUE(demoNetReadPNG(shot, frame)) << context;
@@ -135,7 +142,8 @@ void demoNetCompareWithReference(const std::string& shot, const std::string& nam
     FileStream stream;
     ASSERT_TRUE(stream.open((std::string(out) + "/" + name).c_str(), FileStream::Write));
     ASSERT_TRUE(frame.writePNG(stream, true));
-    GTEST_SKIP() << "reference picture written to " << out << "/" << name;
+    std::printf("reference picture written to %s/%s\n", out, name.c_str());
+    return;
   }
   GBitmap reference;
   ASSERT_TRUE(demoNetReadPNG(vsxScriptRun::sourceRoot() + "/engine/tests/demo/" + name, reference));
@@ -145,6 +153,9 @@ void demoNetCompareWithReference(const std::string& shot, const std::string& nam
   for (U32 y = 0; y < frame.getHeight(); ++y)
     for (U32 x = 0; x < frame.getWidth(); ++x)
     {
+      if (std::any_of(skip.begin(), skip.end(),
+                      [&](const DemoNetSkip& s) { return x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1; }))
+        continue;
       const U8* a = frame.getAddress(S32(x), S32(y));
       const U8* b = reference.getAddress(S32(x), S32(y));
       bool near = true;
@@ -159,9 +170,9 @@ void demoNetCompareWithReference(const std::string& shot, const std::string& nam
 // Both players' parts of the scripted round: each moves its critter about and says something in the chat. The
 // guest's moves start well after the round does, so that each reaches the host before its tick.
 const char* const kDemoNetHostMoves = "0 move 1 0\n"
-                                      "40 say Hello from the host\n"
                                       "60 move 0 1\n"
                                       "140 move -1 0\n"
+                                      "200 say Hello from the host\n"
                                       "220 move 0 -1\n"
                                       "330 move 1 1\n"
                                       "420 move 0 0\n"
@@ -188,7 +199,7 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   pair.work.writeFile("host/moves.txt", kDemoNetHostMoves);
   pair.work.writeFile("guest/moves.txt", kDemoNetGuestMoves);
   pair.play("-host -port 0 -loopback -round 600 -moves moves.txt",
-            "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png");
+            "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png -lobbyshot shots/lobby.png");
   if (pair.noWindow())
     GLTEST_NEED("the demo could not open its window: " + pair.both());
   ASSERT_NE(pair.status.find("host exit 0"), std::string::npos) << pair.both();
@@ -236,6 +247,12 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   EXPECT_EQ(pair.host.find("came late"), std::string::npos) << pair.both();
 
   demoNetCompareWithReference(pair.work / "guest/shots/last.png", "demo-net-reference.png", pair.both());
+  // The two-player window after the round: the game found, the chat history with both lines and the round's end.
+  // The port field and the address field show the port the host happened to get: they are left out.
+  demoNetCompareWithReference(pair.work / "guest/shots/lobby.png", "demo-net-lobby-reference.png", pair.both(),
+                              {{310, 74, 384, 108}, {78, 142, 302, 176}});
+  if (const char* out = std::getenv("VORANT_DEMO_REFERENCE_OUT"); out && *out)
+    GTEST_SKIP() << "reference pictures written";
 }
 
 // Sessions that end badly end on the start screen with a clear message, never in a crash or a hang: a guest whose

@@ -29,8 +29,10 @@ new GuiControlProfile(DemoCheckProfile) {
 };
 // A dialog's full-window root: nothing beneath it takes the mouse while it shows.
 new GuiControlProfile(DemoDialogProfile) { modal = true; };
+// A button that cannot be pressed now (setActive(false)) shows its text in fontColorNA.
 new GuiControlProfile(DemoButtonProfile) {
-   fontType = "Arial"; fontSize = 20; fontColor = "20 30 20"; fontColorHL = "0 0 0"; justify = "center";
+   fontType = "Arial"; fontSize = 20; fontColor = "20 30 20"; fontColorHL = "0 0 0"; fontColorNA = "150 130 70";
+   justify = "center";
    opaque = true; fillColor = "230 200 90"; fillColorHL = "255 230 130"; border = 1; borderColor = "60 50 20";
    borderColorHL = "255 255 255"; tab = true; canKeyFocus = true; modal = true;
 };
@@ -51,9 +53,10 @@ new GuiControlProfile(DemoTabProfile) {
    fontType = "Arial"; fontSize = 18; fontColor = "200 210 200"; fontColorHL = "255 255 255"; fontColorSEL = "255 214 90";
    opaque = false; fillColor = "44 78 58"; fillColorHL = "70 110 80"; modal = true; tab = true; canKeyFocus = true;
 };
+// A list draws the row under the mouse and the chosen row in fontColorHL, the chosen one on fillColorHL.
 new GuiControlProfile(DemoListProfile) {
    fontType = "Arial"; fontSize = 18; fontColor = "235 240 250"; fontColorHL = "255 214 90";
-   fontColorSEL = "20 20 20"; fillColorHL = "230 200 90"; tab = true; canKeyFocus = true; modal = true;
+   fontColorSEL = "20 20 20"; fillColorHL = "70 110 80"; tab = true; canKeyFocus = true; modal = true;
 };
 new GuiControlProfile(DemoScrollProfile) {
    opaque = true; fillColor = "34 66 48"; border = 1; borderColor = "60 90 70"; modal = true;

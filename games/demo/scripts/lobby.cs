@@ -71,12 +71,14 @@ new GuiControl(DemoLobbyDialog) {
    };
 };
 
-DemoChatView.attach(DemoChatLog);
-
 function demoShowLobby()
 {
+   // The chat view shows the history while the window is open (a control asleep lets go of its vector).
    if (!DemoLobbyDialog.isAwake())
+   {
       Canvas.pushDialog(DemoLobbyDialog);
+      DemoChatView.attach(DemoChatLog);
+   }
    DemoLobbyAddressField.setText($pref::Demo::Net::address);
    demoLobbyUpdate();
    demoLobbyShowChat();

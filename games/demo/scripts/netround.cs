@@ -62,6 +62,10 @@ function demoNetAddGuestCritter()
 // The garden as built, both critters in it, on the game screen. The garden file is the same on both sides.
 function demoNetPrepareRound()
 {
+   // What is left of a round before (the guest may still be looking at its end).
+   cancel($Demo::Net::backToLobby);
+   if ($Demo::Net::inRound)
+      demoNetEndRound();
    demoCloseLobby();
    DemoMenuKeys.pop();
    DemoKeys.pop();

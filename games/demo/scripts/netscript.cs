@@ -11,6 +11,7 @@
 //                    (the arrow keys held: x and y each -1, 0 or 1), "say <text>" (a chat line) or "leave" (the
 //                    game is closed). The host starts the round once the guest is there; at its end both print the
 //                    chat history, the guest writes its last frame to the file of -shot, and both quit.
+//   -lobbyshot <file> the scripted guest shows the two-player window after its last frame and writes it there too
 // The ticks are the host's round ticks. The guest sends a move early, named for its tick, so that the host applies
 // it on exactly that tick: the same files always give the same round.
 
@@ -44,6 +45,8 @@ function demoNetReadCommandLine()
          $pref::Demo::Net::port = $Game::argv[%i++];
       else if (%arg $= "-round" && %more)
          $Demo::roundTicks = $Game::argv[%i++];
+      else if (%arg $= "-lobbyshot" && %more)
+         $Demo::Net::lobbyShot = $Game::argv[%i++];
       else if (%arg $= "-moves" && %more)
          demoNetReadMoves($Game::argv[%i++]);
    }
@@ -66,8 +69,15 @@ function demoNetReadMoves(%file)
       %line = trim(%in.readLine());
       if (%line $= "" || getSubStr(%line, 0, 2) $= "//")
          continue;
-      $Demo::Net::scriptTick[$Demo::Net::scriptCount] = getWord(%line, 0);
-      $Demo::Net::scriptWhat[$Demo::Net::scriptCount] = getWords(%line, 1);
+      // Kept in tick order (lines of the same tick in file order).
+      %tick = getWord(%line, 0);
+      for (%i = $Demo::Net::scriptCount; %i > 0 && $Demo::Net::scriptTick[%i - 1] > %tick; %i--)
+      {
+         $Demo::Net::scriptTick[%i] = $Demo::Net::scriptTick[%i - 1];
+         $Demo::Net::scriptWhat[%i] = $Demo::Net::scriptWhat[%i - 1];
+      }
+      $Demo::Net::scriptTick[%i] = %tick;
+      $Demo::Net::scriptWhat[%i] = getWords(%line, 1);
       $Demo::Net::scriptCount++;
    }
    %in.close();
@@ -161,16 +171,32 @@ function demoNetScriptRoundOver()
    return true;
 }
 
-// The guest keeps its last frame, says goodbye and quits.
+// The guest keeps its last frame (and the two-player window's), says goodbye and quits.
 function demoNetScriptGuestDone()
 {
-   if ($Demo::shot !$= "")
+   demoNetScriptShot($Demo::shot, "the last frame");
+   if ($Demo::Net::lobbyShot $= "")
    {
-      screenShot($Demo::shot, "PNG");
-      echo(isFile($Demo::shot) ? "Demo: the last frame is in " @ $Demo::shot
-                               : "Demo: the last frame could not be written to " @ $Demo::shot);
+      demoNetScriptQuit();
+      return;
    }
+   demoShowMenu();
+   demoShowLobby();
+   schedule(500, 0, demoNetScriptLobbyDone);
+}
+
+function demoNetScriptLobbyDone()
+{
+   demoNetScriptShot($Demo::Net::lobbyShot, "the two-player window");
    demoNetScriptQuit();
+}
+
+function demoNetScriptShot(%file, %what)
+{
+   if (%file $= "")
+      return;
+   screenShot(%file, "PNG");
+   echo(isFile(%file) ? "Demo: " @ %what @ " is in " @ %file : "Demo: " @ %what @ " could not be written to " @ %file);
 }
 
 function demoNetScriptGuestLeft()
