@@ -1,7 +1,8 @@
 // Tile layers drawn through a scene window, from a script: a layer panned by half a cell with wrapping off and on,
 // a cell script that runs once however many frames show its cell, cells flipped each way (the layer itself never
-// flips), and a layer turned by 45 degrees. The test reads the frames back and looks at where the layer's cells
-// (and the corners of their images) are drawn.
+// flips), a layer turned by 45 degrees, the editing overlays, a blend colour over cells of two texture pages panned
+// by a fraction of a cell, and an active tile drawn in walk order between its neighbours. The test reads the
+// frames back and looks at where the layer's cells (and the corners of their images) are drawn.
 #include "VSX/vsxScreenshotTest.h"
 
 #include <cmath>
@@ -373,4 +374,56 @@ TEST(vsxTileLayerScreenshot, ABlendColourTintsEveryTileAndAFractionalPanMovesCel
   EXPECT_TRUE(vsxScreenshot::pixelIs(wrapped, toPixel(37, -15).x, toPixel(37, -15).y, red));
   // Row 1 stays empty.
   EXPECT_FALSE(vsxScreenshot::drawnNear(tinted, toPixel(0, 10).x, toPixel(0, 10).y));
+}
+
+TEST(vsxTileLayerScreenshot, AnActiveTileDrawsBetweenTheCellsBeforeAndAfterItInWalkOrder)
+{
+  TempDir project;
+  const auto writeSolid = [&](const char* file, const ColorI& colour) {
+    std::unique_ptr<GBitmap> image(vsxScriptRun::makeBitmap(8, 8, GBitmap::RGB, [&](U32, U32) { return colour; }));
+    vsxScriptRun::writePng(project, file, *image);
+  };
+  writeSolid("red.png", kRed);
+  writeSolid("green.png", kGreen);
+  writeSolid("blue.png", kBlue);
+  // A 3 x 1 layer of 20-unit cells (x -30..30): red, a gun turret showing green, blue. The turret turns its square
+  // towards (30, 30), by 135 degrees: its corners reach 14.1 units out along x, over both neighbours' near edges.
+  project.writeFile(
+      "main.cs",
+      vsxScreenshot::openCanvas(480, 360, "Tiles") +
+          "new vsxImageMapDatablock(Red) { imageName = \"red.png\"; imageMode = FULL; };\n"
+          "new vsxImageMapDatablock(Green) { imageName = \"green.png\"; imageMode = FULL; };\n"
+          "new vsxImageMapDatablock(Blue) { imageName = \"blue.png\"; imageMode = FULL; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          "$layer = Scene.getGlobalTileMap().createTileLayer(3, 1, 20, 20);\n"
+          "$layer.setSize(60, 20);\n"
+          "$layer.setStaticTile(0, 0, Red, 0);\n"
+          "$layer.setStaticTile(2, 0, Blue, 0);\n"
+          "$turret = $layer.setActiveTile(1, 0, vsxGunTurret);\n"
+          "$target = new vsxStaticSprite() { scenegraph = Scene; Position = \"30 30\"; Size = \"1 1\"; };\n"
+          "echo(\"turret \" @ $turret.setImageMap(Green, 0) @ \" \" @ $turret.setTrackObject($target));\n" +
+          vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
+          "function shoot() { screenShot(\"turret.png\", \"PNG\"); quit(); }\n"
+          "schedule(150, 0, shoot);\n");
+  std::string output;
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+  EXPECT_NE(output.find("turret 1 1"), std::string::npos) << output;
+
+  GBitmap frame;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "turret.png", frame)) << output;
+  ASSERT_EQ(frame.getWidth(), 480u);
+  const struct
+  {
+    F32 x;
+    ColorI colour;
+    const char* what;
+  } points[] = {{-20, kRed, "cell 0"},
+                {-12, kGreen, "the turret over the cell drawn before it"},
+                {0, kGreen, "the turret's own cell"},
+                {12, kBlue, "the cell drawn after the turret over it"},
+                {20, kBlue, "cell 2"}};
+  for (const auto& p : points) {
+    const PixelPoint at = toPixel(p.x, 0);
+    EXPECT_TRUE(vsxScreenshot::pixelIs(frame, at.x, at.y, p.colour)) << p.what;
+  }
 }
