@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the benchmark's sprite: a 32 x 32 RGBA PNG of a bunny-like shape on a transparent background, with
-half-transparent edges so that blending does real work. Usage: makeBunny.py out.png"""
+half-transparent edges so that blending does real work. Usage: makeBunny.py out.png [out.rgba]
+The second file, when named, holds the same pixels as raw RGBA bytes, rows from the top (for the GL floor)."""
 import struct
 import sys
 import zlib
@@ -20,7 +21,7 @@ def pixel(x, y):
     return (240, 230 - y * 2, 235, alpha)
 
 
-def main(path):
+def main(path, raw_path=None):
     rows = b""
     for y in range(32):
         rows += b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(32))
@@ -33,7 +34,10 @@ def main(path):
     png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
+    if raw_path:
+        with open(raw_path, "wb") as f:
+            f.write(b"".join(bytes(pixel(x, y)) for y in range(32) for x in range(32)))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)

@@ -1,6 +1,9 @@
 -- Bunnymark for LOVE 11: N moving, alpha-blended 32 x 32 sprites bouncing in an 800 x 600 window. The count grows
 -- until a frame takes longer than 1/60 s on average, then a bisection finds the largest count that holds 60 frames
--- per second. The same search runs in the engine's version (../vorant/main.cs); both print "bunnies N".
+-- per second. The same search runs in the engine's version (../vorant/main.cs) and in the raw GL floor
+-- (../floor/floor.c); all print "bunnies N".
+-- Arguments: the sprite's file, then its texture filter, "nearest" (the default here) or "linear" (bilinear, what
+-- LOVE uses when a program sets none). The filter is always set explicitly, so both sides filter alike.
 local W, H = 800, 600
 local image
 local bunnies = {}
@@ -30,6 +33,9 @@ end
 function love.load(arg)
   love.math.setRandomSeed(1234)
   image = love.graphics.newImage(arg[1] or "bunny.png")
+  local filter = arg[2] or "nearest"
+  image:setFilter(filter, filter)
+  print("filter " .. filter)
   setCount(100)
 end
 

@@ -1,0 +1,285 @@
+/* The floor of the bunnymark: what a plain GL program gets out of the same machine and driver. The same moving,
+ * alpha-blended 32 x 32 sprites in the same 800 x 600 window, with the same texture filter and the same search as
+ * the engine's and LOVE's versions, drawn the cheapest plain way: the positions are moved in C, written into one
+ * vertex buffer each frame and drawn with one call from a fixed index buffer, with the fixed-function pipeline the
+ * engine uses too. Like the engine it keeps at most one frame in flight (a fence waited for before the next
+ * frame's drawing).
+ *
+ * Usage: floor <bunny.rgba> [nearest|linear]   (the sprite as 32 x 32 RGBA bytes, rows from the top)
+ * Prints "count N fps F" for each step of the search and "bunnies N" at the end. */
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define W 800
+#define H 600
+#define SIZE 32
+
+/* Every GL entry point comes from SDL's look-up, so the program needs no GL library at link time. */
+#define GL_FUNCTIONS(X)                                                                                            \
+  X(void, glViewport, (GLint, GLint, GLsizei, GLsizei))                                                            \
+  X(void, glMatrixMode, (GLenum))                                                                                  \
+  X(void, glLoadIdentity, (void))                                                                                  \
+  X(void, glOrtho, (GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble))                                   \
+  X(void, glClearColor, (GLfloat, GLfloat, GLfloat, GLfloat))                                                      \
+  X(void, glClear, (GLbitfield))                                                                                   \
+  X(void, glEnable, (GLenum))                                                                                      \
+  X(void, glBlendFunc, (GLenum, GLenum))                                                                           \
+  X(void, glGenTextures, (GLsizei, GLuint*))                                                                       \
+  X(void, glBindTexture, (GLenum, GLuint))                                                                         \
+  X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))              \
+  X(void, glTexParameteri, (GLenum, GLenum, GLint))                                                                \
+  X(void, glTexEnvi, (GLenum, GLenum, GLint))                                                                      \
+  X(void, glPixelStorei, (GLenum, GLint))                                                                          \
+  X(void, glColor4f, (GLfloat, GLfloat, GLfloat, GLfloat))                                                         \
+  X(void, glEnableClientState, (GLenum))                                                                           \
+  X(void, glVertexPointer, (GLint, GLenum, GLsizei, const void*))                                                  \
+  X(void, glTexCoordPointer, (GLint, GLenum, GLsizei, const void*))                                                \
+  X(void, glDrawElements, (GLenum, GLsizei, GLenum, const void*))                                                  \
+  X(void, glFlush, (void))                                                                                         \
+  X(void, glFinish, (void))                                                                                        \
+  X(void, glGenBuffers, (GLsizei, GLuint*))                                                                        \
+  X(void, glBindBuffer, (GLenum, GLuint))                                                                          \
+  X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                                 \
+  X(GLsync, glFenceSync, (GLenum, GLbitfield))                                                                     \
+  X(GLenum, glClientWaitSync, (GLsync, GLbitfield, GLuint64))                                                      \
+  X(void, glDeleteSync, (GLsync))
+
+#define DECLARE(ret, name, args) static ret(APIENTRY* p_##name) args;
+GL_FUNCTIONS(DECLARE)
+#undef DECLARE
+
+static int loadGL(void)
+{
+#define LOAD(ret, name, args)                                                                                      \
+  p_##name = (ret(APIENTRY*) args)SDL_GL_GetProcAddress(#name);                                                    \
+  if (!p_##name) {                                                                                                 \
+    fprintf(stderr, "floor: no %s\n", #name);                                                                      \
+    return 0;                                                                                                      \
+  }
+  GL_FUNCTIONS(LOAD)
+#undef LOAD
+  return 1;
+}
+
+typedef struct {
+  float x, y, vx, vy;
+} Bunny;
+
+static Bunny* bunnies;
+static int count, capacity;
+static float* vertices;  /* x, y, u, v for four corners of each quad */
+static GLuint vertexBuffer, indexBuffer;
+static uint32_t seed = 1234;
+
+/* A fixed generator, so every run places the same sprites. */
+static float random01(void)
+{
+  seed = seed * 1664525u + 1013904223u;
+  return (float)(seed >> 8) / 16777216.0f;
+}
+
+static void reserve(int n)
+{
+  if (n <= capacity)
+    return;
+  int grown = capacity ? capacity : 1024;
+  while (grown < n)
+    grown *= 2;
+  bunnies = realloc(bunnies, sizeof(Bunny) * (size_t)grown);
+  vertices = realloc(vertices, sizeof(float) * 16 * (size_t)grown);
+  uint32_t* indices = malloc(sizeof(uint32_t) * 6 * (size_t)grown);
+  if (!bunnies || !vertices || !indices) {
+    fprintf(stderr, "floor: out of memory\n");
+    exit(1);
+  }
+  for (int i = 0; i < grown; i++) {
+    const uint32_t b = (uint32_t)i * 4;
+    const uint32_t q[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    memcpy(&indices[i * 6], q, sizeof(q));
+  }
+  p_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  p_glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(sizeof(uint32_t) * 6 * (size_t)grown), indices, GL_STATIC_DRAW);
+  free(indices);
+  capacity = grown;
+}
+
+static double phaseStart;
+static int frames, measuring, low, high = -1;
+
+static double now(void)
+{
+  return (double)SDL_GetPerformanceCounter() / (double)SDL_GetPerformanceFrequency();
+}
+
+static void setCount(int n)
+{
+  reserve(n);
+  for (; count < n; count++) {
+    Bunny* b = &bunnies[count];
+    b->x = random01() * (W - SIZE);
+    b->y = random01() * (H - SIZE);
+    b->vx = (random01() * 2 - 1) * 200;
+    b->vy = (random01() * 2 - 1) * 200;
+  }
+  count = n;
+  phaseStart = now();
+  frames = 0;
+  measuring = 0;
+}
+
+/* One step of the search; 0 when it has ended. */
+static int decide(double fps)
+{
+  if (fps >= 60)
+    low = count;
+  else
+    high = count;
+  int next;
+  if (high < 0)
+    next = count * 2;
+  else if (high - low <= fmax(low * 0.03, 25)) {
+    printf("bunnies %d\n", low);
+    return 0;
+  } else
+    next = (low + high) / 2;
+  printf("count %d fps %.1f\n", count, fps);
+  fflush(stdout);
+  setCount(next);
+  return 1;
+}
+
+static void update(float dt)
+{
+  for (int i = 0; i < count; i++) {
+    Bunny* b = &bunnies[i];
+    b->x += b->vx * dt;
+    b->y += b->vy * dt;
+    if (b->x < 0) { b->x = -b->x; b->vx = -b->vx; } else if (b->x > W - SIZE) { b->x = 2 * (W - SIZE) - b->x; b->vx = -b->vx; }
+    if (b->y < 0) { b->y = -b->y; b->vy = -b->vy; } else if (b->y > H - SIZE) { b->y = 2 * (H - SIZE) - b->y; b->vy = -b->vy; }
+  }
+}
+
+static void draw(void)
+{
+  float* v = vertices;
+  for (int i = 0; i < count; i++) {
+    const float x0 = bunnies[i].x, y0 = bunnies[i].y, x1 = x0 + SIZE, y1 = y0 + SIZE;
+    const float quad[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+    memcpy(v, quad, sizeof(quad));
+    v += 16;
+  }
+  p_glClear(GL_COLOR_BUFFER_BIT);
+  p_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  /* A fresh store each frame: the driver need not wait for the frame before that still reads the old one. */
+  p_glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(float) * 16 * (size_t)count), vertices, GL_STREAM_DRAW);
+  p_glVertexPointer(2, GL_FLOAT, 16, (const void*)0);
+  p_glTexCoordPointer(2, GL_FLOAT, 16, (const void*)8);
+  p_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  p_glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT, (const void*)0);
+}
+
+int main(int argc, char** argv)
+{
+  if (argc < 2) {
+    fprintf(stderr, "usage: floor <bunny.rgba> [nearest|linear]\n");
+    return 2;
+  }
+  const int linear = argc > 2 && strcmp(argv[2], "linear") == 0;
+  unsigned char pixels[SIZE * SIZE * 4];
+  FILE* file = fopen(argv[1], "rb");
+  if (!file || fread(pixels, 1, sizeof(pixels), file) != sizeof(pixels)) {
+    fprintf(stderr, "floor: cannot read %s as %d x %d RGBA\n", argv[1], SIZE, SIZE);
+    return 1;
+  }
+  fclose(file);
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    fprintf(stderr, "floor: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("bunnymark floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H,
+                                        SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : NULL;
+  if (!context || !loadGL()) {
+    fprintf(stderr, "floor: no GL: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(0);
+  printf("filter %s\n", linear ? "linear" : "nearest");
+
+  p_glViewport(0, 0, W, H);
+  p_glMatrixMode(GL_PROJECTION);
+  p_glLoadIdentity();
+  p_glOrtho(0, W, H, 0, -1, 1);
+  p_glMatrixMode(GL_MODELVIEW);
+  p_glLoadIdentity();
+  p_glClearColor(0, 0, 0, 1);
+  GLuint texture;
+  p_glGenTextures(1, &texture);
+  p_glBindTexture(GL_TEXTURE_2D, texture);
+  p_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  p_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  p_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  p_glEnable(GL_TEXTURE_2D);
+  p_glEnable(GL_BLEND);
+  p_glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  p_glColor4f(1, 1, 1, 1);
+  p_glEnableClientState(GL_VERTEX_ARRAY);
+  p_glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  p_glGenBuffers(1, &vertexBuffer);
+  p_glGenBuffers(1, &indexBuffer);
+
+  setCount(100);
+  GLsync inFlight = NULL;
+  double last = now();
+  /* Bounded: the search ends by itself; a minute is far more than it needs. */
+  const double deadline = last + 60;
+  for (int running = 1; running;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+      if (event.type == SDL_QUIT)
+        running = 0;
+    const double t = now();
+    update((float)(t - last));
+    last = t;
+    if (inFlight) {
+      p_glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 2000000000ull);
+      p_glDeleteSync(inFlight);
+    }
+    draw();
+    SDL_GL_SwapWindow(window);
+    inFlight = p_glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    p_glFlush();
+    frames++;
+
+    const double at = now();
+    if (!measuring && at - phaseStart >= 0.5) {
+      measuring = 1;
+      phaseStart = at;
+      frames = 0;
+    } else if (measuring && at - phaseStart >= 1.0)
+      running = decide(frames / (at - phaseStart)) && running;
+    if (at > deadline) {
+      fprintf(stderr, "floor: the search did not end in time\n");
+      running = 0;
+    }
+  }
+  p_glFinish();
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  free(bunnies);
+  free(vertices);
+  return 0;
+}
