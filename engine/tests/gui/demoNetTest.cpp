@@ -311,3 +311,23 @@ TEST(DemoNet, AJoinThatNobodyAnswersEndsOnTheStartScreen)
   EXPECT_NE(at, std::string::npos) << pair.both();
   EXPECT_NE(pair.guest.find("Demo: the start screen", at), std::string::npos) << pair.both();
 }
+
+// A guest that closes its game in the middle of a round ends the round on the host, which goes back to the start
+// screen and the two-player window, says who left in the chat history, and waits for another player.
+TEST(DemoNet, AGuestGoneMidRoundEndsTheRoundOnTheHost)
+{
+  DemoPair pair;
+  pair.work.writeFile("host/moves.txt", "0 move 1 0\n");
+  pair.work.writeFile("guest/moves.txt", "30 move 0 1\n100 leave\n");
+  pair.play("-host -port 0 -loopback -round 600 -moves moves.txt", "-join 127.0.0.1:@PORT@ -loopback -moves moves.txt");
+  if (pair.noWindow())
+    GLTEST_NEED("the demo could not open its window: " + pair.both());
+  EXPECT_NE(pair.status.find("host exit 0"), std::string::npos) << pair.both();
+  EXPECT_NE(pair.status.find("guest exit 0"), std::string::npos) << pair.both();
+  const size_t at = pair.host.find("Demo: Bob left the game: The guest left.");
+  ASSERT_NE(at, std::string::npos) << pair.both();
+  EXPECT_NE(pair.host.find("Demo: the start screen", at), std::string::npos) << pair.both();
+  EXPECT_NE(pair.host.find("Demo: chat history 1: * Bob left the game: The guest left.", at), std::string::npos)
+    << pair.both();
+  EXPECT_EQ(pair.host.find("round is over"), std::string::npos) << pair.both();
+}

@@ -84,7 +84,8 @@ function demoNetPrepareRound()
    $Demo::Net::inRound = true;
 }
 
-// Objects of the round that the garden file does not hold.
+// The end of a round on this side: the garden stands still, and the guest's critter (which the garden file does not
+// hold) goes.
 function demoNetEndRound()
 {
    $Demo::Net::inRound = false;
@@ -200,7 +201,7 @@ function clientCmdRoundStart(%ticks, %objects)
 {
    if ($Demo::Net::role !$= "guest")
       return;
-   $Demo::roundTicks = %ticks;
+   // %ticks, the round's length, is for information: the host keeps the clock and says when the round is over.
    demoNetPrepareRound();
    if (%objects != $Demo::Net::objects)
       echo("Demo: the host's garden holds " @ %objects @ " moving objects, this one " @ $Demo::Net::objects);
