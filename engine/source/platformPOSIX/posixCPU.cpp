@@ -54,13 +54,28 @@ Processor::CpuidResult probeProcessor()
 U32 timeProcessorClock()
 {
 #ifdef VORANT_HAVE_CPUID
-  const F64 start = monotonicSeconds();
-  const U64 startTicks = __rdtsc();
-  F64 now = start;
-  while (now - start < TimingWindowSeconds)
-    now = monotonicSeconds();
-  const U64 endTicks = __rdtsc();
-  return Processor::timedMhz(endTicks - startTicks, now - start);
+  // A window the scheduler interrupted (between reading the clock and the counter, say) measures the counter over
+  // a shorter time than the clock says, and a loaded machine then reports a clock of a few megahertz. Such a window
+  // overruns its length; it is measured again, and the shortest of a few tries is kept.
+  U64 bestTicks = 0;
+  F64 bestSeconds = 0.0, bestSpan = 0.0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const F64 start = monotonicSeconds();
+    const U64 startTicks = __rdtsc();
+    F64 now = start;
+    while (now - start < TimingWindowSeconds)
+      now = monotonicSeconds();
+    const U64 endTicks = __rdtsc();
+    const F64 span = monotonicSeconds() - start;
+    if (attempt == 0 || span < bestSpan) {
+      bestTicks = endTicks - startTicks;
+      bestSeconds = now - start;
+      bestSpan = span;
+    }
+    if (bestSpan < 2.0 * TimingWindowSeconds)
+      break;
+  }
+  return Processor::timedMhz(bestTicks, bestSeconds);
 #else
   return 0;
 #endif
