@@ -51,11 +51,47 @@ inline bool keyLess(F32 a, F32 b)
 F32 sortPointX(const vsxSceneObject* o) { return o->getPosition().x + o->getSortPoint().x * o->getHalfSize().x; }
 F32 sortPointY(const vsxSceneObject* o) { return o->getPosition().y + o->getSortPoint().y * o->getHalfSize().y; }
 
-bool lessLayerOrder(const vsxSceneObject* a, const vsxSceneObject* b) { return a->getLayerOrder() < b->getLayerOrder(); }
-bool lessY(const vsxSceneObject* a, const vsxSceneObject* b) { return keyLess(sortPointY(a), sortPointY(b)); }
-bool lessX(const vsxSceneObject* a, const vsxSceneObject* b) { return keyLess(sortPointX(a), sortPointX(b)); }
-bool greaterY(const vsxSceneObject* a, const vsxSceneObject* b) { return keyLess(-sortPointY(a), -sortPointY(b)); }
-bool greaterX(const vsxSceneObject* a, const vsxSceneObject* b) { return keyLess(-sortPointX(a), -sortPointX(b)); }
+// A layer's objects are sorted as (key, object) pairs, the key read once per object. The comparisons see the
+// same keys in the same places as a sort of the objects by those keys would, so the sort moves the entries
+// just as it would have moved the objects.
+template <class Key> struct SortEntry
+{
+  Key key;
+  vsxSceneObject* object;
+};
+
+template <class Key, class KeyOf, class Less>
+void sortByKey(Vector<vsxSceneObject*>& list, std::vector<SortEntry<Key>>& entries, KeyOf keyOf, Less less)
+{
+  entries.resize(list.size());
+  for (U32 i = 0; i < list.size(); i++)
+    entries[i] = {keyOf(list[i]), list[i]};
+  std::sort(entries.begin(), entries.end(),
+            [less](const SortEntry<Key>& a, const SortEntry<Key>& b) { return less(a.key, b.key); });
+  for (U32 i = 0; i < list.size(); i++)
+    list[i] = entries[i].object;
+}
+
+void sortLayer(Vector<vsxSceneObject*>& list, S32 mode)
+{
+  // Used only while sorting, never across a render call, so nested scene drawing may share it.
+  static std::vector<SortEntry<F32>> axisEntries;
+  static std::vector<SortEntry<S32>> orderEntries;
+  switch (mode) {
+  case vsxSceneGraph::SortYAxis: sortByKey(list, axisEntries, sortPointY, keyLess); break;
+  case vsxSceneGraph::SortXAxis: sortByKey(list, axisEntries, sortPointX, keyLess); break;
+  case vsxSceneGraph::SortNegativeYAxis:
+    sortByKey(list, axisEntries, [](const vsxSceneObject* o) { return -sortPointY(o); }, keyLess);
+    break;
+  case vsxSceneGraph::SortNegativeXAxis:
+    sortByKey(list, axisEntries, [](const vsxSceneObject* o) { return -sortPointX(o); }, keyLess);
+    break;
+  default:
+    sortByKey(list, orderEntries, [](const vsxSceneObject* o) { return o->getLayerOrder(); },
+              [](S32 a, S32 b) { return a < b; });
+    break;
+  }
+}
 } // namespace
 
 vsxSceneGraph* vsxSceneGraph::getSceneGraphUnderConstruction() { return sSceneGraphUnderConstruction; }
@@ -666,15 +702,7 @@ void vsxSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
         continue;
       if (mUseLayerSorting && list.size() > 1) {
         PROFILE_SCOPE(VSX_vsxSceneGraph_layerSorting);
-        bool (*compare)(const vsxSceneObject*, const vsxSceneObject*) = &lessLayerOrder;
-        switch (mLayerSortMode[layer]) {
-        case SortYAxis: compare = &lessY; break;
-        case SortXAxis: compare = &lessX; break;
-        case SortNegativeYAxis: compare = &greaterY; break;
-        case SortNegativeXAxis: compare = &greaterX; break;
-        default: break;
-        }
-        std::sort(list.begin(), list.end(), compare);
+        sortLayer(list, mLayerSortMode[layer]);
         stats->sortedObjects += list.size();
       }
       for (U32 i = 0; i < list.size(); i++) {
