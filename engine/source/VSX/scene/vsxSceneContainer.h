@@ -27,8 +27,8 @@ struct vsxContainerBounds
 template <class Object> struct vsxSceneBinReferenceT
 {
   vsxSceneBinReferenceT* next; ///< next reference in the same bin
-  /// The object's collision area box as last filed: queries reject most candidates by it without reading the
-  /// object itself.
+  /// A box around the object's collision area box (the same in all its references): queries reject most
+  /// candidates by it without reading the object itself, and test the object's own box for the rest.
   vsxContainerBounds bounds;
   Object* object;
   vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
@@ -47,6 +47,8 @@ template <class Object> struct vsxContainerLinkT
   /// Where the box's edges may go without changing that range: left edge, right edge, top edge, bottom edge,
   /// each as [low, high]. An edge whose window is empty (low > high) always makes the range be worked out anew.
   F32 edgeWindows[8] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  /// The box its references hold.
+  vsxContainerBounds refBounds = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 template <class Object> class vsxSceneContainerT
@@ -111,6 +113,8 @@ private:
   void getEdgeWindows(F32 a, F32 b, S32 first, S32 last, F32* windows) const;
   /// The window around v in which every value falls in v's bin, or the empty window when it cannot be proven.
   void getEdgeWindow(F32 v, F32* window) const;
+  /// The box references hold for an object's box: a little larger, so that small moves leave it valid.
+  vsxContainerBounds widenedBounds(const RectF& box) const;
   /// True when the box lies within the link's edge windows, so that its bin range is the one stored.
   static bool staysInBins(const vsxContainerLinkT<Object>& link, const RectF& box, F32 gridExtent);
   /// Files a binned object by its range; its references come first from spare (a chain through nextObjectRef,

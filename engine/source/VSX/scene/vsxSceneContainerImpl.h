@@ -268,7 +268,7 @@ void vsxSceneContainerT<Object>::insertReference(Object* object, Reference*& hea
   else
     ref = allocateReference();
   ref->object = object;
-  ref->bounds = vsxContainerDetail::boundsOf(object->getCollisionAreaRect());
+  ref->bounds = link.refBounds;
   ref->previousLink = &head;
   ref->next = head;
   if (head)
@@ -304,6 +304,7 @@ void vsxSceneContainerT<Object>::fileInBins(Object* object, bool finite, const R
 {
   vsxContainerLinkT<Object>& link = object->getContainerLink();
   link.firstRef = nullptr;
+  link.refBounds = widenedBounds(object->getCollisionAreaRect());
   if (!finite) {
     // A box that is not finite is kept where every query looks, and no query's box test admits it. Its range
     // is one no finite box has.
@@ -418,10 +419,23 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
       getEdgeWindows(box.point.y, box.point.y + box.extent.y, range.minRow, range.maxRow, link.edgeWindows + 4);
     }
   }
-  // Same bins; the box the references keep follows the object.
+  // Same bins. The box the references keep follows the object once it is no longer inside it.
   const vsxContainerBounds bounds = vsxContainerDetail::boundsOf(box);
+  const vsxContainerBounds& kept = link.refBounds;
+  if (bounds.minX >= kept.minX && bounds.minY >= kept.minY && bounds.maxX <= kept.maxX && bounds.maxY <= kept.maxY)
+    return;
+  link.refBounds = widenedBounds(box);
   for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
-    ref->bounds = bounds;
+    ref->bounds = link.refBounds;
+}
+
+template <class Object> vsxContainerBounds vsxSceneContainerT<Object>::widenedBounds(const RectF& box) const
+{
+  // An eighth of a bin each way: a moving object rewrites its references every few ticks rather than every
+  // tick. Subtracting from the low corner and adding to the high one never yields a smaller box.
+  const F32 slack = mBinSize * 0.125f;
+  const vsxContainerBounds exact = vsxContainerDetail::boundsOf(box);
+  return {exact.minX - slack, exact.minY - slack, exact.maxX + slack, exact.maxY + slack};
 }
 
 template <class Object> U32 vsxSceneContainerT<Object>::nextQueryStamp()
