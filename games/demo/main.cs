@@ -31,6 +31,7 @@
 //   -play <file>     plays such a journal back: the same game again, step for step
 //   -ticks <n>       ends the game after n scene ticks (of 32 ms)
 //   -shot <file>     writes the last frame to that file before leaving
+//   -host, -join, -find ...  start a two-player session at once (scripts/netscript.cs lists them)
 
 echo("Vorant demo starting; version " @ getVersionString());
 

@@ -116,11 +116,13 @@ function demoLobbyShowChat()
       DemoChatScroll.scrollToBottom();
 }
 
+// The name and the port typed are kept in the preferences.
 function demoLobbyHost()
 {
-   demoKeepName();
    DemoLobbyPortField.forceValidateText();
-   demoNetHost(demoNetPort());
+   %port = demoNetPort();
+   demoKeepName();
+   demoNetHost(%port);
 }
 
 function demoLobbyJoinTyped()

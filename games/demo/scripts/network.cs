@@ -142,6 +142,7 @@ function demoNetJoin(%address)
    }
    demoNetClose("");
    $pref::Demo::Net::address = %address;
+   demoSavePrefs();
    if (strpos(%address, ":") < 0)
       %address = %address @ ":" @ demoNetPort();
    // The guest's own port takes no connections and answers no queries.
