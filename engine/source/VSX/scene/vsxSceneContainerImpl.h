@@ -431,9 +431,12 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
 
 template <class Object> vsxContainerBounds vsxSceneContainerT<Object>::widenedBounds(const RectF& box) const
 {
-  // An eighth of a bin each way: a moving object rewrites its references every few ticks rather than every
-  // tick. Subtracting from the low corner and adding to the high one never yields a smaller box.
-  const F32 slack = mBinSize * 0.125f;
+  // A quarter of the object's smaller side each way, at most an eighth of a bin: a moving object rewrites its
+  // references every few ticks rather than every tick, and queries still reject most non-neighbours by them.
+  // Subtracting from the low corner and adding to the high one never yields a smaller box.
+  const F32 side = box.extent.x < box.extent.y ? box.extent.x : box.extent.y;
+  const F32 limit = mBinSize * 0.125f;
+  const F32 slack = side * 0.25f < limit ? (side > 0.0f ? side * 0.25f : 0.0f) : limit;
   const vsxContainerBounds exact = vsxContainerDetail::boundsOf(box);
   return {exact.minX - slack, exact.minY - slack, exact.maxX + slack, exact.maxY + slack};
 }
