@@ -180,6 +180,7 @@ const char* const kDemoNetHostMoves = "0 move 1 0\n"
                                       "560 move 0 0\n";
 const char* const kDemoNetGuestMoves = "30 move 0 -1\n"
                                        "60 say Hi, the guest here\n"
+                                       "70 say \x01" "1 Look <font:Arial:40>at\x03 this\n"
                                        "80 move 1 1\n"
                                        "170 move -1 0\n"
                                        "260 move 1 0\n"
@@ -236,10 +237,12 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   for (const auto& line : demoNetLinesAfter(pair.guest, "Demo: chat history "))
     if (line.find(": * ") == std::string::npos)
       guestSaid.push_back(line.substr(line.find(": ") + 2));
-  ASSERT_EQ(hostSaid.size(), 2u) << pair.both();
+  // A line with a tag's mark, markup and a colour byte arrives as plain text.
+  ASSERT_EQ(hostSaid.size(), 3u) << pair.both();
   EXPECT_EQ(hostSaid, guestSaid);
   EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Ann: Hello from the host"), hostSaid.end());
   EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Bob: Hi, the guest here"), hostSaid.end());
+  EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Bob: 1 Look at  this"), hostSaid.end());
   // The host heard the guest leave after the round.
   EXPECT_NE(pair.host.find("Demo: Bob left the game: The guest left."), std::string::npos) << pair.both();
   EXPECT_EQ(pair.host.find("Demo: a broken input"), std::string::npos) << pair.both();

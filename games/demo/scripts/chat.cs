@@ -44,6 +44,9 @@ function demoChatSend()
 
 function demoChatSay(%text)
 {
+   %text = demoNetCleanText(%text, $Demo::Chat::lineLength);
+   if (%text $= "")
+      return;
    if ($Demo::Net::role $= "host")
       demoChatSpread($pref::Demo::playerName, %text);
    else if ($Demo::Net::role $= "guest")

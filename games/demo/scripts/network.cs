@@ -26,12 +26,14 @@ $Demo::Net::role = "";
 $Demo::Net::guest = 0;
 $Demo::Net::server = 0;
 
-// Names and chat lines come from the other engine: plain text of a bounded length, no markup.
+// Names and chat lines come from the other engine: plain text of a bounded length, with no markup and no control
+// bytes (which would colour the text or read as a tag's mark).
+$Demo::Net::controlBytes = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f";
 function demoNetCleanText(%text, %length)
 {
+   for (%i = 0; %i < strlen($Demo::Net::controlBytes); %i++)
+      %text = strreplace(%text, getSubStr($Demo::Net::controlBytes, %i, 1), " ");
    %text = trim(stripMLControlChars(%text));
-   %text = strreplace(%text, "\t", " ");
-   %text = strreplace(%text, "\n", " ");
    if (strlen(%text) > %length)
       %text = getSubStr(%text, 0, %length);
    return %text;
