@@ -25,6 +25,20 @@ void DGLTexturedQuads::flush()
 {
   if (mRuns.empty())
     return;
+  if (mMode == ImmediateRuns) {
+    for (const Run& run : mRuns) {
+      glBindTexture(GL_TEXTURE_2D, run.texture);
+      glBegin(GL_QUADS);
+      for (U32 v = run.firstVertex; v < run.firstVertex + run.vertexCount; v++) {
+        const F32* vertex = &mVertices[v * 4];
+        glTexCoord2f(vertex[2], vertex[3]);
+        glVertex2f(vertex[0], vertex[1]);
+      }
+      glEnd();
+    }
+    clear();
+    return;
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glVertexPointer(2, GL_FLOAT, 16, mVertices.data());

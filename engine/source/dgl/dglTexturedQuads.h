@@ -15,6 +15,15 @@
 class DGLTexturedQuads
 {
 public:
+  /// How a flush hands the quads over: from vertex arrays (one draw call a run), or as one immediate-mode
+  /// GL_QUADS block a run (still one bind a run, for users with few quads a frame).
+  enum DrawMode
+  {
+    VertexArrays,
+    ImmediateRuns
+  };
+  explicit DGLTexturedQuads(DrawMode mode = VertexArrays) : mMode(mode) {}
+
   /// Quads held before add() draws what it holds by itself, so that a huge walk needs no huge buffer.
   static constexpr U32 MAX_QUADS = 4096;
 
@@ -40,6 +49,7 @@ private:
     U32 vertexCount;
   };
 
+  DrawMode mMode;
   /// x, y, u, v for each vertex, four vertices a quad. Kept between flushes: drawing a frame allocates nothing
   /// once the list has grown to the frame's size.
   std::vector<F32> mVertices;

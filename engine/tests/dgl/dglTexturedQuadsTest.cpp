@@ -1,5 +1,6 @@
 // Textured quads drawn through vertex arrays: what a flush asks of GL, seen through a stand-in driver that
-// records binds and draws and reads the vertices back from the arrays at each draw.
+// records binds and draws and reads the vertices back from the arrays at each draw (or from the immediate-mode
+// calls).
 #include "dgl/dglTexturedQuads.h"
 #include "platform/GLFunctionTable.h"
 
@@ -27,6 +28,9 @@ struct TexturedQuadsCalls
   GLsizei positionStride = 0, coordinateStride = 0;
   S32 arraysEnabled = 0;
   std::vector<TexturedQuadsDraw> draws;
+  /// Immediate mode: the block being drawn and the texture coordinate given last.
+  bool inBlock = false;
+  F32 coordinate[2] = {0, 0};
 };
 TexturedQuadsCalls gTexturedQuadsCalls;
 
@@ -63,6 +67,33 @@ void texturedQuadsDrawArrays(GLenum mode, GLint first, GLsizei count)
   calls.draws.push_back(draw);
 }
 
+void texturedQuadsBegin(GLenum mode)
+{
+  TexturedQuadsCalls& calls = gTexturedQuadsCalls;
+  ++calls.total;
+  EXPECT_FALSE(calls.inBlock);
+  calls.inBlock = true;
+  calls.draws.push_back(TexturedQuadsDraw{calls.bound, mode, {}});
+}
+void texturedQuadsEnd()
+{
+  ++gTexturedQuadsCalls.total;
+  EXPECT_TRUE(gTexturedQuadsCalls.inBlock);
+  gTexturedQuadsCalls.inBlock = false;
+}
+void texturedQuadsTexCoord(GLfloat u, GLfloat v)
+{
+  gTexturedQuadsCalls.coordinate[0] = u;
+  gTexturedQuadsCalls.coordinate[1] = v;
+}
+void texturedQuadsVertex(GLfloat x, GLfloat y)
+{
+  TexturedQuadsCalls& calls = gTexturedQuadsCalls;
+  ASSERT_TRUE(calls.inBlock);
+  calls.draws.back().vertices.insert(calls.draws.back().vertices.end(),
+                                     {x, y, calls.coordinate[0], calls.coordinate[1]});
+}
+
 class DGLTexturedQuadsTest : public ::testing::Test
 {
 protected:
@@ -76,6 +107,10 @@ protected:
     t.glVertexPointerActive = &texturedQuadsVertexPointer;
     t.glTexCoordPointerActive = &texturedQuadsCoordinatePointer;
     t.glDrawArraysActive = &texturedQuadsDrawArrays;
+    t.glBeginActive = &texturedQuadsBegin;
+    t.glEndActive = &texturedQuadsEnd;
+    t.glTexCoord2fActive = &texturedQuadsTexCoord;
+    t.glVertex2fActive = &texturedQuadsVertex;
     gTexturedQuadsCalls = TexturedQuadsCalls();
   }
   void TearDown() override { unloadGLFunctionTable(); }
@@ -168,4 +203,29 @@ TEST_F(DGLTexturedQuadsTest, AFullListDrawsWhatItHoldsBeforeTakingMore)
   quads.clear();
   quads.flush();
   EXPECT_EQ(gTexturedQuadsCalls.draws.size(), 2u);
+}
+
+TEST_F(DGLTexturedQuadsTest, ImmediateRunsAreOneBindAndOneQuadsBlockARunWithTheSameVertices)
+{
+  // The same quads either way: what differs is only how they reach the GL.
+  DGLTexturedQuads arrays, immediate(DGLTexturedQuads::ImmediateRuns);
+  const U32 textures[] = {4, 4, 6};
+  for (U32 i = 0; i < 3; i++) {
+    addUnitQuad(arrays, textures[i], F32(i));
+    addUnitQuad(immediate, textures[i], F32(i));
+  }
+  arrays.flush();
+  const std::vector<TexturedQuadsDraw> fromArrays = gTexturedQuadsCalls.draws;
+  gTexturedQuadsCalls.draws.clear();
+  immediate.flush();
+  const std::vector<TexturedQuadsDraw>& blocks = gTexturedQuadsCalls.draws;
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(fromArrays.size(), 2u);
+  for (U32 i = 0; i < 2; i++) {
+    EXPECT_EQ(blocks[i].mode, GLenum(GL_QUADS)) << "run " << i;
+    EXPECT_EQ(blocks[i].texture, fromArrays[i].texture) << "run " << i;
+    EXPECT_EQ(blocks[i].vertices, fromArrays[i].vertices) << "run " << i;
+  }
+  EXPECT_EQ(gTexturedQuadsCalls.arraysEnabled, 0) << "no arrays in immediate mode";
+  EXPECT_TRUE(immediate.isEmpty());
 }
