@@ -113,8 +113,9 @@ private:
   void getEdgeWindows(F32 a, F32 b, S32 first, S32 last, F32* windows) const;
   /// The window around v in which every value falls in v's bin, or the empty window when it cannot be proven.
   void getEdgeWindow(F32 v, F32* window) const;
-  /// The box references hold for an object's box: a little larger, so that small moves leave it valid.
-  vsxContainerBounds widenedBounds(const RectF& box) const;
+  /// The box references hold for an object's box: a little larger when it moves, so that small moves leave it
+  /// valid.
+  vsxContainerBounds widenedBounds(Object* object, const RectF& box) const;
   /// True when the box lies within the link's edge windows, so that its bin range is the one stored.
   static bool staysInBins(const vsxContainerLinkT<Object>& link, const RectF& box, F32 gridExtent);
   /// Files a binned object by its range; its references come first from spare (a chain through nextObjectRef,

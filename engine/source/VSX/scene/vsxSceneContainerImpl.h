@@ -304,7 +304,7 @@ void vsxSceneContainerT<Object>::fileInBins(Object* object, bool finite, const R
 {
   vsxContainerLinkT<Object>& link = object->getContainerLink();
   link.firstRef = nullptr;
-  link.refBounds = widenedBounds(object->getCollisionAreaRect());
+  link.refBounds = widenedBounds(object, object->getCollisionAreaRect());
   if (!finite) {
     // A box that is not finite is kept where every query looks, and no query's box test admits it. Its range
     // is one no finite box has.
@@ -424,19 +424,22 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
   const vsxContainerBounds& kept = link.refBounds;
   if (bounds.minX >= kept.minX && bounds.minY >= kept.minY && bounds.maxX <= kept.maxX && bounds.maxY <= kept.maxY)
     return;
-  link.refBounds = widenedBounds(box);
+  link.refBounds = widenedBounds(object, box);
   for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
     ref->bounds = link.refBounds;
 }
 
-template <class Object> vsxContainerBounds vsxSceneContainerT<Object>::widenedBounds(const RectF& box) const
+template <class Object>
+vsxContainerBounds vsxSceneContainerT<Object>::widenedBounds(Object* object, const RectF& box) const
 {
-  // A quarter of the object's smaller side each way, at most an eighth of a bin: a moving object rewrites its
-  // references every few ticks rather than every tick, and queries still reject most non-neighbours by them.
-  // Subtracting from the low corner and adding to the high one never yields a smaller box.
-  const F32 side = box.extent.x < box.extent.y ? box.extent.x : box.extent.y;
+  // As far as the object's body goes in four ticks, at most an eighth of a bin, each way: a moving object
+  // rewrites its references every few ticks rather than every tick, while one at rest keeps its own box, so
+  // that queries among close neighbours (a pile) stay selective. Subtracting from the low corner and adding to
+  // the high one never yields a smaller box.
+  const vsxVector& velocity = object->getParentPhysics().getLinearVelocity();
+  const F32 reach = (std::fabs(velocity.x) + std::fabs(velocity.y)) * 0.128f;
   const F32 limit = mBinSize * 0.125f;
-  const F32 slack = side * 0.25f < limit ? (side > 0.0f ? side * 0.25f : 0.0f) : limit;
+  const F32 slack = reach < limit ? reach : limit;
   const vsxContainerBounds exact = vsxContainerDetail::boundsOf(box);
   return {exact.minX - slack, exact.minY - slack, exact.maxX + slack, exact.maxY + slack};
 }
