@@ -11,7 +11,7 @@
 #include "../platform/tempDir.h"
 #include "../VSX/vsxScriptRun.h"
 #include "core/fileStream.h"
-#include "dgl/gBitmap.h"
+#include "demoReferencePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,6 @@ std::string readText(const std::string& path)
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool readPNG(const std::string& path, GBitmap& bitmap)
-{
-  FileStream stream;
-  return stream.open(path.c_str(), FileStream::Read) && bitmap.readPNG(stream);
 }
 
 std::string run(const std::string& command, int& status)
@@ -95,35 +89,8 @@ void playBackToReference(const RecordedGame& game)
   for (const char* line : game.absentLines)
     EXPECT_EQ(output.find(line), std::string::npos) << line << "\n" << output;
 
-  GBitmap frame;
-  ASSERT_TRUE(readPNG(work / "shots/last.png", frame)) << output;
-  ASSERT_EQ(frame.getWidth(), 800u);
-  ASSERT_EQ(frame.getHeight(), 600u);
-  const std::string name = std::string(game.folder) + "-reference.png";
-  if (const char* out = std::getenv("VORANT_DEMO_REFERENCE_OUT"); out && *out)
-  {
-    FileStream stream;
-    ASSERT_TRUE(stream.open((std::string(out) + "/" + name).c_str(), FileStream::Write));
-    ASSERT_TRUE(frame.writePNG(stream, true));
-    GTEST_SKIP() << "reference picture written to " << out << "/" << name;
-  }
-  GBitmap reference;
-  ASSERT_TRUE(readPNG(vsxScriptRun::sourceRoot() + "/engine/tests/demo/" + name, reference));
-  ASSERT_EQ(reference.getWidth(), frame.getWidth());
-  ASSERT_EQ(reference.getHeight(), frame.getHeight());
-  U32 missed = 0, firstX = 0, firstY = 0;
-  for (U32 y = 0; y < frame.getHeight(); ++y)
-    for (U32 x = 0; x < frame.getWidth(); ++x)
-    {
-      const U8* a = frame.getAddress(S32(x), S32(y));
-      const U8* b = reference.getAddress(S32(x), S32(y));
-      bool near = true;
-      for (U32 c = 0; c < 3; ++c)
-        near = near && std::abs(int(a[c]) - int(b[c])) <= 8;
-      if (!near && missed++ == 0)
-        firstX = x, firstY = y;
-    }
-  EXPECT_LE(missed, 200u) << "first different pixel at " << firstX << "," << firstY << "\n" << output;
+  if (demoCompareWithReference(work / "shots/last.png", std::string(game.folder) + "-reference.png", output))
+    GTEST_SKIP() << "reference picture written";
 }
 
 } // namespace

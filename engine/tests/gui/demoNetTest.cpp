@@ -7,7 +7,7 @@
 #include "../platform/tempDir.h"
 #include "../VSX/vsxScriptRun.h"
 #include "core/fileStream.h"
-#include "dgl/gBitmap.h"
+#include "demoReferencePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,57 +116,6 @@ struct DemoPair
   std::string both() const { return status + "\n==== host\n" + host + "\n==== guest\n" + guest; }
 };
 
-bool demoNetReadPNG(const std::string& path, GBitmap& bitmap)
-{
-  FileStream stream;
-  return stream.open(path.c_str(), FileStream::Read) && bitmap.readPNG(stream);
-}
-
-/// A rectangle of a picture left out of the comparison: from (x0, y0) up to but not including (x1, y1).
-struct DemoNetSkip
-{
-  U32 x0, y0, x1, y1;
-};
-
-// As for the game's recorded journal: a pixel matches when every channel is within 8 of the reference, and at most
-// 200 pixels may miss. A ball a pixel away from where it should be misses more.
-void demoNetCompareWithReference(const std::string& shot, const std::string& name, const std::string& context,
-                                 const std::vector<DemoNetSkip>& skip = {})
-{
-  GBitmap frame;
-  ASSERT_TRUE(demoNetReadPNG(shot, frame)) << context;
-  ASSERT_EQ(frame.getWidth(), 800u);
-  ASSERT_EQ(frame.getHeight(), 600u);
-  if (const char* out = std::getenv("VORANT_DEMO_REFERENCE_OUT"); out && *out)
-  {
-    FileStream stream;
-    ASSERT_TRUE(stream.open((std::string(out) + "/" + name).c_str(), FileStream::Write));
-    ASSERT_TRUE(frame.writePNG(stream, true));
-    std::printf("reference picture written to %s/%s\n", out, name.c_str());
-    return;
-  }
-  GBitmap reference;
-  ASSERT_TRUE(demoNetReadPNG(vsxScriptRun::sourceRoot() + "/engine/tests/demo/" + name, reference));
-  ASSERT_EQ(reference.getWidth(), frame.getWidth());
-  ASSERT_EQ(reference.getHeight(), frame.getHeight());
-  U32 missed = 0, firstX = 0, firstY = 0;
-  for (U32 y = 0; y < frame.getHeight(); ++y)
-    for (U32 x = 0; x < frame.getWidth(); ++x)
-    {
-      if (std::any_of(skip.begin(), skip.end(),
-                      [&](const DemoNetSkip& s) { return x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1; }))
-        continue;
-      const U8* a = frame.getAddress(S32(x), S32(y));
-      const U8* b = reference.getAddress(S32(x), S32(y));
-      bool near = true;
-      for (U32 c = 0; c < 3; ++c)
-        near = near && std::abs(int(a[c]) - int(b[c])) <= 8;
-      if (!near && missed++ == 0)
-        firstX = x, firstY = y;
-    }
-  EXPECT_LE(missed, 200u) << "first different pixel at " << firstX << "," << firstY << "\n" << context;
-}
-
 // Both players' parts of the scripted round: each moves its critter about and says something in the chat. The
 // guest's moves start well after the round does, so that each reaches the host before its tick.
 const char* const kDemoNetHostMoves = "0 move 1 0\n"
@@ -249,10 +198,10 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   // A move that reached the host after its tick makes another round than the reference's (a machine too slow).
   EXPECT_EQ(pair.host.find("came late"), std::string::npos) << pair.both();
 
-  demoNetCompareWithReference(pair.work / "guest/shots/last.png", "demo-net-reference.png", pair.both());
+  demoCompareWithReference(pair.work / "guest/shots/last.png", "demo-net-reference.png", pair.both());
   // The two-player window after the round: the game found, the chat history with both lines and the round's end.
   // The port field and the address field show the port the host happened to get: they are left out.
-  demoNetCompareWithReference(pair.work / "guest/shots/lobby.png", "demo-net-lobby-reference.png", pair.both(),
+  demoCompareWithReference(pair.work / "guest/shots/lobby.png", "demo-net-lobby-reference.png", pair.both(),
                               {{310, 74, 384, 108}, {78, 142, 302, 176}});
   if (const char* out = std::getenv("VORANT_DEMO_REFERENCE_OUT"); out && *out)
     GTEST_SKIP() << "reference pictures written";
