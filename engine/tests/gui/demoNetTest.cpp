@@ -64,7 +64,10 @@ struct DemoPair
   {
     const std::string game = vsxScriptRun::sourceRoot() + "/games/demo";
     const std::string copy = "cp -R '" + game + "/.' '" + work.path() + "/host' && cp -R '" + game + "/.' '" +
-                             work.path() + "/guest'";
+                             work.path() + "/guest'" +
+                             // Scripts compiled by an earlier run in the source folder would be newer than the
+                             // copied sources and run instead of them.
+                             " && find '" + work.path() + "' -name '*.dso' -delete";
     EXPECT_EQ(0, std::system(("mkdir -p '" + work.path() + "/host' '" + work.path() + "/guest' && " + copy).c_str()));
     work.writeFile("host/.userdata/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Ann\";\n");
     work.writeFile("guest/.userdata/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Bob\";\n");
