@@ -76,7 +76,9 @@ struct DemoPair
   /// Runs both; `hostGrace` is how long (seconds) the host may run on after the guest has quit.
   void play(const std::string& hostArgs, const std::string& guestArgs, const char* hostGrace = "")
   {
-    const std::string command = std::string(hostGrace[0] ? std::string("DEMO_PAIR_HOST_GRACE=") + hostGrace + " "
+    // A minute's round and the start-up of two engines under the sanitizers: each gets 150 seconds at most.
+    const std::string command = std::string("VORANT_SCRIPT_TIMEOUT=150 ") +
+                                std::string(hostGrace[0] ? std::string("DEMO_PAIR_HOST_GRACE=") + hostGrace + " "
                                                          : std::string()) +
                                 vsxScriptRun::sourceRoot() + "/tools/run-demo-pair.sh " + VORANT_BINARY + " '" +
                                 work.path() + "' '" + hostArgs + "' '" + guestArgs + "' 2>&1";
@@ -129,7 +131,16 @@ const char* const kDemoNetHostMoves = "0 move 1 0\n"
                                       "330 move 1 1\n"
                                       "420 move 0 0\n"
                                       "500 move -1 -1\n"
-                                      "560 move 0 0\n";
+                                      "560 move 0 0\n"
+                                      "700 move 1 0\n"
+                                      "820 move 0 1\n"
+                                      "950 move -1 1\n"
+                                      "1100 move 0 -1\n"
+                                      "1250 move 1 -1\n"
+                                      "1400 say Nearly over\n"
+                                      "1420 move -1 0\n"
+                                      "1600 move 0 1\n"
+                                      "1750 move 0 0\n";
 const char* const kDemoNetGuestMoves = "30 move 0 -1\n"
                                        "60 say Hi, the guest here\n"
                                        "70 say \x01" "1 Look <font:Arial:40>at\x03 this\n"
@@ -138,12 +149,20 @@ const char* const kDemoNetGuestMoves = "30 move 0 -1\n"
                                        "260 move 1 0\n"
                                        "360 move 0 1\n"
                                        "450 move -1 -1\n"
-                                       "540 move 0 0\n";
+                                       "540 move 0 0\n"
+                                       "650 move 0 1\n"
+                                       "780 move 1 0\n"
+                                       "900 move -1 -1\n"
+                                       "1050 move 1 1\n"
+                                       "1200 move -1 0\n"
+                                       "1350 move 0 -1\n"
+                                       "1500 move 1 0\n"
+                                       "1700 move 0 0\n";
 
 } // namespace
 
-// The guest finds the host by a LAN query (aimed at 127.0.0.1) and joins it; the host starts a round of 600 ticks
-// (a scripted minute shortened to about 20 seconds). Both end with the same score and the balls and critters in the
+// The guest finds the host by a LAN query (aimed at 127.0.0.1) and joins it; the host starts a round of a minute
+// (1875 ticks). Both end with the same score and the balls and critters in the
 // same places, both chat histories hold both players' lines in the same order under their names, and the guest's
 // last frame shows the garden as the host left it.
 TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
@@ -151,7 +170,7 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   DemoPair pair;
   pair.work.writeFile("host/moves.txt", kDemoNetHostMoves);
   pair.work.writeFile("guest/moves.txt", kDemoNetGuestMoves);
-  pair.play("-host -port 0 -loopback -round 600 -moves moves.txt",
+  pair.play("-host -port 0 -loopback -moves moves.txt",
             "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png -lobbyshot shots/lobby.png");
   if (pair.noWindow())
     GLTEST_NEED("the demo could not open its window: " + pair.both());
@@ -190,11 +209,12 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
     if (line.find(": * ") == std::string::npos)
       guestSaid.push_back(line.substr(line.find(": ") + 2));
   // A line with a tag's mark, markup and a colour byte arrives as plain text.
-  ASSERT_EQ(hostSaid.size(), 3u) << pair.both();
+  ASSERT_EQ(hostSaid.size(), 4u) << pair.both();
   EXPECT_EQ(hostSaid, guestSaid);
   EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Ann: Hello from the host"), hostSaid.end());
   EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Bob: Hi, the guest here"), hostSaid.end());
   EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Bob: 1 Look at  this"), hostSaid.end());
+  EXPECT_NE(std::find(hostSaid.begin(), hostSaid.end(), "Ann: Nearly over"), hostSaid.end());
   // The host heard the guest leave after the round.
   EXPECT_NE(pair.host.find("Demo: Bob left the game: The guest left."), std::string::npos) << pair.both();
   EXPECT_EQ(pair.host.find("Demo: a broken input"), std::string::npos) << pair.both();
