@@ -689,7 +689,9 @@ TextureObject* registerTexture(const char* name, GBitmap* bitmap, bool clamp)
   object->mipReduction = 0;
   object->downloadedWidth = object->texWidth;
   object->downloadedHeight = object->texHeight;
-  uploadTexture(object, 0);
+  // Without a GL context yet (a font loaded from its cache file before the window opens) the texture is sent
+  // at its first use; nothing else would upload a bitmap the caller never refreshes.
+  object->uploadPending = !uploadTexture(object, 0);
   return object;
 }
 

@@ -422,6 +422,34 @@ TEST_F(TextureUpload, ADisplayDeviceChangeKeepsTheTextures)
   EXPECT_EQ(level(piece.getGLName(), 0).texel(7, 7), rgbaOf(c.red, c.green, c.blue));
 }
 
+// A caller's bitmap registered before any GL context exists (a font read from its cache file before the window
+// opens) and never refreshed afterwards still reaches GL, at its first use, with what the bitmap holds by then.
+TEST_F(TextureUpload, ACallersBitmapRegisteredBeforeTheContextIsSentAtItsFirstUse)
+{
+  GLTEST_NEED(mReason);
+  GBitmap* sheet = solid(256, 256, GBitmap::Alpha, {0});
+  sheet->getAddress(5, 6)[0] = 180;
+  TextureHandle early("earlySheet", sheet, false);
+  EXPECT_EQ(early.getGLName(), 0u);
+  // Drawn into and refreshed while there is still no context: the refresh cannot send it either.
+  sheet->getAddress(200, 100)[0] = 90;
+  early.refresh();
+
+  ASSERT_TRUE(startDevice());
+  const U32 name = early.getGLName();
+  ASSERT_NE(name, 0u);
+  const Level l = level(name, 0);
+  EXPECT_EQ(l.texel(5, 6), rgbaOf(0, 0, 0, 180));
+  EXPECT_EQ(l.texel(200, 100), rgbaOf(0, 0, 0, 90));
+  EXPECT_EQ(l.texel(0, 0), rgbaOf(0, 0, 0, 0));
+  // The texture keeps its bitmap for later glyphs and refreshes.
+  EXPECT_EQ(early.getBitmap(), sheet);
+  sheet->getAddress(7, 7)[0] = 33;
+  early.refresh();
+  EXPECT_EQ(early.getGLName(), name);
+  EXPECT_EQ(level(name, 0).texel(7, 7), rgbaOf(0, 0, 0, 33));
+}
+
 TEST_F(TextureUpload, PalettedDriversGetTheColourTable)
 {
   GLTEST_NEED(mReason);
