@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the benchmark's tile sheet: a 256 x 256 opaque RGB PNG of 8 x 8 tiles of 32 x 32 pixels, each tile its
-own colour with a darker border, so a wrong frame or a seam would show. Usage: makeTiles.py out.png"""
+own colour with a darker border, so a wrong frame or a seam would show. With a second path it also writes the same
+pixels as raw RGBA bytes (alpha 255, rows from the top) for the floor program. Usage: makeTiles.py out.png [out.rgba]"""
 import struct
 import sys
 import zlib
@@ -22,3 +23,6 @@ png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 256, 256, 8
        chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 with open(sys.argv[1], "wb") as out:
     out.write(png)
+if len(sys.argv) > 2:
+    with open(sys.argv[2], "wb") as out:
+        out.write(b"".join(bytes(pixel(x, y)) + b"\xff" for y in range(256) for x in range(256)))
