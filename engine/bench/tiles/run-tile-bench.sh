@@ -2,8 +2,11 @@
 # The tile benchmark: a tile layer of 32 x 32 tiles filling the window and scrolling by itself, in the engine, in
 # LOVE 11.4 and in a plain GL program (the floor: ./floor/floor.c, the visible cells written into one vertex buffer
 # and drawn with one call a frame) side by side: the same tile sheet (made here), map, bilinear filter, alpha
-# blending, window sizes (800 x 600 and 1920 x 1080), scrolling speed, driver (SDL's offscreen driver unless
-# SDL_VIDEODRIVER says otherwise) and machine, vertical sync off. Each figure is the median of TILE_BENCH_RUNS runs
+# blending, window sizes (800 x 600 and 1920 x 1080), scrolling speed, driver and machine, vertical sync off. The
+# driver is SDL's X11 driver on an Xvfb screen of 1920 x 1080 (Mesa's llvmpipe), unless SDL_VIDEODRIVER names one:
+# SDL's offscreen driver has a desktop of 1024 x 768, and the engine does not open a window larger than the desktop,
+# so there its 1920 x 1080 run would draw a 1024 x 768 window. The engine prints the size its window got, and the
+# script says so when it differs from the size asked for. Each figure is the median of TILE_BENCH_RUNS runs
 # (default 3), the three programs' runs taking turns so that a load that comes and goes on the machine falls on all.
 # All three draw the same texels: the engine's image map is built with filterPad = false, so its 64 cells pack
 # unpadded into one 256 x 256 page like the sheet LOVE and the floor draw from (with the default padding each cell
@@ -19,6 +22,9 @@
 # their lines say so and the other figures stand alone.
 # Usage: engine/bench/tiles/run-tile-bench.sh [path to vorant]   (default: builds and uses the release build)
 set -euo pipefail
+if [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xvfb-run >/dev/null; then
+  exec env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$@"
+fi
 cd "$(dirname "$0")/../../.."
 source engine/bench/benchCommon.sh
 vorant=$(bench_vorant "${1:-}")
@@ -59,6 +65,8 @@ for size in "800 600 1.0" "1920 1080 0.7"; do
     for ((run = 1; run <= runs; run++)); do
       out=$(XDG_DATA_HOME="$work/.data" "$vorant" -project "$work/vorant" 2>&1 || true)
       [ "$run$mode" = 1tiles ] && grep -E '^sheet ' <<<"$out" | sed 's/^/engine: /' || true
+      grep -qE "^window $1 $2( |\$)" <<<"$out" ||
+        echo "engine: its window is not $1 x $2 but $(sed -n 's/^window //p' <<<"$out" | head -n 1): not like for like"
       line=$(grep -E "^$mode " <<<"$out" | head -n 1 || true)
       echo "engine: ${line:-no figures (the engine printed none)}"
       engineRuns+=" $(frameMs "$line")"

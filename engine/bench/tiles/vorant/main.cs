@@ -48,6 +48,7 @@ new vsxSceneWindow(TileView) { profile = TileProfile; position = "0 0"; extent =
 TileView.setSceneGraph(TileScene);
 TileView.setCurrentCameraPosition($benchWidth / 2, $benchHeight / 2, $benchWidth, $benchHeight);
 Canvas.setContent(TileView);
+echo("window " @ getRes());
 echo("sheet pages " @ TileSheet.getTexturePageCount() @ " page " @ TileSheet.getTexturePageSize(0) @ " frames "
      @ TileSheet.getFrameCount());
 
