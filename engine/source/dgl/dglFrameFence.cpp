@@ -50,7 +50,9 @@ void DGLFrameFence::waitForPreviousFrame()
     release();
     return;
   }
-  // A failed or timed-out wait only ends the pacing of this frame; drawing goes on either way.
-  glClientWaitSync(mFence, GL_SYNC_FLUSH_COMMANDS_BIT, MaxWaitNanoseconds);
+  // The fence was flushed with its frame, so the wait asks for no flush: the commands recorded since (the next
+  // frame's) stay unsent, and the driver goes on rasterising the frame waited for meanwhile. A failed or
+  // timed-out wait only ends the pacing of this frame; drawing goes on either way.
+  glClientWaitSync(mFence, 0, MaxWaitNanoseconds);
   release();
 }

@@ -1,7 +1,8 @@
 // Frame pacing: the GL may still be drawing one finished frame while the program prepares the next (ticks,
-// scripts, the pre-render pass), but never more than one. The end of a frame places a fence behind its commands
-// and sends them off; the start of the next frame's drawing waits for that fence. Drivers without fence objects
-// wait with glFinish at the same place instead.
+// scripts, the pre-render pass, the recording of its drawing commands), but never more than one. The end of a
+// frame places a fence behind its commands and sends them off; the next frame, recorded but not yet sent, waits
+// for that fence before it is sent off in turn. Drivers without fence objects wait with glFinish at the same
+// place instead (which finishes the recorded frame too).
 #pragma once
 
 #include "platform/GLFunctionTable.h"
@@ -20,7 +21,8 @@ public:
   /// Marks the end of a frame's commands and flushes them, so that the driver draws them while the caller goes
   /// on. A frame still pending is covered by the new mark (commands finish in order).
   void frameSubmitted();
-  /// Waits until the frame marked last is drawn; returns at once when none is pending.
+  /// Waits until the frame marked last is drawn, without sending off the commands recorded since; returns at
+  /// once when none is pending.
   void waitForPreviousFrame();
   /// True while a marked frame has not been waited for.
   bool isPending() const { return mPending; }

@@ -22,7 +22,9 @@ GLsync fenceProbeFenceSync(GLenum condition, GLbitfield flags)
 GLenum fenceProbeClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
 {
   gFenceTrace += "wait" + std::to_string(std::uintptr_t(sync));
-  gFenceTrace += flags == GL_SYNC_FLUSH_COMMANDS_BIT && timeout == DGLFrameFence::MaxWaitNanoseconds ? " " : "(bad) ";
+  // The frame waited for was flushed when it was marked; a flush here would send off the next frame's commands
+  // recorded so far, before the frame waited for is done.
+  gFenceTrace += flags == 0 && timeout == DGLFrameFence::MaxWaitNanoseconds ? " " : "(bad) ";
   return GL_CONDITION_SATISFIED;
 }
 void fenceProbeDeleteSync(GLsync sync)

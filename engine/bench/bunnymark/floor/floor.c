@@ -2,8 +2,9 @@
  * alpha-blended 32 x 32 sprites in the same 800 x 600 window, with the same texture filter and the same search as
  * the engine's and LOVE's versions, drawn the cheapest plain way: the positions are moved in C, written into one
  * vertex buffer each frame and drawn with one call from a fixed index buffer, with the fixed-function pipeline the
- * engine uses too. Like the engine it keeps at most one frame in flight (a fence waited for before the next
- * frame's drawing).
+ * engine uses too. Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands
+ * are recorded while the one before draws (the fence of the frame before is waited for after the new frame is
+ * recorded and before it is swapped and sent off).
  *
  * Usage: floor <bunny.rgba> [nearest|linear]   (the sprite as 32 x 32 RGBA bytes, rows from the top)
  * Prints "count N fps F" for each step of the search and "bunnies N" at the end. */
@@ -209,11 +210,12 @@ int main(int argc, char** argv)
     const double t = now();
     update((float)(t - last));
     last = t;
+    draw();
+    /* The fence was flushed with its frame: no flush here, which would send off the frame just recorded. */
     if (inFlight) {
-      p_glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 2000000000ull);
+      p_glClientWaitSync(inFlight, 0, 2000000000ull);
       p_glDeleteSync(inFlight);
     }
-    draw();
     SDL_GL_SwapWindow(window);
     inFlight = p_glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     p_glFlush();

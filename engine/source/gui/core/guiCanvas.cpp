@@ -839,11 +839,17 @@ void GuiCanvas::renderTooltip()
 
 void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 {
+  if (drawFrame(preRenderOnly))
+    endFrame(bufferSwap);
+}
+
+bool GuiCanvas::drawFrame(bool preRenderOnly)
+{
   S32 width = 0, height = 0;
   Platform::getWindowSize(width, height);
   // Without a window (minimised, or not made yet) there is nothing to draw into.
   if (width == 0 || height == 0)
-    return;
+    return false;
 
   {
     PROFILE_SCOPE(CanvasPreRender);
@@ -852,15 +858,7 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
     preRender();
   }
   if (preRenderOnly)
-    return;
-
-  // The frame before may still be drawing in the GL: the ticks, scripts and pre-render pass of this pass ran
-  // beside it, and only now, before this frame's drawing, does the canvas wait for it, so that no more than one
-  // frame is ever queued.
-  {
-    PROFILE_SCOPE(glFinish);
-    mFrameFence.waitForPreviousFrame();
-  }
+    return false;
 
   resetUpdateRegions();
   {
@@ -921,12 +919,19 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
     }
   }
 
-  if (bufferSwap)
-    swapBuffers();
-  frameSubmitted();
+  return true;
 }
 
-void GuiCanvas::frameSubmitted()
+void GuiCanvas::endFrame(bool bufferSwap)
 {
+  // The frame before may still be drawing in the GL: the ticks, scripts and pre-render pass of this pass, and the
+  // recording of this frame's commands, ran beside it. Only now, before this frame is sent off (the swap sends
+  // it too), does the canvas wait for it, so that no more than one frame is ever queued.
+  {
+    PROFILE_SCOPE(glFinish);
+    mFrameFence.waitForPreviousFrame();
+  }
+  if (bufferSwap)
+    swapBuffers();
   mFrameFence.frameSubmitted();
 }

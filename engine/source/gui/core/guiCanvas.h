@@ -30,17 +30,19 @@ public:
   // ---- frames ----
   virtual void findMouseControl(const GuiEvent& event);
   virtual void refreshMouseControl();
-  /// One frame: the pre-render pass and, unless preRenderOnly, every layer, the tool tip and the cursor.
+  /// One frame: the pre-render pass and, unless preRenderOnly, every layer, the tool tip and the cursor, then
+  /// endFrame.
   virtual void renderFrame(bool preRenderOnly, bool bufferSwap = true);
   virtual void repaint();
   virtual void addUpdateRegion(S32 x, S32 y, S32 width, S32 height);
   virtual void resetUpdateRegions();
   virtual void buildUpdateUnion(RectI* updateUnion);
   virtual void swapBuffers();
-  /// Ends a frame's GL commands: they are sent off to draw while the next pass runs, and the next frame's
-  /// drawing waits for them first. renderFrame calls it after the swap; a canvas that draws more after the
-  /// canvas frame calls it again after its own swap.
-  void frameSubmitted();
+  /// Ends a frame whose commands are recorded but not sent off yet: waits until the frame before is drawn
+  /// (profiler zone "glFinish"), swaps when asked, then sends this frame off to draw while the next pass runs
+  /// and records its commands. So the frame before draws while this one is recorded, and no more than one frame
+  /// sent off is ever unfinished.
+  void endFrame(bool bufferSwap);
   /// True while a frame sent off has not been waited for yet.
   bool isFramePending() const { return mFrameFence.isPending(); }
 
@@ -104,6 +106,11 @@ public:
   U32 getAcceleratorCount() const { return U32(mAcceleratorMap.size()); }
   /// The canvas bounds and every layer sized to the window's client size (nothing while it has none).
   void fitChildrenToWindow();
+
+protected:
+  /// Records a frame: the pre-render pass and, unless preRenderOnly, the layers, tool tip and cursor, without
+  /// ending it. False when no frame was recorded (pre-render only, or no window size), so none is to end.
+  bool drawFrame(bool preRenderOnly);
 
 private:
   struct AccKeyMap

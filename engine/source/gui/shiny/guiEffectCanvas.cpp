@@ -51,8 +51,7 @@ void GuiEffectCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 
   if (mEffectActive)
     resetUpdateRegions();
-  Parent::renderFrame(preRenderOnly, false);
-  if (preRenderOnly)
+  if (!drawFrame(preRenderOnly))
     return;
 
   if (Point2I(width, height) != mLastWindowSize)
@@ -73,10 +72,8 @@ void GuiEffectCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
     mDynamicTexture.copyScreen();
     mCopyRequested = false;
   }
-  if (bufferSwap)
-    swapBuffers();
-  // The overlay drawn after the canvas frame belongs to the frame that the next one waits for.
-  frameSubmitted();
+  // The overlay drawn after the canvas's layers belongs to the same frame: it is ended once, with all of it.
+  endFrame(bufferSwap);
 }
 
 void GuiEffectCanvas::drawOverlay()
