@@ -2,13 +2,37 @@
 
 #include "platform/GLFunctionTable.h"
 
-void DGLTexturedQuads::add(U32 texture, const F32 corners[8], const F32 coordinates[8])
+#include <cstdlib>
+#include <cstring>
+
+bool DGLTexturedQuads::alwaysBlend()
+{
+  static const bool always = [] {
+    const char* value = std::getenv("VORANT_ALWAYS_BLEND");
+    return value && std::strcmp(value, "1") == 0;
+  }();
+  return always;
+}
+
+void DGLTexturedQuads::blendFor(const Run& run, bool& blending) const
+{
+  const bool wanted = !run.opaque || !mOpaqueRunsUnblended || alwaysBlend();
+  if (wanted == blending)
+    return;
+  if (wanted)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
+  blending = wanted;
+}
+
+void DGLTexturedQuads::add(U32 texture, const F32 corners[8], const F32 coordinates[8], bool opaque)
 {
   if (getQuadCount() >= MAX_QUADS)
     flush();
   const U32 first = U32(mVertices.size() / 4);
-  if (mRuns.empty() || mRuns.back().texture != texture)
-    mRuns.push_back(Run{texture, first, 0});
+  if (mRuns.empty() || mRuns.back().texture != texture || mRuns.back().opaque != opaque)
+    mRuns.push_back(Run{texture, first, 0, opaque});
   mRuns.back().vertexCount += 4;
   const size_t at = mVertices.size();
   mVertices.resize(at + 16);
@@ -25,8 +49,11 @@ void DGLTexturedQuads::flush()
 {
   if (mRuns.empty())
     return;
+  // Blending is on as the flush starts whenever opaque runs may go without it.
+  bool blending = true;
   if (mMode == ImmediateRuns) {
     for (const Run& run : mRuns) {
+      blendFor(run, blending);
       glBindTexture(GL_TEXTURE_2D, run.texture);
       glBegin(GL_QUADS);
       for (U32 v = run.firstVertex; v < run.firstVertex + run.vertexCount; v++) {
@@ -36,6 +63,8 @@ void DGLTexturedQuads::flush()
       }
       glEnd();
     }
+    if (!blending)
+      glEnable(GL_BLEND);
     clear();
     return;
   }
@@ -44,9 +73,12 @@ void DGLTexturedQuads::flush()
   glVertexPointer(2, GL_FLOAT, 16, mVertices.data());
   glTexCoordPointer(2, GL_FLOAT, 16, mVertices.data() + 2);
   for (const Run& run : mRuns) {
+    blendFor(run, blending);
     glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawArrays(GL_QUADS, GLint(run.firstVertex), GLsizei(run.vertexCount));
   }
+  if (!blending)
+    glEnable(GL_BLEND);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   clear();

@@ -4,7 +4,9 @@
 // The quads reach the GL as GL_QUADS, in the order they were added, with exactly the corners and texture
 // coordinates they were given, so they cover the same pixels with the same colours as immediate-mode quads would.
 // Everything else the drawing needs (texturing enabled, blending, colour, texture environment, clipping) is the
-// caller's, set before the flush and left alone by it. The texture names must stay valid until the flush: a user
+// caller's, set before the flush and left alone by it, with one exception the caller asks for: where its blending
+// leaves opaque texels exactly as they are (the usual alpha blending at full colour alpha), runs of opaque textures
+// are drawn with blending off, which gives the same pixels for less work. The texture names must stay valid until the flush: a user
 // flushes before anything it does not control draws, and before it lets go of the textures.
 #pragma once
 
@@ -29,7 +31,18 @@ public:
 
   /// Queues one quad shown with the texture of that GL name (0 draws with no texture object bound, as a plain
   /// bind of 0 would): corners c0..c3 in order around it as (x, y) pairs, and the (u, v) of each corner.
-  void add(U32 texture, const F32 corners[8], const F32 coordinates[8]);
+  /// `opaque`: every texel of the texture has alpha 1 (TextureHandle::isOpaque).
+  void add(U32 texture, const F32 corners[8], const F32 coordinates[8], bool opaque = false);
+
+  /// While set, runs of opaque textures are drawn with GL_BLEND off, and blending is switched back on for the
+  /// others and after the flush. Set it only while blending is on with a blend function and colour under which
+  /// a texel of alpha 1 gives exactly its own colour (source alpha, one minus source alpha; colour alpha 1).
+  void setOpaqueRunsUnblended(bool unblended) { mOpaqueRunsUnblended = unblended; }
+  bool getOpaqueRunsUnblended() const { return mOpaqueRunsUnblended; }
+
+  /// With VORANT_ALWAYS_BLEND=1 in the environment every run blends as the caller set up: the pictures can then be
+  /// compared with those drawn with the opaque runs unblended.
+  static bool alwaysBlend();
 
   /// Draws the queued quads and empties the list; no GL call at all when it is empty.
   void flush();
@@ -47,9 +60,14 @@ private:
     U32 texture;
     U32 firstVertex;
     U32 vertexCount;
+    bool opaque;
   };
 
+  /// Whether a run is drawn with blending on: switches GL_BLEND when it must change, `blending` holding its state.
+  void blendFor(const Run& run, bool& blending) const;
+
   DrawMode mMode;
+  bool mOpaqueRunsUnblended = false;
   /// x, y, u, v for each vertex, four vertices a quad. Kept between flushes: drawing a frame allocates nothing
   /// once the list has grown to the frame's size.
   std::vector<F32> mVertices;

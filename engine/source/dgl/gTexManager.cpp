@@ -312,6 +312,7 @@ bool uploadTexture(TextureObject* object, U32 reduction)
   if (bitmap->getFormat() == GBitmap::Palettized)
     setPalette(bitmap);
   sendLevels(bitmap, first, last, object->bitmap->getForce16Bit(), false);
+  object->opaque = TextureManager::isOpaque(bitmap, first, last);
   // The levels sent form the whole chain GL samples from, even when it stops before 1 x 1.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(last - first));
@@ -438,6 +439,7 @@ void attachBitmap(TextureObject* object, GBitmap* bitmap)
   deleteGLName(object);
   object->bitmap = bitmap;
   object->uploadPending = false;
+  object->opaque = false;
   setSizes(object, bitmap);
 }
 
@@ -767,6 +769,45 @@ void refreshTexture(TextureObject* object)
   if (bitmap->getFormat() == GBitmap::Palettized)
     setPalette(bitmap);
   sendLevels(bitmap, first, last, object->bitmap->getForce16Bit(), !sSettings.disableSubImage);
+  object->opaque = isOpaque(bitmap, first, last);
+}
+
+bool isOpaque(const GBitmap* bitmap, U32 first, U32 last)
+{
+  if (!bitmap)
+    return false;
+  switch (bitmap->getFormat()) {
+    case GBitmap::RGB:
+    case GBitmap::RGB565:
+    case GBitmap::Luminance:
+      return true;
+    case GBitmap::RGBA:
+    case GBitmap::RGB5551:
+      break;
+    default:
+      return false;
+  }
+  // A compressed RGBA texture's alpha need not come back exact.
+  if (formatsFor(bitmap).internal == GLint(GL_COMPRESSED_RGBA_ARB))
+    return false;
+  const bool words = bitmap->getFormat() == GBitmap::RGB5551;
+  for (U32 level = first; level <= last; ++level) {
+    const U8* bits = bitmap->getBits(level);
+    if (!bits)
+      return false;
+    const size_t texels = size_t(bitmap->getWidth(level)) * bitmap->getHeight(level);
+    for (size_t i = 0; i < texels; ++i) {
+      if (words) {
+        U16 word;
+        std::memcpy(&word, bits + i * 2, 2);
+        if (!(word & 1))
+          return false;
+      } else if (bits[i * 4 + 3] != 255) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // ---- zombie and resurrection ----------------------------------------------------------------------------------------

@@ -68,6 +68,9 @@ struct TextureObject
   bool keepBitmap = false;
   /// The bitmap is held only until the texture can be uploaded (no GL context at registration).
   bool uploadPending = false;
+  /// Every texel of the texture as last sent to GL has alpha 1 (or its format has no alpha): drawn with the
+  /// usual alpha blending at full colour alpha, it gives exactly its own colour. False until it is sent.
+  bool opaque = false;
 };
 
 namespace TextureManager {
@@ -128,6 +131,10 @@ void lockTexture(TextureObject* object);
 void unlockTexture(TextureObject* object);
 /// Uploads the kept bitmap again.
 void refreshTexture(TextureObject* object);
+/// Whether levels first..last of a bitmap, sent as this manager sends them, give texels whose alpha is all 1:
+/// formats without alpha always, RGBA and RGB5551 when every alpha value is full (and RGBA is not sent
+/// compressed); intensity, alpha and palette-index bitmaps never.
+bool isOpaque(const GBitmap* bitmap, U32 first, U32 last);
 /// The GL name, uploading a texture that still waits for a context.
 U32 getGLName(TextureObject* object);
 /// Frees every held texture without holds and releases the others from the hold; returns how many were freed.
@@ -180,6 +187,8 @@ public:
   U32 getDownloadedWidth() const { return object ? object->downloadedWidth : 0; }
   U32 getDownloadedHeight() const { return object ? object->downloadedHeight : 0; }
   bool getClamp() const { return object && object->clamp; }
+  /// Every texel has alpha 1 (TextureObject::opaque).
+  bool isOpaque() const { return object && object->opaque; }
 
   TextureObject* getObject() const { return object; }
   operator TextureObject*() const { return object; }

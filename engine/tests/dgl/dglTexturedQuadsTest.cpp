@@ -17,6 +17,7 @@ struct TexturedQuadsDraw
   GLuint texture;
   GLenum mode;
   std::vector<F32> vertices;
+  bool blending = true;
 };
 
 struct TexturedQuadsCalls
@@ -31,8 +32,24 @@ struct TexturedQuadsCalls
   /// Immediate mode: the block being drawn and the texture coordinate given last.
   bool inBlock = false;
   F32 coordinate[2] = {0, 0};
+  /// GL_BLEND as the calls left it (on as every test starts), and how often it was switched.
+  bool blending = true;
+  S32 blendSwitches = 0;
 };
 TexturedQuadsCalls gTexturedQuadsCalls;
+
+void texturedQuadsEnable(GLenum cap)
+{
+  ++gTexturedQuadsCalls.total;
+  if (cap == GL_BLEND)
+    gTexturedQuadsCalls.blending = true, ++gTexturedQuadsCalls.blendSwitches;
+}
+void texturedQuadsDisable(GLenum cap)
+{
+  ++gTexturedQuadsCalls.total;
+  if (cap == GL_BLEND)
+    gTexturedQuadsCalls.blending = false, ++gTexturedQuadsCalls.blendSwitches;
+}
 
 void texturedQuadsEnableClient(GLenum) { ++gTexturedQuadsCalls.total, ++gTexturedQuadsCalls.arraysEnabled; }
 void texturedQuadsDisableClient(GLenum) { ++gTexturedQuadsCalls.total, --gTexturedQuadsCalls.arraysEnabled; }
@@ -58,7 +75,7 @@ void texturedQuadsDrawArrays(GLenum mode, GLint first, GLsizei count)
   TexturedQuadsCalls& calls = gTexturedQuadsCalls;
   ++calls.total;
   EXPECT_EQ(calls.arraysEnabled, 2) << "both arrays on while drawing";
-  TexturedQuadsDraw draw{calls.bound, mode, {}};
+  TexturedQuadsDraw draw{calls.bound, mode, {}, calls.blending};
   for (GLsizei i = first; i < first + count; i++) {
     const F32* position = calls.positions + i * (calls.positionStride / 4);
     const F32* coordinate = calls.coordinates + i * (calls.coordinateStride / 4);
@@ -73,7 +90,7 @@ void texturedQuadsBegin(GLenum mode)
   ++calls.total;
   EXPECT_FALSE(calls.inBlock);
   calls.inBlock = true;
-  calls.draws.push_back(TexturedQuadsDraw{calls.bound, mode, {}});
+  calls.draws.push_back(TexturedQuadsDraw{calls.bound, mode, {}, calls.blending});
 }
 void texturedQuadsEnd()
 {
@@ -111,16 +128,18 @@ protected:
     t.glEndActive = &texturedQuadsEnd;
     t.glTexCoord2fActive = &texturedQuadsTexCoord;
     t.glVertex2fActive = &texturedQuadsVertex;
+    t.glEnableActive = &texturedQuadsEnable;
+    t.glDisableActive = &texturedQuadsDisable;
     gTexturedQuadsCalls = TexturedQuadsCalls();
   }
   void TearDown() override { unloadGLFunctionTable(); }
 
   /// A unit quad at (x, 0) with the whole texture.
-  static void addUnitQuad(DGLTexturedQuads& quads, U32 texture, F32 x)
+  static void addUnitQuad(DGLTexturedQuads& quads, U32 texture, F32 x, bool opaque = false)
   {
     const F32 corners[8] = {x, 0, x + 1, 0, x + 1, 1, x, 1};
     const F32 coordinates[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    quads.add(texture, corners, coordinates);
+    quads.add(texture, corners, coordinates, opaque);
   }
 };
 
@@ -228,4 +247,42 @@ TEST_F(DGLTexturedQuadsTest, ImmediateRunsAreOneBindAndOneQuadsBlockARunWithTheS
   }
   EXPECT_EQ(gTexturedQuadsCalls.arraysEnabled, 0) << "no arrays in immediate mode";
   EXPECT_TRUE(immediate.isEmpty());
+}
+
+TEST_F(DGLTexturedQuadsTest, OpaqueRunsDrawWithoutBlendingOnlyWhenTheCallerAllowsIt)
+{
+  // Textures 3 (opaque) 3 (opaque) 5 (not) 7 (opaque): three runs, in both ways of handing them over. Allowed,
+  // the opaque runs draw with blending off and the others with it on, and blending is on again after the flush;
+  // not allowed (the default), blending is never touched.
+  const struct
+  {
+    DGLTexturedQuads::DrawMode mode;
+    bool allowed;
+    std::vector<bool> blending;
+    S32 switches;
+  } cases[] = {
+      {DGLTexturedQuads::VertexArrays, true, {false, true, false}, 4},
+      {DGLTexturedQuads::ImmediateRuns, true, {false, true, false}, 4},
+      {DGLTexturedQuads::VertexArrays, false, {true, true, true}, 0},
+      {DGLTexturedQuads::ImmediateRuns, false, {true, true, true}, 0},
+  };
+  if (DGLTexturedQuads::alwaysBlend())
+    GTEST_SKIP() << "VORANT_ALWAYS_BLEND=1 keeps every run blended";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode == DGLTexturedQuads::VertexArrays ? "arrays" : "immediate") +
+                 (c.allowed ? ", allowed" : ", not allowed"));
+    gTexturedQuadsCalls = TexturedQuadsCalls();
+    DGLTexturedQuads quads(c.mode);
+    quads.setOpaqueRunsUnblended(c.allowed);
+    addUnitQuad(quads, 3, 0, true);
+    addUnitQuad(quads, 3, 1, true);
+    addUnitQuad(quads, 5, 2, false);
+    addUnitQuad(quads, 7, 3, true);
+    quads.flush();
+    ASSERT_EQ(gTexturedQuadsCalls.draws.size(), c.blending.size());
+    for (size_t i = 0; i < c.blending.size(); i++)
+      EXPECT_EQ(gTexturedQuadsCalls.draws[i].blending, c.blending[i]) << "run " << i;
+    EXPECT_TRUE(gTexturedQuadsCalls.blending) << "blending is on after the flush";
+    EXPECT_EQ(gTexturedQuadsCalls.blendSwitches, c.switches);
+  }
 }

@@ -196,22 +196,26 @@ TEST_F(TextureUpload, EveryBitmapFormatArrivesWithItsColours)
   GBitmap* rgbPalette = solid(2, 2, GBitmap::Palettized, {7});
   rgbPalette->setPalette(new GPalette);
   rgbPalette->getPalette()->getColors()[7].set(10, 20, 30, 40); // type 0: alpha ignored
+  // `opaque`: whether the texture says all its texels have alpha 1 (so that blending may be left out).
   struct Case
   {
     const char* what;
     GBitmap* bitmap;
     std::vector<U8> texel;
+    bool opaque;
   };
   const Case cases[] = {
-    {"RGB", solid(2, 2, GBitmap::RGB, {1, 2, 3}), rgbaOf(1, 2, 3)},
-    {"RGBA", solid(2, 2, GBitmap::RGBA, {1, 2, 3, 4}), rgbaOf(1, 2, 3, 4)},
-    {"Alpha", solid(2, 2, GBitmap::Alpha, {99}), rgbaOf(0, 0, 0, 99)},
-    {"Luminance", solid(2, 2, GBitmap::Luminance, {99}), rgbaOf(99, 0, 0)}, // read back as red
-    {"Intensity", solid(2, 2, GBitmap::Intensity, {99}), rgbaOf(99, 0, 0)}, // read back as red
-    {"RGB565", solid(2, 2, GBitmap::RGB565, {0x00, 0xF8}), rgbaOf(255, 0, 0)},
-    {"RGB5551", solid(2, 2, GBitmap::RGB5551, {0x3F, 0x00}), rgbaOf(0, 0, 255, 255)},
-    {"palette with alpha", palettized, rgbaOf(10, 20, 30, 40)},
-    {"palette without alpha", rgbPalette, rgbaOf(10, 20, 30)},
+    {"RGB", solid(2, 2, GBitmap::RGB, {1, 2, 3}), rgbaOf(1, 2, 3), true},
+    {"RGBA", solid(2, 2, GBitmap::RGBA, {1, 2, 3, 4}), rgbaOf(1, 2, 3, 4), false},
+    {"RGBA of full alpha", solid(2, 2, GBitmap::RGBA, {1, 2, 3, 255}), rgbaOf(1, 2, 3, 255), true},
+    {"Alpha", solid(2, 2, GBitmap::Alpha, {255}), rgbaOf(0, 0, 0, 255), false},
+    {"Luminance", solid(2, 2, GBitmap::Luminance, {99}), rgbaOf(99, 0, 0), true}, // read back as red
+    {"Intensity", solid(2, 2, GBitmap::Intensity, {255}), rgbaOf(255, 0, 0), false}, // read back as red
+    {"RGB565", solid(2, 2, GBitmap::RGB565, {0x00, 0xF8}), rgbaOf(255, 0, 0), true},
+    {"RGB5551", solid(2, 2, GBitmap::RGB5551, {0x3F, 0x00}), rgbaOf(0, 0, 255, 255), true},
+    {"RGB5551 without its alpha bit", solid(2, 2, GBitmap::RGB5551, {0x3E, 0x00}), rgbaOf(0, 0, 255, 0), false},
+    {"palette with alpha", palettized, rgbaOf(10, 20, 30, 40), false},
+    {"palette without alpha", rgbPalette, rgbaOf(10, 20, 30), true},
   };
   EXPECT_FALSE(gGLState.has_EXT_paletted_texture); // Mesa: palettes are expanded before the upload
   {
@@ -223,6 +227,7 @@ TEST_F(TextureUpload, EveryBitmapFormatArrivesWithItsColours)
     TextureHandle h(nullptr, c.bitmap, SingleLevelTexture);
     ASSERT_NE(h.getGLName(), 0u);
     EXPECT_EQ(level(h.getGLName(), 0).texel(1, 1), c.texel);
+    EXPECT_EQ(h.isOpaque(), c.opaque);
   }
 }
 
@@ -330,6 +335,25 @@ TEST_F(TextureUpload, RefreshSendsTheKeptBitmapAgain)
     EXPECT_EQ(l.texel(3, 4), rgbaOf(0, 0, 0, 200));
     EXPECT_EQ(l.texel(25, 9), rgbaOf(0, 0, 0, 77)); // the padding follows the new edge
   }
+}
+
+TEST_F(TextureUpload, OpacityFollowsTheTexelsLastSent)
+{
+  // A texture is opaque only once it is sent, and a refresh that brings one transparent texel (here in the last
+  // row, which padding also repeats) makes it not opaque until the texel is full again.
+  GLTEST_NEED(mReason);
+  GBitmap* sheet = solid(20, 10, GBitmap::RGBA, {9, 9, 9, 255});
+  TextureHandle h(nullptr, sheet, true);
+  EXPECT_FALSE(h.isOpaque()) << "not sent yet: no context";
+  ASSERT_TRUE(startDevice());
+  ASSERT_NE(h.getGLName(), 0u);
+  EXPECT_TRUE(h.isOpaque());
+  sheet->getAddress(19, 9)[3] = 254;
+  h.refresh();
+  EXPECT_FALSE(h.isOpaque());
+  sheet->getAddress(19, 9)[3] = 255;
+  h.refresh();
+  EXPECT_TRUE(h.isOpaque());
 }
 
 TEST_F(TextureUpload, ZombieAndResurrectionRebuildEveryKind)

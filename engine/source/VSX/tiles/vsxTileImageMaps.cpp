@@ -42,7 +42,9 @@ bool vsxGetTileImageFrame(SimObject* imageMap, U32 frame, U32& texture, vsxTileF
   if (!map || map->getFrameCount() == 0)
     return false;
   const S32 index = frame < map->getFrameCount() ? S32(frame) : S32(map->getFrameCount() - 1);
-  texture = map->getFrameTexture(index).getGLName();
+  const TextureHandle& page = map->getFrameTexture(index);
+  texture = page.getGLName();
+  area.opaque = page.isOpaque();
   const vsxImageMapFrameArea& frameArea = map->getFrameArea(index);
   area.left = frameArea.left;
   area.top = frameArea.top;
@@ -85,6 +87,7 @@ bool vsxGetTileAnimationFrame(const vsxAnimationController& controller, U32& tex
   if (!controller.hasAnimation())
     return false;
   texture = controller.getFrameTexture().getGLName();
+  area.opaque = controller.getFrameTexture().isOpaque();
   const vsxImageMapFrameArea& frameArea = controller.getFrameArea();
   area.left = frameArea.left;
   area.top = frameArea.top;

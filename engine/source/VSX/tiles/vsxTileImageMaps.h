@@ -7,10 +7,12 @@
 
 class vsxAnimationController;
 
-/// A frame's texture area: left, top, right and bottom texture coordinates.
+/// A frame's texture area: left, top, right and bottom texture coordinates, and whether every texel of its page
+/// is opaque (alpha 1).
 struct vsxTileFrameArea
 {
   F32 left = 0.0f, top = 0.0f, right = 1.0f, bottom = 1.0f;
+  bool opaque = false;
 };
 
 /// The valid image map (vsxImageMapDatablock) of that name or id, or null.

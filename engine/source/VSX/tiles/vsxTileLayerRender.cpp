@@ -4,6 +4,8 @@
 // drawing: the call is queued on the map and runs once the frame is over.
 // The quads of cells and icons are gathered in walk order and drawn through vertex arrays, one bind and one draw
 // call per run of quads on one texture page; they cover the same pixels as one immediate-mode quad each would.
+// Where the layer blends as usual (source alpha, one minus source alpha) at full colour alpha, a page whose texels
+// are all opaque is drawn with blending off: blending would give each of its texels' own colour anyway.
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/tiles/vsxTileImageMaps.h"
 #include "VSX/tiles/vsxTileLayer.h"
@@ -54,6 +56,20 @@ DGLTexturedQuads& cellQuads()
   return quads;
 }
 
+/// Whether the object's blending gives a texel of alpha 1 its own colour exactly: blending on with the usual
+/// factors (a factor that is no GL blend factor stands for them, as in setBlendOptions) and colour alpha 1. The
+/// texture environment modulates, so a fragment's alpha is the texel's times the colour's.
+bool blendingKeepsOpaqueTexels(const vsxSceneObject& object)
+{
+  if (!object.getBlendingEnabled() || object.getBlendColor().alpha != 1.0f)
+    return false;
+  const S32 source = object.getSrcBlendFactor(), destination = object.getDstBlendFactor();
+  const bool usualSource = !vsxSceneObject::getSrcBlendFactorName(source)[0] || source == GL_SRC_ALPHA;
+  const bool usualDestination =
+      !vsxSceneObject::getDstBlendFactorName(destination)[0] || destination == GL_ONE_MINUS_SRC_ALPHA;
+  return usualSource && usualDestination;
+}
+
 void queueQuad(U32 texture, const vsxVector* corners, const vsxTileFrameArea& area, bool flipX, bool flipY)
 {
   const F32 left = flipX ? area.right : area.left, right = flipX ? area.left : area.right;
@@ -61,7 +77,7 @@ void queueQuad(U32 texture, const vsxVector* corners, const vsxTileFrameArea& ar
   const F32 points[8] = {corners[0].x, corners[0].y, corners[1].x, corners[1].y,
                          corners[2].x, corners[2].y, corners[3].x, corners[3].y};
   const F32 coordinates[8] = {left, top, right, top, right, bottom, left, bottom};
-  cellQuads().add(texture, points, coordinates);
+  cellQuads().add(texture, points, coordinates, area.opaque);
 }
 
 } // namespace
@@ -75,6 +91,8 @@ void vsxTileLayer::renderTile(vsxTileObject* cell, const vsxVector* corners, con
       // An active tile draws by itself: what the walk gathered so far goes first.
       cellQuads().flush();
       tile->renderTile(viewPort, viewIntersection, corners);
+      // It may leave the blending as it likes: the rest of the walk draws every run in whatever state it left.
+      cellQuads().setOpaqueRunsUnblended(false);
     }
     return;
   }
@@ -154,6 +172,7 @@ void vsxTileLayer::renderStretched()
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   setBlendOptions();
+  cellQuads().setOpaqueRunsUnblended(blendingKeepsOpaqueTexels(*this));
   const RectF none;
   for (U32 y = 0; y < mTileCountY; y++)
     for (U32 x = 0; x < mTileCountX; x++)
@@ -164,6 +183,7 @@ void vsxTileLayer::renderStretched()
         renderTile(cell, corners, none, none);
       }
   cellQuads().flush();
+  cellQuads().setOpaqueRunsUnblended(false);
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -189,6 +209,7 @@ void vsxTileLayer::beginCells(CellWalk& walk)
   walk.debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
   walk.cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
   setBlendOptions();
+  cellQuads().setOpaqueRunsUnblended(blendingKeepsOpaqueTexels(*this));
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   mDebugCollisionList.clear();
@@ -233,6 +254,7 @@ void vsxTileLayer::renderCell(const CellWalk& walk, U32 c, U32 r, U32 wc, U32 wr
 void vsxTileLayer::endCells(const CellWalk& walk)
 {
   cellQuads().flush();
+  cellQuads().setOpaqueRunsUnblended(false);
   if (mGridActive) {
     // One line along each visible column and row from the first cell's corner; none closes the far edges.
     glDisable(GL_TEXTURE_2D);

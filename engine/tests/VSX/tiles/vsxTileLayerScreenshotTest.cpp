@@ -5,7 +5,9 @@
 // frames back and looks at where the layer's cells (and the corners of their images) are drawn.
 #include "VSX/vsxScreenshotTest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -426,4 +428,98 @@ TEST(vsxTileLayerScreenshot, AnActiveTileDrawsBetweenTheCellsBeforeAndAfterItInW
     const PixelPoint at = toPixel(p.x, 0);
     EXPECT_TRUE(vsxScreenshot::pixelIs(frame, at.x, at.y, p.colour)) << p.what;
   }
+}
+
+TEST(vsxTileLayerScreenshot, OpaqueSheetsGiveTheSamePixelsDrawnWithoutBlending)
+{
+  // Eight layers over a blue background, each 2 x 2 cells of 10 units, wrapping and panned by a fraction of a cell
+  // (filtered smoothly, so the cells' edges mix neighbouring texels). Drawn once as usual, where layers that blend
+  // as usual at full colour alpha draw their opaque sheets with blending off, and once with VORANT_ALWAYS_BLEND=1,
+  // where every run blends: the two frames must be the same, byte for byte. The layers: an opaque RGB sheet plain,
+  // tinted, at colour alpha 0.5 (must blend), turned by 30 degrees; an RGBA sheet whose alpha is full everywhere;
+  // a sheet with transparent and half-transparent texels (must blend); the opaque sheet with the blend factors
+  // changed by the script to SRC_ALPHA, ONE (must blend); and cells alternating the opaque and the transparent
+  // sheet, so that blending goes off and on from cell to cell.
+  TempDir project;
+  const auto gradient = [](U32 x, U32 y) { return ColorI(U8(16 * x + 8), U8(255 - 16 * y), U8(8 * (x + y)), 255); };
+  std::unique_ptr<GBitmap> opaque(vsxScriptRun::makeBitmap(16, 16, GBitmap::RGB, gradient));
+  std::unique_ptr<GBitmap> fullAlpha(vsxScriptRun::makeBitmap(16, 16, GBitmap::RGBA, gradient));
+  std::unique_ptr<GBitmap> holes(vsxScriptRun::makeBitmap(16, 16, GBitmap::RGBA, [&](U32 x, U32 y) {
+    ColorI c = gradient(x, y);
+    c.alpha = x < 5 ? 0 : x < 10 ? 128 : 255;
+    return c;
+  }));
+  vsxScriptRun::writePng(project, "opaque.png", *opaque);
+  vsxScriptRun::writePng(project, "fullAlpha.png", *fullAlpha);
+  vsxScriptRun::writePng(project, "holes.png", *holes);
+  project.writeFile(
+      "main.cs",
+      vsxScreenshot::openCanvas(480, 360, "Tiles") +
+          "new vsxImageMapDatablock(Opaque) { imageName = \"opaque.png\"; imageMode = FULL; filterMode = SMOOTH; };\n"
+          "new vsxImageMapDatablock(FullAlpha) { imageName = \"fullAlpha.png\"; imageMode = FULL;\n"
+          "   filterMode = SMOOTH; };\n"
+          "new vsxImageMapDatablock(Holes) { imageName = \"holes.png\"; imageMode = FULL; filterMode = SMOOTH; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          "function addLayer(%i, %sheet, %other) {\n"
+          "   %layer = Scene.getGlobalTileMap().createTileLayer(2, 2, 10, 10);\n"
+          "   %layer.setPosition(-42 + (%i % 4) * 28, %i < 4 ? -20 : 20);\n"
+          "   %layer.setSize(20, 20);\n"
+          "   for (%c = 0; %c < 4; %c++)\n"
+          "      %layer.setStaticTile(%c % 2, mFloor(%c / 2), %c == 1 || %c == 2 ? %other : %sheet, 0);\n"
+          "   %layer.setWrap(true, true);\n"
+          "   %layer.setPanPosition(3.3, 1.7);\n"
+          "   return %layer;\n"
+          "}\n"
+          "addLayer(0, Opaque, Opaque);\n"
+          "addLayer(1, Opaque, Opaque).setBlendColour(1, 0.5, 0.25, 1);\n"
+          "addLayer(2, Opaque, Opaque).setBlendColour(1, 1, 1, 0.5);\n"
+          "addLayer(3, Opaque, Opaque).setRotation(30);\n"
+          "addLayer(4, FullAlpha, FullAlpha);\n"
+          "addLayer(5, Holes, Holes);\n"
+          "addLayer(6, Opaque, Opaque).setBlending(true, SRC_ALPHA, ONE);\n"
+          "addLayer(7, Opaque, Holes);\n"
+          "new vsxSceneWindow(View) { position = \"0 0\"; extent = \"480 360\"; };\n"
+          "new GuiControlProfile(BlueProfile) { opaque = true; fillColor = \"40 90 160 255\"; };\n"
+          "new GuiControl(Back) { profile = BlueProfile; position = \"0 0\"; extent = \"480 360\"; };\n"
+          "Back.add(View);\n"
+          "Canvas.setContent(Back);\n"
+          "Canvas.hideCursor();\n"
+          "View.setSceneGraph(Scene);\n"
+          "View.setCurrentCameraPosition(0, 0, 120, 90);\n"
+          "function shoot() { screenShot(\"layers.png\", \"PNG\"); quit(); }\n"
+          "schedule(150, 0, shoot);\n");
+
+  GBitmap frames[2];
+  for (U32 way = 0; way < 2; way++) {
+    SCOPED_TRACE(way ? "every run blended" : "opaque runs unblended");
+    if (way)
+      setenv("VORANT_ALWAYS_BLEND", "1", 1);
+    std::string output;
+    VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+    unsetenv("VORANT_ALWAYS_BLEND");
+    ASSERT_TRUE(vsxScreenshot::readFrame(project / "layers.png", frames[way])) << output;
+    ASSERT_EQ(frames[way].getWidth(), 480u);
+  }
+  ASSERT_EQ(frames[0].getHeight(), frames[1].getHeight());
+  ASSERT_EQ(frames[0].getFormat(), frames[1].getFormat());
+  const U8* a = frames[0].getBits();
+  const U8* b = frames[1].getBits();
+  size_t differing = 0, first = frames[0].getByteSize();
+  for (size_t i = 0; i < frames[0].getByteSize(); i++)
+    if (a[i] != b[i])
+      differing++, first = std::min(first, i);
+  const U32 bpp = frames[0].getBytesPerPixel();
+  EXPECT_EQ(differing, 0u) << "first at pixel (" << (first / bpp) % 480 << ", " << (first / bpp) / 480 << ")";
+
+  // The frame shows what it should: the plain layer's cells, the background mixed into the half-transparent
+  // layer's same place, and the background between the layers.
+  const auto colourAt = [&](PixelPoint at) {
+    const U8* p = vsxScreenshot::pixel(frames[0], at.x, at.y);
+    return p ? ColorI(p[0], p[1], p[2]) : ColorI(0, 0, 0);
+  };
+  const PixelPoint plain = toPixel(-42, -20), half = toPixel(14, -20), between = toPixel(-28, 0);
+  const ColorI background(40, 90, 160);
+  EXPECT_FALSE(vsxScreenshot::colourClose(vsxScreenshot::pixel(frames[0], plain.x, plain.y), background));
+  EXPECT_FALSE(vsxScreenshot::colourClose(vsxScreenshot::pixel(frames[0], half.x, half.y), colourAt(plain)));
+  EXPECT_TRUE(vsxScreenshot::pixelIs(frames[0], between.x, between.y, background));
 }
