@@ -17,6 +17,10 @@
 # the load average before and after; a frame time under 16.67 ms holds 60 frames per second.
 # One difference stays: LOVE and the floor clear the window every frame (LOVE's stock main loop), the engine's
 # canvas does not; the "empty" frames carry that cost, and the time a tile adds leaves it out.
+# The sheet is opaque. The engine knows it (its texture page has no transparent texel) and, as its layer blends as
+# usual at full colour alpha, draws it with blending off: the same pixels for less work. LOVE blends always. So the
+# floor runs twice: as LOVE draws (blending on, the "floor" column) and as the engine draws (blending off, the
+# "floor/unbl" column); the engine compares like with like against the second, LOVE against the first.
 # LOVE comes from the Debian package "love", and the floor is built here with the C compiler and SDL2's development
 # files; they are installed when missing (root, or sudo without a password). When LOVE or the floor cannot run,
 # their lines say so and the other figures stand alone.
@@ -61,7 +65,7 @@ for size in "800 600 1.0" "1920 1080 0.7"; do
       cat - "$bench/vorant/main.cs" >"$work/vorant/main.cs"
     args=("$1" "$2")
     [ "$mode" = empty ] && args+=(empty)
-    engineRuns="" loveRuns="" floorRuns=""
+    engineRuns="" loveRuns="" floorRuns="" floorUnblendedRuns=""
     for ((run = 1; run <= runs; run++)); do
       out=$(XDG_DATA_HOME="$work/.data" "$vorant" -project "$work/vorant" 2>&1 || true)
       [ "$run$mode" = 1tiles ] && grep -E '^sheet ' <<<"$out" | sed 's/^/engine: /' || true
@@ -82,13 +86,23 @@ for size in "800 600 1.0" "1920 1080 0.7"; do
       fi
       echo "floor:  ${line:-no figures (the floor could not be built or run here)}"
       floorRuns+=" $(frameMs "$line")"
+      # With nothing drawn blending makes no difference: the empty frames are the floor's.
+      [ "$mode" = empty ] && continue
+      line=""
+      if [ -n "$floor" ]; then
+        line=$("$floor" "$work/tiles.rgba" "${args[@]}" unblended 2>&1 | grep -E "^$mode " | head -n 1 || true)
+      fi
+      echo "floor unblended: ${line:-no figures (the floor could not be built or run here)}"
+      floorUnblendedRuns+=" $(frameMs "$line")"
     done
     eval "engine_$mode=\$(median \$engineRuns)"
     eval "love_$mode=\$(median \$loveRuns)"
     eval "floor_$mode=\$(median \$floorRuns)"
+    eval "floorUnblended_$mode=\$(median \$floorUnblendedRuns)"
   done
+  floorUnblended_empty=${floor_empty:-}
   tiles=$(awk -v w="$1" -v h="$2" 'BEGIN { printf "%.0f", (w / 32 + 1) * (h / 32 + 1) }')
-  for side in engine love floor; do
+  for side in engine love floor floorUnblended; do
     t=$(eval echo "\${${side}_tiles:-}")
     e=$(eval echo "\${${side}_empty:-}")
     if [ -n "$t" ] && [ -n "$e" ]; then
@@ -96,22 +110,24 @@ for size in "800 600 1.0" "1920 1080 0.7"; do
         'BEGIN { printf "%s %s: %.3f us a tile (%.2f ms for %d tiles over an empty frame of %.2f ms)\n", s, size, (t - e) * 1000 / n, t - e, n, e }'
     fi
   done
-  awk -v e="${engine_tiles:-}" -v l="${love_tiles:-}" -v f="${floor_tiles:-}" -v s="$1x$2" 'BEGIN {
+  awk -v e="${engine_tiles:-}" -v l="${love_tiles:-}" -v f="${floor_tiles:-}" -v u="${floorUnblended_tiles:-}" \
+    -v s="$1x$2" 'BEGIN {
     if (e != "" && l != "") printf "ratio %s: %.2f (engine / LOVE frame time; below 1 the engine is faster)\n", s, e / l
     if (e != "" && f != "") printf "ratio %s: %.2f (engine / floor frame time)\n", s, e / f
+    if (e != "" && u != "") printf "ratio %s: %.2f (engine / unblended floor frame time)\n", s, e / u
     if (l != "" && f != "") printf "ratio %s: %.2f (LOVE / floor frame time)\n", s, l / f }'
   summary+=("$(awk -v s="$1x$2" -v e="${engine_tiles:-}" -v l="${love_tiles:-}" -v f="${floor_tiles:-}" \
-    -v ee="${engine_empty:-}" -v le="${love_empty:-}" -v n="$tiles" -v g="$goal" '
+    -v u="${floorUnblended_tiles:-}" -v ee="${engine_empty:-}" -v le="${love_empty:-}" -v n="$tiles" -v g="$goal" '
     function r(a, b) { return (a != "" && b != "" && b > 0) ? sprintf("%.2f", a / b) : "-" }
     BEGIN {
       tileRatio = (e != "" && l != "" && ee != "" && le != "" && l - le > 0) ? sprintf("%.2f", (e - ee) / (l - le)) : "-"
-      printf "%-10s %8s %8s %8s %12s %12s %10s %9s %7s\n", s, e == "" ? "-" : e, l == "" ? "-" : l,
-        f == "" ? "-" : f, r(e, l), r(e, f), r(l, f), tileRatio, "<= " g }')")
+      printf "%-10s %8s %8s %8s %10s %12s %12s %11s %10s %9s %7s\n", s, e == "" ? "-" : e, l == "" ? "-" : l,
+        f == "" ? "-" : f, u == "" ? "-" : u, r(e, l), r(e, f), r(e, u), r(l, f), tileRatio, "<= " g }')")
 done
 echo
 echo "load average before: $loadBefore, after: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) processors)"
 echo "Tile layer, median of $runs runs a side (frame times in ms; per tile: engine / LOVE of the time tiles add over"
 echo "an empty frame; the goal is for engine / LOVE):"
-printf '%-10s %8s %8s %8s %12s %12s %10s %9s %7s\n' size engine LOVE floor engine/LOVE engine/floor LOVE/floor \
-  "per tile" goal
+printf '%-10s %8s %8s %8s %10s %12s %12s %11s %10s %9s %7s\n' size engine LOVE floor floor/unbl engine/LOVE \
+  engine/floor engine/unbl LOVE/floor "per tile" goal
 printf '%s\n' "${summary[@]}"

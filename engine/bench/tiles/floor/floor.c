@@ -6,9 +6,12 @@
  * uses too. Like the engine it keeps at most one frame in flight (a fence waited for before the next frame's
  * drawing), and like LOVE it clears the window every frame.
  * After a settling second the frames of the next three seconds are counted; it prints the same line as the
- * engine's and LOVE's runs. With "empty" nothing is drawn: the same frames without tiles.
+ * engine's and LOVE's runs. With "empty" nothing is drawn: the same frames without tiles. With "unblended" blending
+ * stays off: for the benchmark's opaque sheet the same pixels, as the engine draws a layer of opaque pages that
+ * blends as usual; LOVE blends always.
  *
- * Usage: floor <tiles.rgba> width height [empty]   (the sheet as 256 x 256 RGBA bytes, rows from the top) */
+ * Usage: floor <tiles.rgba> width height [empty] [unblended]   (the sheet as 256 x 256 RGBA bytes, rows from the
+ * top) */
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
@@ -71,10 +74,16 @@ static int drawLayer(double panX, double panY)
 int main(int argc, char** argv)
 {
   if (argc < 4 || (width = atoi(argv[2])) <= 0 || (height = atoi(argv[3])) <= 0 || width > 8192 || height > 8192) {
-    fprintf(stderr, "usage: floor <tiles.rgba> width height [empty]\n");
+    fprintf(stderr, "usage: floor <tiles.rgba> width height [empty] [unblended]\n");
     return 2;
   }
-  const int empty = argc > 4 && strcmp(argv[4], "empty") == 0;
+  int empty = 0, unblended = 0;
+  for (int i = 4; i < argc; i++) {
+    if (strcmp(argv[i], "empty") == 0)
+      empty = 1;
+    else if (strcmp(argv[i], "unblended") == 0)
+      unblended = 1;
+  }
   static unsigned char pixels[SHEET * SHEET * 4];
   FILE* file = fopen(argv[1], "rb");
   if (!file || fread(pixels, 1, sizeof(pixels), file) != sizeof(pixels)) {
@@ -118,7 +127,8 @@ int main(int argc, char** argv)
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   p_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   p_glEnable(GL_TEXTURE_2D);
-  p_glEnable(GL_BLEND);
+  if (!unblended)
+    p_glEnable(GL_BLEND);
   p_glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   p_glColor4f(1, 1, 1, 1);
   p_glEnableClientState(GL_VERTEX_ARRAY);
