@@ -169,6 +169,8 @@ public:
   /// The script callback "onCollision".
   virtual void onScriptCollision(vsxCollisionStatus& status);
   virtual bool castCollision(F32 elapsed, vsxCollisionStatus& status);
+  /// Whether castCollision would find a collision; which one is the earliest is not worked out.
+  bool hasCollisionAhead(F32 elapsed);
   virtual bool castCollisionList(F32 elapsed);
   virtual void interpolateTick(F32 delta);
   /// First tick pass: a rigidly mounted object drops the velocity its body gathered. The graph runs the first

@@ -71,16 +71,23 @@ enum class Keep
   All,           ///< every one
   FirstEarliest, ///< the earliest, the first found among equal times
   LastEarliest,  ///< the earliest, the last found among equal times
+  Any,           ///< the first found, when only whether there is one matters
 };
 
 /// Tests every body of every partner that receives collisions, collecting a copy of each collision found. The
 /// status carries the source; the destination fields are filled per partner and body. When only the earliest is
 /// kept, a collision that cannot be it is neither worked out in full nor collected: the earliest is the same.
+/// When any one will do, the first is collected and the rest of the pairs get only the input checks, whose
+/// warnings the full tests would have given; tests have no other effect, save a custom source's hook, which then
+/// sees every pair as before.
 void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion, Keep keep,
                   const Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
 {
   Vector<vsxPhysics*> scratch;
   F32 earliest = INFINITY;
+  const bool anyWillDo = keep == Keep::Any && status.sourcePhysics &&
+                         status.sourcePhysics->getCollisionDetectionMode() != VSX_DETECTION_CUSTOM;
+  bool decided = false;
   const bool atEarliestToo = keep != Keep::FirstEarliest;
   // The area the source sweeps in this step: its box where it is and where its velocity takes it.
   RectF area = status.sourceObject ? status.sourceObject->getCollisionAreaRect() : RectF();
@@ -104,7 +111,14 @@ void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDelet
     Vector<vsxPhysics*>& bodies = partner->getCollisionAreaPhysics(area, scratch);
     for (U32 b = 0; b < bodies.size(); b++) {
       status.destinationPhysics = bodies[b];
-      if (keep == Keep::All) {
+      if (decided) {
+        vsxPhysics::checkCollisionInputs(elapsed, status);
+      } else if (anyWillDo) {
+        if (vsxPhysics::calculateCollision(elapsed, status)) {
+          found.push_back(status);
+          decided = true;
+        }
+      } else if (keep == Keep::All || keep == Keep::Any) {
         if (vsxPhysics::calculateCollision(elapsed, status))
           found.push_back(status);
       } else if (vsxPhysics::calculateCollision(elapsed, status, earliest, atEarliestToo)) {
@@ -314,6 +328,25 @@ bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
         earliest = i;
     out = mCollisionStatusList[earliest];
   }
+  mCollisionStatusList.clear();
+  mPotentialCollisionList.clear();
+  return found;
+}
+
+bool vsxSceneObject::hasCollisionAhead(F32 elapsed)
+{
+  if (!mSceneGraph)
+    return false;
+  if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
+    return false;
+
+  mCollisionStatusList.clear();
+  vsxCollisionStatus status;
+  status.sourceObject = this;
+  status.sourceId = getId();
+  status.sourcePhysics = &mPhysics;
+  testPartners(elapsed, status, true, Keep::Any, mPotentialCollisionList, mCollisionStatusList);
+  const bool found = !mCollisionStatusList.empty();
   mCollisionStatusList.clear();
   mPotentialCollisionList.clear();
   return found;

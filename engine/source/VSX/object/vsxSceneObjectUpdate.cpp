@@ -175,8 +175,7 @@ void vsxSceneObject::updateLocalPhysics(F32 elapsed, vsxDebugStats* stats)
     const vsxVector linearVelocity = mPhysics.getLinearVelocity();
     const F32 angularVelocity = mPhysics.getAngularVelocity();
     updateVelocity(elapsed);
-    vsxCollisionStatus predicted;
-    if (castCollision(elapsed, predicted)) {
+    if (hasCollisionAhead(elapsed)) {
       mPhysics.setNetForce(netForce);
       mPhysics.setNetAngularForce(netAngularForce);
       mPhysics.setLinearVelocity(linearVelocity);

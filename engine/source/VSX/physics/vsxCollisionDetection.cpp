@@ -71,11 +71,14 @@ private:
   alignas(vsxVector) unsigned char mStorage[N * sizeof(vsxVector)];
 };
 
+/// v scaled to length 1 when its length is above 0: vsxVector::normaliseUnit written out here, the same
+/// expressions, so that the tests do not pay a call for it.
 inline vsxVector unit(const vsxVector& v)
 {
-  vsxVector u = v;
-  u.normaliseUnit();
-  return u;
+  const F32 length = v.len();
+  if (length > 0.0f)
+    return vsxVector(v.x / length, v.y / length);
+  return v;
 }
 
 inline vsxVector rescaled(const vsxVector& v, F32 length)
@@ -483,11 +486,17 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
     return (pa[1] - pa[0]).mulMatrix(mRel);
   };
 
-  // The axes kept, with their separations or times.
+  // The axes kept. The choice of the collision time runs along with the axes: the largest time when any axis
+  // gives one (a time is positive), else the largest separation divided by its axis's length; ties keep the
+  // earlier axis. Each running choice is the one a scan over all kept axes, once they are known, would make
+  // with the same expressions in the same order.
   VectorScratch<kMaxAxes> axes;
-  F32 values[kMaxAxes];
   bool anyPositive = false;
   U32 used = 0;
+  F32 largestValue = 0.0f, largestScaled = 0.0f;
+  U32 largestValueAxis = 0, largestScaledAxis = 0;
+  // Only a time below the caller's limit (or at it) can be wanted; see the rejection after each axis.
+  const bool limited = limit.time < INFINITY;
   const bool skipRepeats = axisCount <= kRepeatSearchAxes;
   for (U32 k = 0; k < axisCount; k++) {
     const vsxVector x = axisAt(k);
@@ -534,33 +543,38 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
       value = t;
     }
     axes[used] = x;
-    values[used] = value;
+    if (used == 0 || value > largestValue) {
+      largestValue = value;
+      largestValueAxis = used;
+    }
     if (value > 0.0f)
       anyPositive = true;
+    // The scaled choice matters only while no axis has given a time, and from then on it never will again.
+    if (!anyPositive) {
+      const F32 scaled = value / x.len();
+      if (used == 0 || scaled > largestScaled) {
+        largestScaled = scaled;
+        largestScaledAxis = used;
+      }
+    }
     used++;
+    // A collision later than the limit is refused in the end whatever the axes still to come give: each later
+    // axis either ends the test with no collision or leaves the final choice at least where it is now. A running
+    // largest value that compares greater than the limit is a number, and so is every value the choice kept
+    // before it (a NaN first value would have stayed the choice and compares with nothing); a number only ever
+    // gives way to a larger one. With a time among the axes the final choice is the largest value; without one
+    // so far it is either the largest scaled separation (no time comes) or a time, which is positive and so
+    // above a negative limit.
+    if (limited) {
+      if (anyPositive ? largestValue > limit.time : (limit.time < 0.0f && largestScaled > limit.time))
+        return false;
+    }
   }
   if (used == 0)
     return false;
 
-  U32 chosen = 0;
-  F32 collisionTime;
-  if (anyPositive) {
-    collisionTime = values[0];
-    for (U32 k = 1; k < used; k++)
-      if (values[k] > collisionTime) {
-        collisionTime = values[k];
-        chosen = k;
-      }
-  } else {
-    collisionTime = values[0] / axes[0].len();
-    for (U32 k = 1; k < used; k++) {
-      const F32 scaled = values[k] / axes[k].len();
-      if (scaled > collisionTime) {
-        collisionTime = scaled;
-        chosen = k;
-      }
-    }
-  }
+  const U32 chosen = anyPositive ? largestValueAxis : largestScaledAxis;
+  const F32 collisionTime = anyPositive ? largestValue : largestScaled;
 
   // A caller that wants only an earlier collision does not need the contact points of this one.
   if (!limit.allows(collisionTime))
@@ -816,10 +830,8 @@ bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status)
   return calculateCollision(elapsed, status, INFINITY, true);
 }
 
-bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo)
+bool vsxPhysics::checkCollisionInputs(F32 elapsed, const vsxCollisionStatus& status)
 {
-  status.handled = false;
-  status.solved = false;
   if (elapsed < 0.0f) {
     Con::warnf("vsxPhysics::calculateCollision() - Cannot process negative elapsed time! (%f)", elapsed);
     return false;
@@ -830,6 +842,17 @@ bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32
     Con::warnf("vsxPhysics::calculateCollision() - Cannot proceed without initialisation!");
     return false;
   }
+  return true;
+}
+
+bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo)
+{
+  status.handled = false;
+  status.solved = false;
+  if (!checkCollisionInputs(elapsed, status))
+    return false;
+  const vsxPhysics* src = status.sourcePhysics;
+  const vsxPhysics* dst = status.destinationPhysics;
 
   const S32 srcMode = src->mCollisionDetectionMode;
   const S32 dstMode = dst->mCollisionDetectionMode;

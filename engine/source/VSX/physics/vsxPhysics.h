@@ -240,6 +240,9 @@ public:
   /// calculateCollision for callers that keep only the earliest collision: a collision later than `limit` (or at
   /// it, unless `atLimitToo`) is not reported, and its contact points are never worked out.
   static bool calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo);
+  /// The checks calculateCollision makes before any test, with its warnings: a step of no negative length and two
+  /// initialised bodies. A caller that already knows its answer runs these alone for the pairs it skips.
+  static bool checkCollisionInputs(F32 elapsed, const vsxCollisionStatus& status);
   /// The segment test of picking: true on a hit, with the fraction along the segment and a unit normal.
   bool castLine(const vsxVector& start, const vsxVector& end, vsxVector& normal, F32& fraction) const;
   /// True when a world point lies inside the world collision polygon.
