@@ -7,7 +7,9 @@
 # Prints each count, each count as a fraction of the floor's, and the engine's check at 4 x its own count: the
 # frame time stays bounded (a slow frame runs more 32 ms ticks; they must not make the next frame slower still).
 # With BUNNYMARK_ROUNDS=n (default 1) the three programs run n times in turn and the medians are printed: on a
-# shared machine single runs are noisy.
+# shared machine single runs are noisy. There, pin the whole script to a set of processors that builds do not use
+# (taskset -c 4-7 engine/bench/bunnymark/run-bunnymark.sh): all three programs inherit the same set, and llvmpipe
+# starts one rasteriser thread for each processor in it.
 # LOVE comes from the Debian package "love", and the floor is built here with the C compiler and SDL2's
 # development files; both are installed when missing (root, or sudo without a password).
 # Usage: engine/bench/bunnymark/run-bunnymark.sh [path to vorant]   (default: builds and uses the release build)
