@@ -470,21 +470,10 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   const U32 segmentB = firstB + (nb > 1 ? nb : 0);
   const U32 segmentA = segmentB + (nb == 2 ? 1 : 0);
   const U32 axisCount = segmentA + (na == 2 ? 1 : 0);
-  auto axisAt = [&](U32 k) {
-    if (k < firstA)
-      return vsxVector(-v.y, v.x);
-    if (k < firstB) {
-      const U32 i = k - firstA;
-      return perp(pa[i] - pa[i == 0 ? na - 1 : i - 1]).mulMatrix(mRel);
-    }
-    if (k < segmentB) {
-      const U32 j = k - firstB;
-      return perp(pb[j] - pb[j == 0 ? nb - 1 : j - 1]);
-    }
-    if (k < segmentA)
-      return pb[1] - pb[0];
-    return (pa[1] - pa[0]).mulMatrix(mRel);
-  };
+  // The edge normals come from each polygon's table (the same expressions, worked out when the polygon changed),
+  // and so do B's lengths and B's projections on its own normals, which are B's frame.
+  const vsxPhysics::PolygonEdge* edgesA = a.getCollisionPolyEdges().address();
+  const vsxPhysics::PolygonEdge* edgesB = b.getCollisionPolyEdges().address();
 
   // The axes kept. The choice of the collision time runs along with the axes: the largest time when any axis
   // gives one (a time is positive), else the largest separation divided by its axis's length; ties keep the
@@ -499,9 +488,32 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   const bool limited = limit.time < INFINITY;
   const bool skipRepeats = axisCount <= kRepeatSearchAxes;
   for (U32 k = 0; k < axisCount; k++) {
-    const vsxVector x = axisAt(k);
+    // An edge whose normal equals or opposes an earlier normal of its own polygon is left out here, as the search
+    // for repeats below would leave it out: its twin came first and was kept (this one repeats it), left out as a
+    // repeat (this one repeats the same axis) or of no length (so is this one). Turning both by Mrel keeps them
+    // equal or opposite: a negated vector gives the negated products and sums, and the search compares with ==,
+    // to which zeros of either sign are equal.
+    const vsxPhysics::PolygonEdge* edgeB = nullptr;
+    vsxVector x;
+    if (k < firstA) {
+      x = vsxVector(-v.y, v.x);
+    } else if (k < firstB) {
+      const vsxPhysics::PolygonEdge& edge = edgesA[k - firstA];
+      if (skipRepeats && edge.repeatsEarlier)
+        continue;
+      x = edge.normal.mulMatrix(mRel);
+    } else if (k < segmentB) {
+      edgeB = &edgesB[k - firstB];
+      if (skipRepeats && edgeB->repeatsEarlier)
+        continue;
+      x = edgeB->normal;
+    } else if (k < segmentA) {
+      x = pb[1] - pb[0];
+    } else {
+      x = (pa[1] - pa[0]).mulMatrix(mRel);
+    }
     // An axis of no length (two equal points in a row) separates nothing; it is left out.
-    if (x.lenSquared() == 0.0f)
+    if ((edgeB ? edgeB->lengthSquared : x.lenSquared()) == 0.0f)
       continue;
     if (skipRepeats && repeatsAxis(axes.data(), used, x))
       continue;
@@ -512,11 +524,18 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
       minA = p < minA ? p : minA;
       maxA = p > maxA ? p : maxA;
     }
-    F32 minB = pb[0].dot(x), maxB = minB;
-    for (U32 j = 1; j < nb; j++) {
-      const F32 p = pb[j].dot(x);
-      minB = p < minB ? p : minB;
-      maxB = p > maxB ? p : maxB;
+    F32 minB, maxB;
+    if (edgeB) {
+      minB = edgeB->minProjection;
+      maxB = edgeB->maxProjection;
+    } else {
+      minB = pb[0].dot(x);
+      maxB = minB;
+      for (U32 j = 1; j < nb; j++) {
+        const F32 p = pb[j].dot(x);
+        minB = p < minB ? p : minB;
+        maxB = p > maxB ? p : maxB;
+      }
     }
     const F32 o = r.dot(x);
     minA += o;
@@ -551,7 +570,7 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
       anyPositive = true;
     // The scaled choice matters only while no axis has given a time, and from then on it never will again.
     if (!anyPositive) {
-      const F32 scaled = value / x.len();
+      const F32 scaled = value / (edgeB ? edgeB->length : x.len());
       if (used == 0 || scaled > largestScaled) {
         largestScaled = scaled;
         largestScaledAxis = used;
@@ -582,13 +601,8 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
 
   const bool overlap = collisionTime < 0.0f;
   vsxVector normal = unit(unit(axes[chosen]).mulMatrix(mb));
-  vsxVector meanA(0.0f, 0.0f), meanB(0.0f, 0.0f);
-  for (U32 i = 0; i < na; i++)
-    meanA += pa[i];
-  for (U32 j = 0; j < nb; j++)
-    meanB += pb[j];
-  const vsxVector ca = a.getPosition() + (meanA * (1.0f / F32(na))).mulMatrix(ma);
-  const vsxVector cb = b.getPosition() + (meanB * (1.0f / F32(nb))).mulMatrix(mb);
+  const vsxVector ca = a.getPosition() + a.getCollisionPolyCentroid().mulMatrix(ma);
+  const vsxVector cb = b.getPosition() + b.getCollisionPolyCentroid().mulMatrix(mb);
   if (normal.dot(ca - cb) < 0.0f)
     normal = -normal;
 
@@ -736,6 +750,7 @@ void vsxPhysics::generateCollisionPoly()
     // No polygon at all: the scaled points follow, so that nothing (a stream, a test) can see scaled points
     // that the local polygon no longer has.
     mScaledPolygon.clear();
+    updatePolygonEdges();
     return;
   }
   const bool flipX = vsxPhysicsOwnerFlipX(mSceneOwner);
@@ -752,7 +767,39 @@ void vsxPhysics::generateCollisionPoly()
     const vsxVector point(mLocalPolygon[i].x * sx, mLocalPolygon[i].y * sy);
     mScaledPolygon[reverse ? n - 1 - i : i] = point;
   }
+  updatePolygonEdges();
   updateMassInertia();
+}
+
+void vsxPhysics::updatePolygonEdges()
+{
+  const Vector<vsxVector>& points = mScaledPolygon;
+  const U32 n = points.size();
+  mPolygonEdges.setSize(n);
+  vsxVector sum(0.0f, 0.0f);
+  for (U32 i = 0; i < n; i++)
+    sum += points[i];
+  mPolygonCentroid = n ? sum * (1.0f / F32(n)) : vsxVector(0.0f, 0.0f);
+  for (U32 i = 0; i < n; i++) {
+    PolygonEdge& edge = mPolygonEdges[i];
+    edge.normal = perp(points[i] - points[i == 0 ? n - 1 : i - 1]);
+    edge.lengthSquared = edge.normal.lenSquared();
+    edge.length = edge.normal.len();
+    F32 minimum = points[0].dot(edge.normal), maximum = minimum;
+    for (U32 j = 1; j < n; j++) {
+      const F32 p = points[j].dot(edge.normal);
+      minimum = p < minimum ? p : minimum;
+      maximum = p > maximum ? p : maximum;
+    }
+    edge.minProjection = minimum;
+    edge.maxProjection = maximum;
+    edge.repeatsEarlier = false;
+    for (U32 k = 0; k < i && !edge.repeatsEarlier; k++) {
+      const vsxVector& other = mPolygonEdges[k].normal;
+      edge.repeatsEarlier = (other.x == edge.normal.x && other.y == edge.normal.y) ||
+                            (other.x == -edge.normal.x && other.y == -edge.normal.y);
+    }
+  }
 }
 
 void vsxPhysics::setCollisionPolyPrimitive(U32 pointCount)

@@ -231,6 +231,23 @@ public:
   /// The polygon in normalised object space, and scaled to object units (counter-clockwise).
   const Vector<vsxVector>& getCollisionPolyLocal() const { return mLocalPolygon; }
   const Vector<vsxVector>& getCollisionPolyScaled() const { return mScaledPolygon; }
+  /// What the polygon tests need of the scaled polygon alone, worked out whenever it changes. Edge i runs from
+  /// point i − 1 (the last for i = 0) to point i.
+  struct PolygonEdge
+  {
+    /// perp(point i − point i−1), perp(x, y) being (−y, x): the outward normal, not normalised.
+    vsxVector normal;
+    F32 lengthSquared;
+    F32 length;
+    /// The smallest and largest projection of the scaled points on the normal, taken from point 0 on.
+    F32 minProjection;
+    F32 maxProjection;
+    /// The normal equals or is exactly opposite to the normal of an earlier edge.
+    bool repeatsEarlier;
+  };
+  const Vector<PolygonEdge>& getCollisionPolyEdges() const { return mPolygonEdges; }
+  /// The mean of the scaled points, (sum of the points) × (1 / count); zero without points.
+  const vsxVector& getCollisionPolyCentroid() const { return mPolygonCentroid; }
   U32 getCollisionPolyCount() const { return mLocalPolygon.size(); }
   void generateCollisionCircle();
   void generateCollisionPoly();
@@ -266,6 +283,8 @@ public:
 
 private:
   void updateRotationMatrix(F32 degrees);
+  /// Rebuilds the edges and the centroid from the scaled polygon.
+  void updatePolygonEdges();
   void checkPositionTarget(F32 elapsed);
   void reachPositionTarget();
   void checkRotationTarget(F32 rate, F32 elapsed);
@@ -279,6 +298,8 @@ private:
 
   Vector<vsxVector> mLocalPolygon;
   Vector<vsxVector> mScaledPolygon;
+  Vector<PolygonEdge> mPolygonEdges;
+  vsxVector mPolygonCentroid;
   U32 mCollisionMaxIterations;
   S32 mCollisionDetectionMode;
   S32 mCollisionResponseMode;

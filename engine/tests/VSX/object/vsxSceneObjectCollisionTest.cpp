@@ -235,6 +235,51 @@ TEST_F(vsxSceneObjectCollisionTest, TheEarliestOfManyWhateverTheOrderFound)
     }
 }
 
+TEST_F(vsxSceneObjectCollisionTest, TheLookAheadAgreesWithTheCast)
+{
+  // The tick's look-ahead asks only whether the cast would find anything: over movers of both shapes among
+  // neighbours ahead, beside, behind and overlapping, the answers agree, and nothing moves.
+  const vsxVector velocities[] = {{0, 0}, {100, 0}, {-100, 0}, {0, 60}, {30, -30}, {5, 0}};
+  const vsxVector neighbours[][2] = {{{4, 0}, {7, 0}}, {{0, 4}, {0, -4}}, {{1.5f, 0}, {-9, 0}}, {{3, 3}, {2.1f, 0}}};
+  U32 ahead = 0, clear = 0;
+  for (S32 mode : {VSX_DETECTION_CIRCLE, VSX_DETECTION_POLYGON})
+    for (const vsxVector& velocity : velocities)
+      for (const auto& places : neighbours) {
+        HookedObject* mover = circle(0, 0, true, false);
+        mover->getParentPhysics().setCollisionDetection(mode);
+        mover->getParentPhysics().setLinearVelocity(velocity);
+        HookedObject* first = circle(places[0].x, places[0].y, false, true);
+        HookedObject* second = circle(places[1].x, places[1].y, false, true);
+        second->getParentPhysics().setCollisionDetection(mode);
+        vsxCollisionStatus cast;
+        const bool found = mover->castCollision(0.032f, cast);
+        EXPECT_EQ(mover->hasCollisionAhead(0.032f), found)
+            << mode << " velocity " << velocity.x << "," << velocity.y << " near " << places[0].x << ","
+            << places[0].y;
+        (found ? ahead : clear)++;
+        EXPECT_EQ(mover->getPosition(), vsxVector(0, 0));
+        EXPECT_TRUE(mover->getCollisionStatusList().empty());
+        for (HookedObject* object : {mover, first, second})
+          object->deleteObject();
+      }
+  EXPECT_GT(ahead, 5u);
+  EXPECT_GT(clear, 5u);
+
+  // A custom source's hook still sees every partner, as the cast shows it.
+  HookedObject* mover = circle(0, 0, true, false);
+  circle(4, 0, false, true);
+  circle(0, 3, false, true);
+  mover->getParentPhysics().setCollisionDetection(VSX_DETECTION_CUSTOM);
+  mover->getParentPhysics().setLinearVelocity(vsxVector(100, 100));
+  mover->detectAnything = true;
+  vsxCollisionStatus cast;
+  ASSERT_TRUE(mover->castCollision(0.1f, cast));
+  const U32 castDetections = mover->customDetections;
+  EXPECT_EQ(castDetections, 2u);
+  EXPECT_TRUE(mover->hasCollisionAhead(0.1f));
+  EXPECT_EQ(mover->customDetections, 2 * castDetections);
+}
+
 TEST_F(vsxSceneObjectCollisionTest, CustomDetectionAndResponse)
 {
   HookedObject* mover = circle(0, 0, true, false);

@@ -133,6 +133,122 @@ TEST_F(vsxCollisionDetectionTest, ALimitDropsOnlyLaterCollisions)
   }
 }
 
+TEST_F(vsxCollisionDetectionTest, ALimitRefusesExactlyTheLaterCollisionsOfTurnedPolygons)
+{
+  // Turned boxes and hexagons, overlapping, touching or sweeping into each other, asked for with limits on both
+  // sides of the time the unlimited test finds, at it, and beyond any: what is reported is exactly what the
+  // unlimited test finds, and only when the limit allows its time.
+  MRandomLCG random(6113);
+  U32 reported = 0, refused = 0, overlaps = 0;
+  for (U32 k = 0; k < 600; k++) {
+    const bool still = k % 3 == 0;
+    setUpBody(source, VSX_DETECTION_POLYGON, {random.randF(0.5f, 3), random.randF(0.5f, 3)}, {0, 0},
+              still ? vsxVector(0, 0) : vsxVector(random.randF(-150, 150), random.randF(-150, 150)));
+    setUpBody(destination, VSX_DETECTION_POLYGON, {random.randF(0.5f, 3), random.randF(0.5f, 3)},
+              {random.randF(-4, 4), random.randF(-4, 4)},
+              k % 2 ? vsxVector(0, 0) : vsxVector(random.randF(-50, 50), random.randF(-50, 50)));
+    if (k % 5 == 1)
+      source.setCollisionPolyPrimitive(6);
+    source.setRotation(k % 4 == 0 ? 0.0f : random.randF(-180, 180));
+    destination.setRotation(k % 4 == 0 ? 0.0f : random.randF(-180, 180));
+    if (!collide(0.032f))
+      continue;
+    const vsxCollisionStatus full = status;
+    overlaps += full.overlap ? 1 : 0;
+    const F32 t = full.collisionTime;
+    const F32 limits[] = {INFINITY, -INFINITY, NAN, t, std::nextafter(t, INFINITY), std::nextafter(t, -INFINITY),
+                          t * 0.5f, t * 2.0f, -t, 0.0f, -1.0f, 1.0f};
+    for (const F32 limit : limits)
+      for (const bool atLimitToo : {false, true}) {
+        status.reset();
+        status.sourcePhysics = &source;
+        status.destinationPhysics = &destination;
+        const bool expected = !(t > limit) && (atLimitToo || t != limit);
+        ASSERT_EQ(vsxPhysics::calculateCollision(0.032f, status, limit, atLimitToo), expected)
+            << "pair " << k << " time " << t << " limit " << limit << (atLimitToo ? " or at it" : "");
+        if (!expected) {
+          refused++;
+          continue;
+        }
+        reported++;
+        EXPECT_EQ(status.collisionTime, full.collisionTime) << "pair " << k;
+        EXPECT_EQ(status.overlap, full.overlap) << "pair " << k;
+        EXPECT_EQ(status.normal, full.normal) << "pair " << k;
+        ASSERT_EQ(status.contactCount, full.contactCount) << "pair " << k;
+        for (U32 c = 0; c < full.contactCount; c++) {
+          EXPECT_EQ(status.sourceContacts[c], full.sourceContacts[c]) << "pair " << k;
+          EXPECT_EQ(status.destinationContacts[c], full.destinationContacts[c]) << "pair " << k;
+        }
+      }
+  }
+  // Both kinds of collision came up, and both answers.
+  EXPECT_GT(overlaps, 50u);
+  EXPECT_GT(reported, 500u);
+  EXPECT_GT(refused, 500u);
+}
+
+TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
+{
+  // The polygon tests read each edge's normal, its length and the polygon's extent along it, and the mean of the
+  // points, from a table kept with the scaled polygon: after each change it must be the one the points give now.
+  vsxPhysics body;
+  body.initialise(nullptr);
+  const vsxVector clockwise[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  // Clockwise with one point twice: convex, reversed, and one edge of no length.
+  const vsxVector repeatedPoint[5] = {{-1, -1}, {-1, 1}, {1, 1}, {1, 1}, {1, -1}};
+  struct Change
+  {
+    const char* name;
+    void (*apply)(vsxPhysics& body, const vsxVector* points);
+    const vsxVector* points;
+    U32 count;
+  };
+  const Change changes[] = {
+      {"initial", [](vsxPhysics&, const vsxVector*) {}, nullptr, 4u},
+      {"size", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(3, 0.5f)); }, nullptr, 4u},
+      {"polygon scale", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyScale(vsxVector(0.5f, 2)); },
+       nullptr, 4u},
+      {"triangle", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(3); }, nullptr, 3u},
+      {"64 points", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(64); }, nullptr, 64u},
+      {"one point", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(1); }, nullptr, 1u},
+      {"clockwise quad", [](vsxPhysics& b, const vsxVector* p) { b.setCollisionPolyCustom(4, p); }, clockwise, 4u},
+      {"a point twice", [](vsxPhysics& b, const vsxVector* p) { b.setCollisionPolyCustom(5, p); }, repeatedPoint, 5u},
+      {"two points", [](vsxPhysics& b, const vsxVector* p) { b.setCollisionPolyCustom(2, p); }, clockwise, 2u},
+      {"size again", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(1, 5)); }, nullptr, 2u},
+      {"no points", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyCustom(0, nullptr); }, nullptr, 0u},
+  };
+  for (const Change& change : changes) {
+    change.apply(body, change.points);
+    const Vector<vsxVector>& p = body.getCollisionPolyScaled();
+    const Vector<vsxPhysics::PolygonEdge>& edges = body.getCollisionPolyEdges();
+    const U32 n = p.size();
+    ASSERT_EQ(n, change.count) << change.name;
+    ASSERT_EQ(edges.size(), n) << change.name;
+    vsxVector sum(0, 0);
+    for (U32 i = 0; i < n; i++)
+      sum += p[i];
+    EXPECT_EQ(body.getCollisionPolyCentroid(), n ? sum * (1.0f / F32(n)) : vsxVector(0, 0)) << change.name;
+    for (U32 i = 0; i < n; i++) {
+      const vsxVector e = p[i] - p[i == 0 ? n - 1 : i - 1];
+      const vsxVector normal(-e.y, e.x);
+      EXPECT_EQ(edges[i].normal, normal) << change.name << " edge " << i;
+      EXPECT_EQ(edges[i].lengthSquared, normal.lenSquared()) << change.name << " edge " << i;
+      EXPECT_EQ(edges[i].length, normal.len()) << change.name << " edge " << i;
+      F32 lo = INFINITY, hi = -INFINITY;
+      for (U32 j = 0; j < n; j++) {
+        lo = std::min(lo, p[j].dot(normal));
+        hi = std::max(hi, p[j].dot(normal));
+      }
+      EXPECT_EQ(edges[i].minProjection, lo) << change.name << " edge " << i;
+      EXPECT_EQ(edges[i].maxProjection, hi) << change.name << " edge " << i;
+      bool repeats = false;
+      for (U32 j = 0; j < i; j++)
+        repeats = repeats || edges[j].normal == normal || edges[j].normal == -normal;
+      EXPECT_EQ(edges[i].repeatsEarlier, repeats) << change.name << " edge " << i;
+    }
+  }
+}
+
 TEST_F(vsxCollisionDetectionTest, RegularAndCustomPolygons)
 {
   vsxPhysics body;
