@@ -66,6 +66,22 @@ TEST_F(GuiEffectCanvasTest, TheFieldFollowsTheCanvasSize)
   canvas->deleteObject();
 }
 
+namespace {
+
+/// The canvas whose copies are watched, and whether a frame of it was still in flight at each copy.
+GuiCanvas* gEffectCopyCanvas = nullptr;
+std::string gEffectCopyPending;
+
+void effectCopyProbe(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,
+                     GLsizei height)
+{
+  if (gEffectCopyCanvas)
+    gEffectCopyPending += gEffectCopyCanvas->isFramePending() ? "pending " : "done ";
+  gGLFunctionTable.glCopyTexSubImage2DLoaded(target, level, xOffset, yOffset, x, y, width, height);
+}
+
+} // namespace
+
 class GuiEffectCanvasDrawTest : public DrawTest
 {
 protected:
@@ -73,9 +89,14 @@ protected:
   {
     DrawTest::SetUp();
     TextureManager::create();
+    gEffectCopyCanvas = nullptr;
+    gEffectCopyPending.clear();
+    gGLFunctionTable.glCopyTexSubImage2DActive = &effectCopyProbe;
   }
   void TearDown() override
   {
+    gGLFunctionTable.glCopyTexSubImage2DActive = gGLFunctionTable.glCopyTexSubImage2DLoaded;
+    gEffectCopyCanvas = nullptr;
     TextureManager::destroy();
     DrawTest::TearDown();
   }
@@ -86,6 +107,7 @@ TEST_F(GuiEffectCanvasDrawTest, TheOverlayLastsAHundredAndOneTicks)
   GLTEST_NEED(mReason);
   GuiEffectCanvas* canvas = new GuiEffectCanvas;
   ASSERT_TRUE(canvas->registerObject());
+  gEffectCopyCanvas = canvas;
 
   // The first frame finds a window of another size than the canvas was made with and fits the field to it.
   canvas->renderFrame(false, false);
@@ -111,6 +133,12 @@ TEST_F(GuiEffectCanvasDrawTest, TheOverlayLastsAHundredAndOneTicks)
   canvas->processTick();
   EXPECT_FALSE(canvas->isEffectActive());
   EXPECT_FALSE(canvas->isCopyRequested());
+  // Every copy (the start's and one a tick) read a frame whose predecessor was already drawn: the canvas never
+  // queued two frames, even for the copies that make the GL draw the frame in hand.
+  std::string allDone;
+  for (U32 copy = 0; copy < 1 + U32(GuiEffectCanvas::EffectTicks); copy++)
+    allDone += "done ";
+  EXPECT_EQ(gEffectCopyPending, allDone);
 
   // A new content restarts the count.
   Con::evaluate("new GuiControl(EffectContent);");

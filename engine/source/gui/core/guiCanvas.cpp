@@ -927,11 +927,14 @@ void GuiCanvas::endFrame(bool bufferSwap)
   // The frame before may still be drawing in the GL: the ticks, scripts and pre-render pass of this pass, and the
   // recording of this frame's commands, ran beside it. Only now, before this frame is sent off (the swap sends
   // it too), does the canvas wait for it, so that no more than one frame is ever queued.
-  {
-    PROFILE_SCOPE(glFinish);
-    mFrameFence.waitForPreviousFrame();
-  }
+  waitForPreviousFrame();
   if (bufferSwap)
     swapBuffers();
   mFrameFence.frameSubmitted();
+}
+
+void GuiCanvas::waitForPreviousFrame()
+{
+  PROFILE_SCOPE(glFinish);
+  mFrameFence.waitForPreviousFrame();
 }

@@ -111,6 +111,8 @@ protected:
   /// Records a frame: the pre-render pass and, unless preRenderOnly, the layers, tool tip and cursor, without
   /// ending it. False when no frame was recorded (pre-render only, or no window size), so none is to end.
   bool drawFrame(bool preRenderOnly);
+  /// Waits until the frame sent off before is drawn (profiler zone "glFinish"); endFrame does so first itself.
+  void waitForPreviousFrame();
 
 private:
   struct AccKeyMap

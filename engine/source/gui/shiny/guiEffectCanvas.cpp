@@ -59,6 +59,10 @@ void GuiEffectCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
     rebuildVectorField();
     mLastWindowSize.set(width, height);
   }
+  // A copy reads this frame's pixels, so the GL draws all of it first: the frame before is waited for now, so
+  // that it is never queued together with this one.
+  if (mStartRequested || mCopyRequested)
+    waitForPreviousFrame();
   if (mStartRequested)
   {
     mStartRequested = false;
