@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 
-bool DGLTexturedQuads::alwaysBlend()
+bool DGLTexturedQuads::shortcutsOff()
 {
-  static const bool always = [] {
-    const char* value = std::getenv("VORANT_ALWAYS_BLEND");
+  static const bool off = [] {
+    const char* value = std::getenv("VORANT_NO_DRAW_SHORTCUTS");
     return value && std::strcmp(value, "1") == 0;
   }();
-  return always;
+  return off;
 }
 
 void DGLTexturedQuads::blendFor(const Run& run, bool& blending) const
 {
-  const bool wanted = !run.opaque || !mOpaqueRunsUnblended || alwaysBlend();
+  const bool wanted = !run.opaque || !mOpaqueRunsUnblended || shortcutsOff();
   if (wanted == blending)
     return;
   if (wanted)

@@ -40,9 +40,10 @@ public:
   void setOpaqueRunsUnblended(bool unblended) { mOpaqueRunsUnblended = unblended; }
   bool getOpaqueRunsUnblended() const { return mOpaqueRunsUnblended; }
 
-  /// With VORANT_ALWAYS_BLEND=1 in the environment every run blends as the caller set up: the pictures can then be
-  /// compared with those drawn with the opaque runs unblended.
-  static bool alwaysBlend();
+  /// With VORANT_NO_DRAW_SHORTCUTS=1 in the environment quads are drawn exactly in the state their callers set up
+  /// (every run blends, textures are modulated by a white colour), so that the pictures can be compared with
+  /// those drawn with the shortcuts that give the same pixels for less work.
+  static bool shortcutsOff();
 
   /// Draws the queued quads and empties the list; no GL call at all when it is empty.
   void flush();

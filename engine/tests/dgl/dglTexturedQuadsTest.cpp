@@ -266,8 +266,8 @@ TEST_F(DGLTexturedQuadsTest, OpaqueRunsDrawWithoutBlendingOnlyWhenTheCallerAllow
       {DGLTexturedQuads::VertexArrays, false, {true, true, true}, 0},
       {DGLTexturedQuads::ImmediateRuns, false, {true, true, true}, 0},
   };
-  if (DGLTexturedQuads::alwaysBlend())
-    GTEST_SKIP() << "VORANT_ALWAYS_BLEND=1 keeps every run blended";
+  if (DGLTexturedQuads::shortcutsOff())
+    GTEST_SKIP() << "VORANT_NO_DRAW_SHORTCUTS=1 keeps every run blended";
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode == DGLTexturedQuads::VertexArrays ? "arrays" : "immediate") +
                  (c.allowed ? ", allowed" : ", not allowed"));

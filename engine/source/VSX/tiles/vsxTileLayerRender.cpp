@@ -4,8 +4,10 @@
 // drawing: the call is queued on the map and runs once the frame is over.
 // The quads of cells and icons are gathered in walk order and drawn through vertex arrays, one bind and one draw
 // call per run of quads on one texture page; they cover the same pixels as one immediate-mode quad each would.
-// Where the layer blends as usual (source alpha, one minus source alpha) at full colour alpha, a page whose texels
-// are all opaque is drawn with blending off: blending would give each of its texels' own colour anyway.
+// Two shortcuts give the same pixels for less work: where the layer blends as usual (source alpha, one minus source
+// alpha) at full colour alpha, a page whose texels are all opaque is drawn with blending off, as blending would give
+// each of its texels' own colour anyway; and where the layer's colour is white, texels replace the colour instead
+// of being multiplied by it (by 1).
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/tiles/vsxTileImageMaps.h"
 #include "VSX/tiles/vsxTileLayer.h"
@@ -68,6 +70,17 @@ bool blendingKeepsOpaqueTexels(const vsxSceneObject& object)
   const bool usualDestination =
       !vsxSceneObject::getDstBlendFactorName(destination)[0] || destination == GL_ONE_MINUS_SRC_ALPHA;
   return usualSource && usualDestination;
+}
+
+/// The texture environment for the layer's cells: GL_MODULATE multiplies each texel by the colour setBlendOptions
+/// gave, which leaves it as it is when that colour is white; GL_REPLACE then does the same with less work.
+void setCellTextureEnvironment(const vsxSceneObject& object)
+{
+  const ColorF& colour = object.getBlendColor();
+  const bool white = !object.getBlendingEnabled() ||
+                     (colour.red == 1.0f && colour.green == 1.0f && colour.blue == 1.0f && colour.alpha == 1.0f);
+  const bool replace = white && !DGLTexturedQuads::shortcutsOff();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
 }
 
 void queueQuad(U32 texture, const vsxVector* corners, const vsxTileFrameArea& area, bool flipX, bool flipY)
@@ -170,8 +183,8 @@ void vsxTileLayer::renderStretched()
   const RectF& box = getWorldClipRectangle();
   const F32 cellW = box.extent.x / F32(mTileCountX), cellH = box.extent.y / F32(mTileCountY);
   glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   setBlendOptions();
+  setCellTextureEnvironment(*this);
   cellQuads().setOpaqueRunsUnblended(blendingKeepsOpaqueTexels(*this));
   const RectF none;
   for (U32 y = 0; y < mTileCountY; y++)
@@ -184,6 +197,7 @@ void vsxTileLayer::renderStretched()
       }
   cellQuads().flush();
   cellQuads().setOpaqueRunsUnblended(false);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -211,7 +225,7 @@ void vsxTileLayer::beginCells(CellWalk& walk)
   setBlendOptions();
   cellQuads().setOpaqueRunsUnblended(blendingKeepsOpaqueTexels(*this));
   glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  setCellTextureEnvironment(*this);
   mDebugCollisionList.clear();
 }
 
@@ -255,6 +269,8 @@ void vsxTileLayer::endCells(const CellWalk& walk)
 {
   cellQuads().flush();
   cellQuads().setOpaqueRunsUnblended(false);
+  // What draws next finds the environment every drawing sets up.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   if (mGridActive) {
     // One line along each visible column and row from the first cell's corner; none closes the far edges.
     glDisable(GL_TEXTURE_2D);

@@ -430,16 +430,17 @@ TEST(vsxTileLayerScreenshot, AnActiveTileDrawsBetweenTheCellsBeforeAndAfterItInW
   }
 }
 
-TEST(vsxTileLayerScreenshot, OpaqueSheetsGiveTheSamePixelsDrawnWithoutBlending)
+TEST(vsxTileLayerScreenshot, TheDrawingShortcutsGiveTheSamePixels)
 {
-  // Eight layers over a blue background, each 2 x 2 cells of 10 units, wrapping and panned by a fraction of a cell
+  // Nine layers over a blue background, each 2 x 2 cells of 10 units, wrapping and panned by a fraction of a cell
   // (filtered smoothly, so the cells' edges mix neighbouring texels). Drawn once as usual, where layers that blend
-  // as usual at full colour alpha draw their opaque sheets with blending off, and once with VORANT_ALWAYS_BLEND=1,
-  // where every run blends: the two frames must be the same, byte for byte. The layers: an opaque RGB sheet plain,
-  // tinted, at colour alpha 0.5 (must blend), turned by 30 degrees; an RGBA sheet whose alpha is full everywhere;
-  // a sheet with transparent and half-transparent texels (must blend); the opaque sheet with the blend factors
-  // changed by the script to SRC_ALPHA, ONE (must blend); and cells alternating the opaque and the transparent
-  // sheet, so that blending goes off and on from cell to cell.
+  // as usual at full colour alpha draw their opaque sheets with blending off and white layers replace the colour
+  // by their texels, and once with VORANT_NO_DRAW_SHORTCUTS=1, where every run blends and modulates as set up: the
+  // two frames must be the same, byte for byte. The layers: an opaque RGB sheet plain, tinted, at colour alpha 0.5
+  // (must blend), turned by 30 degrees; an RGBA sheet whose alpha is full everywhere; a sheet with transparent and
+  // half-transparent texels (must blend); the opaque sheet with the blend factors changed by the script to
+  // SRC_ALPHA, ONE (must blend); cells alternating the opaque and the transparent sheet, so that blending goes off
+  // and on from cell to cell; and the transparent sheet with the layer's blending switched off.
   TempDir project;
   const auto gradient = [](U32 x, U32 y) { return ColorI(U8(16 * x + 8), U8(255 - 16 * y), U8(8 * (x + y)), 255); };
   std::unique_ptr<GBitmap> opaque(vsxScriptRun::makeBitmap(16, 16, GBitmap::RGB, gradient));
@@ -462,7 +463,7 @@ TEST(vsxTileLayerScreenshot, OpaqueSheetsGiveTheSamePixelsDrawnWithoutBlending)
           "new vsxSceneGraph(Scene);\n"
           "function addLayer(%i, %sheet, %other) {\n"
           "   %layer = Scene.getGlobalTileMap().createTileLayer(2, 2, 10, 10);\n"
-          "   %layer.setPosition(-42 + (%i % 4) * 28, %i < 4 ? -20 : 20);\n"
+          "   %layer.setPosition(%i == 8 ? 0 : -42 + (%i % 4) * 28, %i == 8 ? 0 : (%i < 4 ? -20 : 20));\n"
           "   %layer.setSize(20, 20);\n"
           "   for (%c = 0; %c < 4; %c++)\n"
           "      %layer.setStaticTile(%c % 2, mFloor(%c / 2), %c == 1 || %c == 2 ? %other : %sheet, 0);\n"
@@ -478,6 +479,7 @@ TEST(vsxTileLayerScreenshot, OpaqueSheetsGiveTheSamePixelsDrawnWithoutBlending)
           "addLayer(5, Holes, Holes);\n"
           "addLayer(6, Opaque, Opaque).setBlending(true, SRC_ALPHA, ONE);\n"
           "addLayer(7, Opaque, Holes);\n"
+          "addLayer(8, Holes, Holes).setBlendingStatus(false);\n"
           "new vsxSceneWindow(View) { position = \"0 0\"; extent = \"480 360\"; };\n"
           "new GuiControlProfile(BlueProfile) { opaque = true; fillColor = \"40 90 160 255\"; };\n"
           "new GuiControl(Back) { profile = BlueProfile; position = \"0 0\"; extent = \"480 360\"; };\n"
@@ -491,12 +493,12 @@ TEST(vsxTileLayerScreenshot, OpaqueSheetsGiveTheSamePixelsDrawnWithoutBlending)
 
   GBitmap frames[2];
   for (U32 way = 0; way < 2; way++) {
-    SCOPED_TRACE(way ? "every run blended" : "opaque runs unblended");
+    SCOPED_TRACE(way ? "without shortcuts" : "with shortcuts");
     if (way)
-      setenv("VORANT_ALWAYS_BLEND", "1", 1);
+      setenv("VORANT_NO_DRAW_SHORTCUTS", "1", 1);
     std::string output;
     VSX_RUN_SCREENSHOT_SCRIPT(project, output);
-    unsetenv("VORANT_ALWAYS_BLEND");
+    unsetenv("VORANT_NO_DRAW_SHORTCUTS");
     ASSERT_TRUE(vsxScreenshot::readFrame(project / "layers.png", frames[way])) << output;
     ASSERT_EQ(frames[way].getWidth(), 480u);
   }
