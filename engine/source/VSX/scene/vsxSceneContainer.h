@@ -31,6 +31,7 @@ template <class Object> struct vsxSceneBinReferenceT
   /// candidates by it without reading the object itself, and test the object's own box for the rest.
   vsxContainerBounds bounds;
   Object* object;
+  U32 record; ///< the object's slot in the container's table of query stamps
   vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
   vsxSceneBinReferenceT* nextObjectRef; ///< next reference of the same object
 };
@@ -43,7 +44,8 @@ template <class Object> struct vsxContainerLinkT
   bool inScopeList = false; ///< filed in the always-in-scope list rather than in bins
   /// The bin range it is filed under (before wrapping).
   S32 minColumn = 0, minRow = 0, maxColumn = 0, maxRow = 0;
-  U32 queryStamp = 0;
+  /// Its slot in the container's table of query stamps while it is filed.
+  U32 record = ~0u;
   /// Where the box's edges may go without changing that range: left edge, right edge, top edge, bottom edge,
   /// each as [low, high]. An edge whose window is empty (low > high) always makes the range be worked out anew.
   F32 edgeWindows[8] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
@@ -127,6 +129,19 @@ private:
   void freeReference(Reference* ref);
   void insertReference(Object* object, Reference*& head, Reference*& spare);
   U32 nextQueryStamp();
+  U32 allocateRecord();
+  /// True (and the record stamped) when the record has not been seen by this query yet.
+  bool takeStamp(U32 record, U32 stamp)
+  {
+    U32& kept = mRecordStamps[record];
+    if (kept == stamp)
+      return false;
+    kept = stamp;
+    return true;
+  }
+  /// Calls visit(object, record) for each reference of the bin whose box meets the query's (a valid box), in
+  /// the bin's order.
+  template <class Visit> void walkBinMeeting(Reference* head, const vsxContainerBounds& query, Visit visit);
   /// Applies fn to every filed object (bins, overflow bin, always-in-scope list; some more than once).
   template <class Fn> void forEachFiledObject(Fn fn);
 
@@ -139,6 +154,10 @@ private:
   Vector<Object*> mAlwaysInScope;
   Vector<Reference*> mReferenceBlocks;
   Reference* mFreeReferences;
+  /// The query stamp of each filed object, by its record (so that a repeat is rejected without reading the
+  /// object), and the records not in use.
+  Vector<U32> mRecordStamps;
+  Vector<U32> mFreeRecords;
 
 protected:
   /// Incremented by every query; objects examined take it, so that one filed in several bins is seen once.

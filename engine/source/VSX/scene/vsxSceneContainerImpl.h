@@ -15,6 +15,10 @@
 #include "VSX/scene/vsxSceneContainer.h"
 
 #include <cmath>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vsxContainerDetail {
 
@@ -32,12 +36,34 @@ inline vsxContainerBounds boundsOf(const RectF& box)
   return {box.point.x, box.point.y, box.point.x + box.extent.x, box.point.y + box.extent.y};
 }
 
-/// boxesMeet for boxes by their corners. Every comparison is made (no early exit): in a crowded bin the outcome
-/// varies from one reference to the next, and one combined test costs less than a mispredicted branch.
-inline bool boundsMeet(const vsxContainerBounds& a, const vsxContainerBounds& b)
+/// A valid query box made ready for entryMeets: as lanes (minX, minY, maxX, maxY), a reference's box meets it
+/// when box < high and low < box in every lane (high = (maxX, maxY, +inf, +inf), low = (-inf, -inf, minX, minY);
+/// boxes in bins are finite). That leaves out the test that the reference's own box is not empty: one whose box
+/// is empty may then pass, and its object's own box, empty too, is rejected by the object's test, as with the
+/// full test.
+struct QueryTest
 {
-  return bool(int(a.minX < a.maxX) & int(a.minX < b.maxX) & int(b.minX < a.maxX) & int(b.minX < b.maxX) &
-              int(a.minY < a.maxY) & int(a.minY < b.maxY) & int(b.minY < a.maxY) & int(b.minY < b.maxY));
+  alignas(16) F32 high[4];
+  alignas(16) F32 low[4];
+};
+
+inline QueryTest makeQueryTest(const vsxContainerBounds& query)
+{
+  const F32 inf = std::numeric_limits<F32>::infinity();
+  return {{query.maxX, query.maxY, inf, inf}, {-inf, -inf, query.minX, query.minY}};
+}
+
+inline bool entryMeets(const vsxContainerBounds& bounds, const QueryTest& test)
+{
+#if defined(__SSE2__)
+  const __m128 box = _mm_loadu_ps(&bounds.minX);
+  const __m128 inside = _mm_and_ps(_mm_cmplt_ps(box, _mm_load_ps(test.high)), _mm_cmplt_ps(_mm_load_ps(test.low), box));
+  return _mm_movemask_ps(inside) == 0xF;
+#else
+  return bool(int(bounds.minX < test.high[0]) & int(bounds.minY < test.high[1]) & int(bounds.maxX < test.high[2]) &
+              int(bounds.maxY < test.high[3]) & int(test.low[0] < bounds.minX) & int(test.low[1] < bounds.minY) &
+              int(test.low[2] < bounds.maxX) & int(test.low[3] < bounds.maxY));
+#endif
 }
 
 inline bool isFiniteBox(const RectF& box)
@@ -73,6 +99,8 @@ template <class Object> void vsxSceneContainerT<Object>::freeStorage()
   mFreeReferences = nullptr;
   mOverflowBin = nullptr;
   mAlwaysInScope.clear();
+  mRecordStamps.clear();
+  mFreeRecords.clear();
 }
 
 template <class Object> template <class Fn> void vsxSceneContainerT<Object>::forEachFiledObject(Fn fn)
@@ -268,6 +296,7 @@ void vsxSceneContainerT<Object>::insertReference(Object* object, Reference*& hea
   else
     ref = allocateReference();
   ref->object = object;
+  ref->record = link.record;
   ref->bounds = link.refBounds;
   ref->previousLink = &head;
   ref->next = head;
@@ -286,6 +315,7 @@ template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* 
 
   link.filed = true;
   link.firstRef = nullptr;
+  link.record = allocateRecord();
   if (object->getIsAlwaysInScope()) {
     link.inScopeList = true;
     mAlwaysInScope.push_back(object);
@@ -376,6 +406,8 @@ template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Objec
       ref = nextRef;
     }
   }
+  if (link.record < mRecordStamps.size())
+    mFreeRecords.push_back(link.record);
   link = vsxContainerLinkT<Object>();
 }
 
@@ -448,10 +480,49 @@ template <class Object> U32 vsxSceneContainerT<Object>::nextQueryStamp()
 {
   if (++mQueryStamp == 0) {
     // The stamp has gone all the way round: old stamps could now match, so every object starts afresh.
-    forEachFiledObject([](Object* object) { object->getContainerLink().queryStamp = 0; });
+    for (U32& kept : mRecordStamps)
+      kept = 0;
     mQueryStamp = 1;
   }
   return mQueryStamp;
+}
+
+template <class Object> U32 vsxSceneContainerT<Object>::allocateRecord()
+{
+  if (!mFreeRecords.empty()) {
+    const U32 record = mFreeRecords.last();
+    mFreeRecords.pop_back();
+    mRecordStamps[record] = 0;
+    return record;
+  }
+  // Grown by doubling: scenes add objects by the thousand.
+  if (mRecordStamps.size() == mRecordStamps.capacity())
+    mRecordStamps.reserve(mRecordStamps.size() < 64 ? 64 : mRecordStamps.size() * 2);
+  mRecordStamps.push_back(0);
+  return mRecordStamps.size() - 1;
+}
+
+template <class Object>
+template <class Visit>
+void vsxSceneContainerT<Object>::walkBinMeeting(Reference* head, const vsxContainerBounds& query, Visit visit)
+{
+  if (!head || !(query.minX < query.maxX) || !(query.minY < query.maxY))
+    return;
+  // The boxes are tested a stretch at a time without a branch, the references that meet collected in order;
+  // then their objects are visited.
+  const vsxContainerDetail::QueryTest test = vsxContainerDetail::makeQueryTest(query);
+  constexpr U32 kStretch = 64;
+  Reference* hits[kStretch];
+  Reference* ref = head;
+  while (ref) {
+    U32 found = 0;
+    for (U32 i = 0; i < kStretch && ref; i++, ref = ref->next) {
+      hits[found] = ref;
+      found += U32(vsxContainerDetail::entryMeets(ref->bounds, test));
+    }
+    for (U32 i = 0; i < found; i++)
+      visit(hits[i]->object, hits[i]->record);
+  }
 }
 
 template <class Object>
@@ -463,13 +534,12 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
   const U32 stamp = nextQueryStamp();
   U32 found = 0;
 
-  // An object filed in several bins is looked at once: its stamp is checked first. Nothing an object is tested
-  // for changes during a query, so stamping it before the tests rejects the same objects as stamping after.
-  auto examine = [&](Object* object, bool testBox) {
-    vsxContainerLinkT<Object>& link = object->getContainerLink();
-    if (link.queryStamp == stamp)
+  // An object filed in several bins is looked at once: its stamp, kept by the container, is checked first, so
+  // that a repeat costs no read of the object. Nothing an object is tested for changes during a query, so
+  // stamping it before the tests rejects the same objects as stamping after.
+  auto examine = [&](Object* object, U32 record, bool testBox) {
+    if (!takeStamp(record, stamp))
       return;
-    link.queryStamp = stamp;
     if (object == excluded || !object->getEnabled() || object->getIsSafeDeletePending())
       return;
     if (pickableOnly && !object->getIsPickable())
@@ -498,19 +568,24 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
       for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
         if (mStats)
           mStats->binSearches++;
-        for (Reference* ref = bin(column, row); ref; ref = ref->next)
-          if (useWorldClip || vsxContainerDetail::boundsMeet(ref->bounds, queryBounds))
-            examine(ref->object, true);
+        // The world clip box is not what the references hold: every reference is examined then.
+        if (useWorldClip) {
+          for (Reference* ref = bin(column, row); ref; ref = ref->next)
+            examine(ref->object, ref->record, true);
+        } else {
+          walkBinMeeting(bin(column, row), queryBounds,
+                         [&](Object* object, U32 record) { examine(object, record, true); });
+        }
       }
   }
   if (mStats)
     mStats->binSearches++;
   for (Reference* ref = mOverflowBin; ref; ref = ref->next)
-    examine(ref->object, true);
+    examine(ref->object, ref->record, true);
   for (Object* object : mAlwaysInScope) {
     if (mStats)
       mStats->binSearches++;
-    examine(object, false);
+    examine(object, object->getContainerLink().record, false);
   }
   return found;
 }
@@ -532,15 +607,13 @@ bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, co
   bool anyFound = false;
   const bool finite = std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(end.x) && std::isfinite(end.y);
 
-  auto examine = [&](Object* object, bool testBox) {
+  auto examine = [&](Object* object, U32 record, bool testBox) {
     if (object == excluded || !object->getEnabled() || object->getIsSafeDeletePending() || !object->getIsPickable())
       return;
     if (!object->getVisible() && !showInvisible)
       return;
-    vsxContainerLinkT<Object>& link = object->getContainerLink();
-    if (link.queryStamp == stamp)
+    if (!takeStamp(record, stamp))
       return;
-    link.queryStamp = stamp;
     if (!(object->getGraphGroupMask() & groupMask) || !(object->getLayerMask() & layerMask))
       return;
     if (testBox) {
@@ -558,7 +631,7 @@ bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, co
   };
 
   for (Reference* ref = mOverflowBin; ref; ref = ref->next)
-    examine(ref->object, false);
+    examine(ref->object, ref->record, false);
   if (!finite)
     return anyFound;
 
@@ -568,7 +641,7 @@ bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, co
     for (Reference* ref = bin(column, row); ref; ref = ref->next)
       if (vsxLineRectIntersect(start, end, Point2F(ref->bounds.minX, ref->bounds.minY),
                                Point2F(ref->bounds.maxX, ref->bounds.maxY)))
-        examine(ref->object, true);
+        examine(ref->object, ref->record, true);
   };
 
   // Order the end points so that x grows.
@@ -656,11 +729,9 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
   const U32 layers = object->getCollisionLayers();
   U32 found = 0;
 
-  auto examine = [&](Object* candidate) {
-    vsxContainerLinkT<Object>& link = candidate->getContainerLink();
-    if (link.queryStamp == stamp)
+  auto examine = [&](Object* candidate, U32 record) {
+    if (!takeStamp(record, stamp))
       return;
-    link.queryStamp = stamp;
     if (candidate == object || !candidate->getEnabled() || candidate->getIsSafeDeletePending())
       return;
     if (!(candidate->getGraphGroupMask() & groups) || !(candidate->getLayerMask() & layers))
@@ -683,14 +754,12 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
       for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
         if (mStats)
           mStats->binCollisions++;
-        for (Reference* ref = bin(column, row); ref; ref = ref->next)
-          if (vsxContainerDetail::boundsMeet(ref->bounds, sweptBounds))
-            examine(ref->object);
+        walkBinMeeting(bin(column, row), sweptBounds, examine);
       }
   }
   if (mStats)
     mStats->binCollisions++;
   for (Reference* ref = mOverflowBin; ref; ref = ref->next)
-    examine(ref->object);
+    examine(ref->object, ref->record);
   return found;
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -315,6 +317,262 @@ TEST_F(vsxSceneContainerTest, RefilingMatchesRemovingAndAddingInOrder)
         ASSERT_EQ(got, expected) << "round " << round;
       }
     }
+  }
+}
+
+/// The filing rules at their plainest, to check the order in which queries report objects: each bin a list,
+/// an object added at the head of each bin of its range (row by row, column by column), removed and added again
+/// whenever that range changes; a query walks its bins row by row, column by column, each list from its head,
+/// and reports an object where it first meets it. Boxes meet as the container's queries have them meet (a box
+/// with a NaN meets nothing).
+class ContainerOrderModel
+{
+public:
+  ContainerOrderModel(const TestContainer& container) : mContainer(container), mBins(container.getBinCount() * container.getBinCount()) {}
+
+  void add(FakeObject* object)
+  {
+    remove(object);
+    Filing& filing = mFilings[object];
+    filing.filed = true;
+    filing.inScope = object->alwaysInScope;
+    if (filing.inScope) {
+      mInScope.push_back(object);
+      return;
+    }
+    filing.finite = isFinite(object->box);
+    rangeOf(object->box, filing.range);
+    const S32 n = S32(mContainer.getBinCount());
+    const S32* r = filing.range;
+    if (filing.finite && (r[2] - r[0] + 1 < n || r[3] - r[1] + 1 < n)) {
+      for (S32 row = r[1]; row <= r[3]; row++)
+        for (S32 column = r[0]; column <= r[2]; column++)
+          mBins[binOf(column, row)].push_front(object);
+    } else {
+      mOverflow.push_front(object);
+    }
+  }
+
+  void remove(FakeObject* object)
+  {
+    auto it = mFilings.find(object);
+    if (it == mFilings.end() || !it->second.filed)
+      return;
+    if (it->second.inScope) {
+      auto place = std::find(mInScope.begin(), mInScope.end(), object);
+      *place = mInScope.back();
+      mInScope.pop_back();
+    } else {
+      const S32 n = S32(mContainer.getBinCount());
+      const S32* r = it->second.range;
+      if (it->second.finite && (r[2] - r[0] + 1 < n || r[3] - r[1] + 1 < n)) {
+        for (S32 row = r[1]; row <= r[3]; row++)
+          for (S32 column = r[0]; column <= r[2]; column++)
+            mBins[binOf(column, row)].remove(object);
+      } else {
+        mOverflow.remove(object);
+      }
+    }
+    mFilings.erase(it);
+  }
+
+  /// After a change of the object's box or flags.
+  void check(FakeObject* object)
+  {
+    if (!object->enabled)
+      return;
+    auto it = mFilings.find(object);
+    if (it == mFilings.end() || it->second.inScope != object->alwaysInScope) {
+      add(object);
+      return;
+    }
+    if (it->second.inScope)
+      return;
+    S32 range[4];
+    rangeOf(object->box, range);
+    if (!std::equal(range, range + 4, it->second.range))
+      add(object);
+  }
+
+  std::vector<U32> findObjects(const RectF& box, U32 layerMask, bool showInvisible, bool pickableOnly)
+  {
+    std::vector<U32> ids;
+    std::set<FakeObject*> seen;
+    auto examine = [&](FakeObject* o, bool testBox) {
+      if (!seen.insert(o).second)
+        return;
+      if (!o->enabled || o->pending || (pickableOnly && !o->pickable) || (!o->visible && !showInvisible) ||
+          !(o->layerMask & layerMask) || (testBox && !vsxContainerDetail::boxesMeet(o->box, box)))
+        return;
+      ids.push_back(o->id);
+    };
+    walk(box, [&](FakeObject* o) { examine(o, true); });
+    for (FakeObject* o : mOverflow)
+      examine(o, true);
+    for (FakeObject* o : mInScope)
+      examine(o, false);
+    return ids;
+  }
+
+  std::vector<U32> findPotentialCollisions(FakeObject* mover, const RectF& swept)
+  {
+    std::vector<U32> ids;
+    std::set<FakeObject*> seen;
+    auto examine = [&](FakeObject* o) {
+      if (!seen.insert(o).second)
+        return;
+      if (o != mover && o->enabled && !o->pending && (o->layerMask & mover->collisionLayers) && vsxContainerDetail::boxesMeet(o->box, swept))
+        ids.push_back(o->id);
+    };
+    walk(swept, examine);
+    for (FakeObject* o : mOverflow)
+      examine(o);
+    return ids;
+  }
+
+private:
+  struct Filing
+  {
+    bool filed = false, inScope = false, finite = true;
+    S32 range[4] = {};
+  };
+
+  static bool isFinite(const RectF& box)
+  {
+    return std::isfinite(box.point.x) && std::isfinite(box.point.y) && std::isfinite(box.point.x + box.extent.x) &&
+           std::isfinite(box.point.y + box.extent.y);
+  }
+  void rangeOf(const RectF& box, S32* range) const
+  {
+    if (!isFinite(box)) {
+      range[0] = range[1] = range[2] = range[3] = -1;
+      return;
+    }
+    mContainer.getBinRange(box.point.x, box.point.x + box.extent.x, range[0], range[2]);
+    mContainer.getBinRange(box.point.y, box.point.y + box.extent.y, range[1], range[3]);
+  }
+  U32 binOf(S32 column, S32 row) const
+  {
+    const U32 n = mContainer.getBinCount();
+    return U32(column) % n + n * (U32(row) % n);
+  }
+  template <class Fn> void walk(const RectF& box, Fn fn)
+  {
+    if (!isFinite(box))
+      return;
+    S32 r[4];
+    rangeOf(box, r);
+    const S32 n = S32(mContainer.getBinCount());
+    r[2] = std::min(r[2], r[0] + n - 1);
+    r[3] = std::min(r[3], r[1] + n - 1);
+    for (S32 row = r[1]; row <= r[3]; row++)
+      for (S32 column = r[0]; column <= r[2]; column++)
+        for (FakeObject* o : mBins[binOf(column, row)])
+          fn(o);
+  }
+
+  const TestContainer& mContainer;
+  std::vector<std::list<FakeObject*>> mBins;
+  std::list<FakeObject*> mOverflow;
+  std::vector<FakeObject*> mInScope;
+  std::map<FakeObject*, Filing> mFilings;
+};
+
+// The container against the plain lists of ContainerOrderModel: objects are added, moved, resized, removed,
+// switched in and out of the always-in-scope list and disabled, crowding a few bins (so that bins grow, fill
+// with holes and are packed again) or spread over a larger grid; every box query and every search for
+// potential collisions reports the same objects in the same order.
+TEST_F(vsxSceneContainerTest, QueriesReportObjectsInTheOrderOfPlainLists)
+{
+  struct Grid
+  {
+    F32 binSize;
+    U32 binCount;
+    U32 objects;
+    F32 scale; // the largest ordinary box and query, as a part of the grid's extent
+  } grids[] = {{10.0f, 3, 300, 0.3f}, {4.0f, 8, 200, 0.3f}, {20.0f, 256, 150, 0.01f}};
+  for (const Grid& grid : grids) {
+    SCOPED_TRACE(grid.binCount);
+    const F32 extent = grid.binSize * F32(grid.binCount);
+    // Where boxes and queries go: around the seam at 0, over twice the grid or over twenty bins.
+    const F32 spread = std::min(2.0f * extent, 10.0f * grid.binSize);
+    objects.clear();
+    TestContainer container;
+    ASSERT_TRUE(container.initialise(nullptr, grid.binSize, grid.binCount));
+    ContainerOrderModel model(container);
+    auto randomBox = [&](FakeObject* object) {
+      const U32 kind = U32(random.randRange(0, 19));
+      F32 w = random.randF(0.1f, grid.scale * extent), h = random.randF(0.1f, grid.scale * extent);
+      if (kind == 0) // wider than the grid, lower than it: filed twice in some bins
+        w = random.randF(1.0f, 1.6f) * extent;
+      if (kind == 1) // larger than the grid both ways: the overflow bin
+        w = h = random.randF(1.0f, 2.0f) * extent;
+      object->place(random.randF(-spread, spread), random.randF(-spread, spread), w, h);
+      if (kind == 2)
+        object->box.point.x = NAN;
+    };
+    for (U32 i = 0; i < grid.objects; i++) {
+      FakeObject* object = makeObject(0, 0, 1, 1);
+      randomBox(object);
+      object->layerMask = 1u << (i % 3);
+      object->visible = i % 7 != 0;
+      object->alwaysInScope = i % 53 == 0;
+      container.addSceneObject(object);
+      model.add(object);
+    }
+    for (U32 round = 0; round < 60; round++) {
+      for (U32 change = 0; change < grid.objects / 4; change++) {
+        FakeObject* object = objects[U32(random.randRange(0, S32(objects.size()) - 1))].get();
+        switch (random.randRange(0, 9)) {
+        case 0:
+          container.removeSceneObject(object);
+          model.remove(object);
+          break;
+        case 1:
+          container.addSceneObject(object);
+          model.add(object);
+          break;
+        case 2:
+          object->alwaysInScope = !object->alwaysInScope;
+          break;
+        case 3:
+          object->enabled = !object->enabled;
+          break;
+        case 4:
+          randomBox(object);
+          break;
+        default: // creeping, as most objects move
+          object->box.point.x += random.randF(-0.4f, 0.4f) * grid.binSize;
+          object->box.point.y += random.randF(-0.4f, 0.4f) * grid.binSize;
+          object->body.setLinearVelocity(vsxVector(random.randF(-50, 50), random.randF(-50, 50)));
+          break;
+        }
+        if (object->link.filed) {
+          container.checkSceneObjectBins(object);
+          model.check(object);
+        }
+      }
+      for (U32 q = 0; q < 8; q++) {
+        const RectF box(random.randF(-spread, spread), random.randF(-spread, spread),
+                        random.randF(0.5f, 2.5f * grid.scale * extent), random.randF(0.5f, 2.5f * grid.scale * extent));
+        const U32 layers = 1u + (q % 7);
+        std::vector<U32> got;
+        container.findObjects(box, layers, ~0u, q % 2, q % 3 == 0, containerCollectIdsInOrder, &got);
+        ASSERT_EQ(got, model.findObjects(box, layers, q % 2, q % 3 == 0)) << "round " << round << " query " << q;
+      }
+      for (U32 q = 0; q < 8; q++) {
+        FakeObject* mover = objects[U32(random.randRange(0, S32(objects.size()) - 1))].get();
+        if (!mover->link.filed || !mover->enabled)
+          continue;
+        mover->collisionLayers = 1u | (q % 2 ? 4u : 0u);
+        std::vector<U32> got;
+        RectF swept;
+        container.findPotentialCollisions(mover, 0.032f, containerCollectIdsInOrder, &got, swept);
+        ASSERT_EQ(got, model.findPotentialCollisions(mover, swept)) << "round " << round << " mover " << q;
+      }
+    }
+    for (auto& object : objects)
+      container.removeSceneObject(object.get());
   }
 }
 
