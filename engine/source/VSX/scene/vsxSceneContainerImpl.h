@@ -406,8 +406,12 @@ template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Objec
       ref = nextRef;
     }
   }
-  if (link.record < mRecordStamps.size())
+  if (link.record < mRecordStamps.size()) {
+    // Grown by doubling, as the table: a scene may let thousands of objects go at once.
+    if (mFreeRecords.size() == mFreeRecords.capacity())
+      mFreeRecords.reserve(mFreeRecords.size() < 64 ? 64 : mFreeRecords.size() * 2);
     mFreeRecords.push_back(link.record);
+  }
   link = vsxContainerLinkT<Object>();
 }
 
