@@ -54,7 +54,7 @@ loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
 # One line a run: "tiles" with the layer drawn, "empty" without it (what every frame costs anyway); the time a tile
 # adds is (tiles frameMs - empty frameMs) / tilesPerFrame.
 frameMs() { sed -n 's/.* frameMs \([0-9.]*\) .*/\1/p' <<<"$1"; }
-median() { tr ' ' '\n' <<<"$*" | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+median() { tr ' ' '\n' <<<"$*" | { grep . || true; } | sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 summary=()
 for size in "800 600 1.0" "1920 1080 0.7"; do
   set -- $size

@@ -3,8 +3,9 @@
  * showing tile (x * 7 + y * 3) % 64, wrapping both ways, scrolling at (61, 37) pixels a second), the same window,
  * bilinear filter and alpha blending, drawn the cheapest plain way: the visible cells are written into one vertex
  * buffer each frame and drawn with one call from a fixed index buffer, with the fixed-function pipeline the engine
- * uses too. Like the engine it keeps at most one frame in flight (a fence waited for before the next frame's
- * drawing), and like LOVE it clears the window every frame.
+ * uses too. Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands are
+ * recorded while the one before draws (the fence of the frame before is waited for after the new frame is recorded
+ * and before it is swapped and sent off); like LOVE it clears the window every frame.
  * After a settling second the frames of the next three seconds are counted; it prints the same line as the
  * engine's and LOVE's runs. With "empty" nothing is drawn: the same frames without tiles. With "unblended" blending
  * stays off: for the benchmark's opaque sheet the same pixels, as the engine draws a layer of opaque pages that
@@ -168,13 +169,14 @@ int main(int argc, char** argv)
     panX += 61 * (t - last);
     panY += 37 * (t - last);
     last = t;
-    if (inFlight) {
-      p_glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 2000000000ull);
-      p_glDeleteSync(inFlight);
-    }
     p_glClear(GL_COLOR_BUFFER_BIT);
     if (!empty)
       drawn += drawLayer(panX, panY);
+    /* The fence was flushed with its frame: no flush here, which would send off the frame just recorded. */
+    if (inFlight) {
+      p_glClientWaitSync(inFlight, 0, 2000000000ull);
+      p_glDeleteSync(inFlight);
+    }
     SDL_GL_SwapWindow(window);
     inFlight = p_glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     p_glFlush();
