@@ -190,6 +190,8 @@ protected:
   struct CellWalk;
   /// Blending and texturing on, the debug list emptied; what the walk's overlays need.
   void beginCells(CellWalk& walk);
+  /// The layer's own drawing state for its cells: its blending and colour, texturing, the texture environment.
+  void restoreCellState();
   /// Walks the rows and columns, wrapped or skipped, drawing each cell.
   void renderCells(const CellWalk& walk, const RectF& viewPort, const RectF& viewIntersection);
   /// One cell of the walk: its tile and overlays where it is visible, and the cursor.

@@ -104,8 +104,9 @@ void vsxTileLayer::renderTile(vsxTileObject* cell, const vsxVector* corners, con
       // An active tile draws by itself: what the walk gathered so far goes first.
       cellQuads().flush();
       tile->renderTile(viewPort, viewIntersection, corners);
-      // It may leave the blending as it likes: the rest of the walk draws every run in whatever state it left.
-      cellQuads().setOpaqueRunsUnblended(false);
+      // It may leave colour, blending and texturing as it likes (a test tile ends in white): the cells after it
+      // are the layer's and draw in the layer's own state again, its tint and translucency included.
+      restoreCellState();
     }
     return;
   }
@@ -218,14 +219,19 @@ struct vsxTileLayer::CellWalk
   vsxRotationMatrix inverse;
 };
 
-void vsxTileLayer::beginCells(CellWalk& walk)
+void vsxTileLayer::restoreCellState()
 {
-  walk.debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
-  walk.cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
   setBlendOptions();
   cellQuads().setOpaqueRunsUnblended(blendingKeepsOpaqueTexels(*this));
   glEnable(GL_TEXTURE_2D);
   setCellTextureEnvironment(*this);
+}
+
+void vsxTileLayer::beginCells(CellWalk& walk)
+{
+  walk.debug = ((mDebugMask | (getSceneGraph() ? getSceneGraph()->getDebugMask() : 0)) & 0x20) != 0;
+  walk.cursorShown = mCursorIconActive && mCursorVisible && static_cast<SimObject*>(mTileIconImageMap);
+  restoreCellState();
   mDebugCollisionList.clear();
 }
 

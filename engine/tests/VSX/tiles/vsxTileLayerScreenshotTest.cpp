@@ -430,6 +430,52 @@ TEST(vsxTileLayerScreenshot, AnActiveTileDrawsBetweenTheCellsBeforeAndAfterItInW
   }
 }
 
+TEST(vsxTileLayerScreenshot, CellsAfterAnActiveTileKeepTheLayersTintAndTranslucency)
+{
+  TempDir project;
+  std::unique_ptr<GBitmap> image(vsxScriptRun::makeBitmap(8, 8, GBitmap::RGB, [](U32, U32) { return kWhite; }));
+  vsxScriptRun::writePng(project, "white.png", *image);
+  // Two 3 x 1 layers of white cells with a test tile in the middle (it ends its drawing in plain white): one
+  // tinted (1, 0.5, 0.25), one at alpha 0.5 over black. The cell after the test tile must look like the one
+  // before it.
+  project.writeFile(
+      "main.cs",
+      vsxScreenshot::openCanvas(480, 360, "Tiles") +
+          "new vsxImageMapDatablock(White) { imageName = \"white.png\"; imageMode = FULL; };\n"
+          "new vsxSceneGraph(Scene);\n"
+          "function makeLayer(%y) {\n"
+          "   %layer = Scene.getGlobalTileMap().createTileLayer(3, 1, 20, 20);\n"
+          "   %layer.setSize(60, 20);\n"
+          "   %layer.setPosition(0, %y);\n"
+          "   %layer.setStaticTile(0, 0, White, 0);\n"
+          "   %layer.setActiveTile(1, 0, vsxTestTile);\n"
+          "   %layer.setStaticTile(2, 0, White, 0);\n"
+          "   return %layer;\n"
+          "}\n"
+          "makeLayer(-20).setBlendColour(1, 0.5, 0.25, 1);\n"
+          "makeLayer(20).setBlendColour(1, 1, 1, 0.5);\n" +
+          vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
+          "function shoot() { screenShot(\"tiles.png\", \"PNG\"); quit(); }\n"
+          "schedule(150, 0, shoot);\n");
+  std::string output;
+  VSX_RUN_SCREENSHOT_SCRIPT(project, output);
+
+  GBitmap frame;
+  ASSERT_TRUE(vsxScreenshot::readFrame(project / "tiles.png", frame)) << output;
+  ASSERT_EQ(frame.getWidth(), 480u);
+  const struct
+  {
+    F32 y;
+    ColorI colour;
+    const char* what;
+  } layers[] = {{-20, ColorI(255, 128, 64, 255), "tinted"}, {20, ColorI(128, 128, 128, 255), "half translucent"}};
+  for (const auto& layer : layers) {
+    const PixelPoint before = toPixel(-20, layer.y), after = toPixel(20, layer.y);
+    EXPECT_TRUE(vsxScreenshot::pixelIs(frame, before.x, before.y, layer.colour)) << layer.what << ", cell 0";
+    EXPECT_TRUE(vsxScreenshot::pixelIs(frame, after.x, after.y, layer.colour)) << layer.what << ", cell 2";
+  }
+}
+
 TEST(vsxTileLayerScreenshot, TheDrawingShortcutsGiveTheSamePixels)
 {
   // Nine layers over a blue background, each 2 x 2 cells of 10 units, wrapping and panned by a fraction of a cell
