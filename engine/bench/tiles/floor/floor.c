@@ -3,7 +3,7 @@
  * showing tile (x * 7 + y * 3) % 64, wrapping both ways, scrolling at (61, 37) pixels a second), the same window,
  * bilinear filter and alpha blending, drawn the cheapest plain way: the visible cells are written into one vertex
  * buffer each frame and drawn with one call from a fixed index buffer, with the fixed-function pipeline the engine
- * uses too. Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands are
+ * uses too, texels replacing the white colour rather than being multiplied by it. Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands are
  * recorded while the one before draws (the fence of the frame before is waited for after the new frame is recorded
  * and before it is swapped and sent off); like LOVE it clears the window every frame.
  * After a settling second the frames of the next three seconds are counted; it prints the same line as the
@@ -126,7 +126,9 @@ int main(int argc, char** argv)
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  p_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  /* The quads are white: the texels replace the colour instead of being multiplied by it, the same pixels for
+   * less work (as the engine draws a white layer). */
+  p_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   p_glEnable(GL_TEXTURE_2D);
   if (!unblended)
     p_glEnable(GL_BLEND);
