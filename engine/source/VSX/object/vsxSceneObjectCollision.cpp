@@ -140,6 +140,22 @@ bool destinationSolves(const vsxCollisionStatus& status)
          !destination->getIsRigidMounted() && !body->getImmovable();
 }
 
+/// The look-ahead's tests over elapsed, skipping partners pending deletion: the collisions kept go to found.
+/// True when there is any.
+bool testAhead(vsxSceneObject* object, vsxPhysics& physics, F32 elapsed, Keep keep,
+               Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
+{
+  if (findPartners(object, elapsed, partners) == 0)
+    return false;
+  found.clear();
+  vsxCollisionStatus status;
+  status.sourceObject = object;
+  status.sourceId = object->getId();
+  status.sourcePhysics = &physics;
+  testPartners(elapsed, status, true, keep, partners, found);
+  return !found.empty();
+}
+
 } // namespace
 
 bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status, vsxDebugStats* stats)
@@ -309,17 +325,8 @@ bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
   if (!mSceneGraph)
     return false;
   out.solved = false;
-  if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
-    return false;
-
-  mCollisionStatusList.clear();
-  vsxCollisionStatus status;
-  status.sourceObject = this;
-  status.sourceId = getId();
-  status.sourcePhysics = &mPhysics;
-  testPartners(elapsed, status, true, Keep::LastEarliest, mPotentialCollisionList, mCollisionStatusList);
-
-  const bool found = !mCollisionStatusList.empty();
+  const bool found =
+      testAhead(this, mPhysics, elapsed, Keep::LastEarliest, mPotentialCollisionList, mCollisionStatusList);
   if (found) {
     // The earliest collision; among equal times the last found.
     U32 earliest = 0;
@@ -337,16 +344,7 @@ bool vsxSceneObject::hasCollisionAhead(F32 elapsed)
 {
   if (!mSceneGraph)
     return false;
-  if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
-    return false;
-
-  mCollisionStatusList.clear();
-  vsxCollisionStatus status;
-  status.sourceObject = this;
-  status.sourceId = getId();
-  status.sourcePhysics = &mPhysics;
-  testPartners(elapsed, status, true, Keep::Any, mPotentialCollisionList, mCollisionStatusList);
-  const bool found = !mCollisionStatusList.empty();
+  const bool found = testAhead(this, mPhysics, elapsed, Keep::Any, mPotentialCollisionList, mCollisionStatusList);
   mCollisionStatusList.clear();
   mPotentialCollisionList.clear();
   return found;
