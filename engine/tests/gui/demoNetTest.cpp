@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,11 +168,22 @@ const char* const kDemoNetGuestMoves = "30 move 0 -1\n"
 // last frame shows the garden as the host left it.
 TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
 {
-  DemoPair pair;
-  pair.work.writeFile("host/moves.txt", kDemoNetHostMoves);
-  pair.work.writeFile("guest/moves.txt", kDemoNetGuestMoves);
-  pair.play("-host -port 0 -loopback -moves moves.txt",
-            "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png -lobbyshot shots/lobby.png");
+  // A guest move that reaches the host after its tick gives another round than the reference pictures show. Under
+  // a heavily loaded machine one engine can stall for a second or more while the other plays on; such a round is
+  // played again, at most three times in all.
+  std::unique_ptr<DemoPair> played;
+  for (int attempt = 1; attempt <= 3; ++attempt)
+  {
+    played = std::make_unique<DemoPair>();
+    played->work.writeFile("host/moves.txt", kDemoNetHostMoves);
+    played->work.writeFile("guest/moves.txt", kDemoNetGuestMoves);
+    played->play("-host -port 0 -loopback -moves moves.txt",
+                 "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png -lobbyshot shots/lobby.png");
+    if (played->host.find("came late") == std::string::npos)
+      break;
+    std::printf("round %d: a guest move came late on this loaded machine\n", attempt);
+  }
+  DemoPair& pair = *played;
   if (pair.noWindow())
     GLTEST_NEED("the demo could not open its window: " + pair.both());
   ASSERT_NE(pair.status.find("host exit 0"), std::string::npos) << pair.both();
@@ -218,7 +230,7 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   // The host heard the guest leave after the round.
   EXPECT_NE(pair.host.find("Demo: Bob left the game: The guest left."), std::string::npos) << pair.both();
   EXPECT_EQ(pair.host.find("Demo: a broken input"), std::string::npos) << pair.both();
-  // A move that reached the host after its tick makes another round than the reference's (a machine too slow).
+  // A move that reached the host after its tick in all three rounds: the machine is too slow for this test.
   EXPECT_EQ(pair.host.find("came late"), std::string::npos) << pair.both();
 
   demoCompareWithReference(pair.work / "guest/shots/last.png", "demo-net-reference.png", pair.both());
