@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Says whether every test that failed in the last CTest run of a build failed only because LeakSanitizer itself
-crashed at the program's exit (its tracer caught a signal while stopping the GL driver's threads), with every test
-case of it passed. Such a run is not a test result: tools/test.sh runs those tests once more without the leak check.
+crashed at the program's exit (its tracer, which scans the stopped threads, caught a signal), with every test case
+of it passed. Such a run is not a test result: tools/test.sh runs those tests once more without the leak check.
 
 Usage: only-leak-checker-crashes.py <build folder>. Exit 0 (and the names on standard output) when so, 1 otherwise."""
 import pathlib
