@@ -14,16 +14,28 @@ bool DGLTexturedQuads::shortcutsOff()
   return off;
 }
 
-void DGLTexturedQuads::blendFor(const Run& run, bool& blending) const
+void DGLTexturedQuads::blendFor(const Run& run, bool& blending, bool alphaTested) const
 {
   const bool wanted = !run.opaque || !mOpaqueRunsUnblended || shortcutsOff();
   if (wanted == blending)
     return;
-  if (wanted)
+  if (wanted) {
     glEnable(GL_BLEND);
-  else
+    if (alphaTested)
+      glEnable(GL_ALPHA_TEST);
+  } else {
     glDisable(GL_BLEND);
+    if (alphaTested)
+      glDisable(GL_ALPHA_TEST);
+  }
   blending = wanted;
+}
+
+void DGLTexturedQuads::restoreBlending(bool alphaTested)
+{
+  glEnable(GL_BLEND);
+  if (alphaTested)
+    glEnable(GL_ALPHA_TEST);
 }
 
 void DGLTexturedQuads::add(U32 texture, const F32 corners[8], const F32 coordinates[8], bool opaque)
@@ -49,11 +61,13 @@ void DGLTexturedQuads::flush()
 {
   if (mRuns.empty())
     return;
-  // Blending is on as the flush starts whenever opaque runs may go without it.
+  // Blending is on as the flush starts whenever opaque runs may go without it. The alpha test, where the caller
+  // has it on, passes every fragment of an opaque run (alpha 1): it is off with blending for those runs too.
   bool blending = true;
+  const bool alphaTested = mOpaqueRunsUnblended && !shortcutsOff() && glIsEnabled(GL_ALPHA_TEST);
   if (mMode == ImmediateRuns) {
     for (const Run& run : mRuns) {
-      blendFor(run, blending);
+      blendFor(run, blending, alphaTested);
       glBindTexture(GL_TEXTURE_2D, run.texture);
       glBegin(GL_QUADS);
       for (U32 v = run.firstVertex; v < run.firstVertex + run.vertexCount; v++) {
@@ -64,7 +78,7 @@ void DGLTexturedQuads::flush()
       glEnd();
     }
     if (!blending)
-      glEnable(GL_BLEND);
+      restoreBlending(alphaTested);
     clear();
     return;
   }
@@ -73,12 +87,12 @@ void DGLTexturedQuads::flush()
   glVertexPointer(2, GL_FLOAT, 16, mVertices.data());
   glTexCoordPointer(2, GL_FLOAT, 16, mVertices.data() + 2);
   for (const Run& run : mRuns) {
-    blendFor(run, blending);
+    blendFor(run, blending, alphaTested);
     glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawArrays(GL_QUADS, GLint(run.firstVertex), GLsizei(run.vertexCount));
   }
   if (!blending)
-    glEnable(GL_BLEND);
+    restoreBlending(alphaTested);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   clear();

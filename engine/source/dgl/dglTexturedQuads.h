@@ -6,8 +6,9 @@
 // Everything else the drawing needs (texturing enabled, blending, colour, texture environment, clipping) is the
 // caller's, set before the flush and left alone by it, with one exception the caller asks for: where its blending
 // leaves opaque texels exactly as they are (the usual alpha blending at full colour alpha), runs of opaque textures
-// are drawn with blending off, which gives the same pixels for less work. The texture names must stay valid until the flush: a user
-// flushes before anything it does not control draws, and before it lets go of the textures.
+// are drawn with blending and the alpha test off, which gives the same pixels for less work. The texture names
+// must stay valid until the flush: a user flushes before anything it does not control draws, and before it lets
+// go of the textures.
 #pragma once
 
 #include "platform/types.h"
@@ -34,9 +35,10 @@ public:
   /// `opaque`: every texel of the texture has alpha 1 (TextureHandle::isOpaque).
   void add(U32 texture, const F32 corners[8], const F32 coordinates[8], bool opaque = false);
 
-  /// While set, runs of opaque textures are drawn with GL_BLEND off, and blending is switched back on for the
-  /// others and after the flush. Set it only while blending is on with a blend function and colour under which
-  /// a texel of alpha 1 gives exactly its own colour (source alpha, one minus source alpha; colour alpha 1).
+  /// While set, runs of opaque textures are drawn with GL_BLEND off (and GL_ALPHA_TEST off, where it is on), and
+  /// both are switched back on for the others and after the flush. Set it only while blending is on with a blend
+  /// function and colour under which a texel of alpha 1 gives exactly its own colour (source alpha, one minus
+  /// source alpha; colour alpha 1), and while an alpha test, if on, passes a fragment of alpha 1.
   void setOpaqueRunsUnblended(bool unblended) { mOpaqueRunsUnblended = unblended; }
   bool getOpaqueRunsUnblended() const { return mOpaqueRunsUnblended; }
 
@@ -64,8 +66,11 @@ private:
     bool opaque;
   };
 
-  /// Whether a run is drawn with blending on: switches GL_BLEND when it must change, `blending` holding its state.
-  void blendFor(const Run& run, bool& blending) const;
+  /// Whether a run is drawn with blending on: switches GL_BLEND (and GL_ALPHA_TEST with it, when the caller had
+  /// it on) when it must change, `blending` holding its state.
+  void blendFor(const Run& run, bool& blending, bool alphaTested) const;
+  /// Blending (and the alpha test, when the caller had it on) back on after a flush that ended unblended.
+  static void restoreBlending(bool alphaTested);
 
   DrawMode mMode;
   bool mOpaqueRunsUnblended = false;

@@ -18,6 +18,7 @@ struct TexturedQuadsDraw
   GLenum mode;
   std::vector<F32> vertices;
   bool blending = true;
+  bool alphaTest = false;
 };
 
 struct TexturedQuadsCalls
@@ -35,6 +36,9 @@ struct TexturedQuadsCalls
   /// GL_BLEND as the calls left it (on as every test starts), and how often it was switched.
   bool blending = true;
   S32 blendSwitches = 0;
+  /// GL_ALPHA_TEST likewise (off as every test starts unless it says otherwise).
+  bool alphaTest = false;
+  S32 alphaSwitches = 0;
 };
 TexturedQuadsCalls gTexturedQuadsCalls;
 
@@ -43,12 +47,25 @@ void texturedQuadsEnable(GLenum cap)
   ++gTexturedQuadsCalls.total;
   if (cap == GL_BLEND)
     gTexturedQuadsCalls.blending = true, ++gTexturedQuadsCalls.blendSwitches;
+  if (cap == GL_ALPHA_TEST)
+    gTexturedQuadsCalls.alphaTest = true, ++gTexturedQuadsCalls.alphaSwitches;
 }
 void texturedQuadsDisable(GLenum cap)
 {
   ++gTexturedQuadsCalls.total;
   if (cap == GL_BLEND)
     gTexturedQuadsCalls.blending = false, ++gTexturedQuadsCalls.blendSwitches;
+  if (cap == GL_ALPHA_TEST)
+    gTexturedQuadsCalls.alphaTest = false, ++gTexturedQuadsCalls.alphaSwitches;
+}
+GLboolean texturedQuadsIsEnabled(GLenum cap)
+{
+  ++gTexturedQuadsCalls.total;
+  if (cap == GL_BLEND)
+    return gTexturedQuadsCalls.blending;
+  if (cap == GL_ALPHA_TEST)
+    return gTexturedQuadsCalls.alphaTest;
+  return GL_FALSE;
 }
 
 void texturedQuadsEnableClient(GLenum) { ++gTexturedQuadsCalls.total, ++gTexturedQuadsCalls.arraysEnabled; }
@@ -75,7 +92,7 @@ void texturedQuadsDrawArrays(GLenum mode, GLint first, GLsizei count)
   TexturedQuadsCalls& calls = gTexturedQuadsCalls;
   ++calls.total;
   EXPECT_EQ(calls.arraysEnabled, 2) << "both arrays on while drawing";
-  TexturedQuadsDraw draw{calls.bound, mode, {}, calls.blending};
+  TexturedQuadsDraw draw{calls.bound, mode, {}, calls.blending, calls.alphaTest};
   for (GLsizei i = first; i < first + count; i++) {
     const F32* position = calls.positions + i * (calls.positionStride / 4);
     const F32* coordinate = calls.coordinates + i * (calls.coordinateStride / 4);
@@ -90,7 +107,7 @@ void texturedQuadsBegin(GLenum mode)
   ++calls.total;
   EXPECT_FALSE(calls.inBlock);
   calls.inBlock = true;
-  calls.draws.push_back(TexturedQuadsDraw{calls.bound, mode, {}, calls.blending});
+  calls.draws.push_back(TexturedQuadsDraw{calls.bound, mode, {}, calls.blending, calls.alphaTest});
 }
 void texturedQuadsEnd()
 {
@@ -130,6 +147,7 @@ protected:
     t.glVertex2fActive = &texturedQuadsVertex;
     t.glEnableActive = &texturedQuadsEnable;
     t.glDisableActive = &texturedQuadsDisable;
+    t.glIsEnabledActive = &texturedQuadsIsEnabled;
     gTexturedQuadsCalls = TexturedQuadsCalls();
   }
   void TearDown() override { unloadGLFunctionTable(); }
@@ -253,25 +271,32 @@ TEST_F(DGLTexturedQuadsTest, OpaqueRunsDrawWithoutBlendingOnlyWhenTheCallerAllow
 {
   // Textures 3 (opaque) 3 (opaque) 5 (not) 7 (opaque): three runs, in both ways of handing them over. Allowed,
   // the opaque runs draw with blending off and the others with it on, and blending is on again after the flush;
-  // not allowed (the default), blending is never touched.
+  // not allowed (the default), blending is never touched. An alpha test the caller has on goes off and on with
+  // blending (an opaque run passes it everywhere); one it has off stays off.
   const struct
   {
     DGLTexturedQuads::DrawMode mode;
     bool allowed;
+    bool alphaTested;
     std::vector<bool> blending;
     S32 switches;
   } cases[] = {
-      {DGLTexturedQuads::VertexArrays, true, {false, true, false}, 4},
-      {DGLTexturedQuads::ImmediateRuns, true, {false, true, false}, 4},
-      {DGLTexturedQuads::VertexArrays, false, {true, true, true}, 0},
-      {DGLTexturedQuads::ImmediateRuns, false, {true, true, true}, 0},
+      {DGLTexturedQuads::VertexArrays, true, false, {false, true, false}, 4},
+      {DGLTexturedQuads::ImmediateRuns, true, false, {false, true, false}, 4},
+      {DGLTexturedQuads::VertexArrays, false, false, {true, true, true}, 0},
+      {DGLTexturedQuads::ImmediateRuns, false, false, {true, true, true}, 0},
+      {DGLTexturedQuads::VertexArrays, true, true, {false, true, false}, 4},
+      {DGLTexturedQuads::ImmediateRuns, true, true, {false, true, false}, 4},
+      {DGLTexturedQuads::VertexArrays, false, true, {true, true, true}, 0},
+      {DGLTexturedQuads::ImmediateRuns, false, true, {true, true, true}, 0},
   };
   if (DGLTexturedQuads::shortcutsOff())
     GTEST_SKIP() << "VORANT_NO_DRAW_SHORTCUTS=1 keeps every run blended";
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode == DGLTexturedQuads::VertexArrays ? "arrays" : "immediate") +
-                 (c.allowed ? ", allowed" : ", not allowed"));
+                 (c.allowed ? ", allowed" : ", not allowed") + (c.alphaTested ? ", alpha test on" : ""));
     gTexturedQuadsCalls = TexturedQuadsCalls();
+    gTexturedQuadsCalls.alphaTest = c.alphaTested;
     DGLTexturedQuads quads(c.mode);
     quads.setOpaqueRunsUnblended(c.allowed);
     addUnitQuad(quads, 3, 0, true);
@@ -280,9 +305,13 @@ TEST_F(DGLTexturedQuadsTest, OpaqueRunsDrawWithoutBlendingOnlyWhenTheCallerAllow
     addUnitQuad(quads, 7, 3, true);
     quads.flush();
     ASSERT_EQ(gTexturedQuadsCalls.draws.size(), c.blending.size());
-    for (size_t i = 0; i < c.blending.size(); i++)
+    for (size_t i = 0; i < c.blending.size(); i++) {
       EXPECT_EQ(gTexturedQuadsCalls.draws[i].blending, c.blending[i]) << "run " << i;
+      EXPECT_EQ(gTexturedQuadsCalls.draws[i].alphaTest, c.alphaTested && c.blending[i]) << "run " << i;
+    }
     EXPECT_TRUE(gTexturedQuadsCalls.blending) << "blending is on after the flush";
+    EXPECT_EQ(gTexturedQuadsCalls.alphaTest, c.alphaTested) << "the alpha test is as it was after the flush";
     EXPECT_EQ(gTexturedQuadsCalls.blendSwitches, c.switches);
+    EXPECT_EQ(gTexturedQuadsCalls.alphaSwitches, c.alphaTested ? c.switches : 0);
   }
 }
