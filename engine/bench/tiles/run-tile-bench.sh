@@ -17,6 +17,7 @@
 # the load average before and after; a frame time under 16.67 ms holds 60 frames per second.
 # One difference stays: LOVE and the floor clear the window every frame (LOVE's stock main loop), the engine's
 # canvas does not; the "empty" frames carry that cost, and the time a tile adds leaves it out.
+# All three sample the sheet as an 8-bit RGBA texture (the PNG has an alpha channel: see makeTiles.py).
 # The sheet is opaque. The engine knows it (its texture page has no transparent texel) and, as its layer blends as
 # usual at full colour alpha, draws it with blending off: the same pixels for less work. LOVE blends always. So the
 # floor runs twice: as LOVE draws (blending on, the "floor" column) and as the engine draws (blending off, the
