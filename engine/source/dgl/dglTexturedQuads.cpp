@@ -4,6 +4,31 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+/// Six indices a quad: (c0, c1, c2) and (c0, c2, c3), the cut the GL makes of its own quads, so that the triangles
+/// cover exactly the pixels a GL_QUADS quad would, down to the rounding of the texture coordinates. Drawn as
+/// indexed triangles the quads skip the driver's own splitting of quads (on the software rasteriser a pass of its
+/// own over every vertex).
+const U16* quadIndices()
+{
+  static_assert(DGLTexturedQuads::MAX_QUADS * 4 <= 65536, "the indices are 16-bit");
+  static const std::vector<U16> indices = [] {
+    std::vector<U16> list(size_t(DGLTexturedQuads::MAX_QUADS) * 6);
+    for (U32 quad = 0; quad < DGLTexturedQuads::MAX_QUADS; quad++) {
+      const U32 base = quad * 4;
+      const U32 cut[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+      for (U32 i = 0; i < 6; i++)
+        list[quad * 6 + i] = U16(cut[i]);
+    }
+    return list;
+  }();
+  return indices.data();
+}
+
+} // namespace
 
 bool DGLTexturedQuads::shortcutsOff()
 {
@@ -89,7 +114,8 @@ void DGLTexturedQuads::flush()
   for (const Run& run : mRuns) {
     blendFor(run, blending, alphaTested);
     glBindTexture(GL_TEXTURE_2D, run.texture);
-    glDrawArrays(GL_QUADS, GLint(run.firstVertex), GLsizei(run.vertexCount));
+    glDrawElements(GL_TRIANGLES, GLsizei(run.vertexCount / 4 * 6), GL_UNSIGNED_SHORT,
+                   quadIndices() + run.firstVertex / 4 * 6);
   }
   if (!blending)
     restoreBlending(alphaTested);

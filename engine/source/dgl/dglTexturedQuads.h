@@ -1,8 +1,9 @@
 // Textured quads gathered in drawing order and drawn with vertex arrays: one texture bind and one draw call for
 // each run of consecutive quads that share a texture, instead of one immediate-mode quad (and bind) each.
 //
-// The quads reach the GL as GL_QUADS, in the order they were added, with exactly the corners and texture
-// coordinates they were given, so they cover the same pixels with the same colours as immediate-mode quads would.
+// The quads reach the GL in the order they were added, with exactly the corners and texture coordinates they were
+// given, each as two indexed triangles cut as the GL cuts its own quads, so they cover the same pixels with the
+// same colours as immediate-mode quads would.
 // Everything else the drawing needs (texturing enabled, blending, colour, texture environment, clipping) is the
 // caller's, set before the flush and left alone by it, with one exception the caller asks for: where its blending
 // leaves opaque texels exactly as they are (the usual alpha blending at full colour alpha), runs of opaque textures

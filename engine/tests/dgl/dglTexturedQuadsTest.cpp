@@ -1,11 +1,12 @@
 // Textured quads drawn through vertex arrays: what a flush asks of GL, seen through a stand-in driver that
-// records binds and draws and reads the vertices back from the arrays at each draw (or from the immediate-mode
-// calls).
+// records binds and draws and reads the vertices back from the arrays through the indices at each draw (or from
+// the immediate-mode calls).
 #include "dgl/dglTexturedQuads.h"
 #include "platform/GLFunctionTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -19,6 +20,9 @@ struct TexturedQuadsDraw
   std::vector<F32> vertices;
   bool blending = true;
   bool alphaTest = false;
+  /// Indexed triangles: every quad's six indices were (c0, c1, c2), (c0, c2, c3) of four consecutive vertices,
+  /// the cut the GL makes of its own quads; `vertices` then holds each quad's corners once, in order.
+  bool glQuadCut = false;
 };
 
 struct TexturedQuadsCalls
@@ -87,20 +91,28 @@ void texturedQuadsCoordinatePointer(GLint size, GLenum type, GLsizei stride, con
   gTexturedQuadsCalls.coordinates = static_cast<const F32*>(pointer);
   gTexturedQuadsCalls.coordinateStride = stride;
 }
-void texturedQuadsDrawArrays(GLenum mode, GLint first, GLsizei count)
+
+void texturedQuadsDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
 {
   TexturedQuadsCalls& calls = gTexturedQuadsCalls;
   ++calls.total;
   EXPECT_EQ(calls.arraysEnabled, 2) << "both arrays on while drawing";
-  TexturedQuadsDraw draw{calls.bound, mode, {}, calls.blending, calls.alphaTest};
-  for (GLsizei i = first; i < first + count; i++) {
-    const F32* position = calls.positions + i * (calls.positionStride / 4);
-    const F32* coordinate = calls.coordinates + i * (calls.coordinateStride / 4);
-    draw.vertices.insert(draw.vertices.end(), {position[0], position[1], coordinate[0], coordinate[1]});
+  ASSERT_EQ(type, GLenum(GL_UNSIGNED_SHORT));
+  ASSERT_EQ(count % 6, 0);
+  TexturedQuadsDraw draw{calls.bound, mode, {}, calls.blending, calls.alphaTest, true};
+  const U16* index = static_cast<const U16*>(indices);
+  for (GLsizei q = 0; q < count / 6; q++, index += 6) {
+    const U16 c0 = index[0];
+    const U16 cut[6] = {c0, U16(c0 + 1), U16(c0 + 2), c0, U16(c0 + 2), U16(c0 + 3)};
+    draw.glQuadCut = draw.glQuadCut && std::equal(cut, cut + 6, index);
+    for (U32 i = 0; i < 4; i++) {
+      const F32* position = calls.positions + (c0 + i) * (calls.positionStride / 4);
+      const F32* coordinate = calls.coordinates + (c0 + i) * (calls.coordinateStride / 4);
+      draw.vertices.insert(draw.vertices.end(), {position[0], position[1], coordinate[0], coordinate[1]});
+    }
   }
   calls.draws.push_back(draw);
 }
-
 void texturedQuadsBegin(GLenum mode)
 {
   TexturedQuadsCalls& calls = gTexturedQuadsCalls;
@@ -140,7 +152,7 @@ protected:
     t.glBindTextureActive = &texturedQuadsBind;
     t.glVertexPointerActive = &texturedQuadsVertexPointer;
     t.glTexCoordPointerActive = &texturedQuadsCoordinatePointer;
-    t.glDrawArraysActive = &texturedQuadsDrawArrays;
+    t.glDrawElementsActive = &texturedQuadsDrawElements;
     t.glBeginActive = &texturedQuadsBegin;
     t.glEndActive = &texturedQuadsEnd;
     t.glTexCoord2fActive = &texturedQuadsTexCoord;
@@ -182,7 +194,8 @@ TEST_F(DGLTexturedQuadsTest, QuadsReachTheGLInOrderWithTheirOwnCornersAndCoordin
   quads.flush();
   ASSERT_EQ(gTexturedQuadsCalls.draws.size(), 1u);
   const TexturedQuadsDraw& draw = gTexturedQuadsCalls.draws[0];
-  EXPECT_EQ(draw.mode, GLenum(GL_QUADS)) << "quads, cut into triangles the way immediate-mode quads are";
+  EXPECT_EQ(draw.mode, GLenum(GL_TRIANGLES));
+  EXPECT_TRUE(draw.glQuadCut) << "quads, cut into triangles the way the GL cuts its own quads";
   EXPECT_EQ(draw.texture, 7u);
   const std::vector<F32> want = {1.5f, 2.25f, 0.75f, 0.5f, 9.0f, 3.0f, 0.25f, 0.5f,
                                  8.0f, 7.5f,  0.25f, 1.0f, 0.5f, 6.0f, 0.75f, 1.0f};
