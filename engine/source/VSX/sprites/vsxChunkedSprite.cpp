@@ -12,9 +12,10 @@ namespace {
 
 /// The pieces of a sprite's copies, gathered in drawing order and drawn a run of one piece texture at a time (a
 /// piece repeated across the copies is bound once a copy). Shared: drawing is on the main thread, one sprite at
-/// a time. A sprite has few pieces, so each run goes to the GL as one immediate-mode block: drawn from client
-/// arrays instead, the sanitizer build's leak check crashed while stopping the program's threads at exit (in a
-/// scene that drew scrollers after chunked sprites; the cause lies outside the engine and was not found).
+/// a time. A sprite has few pieces, so each run goes to the GL as one immediate-mode block. (Drawn from client
+/// arrays, the sanitizer build's leak check once faulted at exit in a scene that drew scrollers after chunked
+/// sprites, with the signs of the sanitizer run-time's misjudged thread-local block that the sanitizer builds now
+/// switch off: see platformPOSIX/posixSanitizerDefaults.cpp.)
 DGLTexturedQuads& pieceQuads()
 {
   static DGLTexturedQuads quads(DGLTexturedQuads::ImmediateRuns);
