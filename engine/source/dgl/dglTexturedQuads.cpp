@@ -45,9 +45,7 @@ void DGLTexturedQuads::blendFor(const Run& run, bool& blending, bool alphaTested
   if (wanted == blending)
     return;
   if (wanted) {
-    glEnable(GL_BLEND);
-    if (alphaTested)
-      glEnable(GL_ALPHA_TEST);
+    restoreBlending(alphaTested);
   } else {
     glDisable(GL_BLEND);
     if (alphaTested)
