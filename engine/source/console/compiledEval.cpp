@@ -18,6 +18,7 @@
 #include "console/consoleObject.h"
 #include "console/simBase.h"
 #include "console/simDictionary.h"
+#include "console/simObjectFieldNumbers.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
 #include "core/stringTable.h"
@@ -582,7 +583,14 @@ inline void shiftFieldIndex()
 [[gnu::noinline]] void storeFieldOfHeldObject(SimObject* object, StringTableEntry field)
 {
   gStringStack.rewindTerminate();
-  object->setDataFieldPlain(field, gStringStack.getStringValue(), gStringStack.getLength());
+  const char* const value = gStringStack.getStringValue();
+  // a whole number the interpreter just wrote is kept beside the field's text, so reading it back needs no parse
+  S32 number;
+  U64 bytes, mask;
+  if (gStringStack.knownNumberText(value, number, bytes, mask))
+    SimObjectFieldNumbers::writePlain(object, field, value, gStringStack.getLength(), number, bytes, mask);
+  else
+    object->setDataFieldPlain(field, value, gStringStack.getLength());
 }
 
 // The object named by a method call's first argument when that is the text of the object id looked up last (a
@@ -1631,13 +1639,21 @@ beginActivation:
       act->curField = codeToSTE(codeWords[ip + 1]);
       const U32 load = wordOpcode(codeWords[ip + 2]);
       ip += 3;
-      const char* fieldText = act->curObject->getDataFieldPlain(act->curField);
-      if (load == OP_LOADFIELD_STR)
-        gStringStack.setStringValue(fieldText);
-      else if (load == OP_LOADFIELD_FLT)
-        PUSH_FLT(textToF64(fieldText));
-      else
-        PUSH_INT(S64(textToU32(fieldText)));
+      // a field stored as a whole number gives that number without a parse; read as text, its text is written
+      // with the number's note, so that passing it on takes the number along as well
+      S32 number;
+      bool haveNumber;
+      const char* fieldText = SimObjectFieldNumbers::readPlain(act->curObject, act->curField, number, haveNumber);
+      if (load == OP_LOADFIELD_STR) {
+        if (haveNumber)
+          gStringStack.setIntValue(number);
+        else
+          gStringStack.setStringValue(fieldText);
+      } else if (load == OP_LOADFIELD_FLT) {
+        PUSH_FLT(haveNumber ? F64(number) : textToF64(fieldText));
+      } else {
+        PUSH_INT(S64(haveNumber ? U32(number) : textToU32(fieldText)));
+      }
       NEXT();
     }
     case OP_SETCUROBJECT_NEW:

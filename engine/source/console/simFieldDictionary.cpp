@@ -97,6 +97,7 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
   entry->next = nullptr;
   entry->checkedFields = nullptr;
   entry->checkedCount = 0;
+  entry->numberMask = 0;
   *walk = entry; // the end of the chain
   mVersion++;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class AbstractClassRep;
 
@@ -26,6 +27,12 @@ public:
     const void* checkedFields;
     U32 capacity; // bytes allocated for value: a shorter new value is written over the old one
     U32 checkedCount;
+    /// A whole number the interpreter stored here and the first 8 bytes of its text (the text, its terminator,
+    /// then zero bytes) under numberMask; numberMask 0 when none was. The number stands for the value only while
+    /// those bytes are still the value's (see readNumber), so nothing that writes the value needs to clear it.
+    U64 numberBytes;
+    U64 numberMask;
+    S32 number;
   };
 
   SimFieldDictionary() = default;
@@ -57,6 +64,24 @@ public:
       return true;
     }
     return false;
+  }
+  /// The whole number whose text `entry` holds, when the interpreter noted it with that text and the value is
+  /// still that text: reading it back then needs no parse. Values are at least 16 bytes long (see copyText).
+  static bool readNumber(const Entry* entry, S32& number)
+  {
+    U64 bytes;
+    std::memcpy(&bytes, entry->value, 8);
+    if (!entry->numberMask || ((bytes ^ entry->numberBytes) & entry->numberMask) != 0)
+      return false;
+    number = entry->number;
+    return true;
+  }
+  /// Notes that the value of `entry` is the text of `number`, whose first 8 bytes are `bytes` under `mask`.
+  static void noteNumber(Entry* entry, S32 number, U64 bytes, U64 mask)
+  {
+    entry->number = number;
+    entry->numberBytes = bytes;
+    entry->numberMask = mask;
   }
   /// The entry of `slotName`, or null.
   Entry* findEntry(StringTableEntry slotName) const

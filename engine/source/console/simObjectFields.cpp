@@ -3,6 +3,7 @@
 #include "console/simBase.h"
 #include "console/simDictionary.h"
 #include "console/simFieldDictionary.h"
+#include "console/simObjectFieldNumbers.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/consoleInternal.h"
@@ -276,6 +277,38 @@ const char* SimObject::getDataFieldPlain(StringTableEntry slotName)
       return entry->value;
   }
   return getDataFieldPlainSlow(slotName);
+}
+
+const char* SimObjectFieldNumbers::readPlain(SimObject* object, StringTableEntry slotName, S32& number,
+                                             bool& haveNumber)
+{
+  SimFieldDictionary* const fields = object->getFieldDictionary();
+  if (object->canModDynamicFields() && fields) {
+    const SimFieldDictionary::Entry* entry = fields->findEntry(slotName);
+    if (entry && entryIsKnownToBeTheField(object, fields, entry)) {
+      haveNumber = SimFieldDictionary::readNumber(entry, number);
+      return entry->value;
+    }
+  }
+  haveNumber = false;
+  return object->getDataFieldPlain(slotName);
+}
+
+void SimObjectFieldNumbers::writePlain(SimObject* object, StringTableEntry slotName, const char* value, U32 length,
+                                       S32 number, U64 bytes, U64 mask)
+{
+  SimFieldDictionary* const fields = object->getFieldDictionary();
+  if (object->canModDynamicFields() && fields) {
+    SimFieldDictionary::Entry* entry = fields->findEntry(slotName);
+    if (entry && entryIsKnownToBeTheField(object, fields, entry) &&
+        SimFieldDictionary::overwriteInPlace(entry, value, length)) {
+      SimFieldDictionary::noteNumber(entry, number, bytes, mask);
+      return;
+    }
+  }
+  // a new field, a longer text, a persistent field: stored the usual way, without a note (the next store of a
+  // number into a dynamic field takes the quick way above)
+  object->setDataFieldPlain(slotName, value, length);
 }
 
 const char* SimObject::getDataFieldPlainSlow(StringTableEntry slotName)

@@ -214,6 +214,17 @@ public:
     return true;
   }
 
+  /// knownNumber, also giving the noted first 8 bytes of the text (the text, its terminator, then zero bytes)
+  /// and the mask of the bytes that count.
+  bool knownNumberText(const char* text, S32& value, U64& bytes, U64& mask) const
+  {
+    if (!knownNumber(text, value))
+      return false;
+    bytes = mNumberBytes;
+    mask = mNumberMask;
+    return true;
+  }
+
   char* getReturnBuffer(U32 size);
   char* getArgBuffer(U32 size);
   void clearFunctionOffset() { mFunctionOffset = 0; }

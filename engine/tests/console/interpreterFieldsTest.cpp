@@ -278,4 +278,36 @@ TEST_F(InterpreterFieldsTest, ObjectsSwitchingWhichFieldsTheyTake)
   gScriptFastPaths = true;
 }
 
+// A field stored as a whole number keeps the number beside its text: read back as a number, an integer or a
+// text it gives what its text gives, also once the text was changed by other routes (setFieldValue with a text
+// of the same length, a removal, a longer value) or copied to another field.
+TEST_F(InterpreterFieldsTest, NumbersKeptBesideFieldTexts)
+{
+  eval("function ifNote(%v) { %o = new ScriptObject(); %o.n = %v * 1; %r = (%o.n + 0.5) @ \"|\" @ (%o.n | 0) @ \"|\""
+       "  @ (%o.n >> 1) @ \"|\" @ %o.n; %o.delete(); return %r; }"
+       "function ifNoteThen(%v, %how) { %o = new ScriptObject(); %o.n = %v * 1; %o.m = %o.n; %a = %o.n + 0;"
+       "  if (%how $= \"set\") %o.setFieldValue(\"n\", \"8\");"
+       "  else if (%how $= \"remove\") %o.n = \"\";"
+       "  else if (%how $= \"long\") %o.n = \"12345678901234567890\";"
+       "  else if (%how $= \"text\") %o.n = %v @ \"x\";"
+       "  %r = %a @ \"|\" @ (%o.n + 0) @ \"|\" @ (%o.n | 0) @ \"|\" @ %o.n @ \"|\" @ (%o.m + 1);"
+       "  %o.delete(); return %r; }");
+  const Case cases[] = {
+      {"return ifNote(7);", "7.5|7|3|7"},
+      {"return ifNote(-1);", "-0.5|-1|2147483647|-1"},
+      {"return ifNote(0);", "0.5|0|0|0"},
+      {"return ifNote(999999);", "1e+06|999999|499999|999999"},
+      {"return ifNote(-999999);", "-999998|-999999|2146983648|-999999"},
+      {"return ifNote(1000000);", "1e+06|1|0|1e+06"},
+      {"return ifNote(\"-0\");", "0.5|0|0|-0"},
+      {"return ifNote(2.5);", "3|2|1|2.5"},
+      {"return ifNoteThen(7, \"set\");", "7|8|8|8|8"},
+      {"return ifNoteThen(7, \"remove\");", "7|0|0||8"},
+      {"return ifNoteThen(7, \"long\");", "7|1.23457e+19|-1|12345678901234567890|8"},
+      {"return ifNoteThen(7, \"text\");", "7|7|7|7x|8"},
+      {"return ifNoteThen(-42, \"set\");", "-42|8|8|8|-41"},
+  };
+  expectOnBothPaths(cases, std::size(cases));
+}
+
 } // namespace

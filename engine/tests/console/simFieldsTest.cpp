@@ -242,6 +242,41 @@ TEST_F(SimFieldsTest, ShortValuesWrittenInPlace)
   EXPECT_EQ(fields.getNumFields(), 2u);
 }
 
+// A number noted beside a value stands for it only while the value is still its text: any other text written
+// over it, of any length and by any setter, makes the note count no more; the same text written again keeps it.
+TEST_F(SimFieldsTest, NumberNotesFollowTheirText)
+{
+  SimFieldDictionary fields;
+  const StringTableEntry slot = name("noted");
+  fields.setFieldValue(slot, "12", 2);
+  SimFieldDictionary::Entry* entry = fields.findEntry(slot);
+  ASSERT_NE(entry, nullptr);
+  S32 number = 0;
+  EXPECT_FALSE(SimFieldDictionary::readNumber(entry, number)); // a new field has no note
+  // "12", its terminator and zero bytes, as the interpreter's string stack notes it
+  SimFieldDictionary::noteNumber(entry, 12, U64('1') | U64('2') << 8, 0xFFFFFF);
+  ASSERT_TRUE(SimFieldDictionary::readNumber(entry, number));
+  EXPECT_EQ(number, 12);
+  const struct
+  {
+    const char* value;
+    bool noted;
+  } steps[] = {{"13", false}, {"12", true}, {"1", false}, {"12", true}, {"123", false}, {"12", true},
+               {"12345678901234567890", false}, {"12", true}};
+  for (const auto& step : steps) {
+    fields.setShortFieldValue(slot, step.value, std::strlen(step.value));
+    entry = fields.findEntry(slot);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(SimFieldDictionary::readNumber(entry, number), step.noted) << step.value;
+    fields.setFieldValue(slot, step.value);
+    EXPECT_EQ(SimFieldDictionary::readNumber(fields.findEntry(slot), number), step.noted) << step.value;
+  }
+  // a removed field comes back without the note
+  fields.setFieldValue(slot, "");
+  fields.setFieldValue(slot, "12");
+  EXPECT_FALSE(SimFieldDictionary::readNumber(fields.findEntry(slot), number));
+}
+
 // A set function gets the whole value, short or long, in a copy of its own: what it does to the copy is not
 // what is stored.
 TEST_F(SimFieldsTest, SetFunctionsGetTheirOwnCopy)

@@ -85,6 +85,32 @@ for (%i = 0; %i < $count; %i++)
       echo(%i SPC %j SPC "arrays " @ operateArrays(%i, %j));
    }
 
+// Fields stored as whole numbers and read back as numbers, integers and texts, also after the same field was
+// changed by other routes (a text, setFieldValue, a longer value, removal) or copied to another field.
+function fieldNumbers(%obj, %v)
+{
+   %obj.n = %v * 1;
+   %r = (%obj.n + 0.5) SPC (%obj.n | 0) SPC (%obj.n >> 1) SPC %obj.n SPC strlen(%obj.n);
+   %obj.n = %obj.n - 1;
+   %r = %r SPC %obj.n SPC (%obj.n * 2) SPC (%obj.n % 3);
+   %obj.n = %v @ "x";
+   %r = %r SPC (%obj.n + 0) SPC (%obj.n | 0) SPC %obj.n;
+   %obj.n = %v * 1;
+   %obj.setFieldValue("n", "7.5");
+   %r = %r SPC (%obj.n + 0) SPC (%obj.n | 0) SPC %obj.n;
+   %obj.n = %v * 1;
+   %obj.n = "12345678901234567890";
+   %r = %r SPC (%obj.n + 0) SPC (%obj.n | 0);
+   %obj.n = %v * 1;
+   %obj.m = %obj.n;
+   %obj.n = "";
+   %r = %r SPC (%obj.n + 0) SPC (%obj.m + 1) SPC %obj.m;
+   return %r;
+}
+$fieldNumberValues = "0 1 -1 7 -8 999999 1000000 -1000000 2147483647 -2147483648 4294967295 2.5 -0 abc";
+for (%i = 0; %i < getWordCount($fieldNumberValues); %i++)
+   echo("field numbers " @ getWord($fieldNumberValues, %i) @ ": " @ fieldNumbers(%obj, getWord($fieldNumberValues, %i)));
+
 // Constants folded by the compiler against the same operators at run time.
 echo("constants " @ (7 / 2) SPC (7 % 3) SPC (1 << 31) SPC ("3abc" + 1) SPC ("true" + 0) SPC (0.1 + 0.2) SPC -0);
 echo("fast/slow run done");
