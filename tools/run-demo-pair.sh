@@ -10,8 +10,8 @@ set -uo pipefail
 vorant=$1 work=$2 host_args=$3 guest_args=$4
 limit=${VORANT_SCRIPT_TIMEOUT:-60}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
-# Under the sanitizers, no leak check: the GL driver is loaded, unloaded and loaded again (see the window tests).
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# Under the sanitizers both engines are checked for leaks at exit, the GL driver's own allocations aside.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/gl-driver-leaks.supp}
 host_pid=""
 trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null' EXIT
 

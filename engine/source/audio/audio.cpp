@@ -5,6 +5,7 @@
 #include "audio/openALFunctionTable.h"
 #include "console/console.h"
 #include "math/mMatrix.h"
+#include "platform/platformLibrary.h"
 #include "platform/threads/mutex.h"
 #include "platform/timeManager.h"
 
@@ -1266,6 +1267,8 @@ bool OpenALInit()
     return false;
   }
   gOpenAL.alcMakeContextCurrent(sContext);
+  // The device has loaded its output back end by now: keep it, like the library itself, until the process ends.
+  Platform::keepLoadedLibrariesToExit();
 
   gOpenAL.alGetError();
   ALuint names[MaxAudioSources] = {};

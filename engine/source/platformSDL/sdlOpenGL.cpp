@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/platformLibrary.h"
 #include "platform/platformState.h"
 
 namespace {
@@ -42,7 +43,12 @@ GLRenderContext shimCreateContext(GLDeviceContext dc)
   SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(dc));
   // Creating a context does not make it current on the other side of the interface: restore what was current.
   if (context)
+  {
     SDL_GL_MakeCurrent(previousWindow, previous);
+    // SDL has loaded EGL or GLX by now, and they the driver: none of them is unmapped before the process ends, even
+    // when SDL unloads its GL library at video shutdown or a device switch closes the context.
+    Platform::keepLoadedLibrariesToExit();
+  }
   return context;
 }
 
@@ -236,7 +242,7 @@ void* loadGLLibrary(const char* name)
   char file[1024];
   std::strncpy(file, name, sizeof(file) - 1);
   file[sizeof(file) - 1] = 0;
-  return dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  return dlopen(file, libraryLoadFlags());
 }
 
 void freeGLLibrary(void* handle)

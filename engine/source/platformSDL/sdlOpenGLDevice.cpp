@@ -13,6 +13,7 @@
 #include "platform/GLFunctionTable.h"
 #include "platform/cardProfile.h"
 #include "platform/gameInterface.h"
+#include "platform/platformLibrary.h"
 #include "platform/platformState.h"
 #include "platform/platformWindow.h"
 
@@ -611,7 +612,7 @@ namespace Voodoo2Device {
 DisplayDevice* create()
 {
   // A Voodoo2 board is confirmed through the Glide library; without it there is no board.
-  void* glide = dlopen("glide2x", RTLD_NOW | RTLD_LOCAL);
+  void* glide = dlopen("glide2x", Platform::libraryLoadFlags());
   if (!glide)
     return nullptr;
   dlclose(glide);

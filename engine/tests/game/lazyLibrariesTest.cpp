@@ -2,6 +2,8 @@
 // that prints a line and quits maps none, one that opens a window maps SDL, one that makes a font maps FreeType
 // and fontconfig, and none of them maps the video decoder (the video tests play videos with it).
 // Each case runs the program on its own entry script and asks the dynamic loader which files it loaded.
+#include "../platform/glTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,9 +55,8 @@ TEST_P(LazyLibraries, LoadedOnlyWhenNeeded)
   const std::string command = std::string("cd ") + dir + " && XDG_DATA_HOME=" + dir + "/.userdata" +
                               " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LD_DEBUG=files " +
                               (c.headless ? "VORANT_HEADLESS=1 "
-                                          // A window loads, unloads and loads the GL driver again; what the driver
-                                          // keeps from its first load is no leak of ours.
-                                          : "ASAN_OPTIONS=detect_leaks=0 env -u VORANT_HEADLESS ") + VORANT_BINARY +
+                                          : GLTest::engineLeakCheckSetting() + " env -u VORANT_HEADLESS ") +
+                              VORANT_BINARY +
                               " -project " + dir + " </dev/null 2>&1";
   FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
@@ -68,6 +69,8 @@ TEST_P(LazyLibraries, LoadedOnlyWhenNeeded)
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
   ASSERT_NE(out.find("\ndone\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("file=libSDL2-2.0.so.0") != std::string::npos, c.sdl);
+  // Whatever was loaded stays mapped to the end: the GL driver that SDL loads and unloads, OpenAL's back ends.
+  EXPECT_EQ(out.find("destroying link map"), std::string::npos) << out;
   EXPECT_EQ(out.find("file=libtheoradec.so.1"), std::string::npos);
   if (c.fonts >= 0)
   {

@@ -61,12 +61,11 @@ struct RecordedGame
 std::string playCommand(const RecordedGame& game, const std::string& folder, const TempDir& work)
 {
   const std::string ticks = readText(folder + "/journal/ticks");
-  // Under the sanitizers, no leak check (see the window tests): the GL driver is loaded, unloaded and loaded again.
   // Scripts compiled by an earlier run in the source folder would be newer than the copied sources and run instead.
   return "cp -R " + folder + "/. " + work.path() + " && find " + work.path() + " -name '*.dso' -delete" +
          " && rm -rf " + (work / "shots") +
          " && XDG_DATA_HOME=" + (work / ".userdata") +
-         " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY + " -project " +
+         " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null " + GLTest::engineLeakCheckSetting() + " " + VORANT_BINARY + " -project " +
          work.path() + " -play " + game.journal + " -ticks " + ticks.substr(0, ticks.find_first_of("\r\n")) +
          " -shot shots/last.png </dev/null 2>&1";
 }

@@ -3,6 +3,7 @@
 // while another instance of the program holds the single-instance lock.
 #include "../dgl/drawTestSupport.h"
 #include "../dgl/textureTestSupport.h"
+#include "../platform/glTestSupport.h"
 #include "../platform/tempDir.h"
 #include "dgl/gBitmap.h"
 #include "gui/shiny/guiEffectCanvas.h"
@@ -153,10 +154,9 @@ namespace {
 
 std::string runEngine(const TempDir& project, const std::string& runtimeDir, int* status)
 {
-  // Not leak-checked under the sanitizers (memory errors still are): the engine loads the GL driver to look at it,
-  // unloads it and loads it again for the window, and the driver's leftovers then sit in libraries that are gone.
+  // Leak-checked at exit under the sanitizers, the GL driver's own allocations aside.
   const std::string command = std::string("cd ") + project.path() + " && XDG_RUNTIME_DIR=" + runtimeDir +
-                              " VORANT_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY + " -project " +
+                              " VORANT_HEADLESS=1 " + GLTest::engineLeakCheckSetting() + " " + VORANT_BINARY + " -project " +
                               project.path() + " </dev/null 2>&1";
   std::string output;
   *status = -1;

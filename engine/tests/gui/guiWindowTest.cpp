@@ -57,14 +57,11 @@ bool nearColor(const U8* p, const ColorI& c, S32 tolerance)
 
 /// Runs the engine on the project's main.cs and returns what it printed; the run must end with status 0.
 ///
-/// Under the sanitizers the run is not checked for leaks (memory errors still are): the engine loads the GL
-/// driver to look at it, unloads it and loads it again for the window, and what the driver keeps from its first
-/// load then sits in libraries that are gone, which the leak checker can neither name nor tell apart from ours.
-/// The GUI's own leaks are checked by the tests that run in this process with the driver kept loaded.
+/// Under the sanitizers the run is checked for leaks at exit, the GL driver's own allocations aside.
 std::string runEngine(const TempDir& project)
 {
   const std::string command = std::string("cd ") + project.path() +
-                              " && VORANT_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY + " -project " +
+                              " && VORANT_HEADLESS=1 " + GLTest::engineLeakCheckSetting() + " " + VORANT_BINARY + " -project " +
                               project.path() + " </dev/null 2>&1";
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r"))

@@ -36,6 +36,17 @@ inline std::string startVideo()
   return "";
 }
 
+/// The setting that runs an engine process of a test under the leak check at exit with the GL driver's own
+/// allocations (kept by the driver until the process ends) not counted; every other allocation is.
+inline std::string engineLeakCheckSetting()
+{
+  std::string root = VORANT_TEST_DATA_DIR;
+  const std::string dataSuffix = "/engine/tests/data";
+  if (root.size() > dataSuffix.size() && root.compare(root.size() - dataSuffix.size(), dataSuffix.size(), dataSuffix) == 0)
+    root.resize(root.size() - dataSuffix.size());
+  return "LSAN_OPTIONS=suppressions=" + root + "/tools/gl-driver-leaks.supp";
+}
+
 } // namespace GLTest
 
 /// Skips the test (or fails it when GL is required) with the reason.
