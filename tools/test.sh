@@ -47,15 +47,6 @@ for preset in ${VORANT_TEST_PRESETS:-ci fuzz}; do
   tools/build.sh "$preset"
   stage_done "build $preset"
   echo "== test: $preset"
-  if ! ctest --test-dir "build/$preset" --output-on-failure -j "${VORANT_JOBS:-$(nproc)}" --timeout 300; then
-    # LeakSanitizer's own tracer faulting at exit after every case passed is no test result. The one known cause, the
-    # run-time misjudging the extent of a library's thread-local block in one heap layout in 256, is switched off in
-    # every sanitizer build (engine/source/platformPOSIX/posixSanitizerDefaults.cpp); should the tracer fault
-    # anyway, and only when every failure was that fault, those tests run once more without the leak check, and
-    # their cases must pass then.
-    crashed=$(python3 tools/ctest/only-leak-checker-crashes.py "build/$preset") || exit 1
-    echo "== the leak checker's tracer faulted at the exit of: $crashed; running those once more without it"
-    ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "build/$preset" --output-on-failure --rerun-failed --timeout 300
-  fi
+  ctest --test-dir "build/$preset" --output-on-failure -j "${VORANT_JOBS:-$(nproc)}" --timeout 300
   stage_done "test $preset"
 done
