@@ -173,7 +173,7 @@ void reportError(const char* format, ...)
   Con::errorf(ConsoleLogEntry::Script, "%s Line: %d - %s", file, line, message);
 
   std::string excerpt =
-    errorExcerpt(ScriptLexer::getScanText(), ScriptLexer::getScanTextLength(), ScriptLexer::getReadPosition());
+    errorExcerpt(ScriptLexer::getScanText(), ScriptLexer::getScanTextLength(), ScriptLexer::getTokenStart());
   Con::warnf(ConsoleLogEntry::Script, ">>> Advanced script error report.  Line %d.", line);
   Con::warnf(ConsoleLogEntry::Script, ">>> Some error context, with ## on sides of error halt:");
   Con::errorf(ConsoleLogEntry::Script, "%s", excerpt.c_str());

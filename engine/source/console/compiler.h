@@ -47,8 +47,8 @@ void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Reports a tree nested deeper than the code generator takes (see kMaxNesting) as a syntax error at the file and
 /// line of the node where the limit was passed.
 void reportNestingError(StringTableEntry file, S32 line);
-/// Builds the context excerpt around readPos of text (the "##" marks the character at readPos).
-std::string errorExcerpt(const char* text, U32 textLength, U32 readPos);
+/// Builds the context excerpt around position pos of text (the "##" marks the character at pos).
+std::string errorExcerpt(const char* text, U32 textLength, U32 pos);
 
 /// Converts text to a number as constants do: its leading number; when that is 0, 1 for "true" (any case),
 /// else 0 with a warning naming the file and line unless the text is "false" or no file is given.

@@ -1,6 +1,7 @@
 // The script scanner. A hand-written longest-match scanner over the whole text; it takes input a line at a
 // time (the read position advances one line, at most 8192 characters, whenever the scanner needs a character
-// beyond it), which is where the syntax-error excerpt is centred.
+// beyond it). The syntax-error excerpt is centred on the start of the last token scanned, the one the parser
+// halted on, so its marks stand on the faulty line rather than at the start of the next one.
 #include "console/lexer.h"
 
 #include "console/ast.h"
@@ -19,6 +20,7 @@ struct ScannerState
   U32 length = 0;
   U32 pos = 0;      // next character to match
   U32 readPos = 0;  // end of the input taken in so far
+  U32 tokenStart = 0; // first character of the last token scanned (the text's length at its end)
   StringTableEntry fileName = nullptr;
   S32 line = 1;
   bool atEnd = false; // an unterminated comment ran into the end: only the end token is left
@@ -193,6 +195,7 @@ void setScanBuffer(const char* text, const char* fileName)
   gScan.length = U32(std::strlen(gScan.text));
   gScan.pos = 0;
   gScan.readPos = 0;
+  gScan.tokenStart = 0;
   gScan.fileName = fileName ? StringTable::insert(fileName) : nullptr;
   gScan.line = 1;
   gScan.atEnd = false;
@@ -202,6 +205,7 @@ void restart(void*)
 {
   gScan.pos = 0;
   gScan.readPos = 0;
+  gScan.tokenStart = 0;
   gScan.atEnd = false;
 }
 
@@ -210,13 +214,17 @@ S32 getCurrentLine() { return gScan.line; }
 const char* getScanText() { return gScan.text; }
 U32 getScanTextLength() { return gScan.length; }
 U32 getReadPosition() { return gScan.readPos; }
+U32 getTokenStart() { return gScan.tokenStart; }
 
 int nextToken()
 {
   for (;;) {
-    if (gScan.atEnd)
+    if (gScan.atEnd) {
+      gScan.tokenStart = gScan.length;
       return 0;
+    }
     U32 i = gScan.pos;
+    gScan.tokenStart = i;
     char c = at(i);
     if (c == 0) {
       gScan.pos = gScan.length;

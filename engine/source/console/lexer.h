@@ -21,10 +21,13 @@ S32 getCurrentLine();
 int nextToken();
 
 /// The text being scanned, its length and the read position (the index of the next character the scanner
-/// would take in): the syntax-error excerpt is built around it.
+/// would take in).
 const char* getScanText();
 U32 getScanTextLength();
 U32 getReadPosition();
+/// The index of the first character of the last token scanned (the text's length after its end): the token the
+/// parser halted on, around which the syntax-error excerpt is built.
+U32 getTokenStart();
 
 /// Developer aid: the tokens of text, one per line ("<kind> <value>"), scanned without a parse.
 std::string dumpTokens(const char* text);

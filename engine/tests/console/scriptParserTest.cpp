@@ -326,7 +326,7 @@ TEST_F(ScriptParserTest, ErrorReport)
     "a.cs Line: 3 - parse error",
     ">>> Advanced script error report.  Line 3.",
     ">>> Some error context, with ## on sides of error halt:",
-    "x();\ny();\nz(;\n##w##();\n",
+    "x();\ny();\nz(##;##\nw();\n",
     ">>> Error report complete.\n",
   };
   ASSERT_EQ(capture.get().size(), expected.size());
@@ -342,6 +342,30 @@ TEST_F(ScriptParserTest, ErrorReport)
   EXPECT_EQ(parse("namespace", "b.cs"), 1);
   EXPECT_STREQ(Con::getVariable("$ScriptError"), "a.cs Line: 3 - Syntax error.\nb.cs Line: 1 - Syntax error.");
   EXPECT_EQ(Con::getIntVariable("$ScriptErrorHash"), hash + 1);
+}
+
+// The marks stand on the token the parser halted on, on the line the report names.
+TEST_F(ScriptParserTest, ErrorMarkStandsOnTheFaultyToken)
+{
+  struct Case
+  {
+    const char* text;
+    const char* line;    // the report's first line
+    const char* excerpt; // the excerpt line
+  };
+  const Case cases[] = {
+    {"%a = 1;\n%b = 2 3;\n%c = 4;\n", "c.cs Line: 2 - parse error", "%a = 1;\n%b = 2 ##3##;\n%c = 4;\n"},
+    {"%a = 1 +;\n\n%b = 2;\n", "c.cs Line: 1 - parse error", "%a = 1 +##;##\n\n%b = 2;\n"},
+    {"function f()\n{\n   return 1\n}\n", "c.cs Line: 4 - parse error", "function f()\n{\n   return 1\n##}##\n"},
+    {"%a = 1;\n   if (%a\n", "c.cs Line: 3 - parse error", "%a = 1;\n   if (%a\n####"},
+  };
+  for (const Case& c : cases) {
+    ConsoleTest::Capture capture;
+    EXPECT_EQ(parse(c.text, "c.cs"), 1) << c.text;
+    ASSERT_EQ(capture.get().size(), 5u) << c.text;
+    EXPECT_EQ(capture.get()[0].text, c.line) << c.text;
+    EXPECT_EQ(capture.get()[3].text, c.excerpt) << c.text;
+  }
 }
 
 TEST_F(ScriptParserTest, ErrorWithoutFileIsOneLine)
