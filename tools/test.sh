@@ -4,7 +4,10 @@
 # Exits non-zero on any failure. Each stage's time is printed as it ends and again in a table at the end, so the
 # cost of a new module shows in every run.
 #
-# VORANT_TEST_PRESETS picks the stages (default "ci fuzz"). "ci" is the sanitizer build as CI runs it: the asan
+# VORANT_TEST_PRESETS picks the stages (default "release-warnings ci fuzz"). "release-warnings" builds the engine and
+# its executable as the release preset does (optimised, where the compiler finds warnings of its own, -Wrestrict
+# among them) with every warning an error, into build/release-warnings; the tests and benchmarks are compiled by the
+# other stages, so they are left out here to spare CI's time. "ci" is the sanitizer build as CI runs it: the asan
 # preset with line tables only for debug information and the unit tests one process per suite (build/ci). "asan" and
 # "debug" run the same tests one process per case, e.g. VORANT_TEST_PRESETS=debug tools/test.sh.
 # VORANT_JOBS sets the build and test jobs (default: all cores).
@@ -32,7 +35,15 @@ tools/setup.sh
 stage_done setup
 # GL tests fail rather than skip here: the offscreen driver gives them a context.
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 VORANT_REQUIRE_GL=1
-for preset in ${VORANT_TEST_PRESETS:-ci fuzz}; do
+for preset in ${VORANT_TEST_PRESETS:-release-warnings ci fuzz}; do
+  if [ "$preset" = release-warnings ]; then
+    echo "== build: release (the engine and its executable), warnings as errors"
+    cmake --preset release -B build/release-warnings -DVORANT_WERROR=ON -DVORANT_BUILD_TESTS=OFF \
+      -DVORANT_BUILD_BENCH=OFF >/dev/null
+    cmake --build build/release-warnings --target vorant -j "${VORANT_JOBS:-$(nproc)}"
+    stage_done "build release"
+    continue
+  fi
   if [ "$preset" = fuzz ]; then
     # Each fuzz target over its seed corpus and a short fixed number of mutated inputs (tools/run-fuzz.sh).
     echo "== build: fuzz"

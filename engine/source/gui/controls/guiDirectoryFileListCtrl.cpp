@@ -51,7 +51,11 @@ bool GuiDirectoryFileListCtrl::setPath(const char* path, const char* filter)
     return false;
   // Folders are named from the game folder, with or without a leading slash.
   const std::string base = Platform::getCurrentDirectory();
-  std::string full = expanded[0] == '/' ? base + expanded : base + "/" + expanded;
+  // Built by appending: GCC 12 misreads std::string's operator+ on a literal as overlapping copies (-Wrestrict).
+  std::string full = base;
+  if (expanded[0] != '/')
+    full += '/';
+  full += expanded;
   while (full.size() > 1 && full.back() == '/')
     full.pop_back();
 
@@ -139,8 +143,11 @@ ConsoleMethod(GuiDirectoryFileListCtrl, getSelectedFiles, const char*, 2, 2,
               "()\n @return Returns a word separated list of selected file(s)")
 {
   std::string text;
-  for (S32 index : object->getSelectedIndices())
-    text += (text.empty() ? "" : " ") + std::string(object->getItemText(index));
+  for (S32 index : object->getSelectedIndices()) {
+    if (!text.empty())
+      text += ' ';
+    text += object->getItemText(index);
+  }
   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return buffer;
