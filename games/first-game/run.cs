@@ -2,13 +2,18 @@
 // dispatches (keys, mouse, the clock's time steps) goes into a journal file; with -play the journal's events come
 // back in the same order and with the same times and live input is ignored, so the game runs exactly as it was
 // recorded. -ticks ends the game after a number of scene ticks, and -shot writes the last frame to a picture
-// first. tools/record-journal.sh records the session the tests play back.
+// first; a session with -ticks starts in play, without the start menu. -shotAt <ms> <file> writes the frame shown
+// that many milliseconds of game time after the start (repeatable), and -quitAt <ms> ends the game then.
+// tools/record-journal.sh records the session of play the tests play back, tools/record-menu-journal.sh the
+// session in the menus.
 
 $Run::record = "";
 $Run::play = "";
 $Run::ticks = 0;
 $Run::shot = "";
 $Run::tick = 0;
+$Run::shotCount = 0;
+$Run::quitAt = 0;
 for (%i = 1; %i + 1 < $Game::argc; %i++)
 {
    %arg = $Game::argv[%i];
@@ -20,6 +25,14 @@ for (%i = 1; %i + 1 < $Game::argc; %i++)
       $Run::ticks = $Game::argv[%i++];
    else if (%arg $= "-shot")
       $Run::shot = $Game::argv[%i++];
+   else if (%arg $= "-shotAt" && %i + 2 < $Game::argc)
+   {
+      $Run::shotTime[$Run::shotCount] = $Game::argv[%i++];
+      $Run::shotFile[$Run::shotCount] = $Game::argv[%i++];
+      $Run::shotCount++;
+   }
+   else if (%arg $= "-quitAt")
+      $Run::quitAt = $Game::argv[%i++];
 }
 
 // The journal starts before anything else happens, so that a played-back game sees the very same events.
@@ -42,9 +55,15 @@ else if ($Run::record !$= "")
    saveJournal($Run::record);
 }
 
-// The game's own tick callback runs first, then the count.
+// The game's own tick callback runs first, then the count. The recorded session of play starts in play, as the
+// game stands before the start menu shows.
 package RepeatableRun
 {
+   function showStartMenu()
+   {
+   }
+
+
    function GameScene::onUpdateSceneTick(%this)
    {
       Parent::onUpdateSceneTick(%this);
@@ -59,6 +78,19 @@ function startRepeatableRun()
 {
    if ($Run::ticks > 0)
       activatePackage(RepeatableRun);
+   for (%i = 0; %i < $Run::shotCount; %i++)
+      schedule($Run::shotTime[%i], 0, takeShot, $Run::shotFile[%i]);
+   if ($Run::quitAt > 0)
+      schedule($Run::quitAt, 0, quit);
+}
+
+function takeShot(%file)
+{
+   screenShot(%file, "PNG");
+   if (isFile(%file))
+      echo("First game: the frame is in " @ %file);
+   else
+      echo("First game: the frame could not be written to " @ %file);
 }
 
 function finishRun()

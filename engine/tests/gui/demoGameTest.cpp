@@ -5,6 +5,7 @@
 // and draw the reference anew:
 //     games/demo/tools/record-journal.sh build/debug/vorant
 //     games/first-game/tools/record-journal.sh build/debug/vorant
+//     games/first-game/tools/record-menu-journal.sh build/debug/vorant
 //     VORANT_DEMO_REFERENCE_OUT=engine/tests/demo build/debug/vorant_tests --gtest_filter='DemoGame.*'
 // (the last writes <game>-reference.png for each game into that folder).
 #include "../platform/glTestSupport.h"
@@ -151,4 +152,34 @@ TEST(DemoGame, TheFirstGameOfTheGuidePlaysBackToItsReferencePicture)
                         "Score 2", "Best score 2 saved", "First game: finished after 250 ticks; score 2, best 2",
                         "First game: the last frame is in shots/last.png", "Goodbye."},
                        {"Journal:", "Unknown command", "Failed to load", "parse error", "main.cs (", "run.cs ("}});
+}
+
+// The guide's game in its menus, the session of games/first-game/tools/record-menu-journal.sh: the start menu, then a
+// click on Options opens the options dialog (a window frame, a slider, a check box, a text field with the keyboard,
+// OK and Cancel). Both pictures are the ones docs/first-game.md shows.
+TEST(DemoGame, TheFirstGameShowsItsMenuAndOptionsDialog)
+{
+  const std::string folder = vsxScriptRun::sourceRoot() + "/games/first-game";
+  TempDir work;
+  const std::string command =
+    "cp -R " + folder + "/. " + work.path() + " && find " + work.path() + " -name '*.dso' -delete && rm -rf " +
+    (work / "shots") + " && XDG_DATA_HOME=" + (work / ".userdata") + " HOME=" + (work / ".userdata") +
+    " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY + " -project " +
+    work.path() + " -play journal/menu.jrn -shotAt 1500 shots/menu.png -shotAt 4500 shots/options.png" +
+    " -quitAt 5000 </dev/null 2>&1";
+  int status = 0;
+  const std::string output = run(command, status);
+  if (output.find("o window could be opened") != std::string::npos)
+    GLTEST_NEED("the first game could not open its window: " + output);
+  EXPECT_EQ(status, 0) << output;
+  for (const char* line : {"First game: the start menu", "First game: the options",
+                           "First game: the frame is in shots/menu.png", "First game: the frame is in shots/options.png"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  for (const char* line : {"Journal:", "Unknown command", "Failed to load", "failed onWake", "parse error"})
+    EXPECT_EQ(output.find(line), std::string::npos) << line << "\n" << output;
+  const bool menuWritten = demoCompareWithReference(work / "shots/menu.png", "first-game-menu-reference.png", output);
+  const bool optionsWritten =
+    demoCompareWithReference(work / "shots/options.png", "first-game-options-reference.png", output);
+  if (menuWritten || optionsWritten)
+    GTEST_SKIP() << "reference pictures written";
 }
