@@ -149,9 +149,8 @@ function loadBest()
 }
 loadBest();
 
-// ---- Putting it together ----------------------------------------------------------------------------------------
+// ---- Putting it together: the score starts, and onExit says goodbye as the engine shuts down --------------------
 
-// The engine calls onExit as it shuts down.
 $score = 0;
 ScoreText.setText("Score 0");
 echo("Best score so far: " @ $best);

@@ -55,7 +55,8 @@ function addHighScore(%score, %name)
    echo("First game: " @ %score @ " for " @ %name @ " is high score " @ (%at + 1));
 }
 
-// A text list shows one row per score; columns = "0 60" starts the name 60 pixels in.
+// A text list shows one row per score; columns = "0 60" starts the name 60 pixels in. It is as wide as its widest
+// row: fitParentWidth, which is on unless switched off, is for a list inside a scroll control.
 new GuiControl(ScoresDialog) {
    profile = DialogProfile; position = "0 0"; extent = "800 600";
    new GuiWindowCtrl() {
@@ -64,6 +65,7 @@ new GuiControl(ScoresDialog) {
       closeCommand = "Canvas.popDialog(ScoresDialog);";
       new GuiTextListCtrl(ScoreList) {
          profile = ListProfile; position = "20 40"; extent = "260 150"; columns = "0 60";
+         fitParentWidth = false;
       };
       new GuiButtonCtrl() {
          profile = ButtonProfile; position = "95 222"; extent = "110 36"; text = "Close";
@@ -74,11 +76,11 @@ new GuiControl(ScoresDialog) {
 
 function showScores()
 {
+   Canvas.pushDialog(ScoresDialog);
    ScoreList.clear();
    for (%i = 0; %i < $highScoreCount; %i++)
       ScoreList.addRow(%i, $highScore[%i]);
    if ($highScoreCount == 0)
       ScoreList.addRow(0, "" TAB "No scores yet");
-   Canvas.pushDialog(ScoresDialog);
    echo("First game: the high scores");
 }

@@ -183,3 +183,41 @@ TEST(DemoGame, TheFirstGameShowsItsMenuAndOptionsDialog)
   if (menuWritten || optionsWritten)
     GTEST_SKIP() << "reference pictures written";
 }
+
+// The guide's high-score list lives in the player's folder: a second run (a restart) finds the first run's scores,
+// places a new one among them, keeps five and skips a line that is not a score. The rounds are ended from standard
+// input, as the Escape key ends them.
+TEST(DemoGame, TheFirstGameKeepsFiveHighScoresAcrossARestart)
+{
+  const std::string folder = vsxScriptRun::sourceRoot() + "/games/first-game";
+  TempDir work;
+  const std::string scores = work / ".userdata/Corvanta/Vorantforge/saves/highscores.txt";
+  auto play = [&](const std::string& rounds) {
+    std::string input;
+    for (char score : rounds)
+      input += "startGame(); $score = " + std::string(1, score) + "; endRound(1); ";
+    int status = 0;
+    const std::string output = run("cp -R " + folder + "/. " + work.path() + " && find " + work.path() +
+                                   " -name '*.dso' -delete && echo '" + input + "quit();' | XDG_DATA_HOME=" +
+                                   (work / ".userdata") + " HOME=" + (work / ".userdata") +
+                                   " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+                                   VORANT_BINARY + " -project " + work.path() + " 2>&1",
+                                   status);
+    if (output.find("o window could be opened") != std::string::npos)
+      return output;
+    EXPECT_EQ(status, 0) << output;
+    return output;
+  };
+  const std::string first = play("739");
+  if (first.find("o window could be opened") != std::string::npos)
+    GLTEST_NEED("the first game could not open its window: " + first);
+  EXPECT_NE(first.find("First game: 9 for Player is high score 1"), std::string::npos) << first;
+  EXPECT_EQ(readText(scores), "9\tPlayer\n7\tPlayer\n3\tPlayer\n");
+
+  ASSERT_EQ(0, std::system(("printf 'not a score\\n' >> '" + scores + "'").c_str()));
+  const std::string second = play("8516");
+  EXPECT_NE(second.find("First game: 8 for Player is high score 2"), std::string::npos) << second;
+  EXPECT_NE(second.find("First game: 6 for Player is high score 4"), std::string::npos) << second;
+  EXPECT_EQ(second.find("First game: 1 for"), std::string::npos) << second;
+  EXPECT_EQ(readText(scores), "9\tPlayer\n8\tPlayer\n7\tPlayer\n6\tPlayer\n5\tPlayer\n");
+}
