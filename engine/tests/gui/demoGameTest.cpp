@@ -212,12 +212,13 @@ TEST(DemoGame, TheFirstGameKeepsFiveHighScoresAcrossARestart)
   if (first.find("o window could be opened") != std::string::npos)
     GLTEST_NEED("the first game could not open its window: " + first);
   EXPECT_NE(first.find("First game: 9 for Player is high score 1"), std::string::npos) << first;
-  EXPECT_EQ(readText(scores), "9\tPlayer\n7\tPlayer\n3\tPlayer\n");
+  // FileObject writes its lines with CR LF ends.
+  EXPECT_EQ(readText(scores), "9\tPlayer\r\n7\tPlayer\r\n3\tPlayer\r\n");
 
   ASSERT_EQ(0, std::system(("printf 'not a score\\n' >> '" + scores + "'").c_str()));
   const std::string second = play("8516");
   EXPECT_NE(second.find("First game: 8 for Player is high score 2"), std::string::npos) << second;
   EXPECT_NE(second.find("First game: 6 for Player is high score 4"), std::string::npos) << second;
   EXPECT_EQ(second.find("First game: 1 for"), std::string::npos) << second;
-  EXPECT_EQ(readText(scores), "9\tPlayer\n8\tPlayer\n7\tPlayer\n6\tPlayer\n5\tPlayer\n");
+  EXPECT_EQ(readText(scores), "9\tPlayer\r\n8\tPlayer\r\n7\tPlayer\r\n6\tPlayer\r\n5\tPlayer\r\n");
 }
