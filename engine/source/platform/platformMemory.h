@@ -58,6 +58,10 @@ namespace Platform {
 void* rawMalloc(std::size_t size);
 void rawFree(void* ptr);
 void* rawRealloc(void* ptr, std::size_t size);
+/// Called once at start-up, before the display: keeps memory that the process frees for its next allocation
+/// instead of handing it back to the system at once. The GL driver allocates and frees large buffers many times
+/// a frame; handed back each time, every one of them costs fresh pages and their faults.
+void configureSystemAllocator();
 } // namespace Platform
 
 /// Returns the given storage, for constructing an object in place.

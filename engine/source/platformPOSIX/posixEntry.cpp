@@ -3,12 +3,14 @@
 
 #include "platform/gameInterface.h"
 #include "platform/platformFont.h"
+#include "platform/platformMemory.h"
 #include "platform/platformWindow.h"
 
 S32 Platform::runGame(S32 argc, const char** argv)
 {
   if (!gGame)
     return 1;
+  configureSystemAllocator();
   createFontSurface();
   setWindowSize(0, 0);
   const S32 result = gGame->run(argc, argv);

@@ -2,6 +2,8 @@
 #include "platform/platformMemory.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 
 namespace Platform {
 
@@ -22,6 +24,20 @@ void rawFree(void* ptr)
 void* rawRealloc(void* ptr, std::size_t size)
 {
   return std::realloc(ptr, size);
+}
+
+void configureSystemAllocator()
+{
+  // glibc adapts its two thresholds as a program frees large blocks, but it trims the top of the heap as soon as
+  // more than the trim threshold lies free there, and Mesa's software rasteriser frees a buffer of a few hundred
+  // kilobytes at every change of the viewport. Fixed here at the values glibc's own adaptation reaches at most on
+  // a 64-bit system: blocks below 32 MB come from the heap, and up to 64 MB may lie free at its top. A player who
+  // tunes the allocator through the environment keeps the settings given there.
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables && (std::strstr(tunables, "malloc.trim_threshold") || std::strstr(tunables, "malloc.mmap_threshold")))
+    return;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 } // namespace Platform
