@@ -52,10 +52,16 @@ struct SocketRecord
 };
 
 // Bounds of one pass, so that a flooding peer cannot hold the main loop: datagrams read, bytes read from one
-// stream socket, connections accepted from one listening socket.
+// stream socket, connections accepted from one listening socket. A stream socket is otherwise read until it is
+// empty: a main loop that waits between passes would else take a fixed amount a pass and fall behind a fast
+// sender however little work the bytes make.
 constexpr U32 MaxDatagramsPerPass = 256;
-constexpr U32 MaxStreamBytesPerPass = 64 * 1024;
+constexpr size_t MaxStreamBytesPerPass = 16u << 20;
 constexpr U32 MaxAcceptsPerPass = 16;
+// Stream sockets are read into one buffer shared by all of them. It starts small and doubles whenever a read
+// fills it, up to the largest size, so a fast connection is read in few system calls.
+constexpr size_t FirstReceiveBufferSize = 16u << 10;
+constexpr size_t LargestReceiveBufferSize = 1u << 20;
 // Unsent bytes one socket may hold before send() reports the connection as failed.
 constexpr size_t MaxUnsentBytes = 1024 * 1024;
 
@@ -363,19 +369,28 @@ void finishConnect(NetSocket socket, SocketRecord& record)
 
 void receiveStream(NetSocket socket, SocketRecord& record)
 {
-  U32 total = 0;
+  static std::vector<U8> buffer;
+  if (buffer.empty())
+    buffer.resize(FirstReceiveBufferSize);
+  size_t total = 0;
   while (total < MaxStreamBytesPerPass)
   {
-    SocketReceiveEvent event;
-    const U32 room = std::min<U32>(Net::MaxPacketSize, MaxStreamBytesPerPass - total);
-    const ssize_t n = ::recv(record.fd, event.data, room, 0);
+    const size_t room = std::min(buffer.size(), MaxStreamBytesPerPass - total);
+    const ssize_t n = ::recv(record.fd, buffer.data(), room, 0);
     if (n > 0)
     {
-      event.tag = U32(socket);
-      event.setData(event.data, U32(n));
-      if (gGame)
-        gGame->postEvent(event);
-      total += U32(n);
+      // Posted as records of at most a packet each, in order.
+      for (size_t offset = 0; offset < size_t(n); offset += Net::MaxPacketSize)
+      {
+        SocketReceiveEvent event;
+        event.tag = U32(socket);
+        event.setData(buffer.data() + offset, U32(std::min<size_t>(Net::MaxPacketSize, size_t(n) - offset)));
+        if (gGame)
+          gGame->postEvent(event);
+      }
+      total += size_t(n);
+      if (size_t(n) == buffer.size() && buffer.size() < LargestReceiveBufferSize)
+        buffer.resize(buffer.size() * 2);
       continue;
     }
     if (n < 0 && errno == EINTR)

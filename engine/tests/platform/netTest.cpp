@@ -1,5 +1,5 @@
 // The socket layer on the loopback interface: address texts, stream connections and their records, host-name
-// look-ups and their cancellation, datagrams, bounded reads, buffered sends and the journal.
+// look-ups and their cancellation, datagrams, reads until the socket is empty, buffered sends and the journal.
 #include "netTestSupport.h"
 
 #include "console/console.h"
@@ -242,7 +242,38 @@ TEST_F(SocketTest, RecordsOfAClosedSocketAreDropped)
   EXPECT_EQ(other.readToEnd(), ""); // closed by the engine
 }
 
-TEST_F(SocketTest, LargeSendsArriveWholeAndReadsAreBoundedPerPass)
+TEST_F(SocketTest, OnePassReadsEverythingWaiting)
+{
+  SocketLog log;
+  const NetSocket listener = Net::openListenPort(0);
+  ASSERT_NE(listener, InvalidSocket);
+  Client peer(NetTest::portOf(listener));
+  ASSERT_TRUE(peer.connected());
+  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
+  const NetSocket server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+  ASSERT_EQ(Net::setBufferSize(server, 2 << 20), Net::NoError);
+
+  // Far more than one read takes: once the engine's side holds all of it, one pass posts all of it, in order,
+  // in records of at most a packet.
+  std::string bytes(300 * 1024, 0);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = char('a' + (i * 7 + i / 1000) % 26);
+  peer.setSendBuffer(2 << 20);
+  ASSERT_TRUE(peer.send(bytes));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (peer.unacknowledged() != 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(peer.unacknowledged(), 0);
+  Net::processNotifications();
+  gGame->processEvents();
+  EXPECT_EQ(log.received(U32(server)), bytes);
+  for (const SocketLog::Entry& e : log.entries)
+    if (e.type == SocketReceiveEventType) {
+      EXPECT_LE(e.data.size(), size_t(Net::MaxPacketSize));
+    }
+}
+
+TEST_F(SocketTest, LargeSendsArriveWhole)
 {
   SocketLog log;
   NetSocket listener, client, server;
@@ -254,17 +285,12 @@ TEST_F(SocketTest, LargeSendsArriveWholeAndReadsAreBoundedPerPass)
     big[i] = char('a' + (i * 7 + i / 1000) % 26);
   ASSERT_EQ(Net::sendtoSocket(client, reinterpret_cast<const U8*>(big.data()), S32(big.size())), Net::NoError);
 
-  // One pass reads a bounded amount from one connection, however much is waiting.
-  size_t largestPass = 0;
   ASSERT_TRUE(pumpUntil([&] {
-    const size_t before = log.received(U32(server)).size();
     Net::processNotifications();
     gGame->processEvents();
-    largestPass = std::max(largestPass, log.received(U32(server)).size() - before);
     return log.received(U32(server)).size() >= big.size();
   }));
   EXPECT_EQ(log.received(U32(server)), big);
-  EXPECT_LE(largestPass, 64u * 1024u);
   for (const SocketLog::Entry& e : log.entries)
     if (e.type == SocketReceiveEventType) {
       EXPECT_LE(e.data.size(), size_t(Net::MaxPacketSize));

@@ -15,6 +15,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -164,6 +166,14 @@ public:
     if (mFd >= 0)
       ::close(mFd);
     mFd = -1;
+  }
+  /// Asks the system for a send buffer of at least this many bytes.
+  void setSendBuffer(int bytes) { setsockopt(mFd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes)); }
+  /// Bytes sent that the peer's system has not acknowledged yet (-1 when unknown).
+  int unacknowledged() const
+  {
+    int bytes = -1;
+    return ioctl(mFd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
   }
   bool send(const std::string& bytes)
   {

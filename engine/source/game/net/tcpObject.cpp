@@ -177,9 +177,12 @@ U32 TCPObject::onReceive(const U8* bytes, U32 length)
 
 U32 TCPObject::splitLine(const U8* bytes, U32 length)
 {
-  U32 end = 0;
-  while (end < length && bytes[end] != '\n' && bytes[end] != 0)
-    ++end;
+  // The first newline, then the first zero byte before it: both searches run over whole words at a time.
+  U32 end = length;
+  if (const void* newline = length ? std::memchr(bytes, '\n', length) : nullptr)
+    end = U32(static_cast<const U8*>(newline) - bytes);
+  if (const void* zero = end ? std::memchr(bytes, 0, end) : nullptr)
+    end = U32(static_cast<const U8*>(zero) - bytes);
   const bool lineEnd = end < length;
   const U32 pending = U32(mLineBuffer.size());
 
