@@ -247,9 +247,17 @@ void GuiControl::removeObject(SimObject* object)
   Parent::removeObject(object);
 }
 
+// Whether the object is of the class or one derived from it, by the class records: every repaint request walks
+// up the tree, and a cast, which compares type names along the way, at each step cost more than the rest of it.
+static bool isOfClass(SimObject* object, AbstractClassRep* base)
+{
+  return object && AbstractClassRep::isSubclassOf(object->getClassRep(), base);
+}
+
 GuiControl* GuiControl::getParent()
 {
-  return dynamic_cast<GuiControl*>(getGroup());
+  SimGroup* group = getGroup();
+  return isOfClass(group, GuiControl::getStaticClassRep()) ? static_cast<GuiControl*>(group) : nullptr;
 }
 
 GuiCanvas* GuiControl::getRoot()
@@ -259,7 +267,7 @@ GuiCanvas* GuiControl::getRoot()
     top = parent;
   if (top == this)
     return nullptr;
-  return dynamic_cast<GuiCanvas*>(top);
+  return isOfClass(top, GuiCanvas::getStaticClassRep()) ? static_cast<GuiCanvas*>(top) : nullptr;
 }
 
 Point2I GuiControl::localToGlobalCoord(const Point2I& src)
