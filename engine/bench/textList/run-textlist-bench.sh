@@ -16,9 +16,9 @@
 # Under the offscreen driver GL is Mesa's software rasterizer, which allocates and frees a large buffer at every
 # change of the GL viewport; glibc hands such a buffer back to the system each time, so the next one costs page
 # faults (about 0.6 ms). The engine clips each list cell by setting the viewport to it, ImGui clips with scissor
-# rectangles, so the frame figures there weigh the clipping method more than the list. The last two rows are both
-# sides run again with glibc keeping freed memory (GLIBC_TUNABLES: large mmap and trim thresholds), which takes
-# that cost away.
+# rectangles. The engine sets glibc's thresholds itself at start-up so that it keeps such memory; the last two
+# rows are both sides run again with the same thresholds given through GLIBC_TUNABLES (large mmap and trim
+# thresholds), which gives ImGui's program the same allocator behaviour.
 # Installs Dear ImGui's and SDL2's development packages (Debian libimgui-dev, libsdl2-dev) when missing (root, or
 # sudo without a password).
 # Usage: engine/bench/textList/run-textlist-bench.sh [path to vorant]   (default: builds and uses the release build)
