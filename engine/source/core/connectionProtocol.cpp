@@ -111,7 +111,11 @@ void ConnectionProtocol::processRawPacket(BitStream* stream)
   // The window test above keeps the shift below 32.
   const U32 shift = sequence - mLastSeqRecvd;
   mAckMask = shift < 32 ? mAckMask << shift : 0;
-  if (packetType == DataPacket)
+  // Only a data packet that is handed up below may be acknowledged. Pings and acks carry the sequence of their
+  // sender's last data packet, so one can arrive before that data packet: the sequence is then already the highest
+  // received, the late data packet is not handed up, and it must stay reported lost so that its sender sends its
+  // contents again. A repeat of a data packet that was handed up keeps the bit it already has.
+  if (packetType == DataPacket && shift != 0)
     mAckMask |= 1;
 
   for (U32 own = mHighestAckedSeq + 1; own <= highestAck; own++) {

@@ -145,6 +145,54 @@ TEST(ConnectionProtocol, ReceiverHandsUpEachDataPacketOnce)
   }
 }
 
+// Pings and acks carry their sender's last data sequence, so one can overtake that data packet. The late data
+// packet is then not handed up, and its sender must hear it was lost: a packet reported delivered but never
+// handed up loses its events for good.
+TEST(ConnectionProtocol, APacketReportedDeliveredWasAlwaysHandedUp)
+{
+  struct Case
+  {
+    const char* name;
+    U32 control;            ///< PingPacket or AckPacket sent by a after its data packets
+    std::vector<int> order; ///< indices into a's packets (data 0..2, then the control packet) as b receives them
+    std::vector<U32> wantBodies;
+  };
+  const Case cases[] = {
+      {"ping after its data packet", ConnectionProtocol::PingPacket, {0, 1, 2, 3}, {100, 101, 102}},
+      {"ping overtakes the last data packet", ConnectionProtocol::PingPacket, {0, 1, 3, 2}, {100, 101}},
+      {"ack overtakes the last data packet", ConnectionProtocol::AckPacket, {0, 1, 3, 2}, {100, 101}},
+      {"ping overtakes two data packets", ConnectionProtocol::PingPacket, {0, 3, 1, 2}, {100}},
+      {"overtaken data packet arrives twice", ConnectionProtocol::AckPacket, {0, 1, 3, 2, 2}, {100, 101}},
+  };
+  for (const Case& c : cases) {
+    PipeEnd a, b;
+    std::vector<Packet> sent;
+    for (U32 i = 0; i < 3; i++) {
+      a.sendData(100 + i);
+      sent.push_back(a.outbox.back());
+    }
+    if (c.control == ConnectionProtocol::PingPacket)
+      a.sendPing();
+    else
+      a.sendAck();
+    sent.push_back(a.outbox.back());
+    a.outbox.clear();
+    for (int index : c.order)
+      b.receive(sent[size_t(index)]);
+    EXPECT_EQ(b.bodies, c.wantBodies) << c.name;
+    // b reports what it received in its next packet; a learns the fate of each of its data packets.
+    b.sendData(0);
+    Packet report = b.outbox.back();
+    a.receive(report);
+    ASSERT_EQ(a.notifies.size(), 3u) << c.name;
+    std::vector<U32> delivered;
+    for (U32 i = 0; i < 3; i++)
+      if (a.notifies[i])
+        delivered.push_back(100 + i);
+    EXPECT_EQ(delivered, c.wantBodies) << c.name;
+  }
+}
+
 TEST(ConnectionProtocol, MalformedOrStaleHeadersLeaveTheStateUnchanged)
 {
   PipeEnd a, b;
