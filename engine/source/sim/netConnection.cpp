@@ -240,8 +240,17 @@ void NetConnection::trySendPacket(bool force)
     mSendDelayCredit = late > MaxSendDelayCredit ? U32(MaxSendDelayCredit) : late;
   }
 
-  if (isWindowFull())
+  if (isWindowFull()) {
+    // Time spent waiting for the peer's acknowledgements is not the frame loop falling behind, and must earn no
+    // credit: a burst of packets once the window reopens sends the oldest events again in its first packet, the
+    // next packets overtake it on a reordering link, and the peer drops it as late, every time the window fills.
+    // The next packet may still go as soon as the window opens; those after it keep the normal pace.
+    if (!force) {
+      mSendDelayCredit = 0;
+      mLastUpdateTime = now - delay;
+    }
     return;
+  }
 
   BitStream* stream = BitStream::getPacketStream(mCurRate.packetSize);
   buildPacketHeader(stream, DataPacket);

@@ -128,7 +128,10 @@ TEST_F(NetConnectionTest, SendCreditIsCappedAndAClockStartedNearTheWrapKeepsSend
   EXPECT_LE(sent, 145u);
 }
 
-TEST_F(NetConnectionTest, AFullWindowStopsSendingButTheCreditIsStillTaken)
+// A full window builds no packet and earns no credit: once an acknowledgement reopens it, packets go at the
+// normal pace instead of in a burst whose first packet (the one that re-sends the oldest events) a reordering
+// link lets the next ones overtake.
+TEST_F(NetConnectionTest, AFullWindowStopsSendingAndTheReopenedWindowKeepsThePace)
 {
   TestNetConnection* server;
   TestNetConnection* client = connectPair(&server);
@@ -138,9 +141,29 @@ TEST_F(NetConnectionTest, AFullWindowStopsSendingButTheCreditIsStillTaken)
     server->trySendPacket(true);
   EXPECT_EQ(server->getLastSendSequence(), 30u);
   EXPECT_TRUE(server->isWindowFull());
-  pumpNetwork(3000);
+  for (U32 i = 0; i < 100; i++)
+    pumpNetwork(30);
   EXPECT_EQ(server->getLastSendSequence(), 30u);
-  EXPECT_EQ(server->getSendDelayCredit(), 1000u);
+  EXPECT_EQ(server->getSendDelayCredit(), 0u);
+
+  client->cut = false;
+  client->trySendPacket(true); // acknowledges all 30
+  EXPECT_FALSE(server->isWindowFull());
+  ASSERT_EQ(server->currentRate().updateDelay, 102u);
+  std::vector<U32> sendTimes;
+  U32 last = server->getLastSendSequence();
+  for (U32 ms = 0; ms < 320; ms++) {
+    pumpNetwork(1);
+    if (server->getLastSendSequence() != last) {
+      last = server->getLastSendSequence();
+      sendTimes.push_back(ms);
+    }
+  }
+  // The first packet goes at once, each next one a full update delay later.
+  ASSERT_EQ(sendTimes.size(), 4u);
+  EXPECT_LE(sendTimes[0], 1u);
+  for (size_t i = 1; i < sendTimes.size(); i++)
+    EXPECT_GE(sendTimes[i] - sendTimes[i - 1], 101u) << "packet " << i;
 }
 
 TEST_F(NetConnectionTest, RemovingAConnectionReportsEachPacketInFlightDroppedOnce)
