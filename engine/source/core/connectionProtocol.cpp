@@ -138,16 +138,19 @@ void ConnectionProtocol::processRawPacket(BitStream* stream)
 
   mHighestAckedSeq = highestAck;
 
+  // The highest received sequence moves on before the answer to a ping is built: the mask has already been
+  // shifted to the new sequence, and an answer naming the old one would report every packet it covers one place
+  // off (received ones as lost, and lost ones as received).
+  const bool newSequence = mLastSeqRecvd != sequence;
+  mLastSeqRecvd = sequence;
+
   if (packetType == PingPacket)
     sendAck();
 
   keepAlive();
 
-  if (mLastSeqRecvd != sequence) {
-    mLastSeqRecvd = sequence;
-    if (packetType == DataPacket)
-      handlePacket(stream);
-  }
+  if (newSequence && packetType == DataPacket)
+    handlePacket(stream);
 }
 
 void ConnectionProtocol::writeDemoStartBlock(Stream* stream)

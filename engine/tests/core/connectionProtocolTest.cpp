@@ -147,7 +147,8 @@ TEST(ConnectionProtocol, ReceiverHandsUpEachDataPacketOnce)
 
 // Pings and acks carry their sender's last data sequence, so one can overtake that data packet. The late data
 // packet is then not handed up, and its sender must hear it was lost: a packet reported delivered but never
-// handed up loses its events for good.
+// handed up loses its events for good, and one handed up but reported lost has them run twice. The answer to an
+// overtaking ping must report the same.
 TEST(ConnectionProtocol, APacketReportedDeliveredWasAlwaysHandedUp)
 {
   struct Case
@@ -180,10 +181,10 @@ TEST(ConnectionProtocol, APacketReportedDeliveredWasAlwaysHandedUp)
     for (int index : c.order)
       b.receive(sent[size_t(index)]);
     EXPECT_EQ(b.bodies, c.wantBodies) << c.name;
-    // b reports what it received in its next packet; a learns the fate of each of its data packets.
+    // b reports what it received in the answer to the ping (if any) and in its next packet; a learns the fate of
+    // each of its data packets.
     b.sendData(0);
-    Packet report = b.outbox.back();
-    a.receive(report);
+    deliverAll(b, a);
     ASSERT_EQ(a.notifies.size(), 3u) << c.name;
     std::vector<U32> delivered;
     for (U32 i = 0; i < 3; i++)
