@@ -146,8 +146,10 @@ TEST_F(NetConnectionTest, AFullWindowStopsSendingAndTheReopenedWindowKeepsThePac
   EXPECT_EQ(server->getLastSendSequence(), 30u);
   EXPECT_EQ(server->getSendDelayCredit(), 0u);
 
+  // The client's own window is full as well (nothing it sent arrived): an acknowledgement, as it answers a ping,
+  // reports all 30.
   client->cut = false;
-  client->trySendPacket(true); // acknowledges all 30
+  client->sendAck();
   EXPECT_FALSE(server->isWindowFull());
   ASSERT_EQ(server->currentRate().updateDelay, 102u);
   std::vector<U32> sendTimes;

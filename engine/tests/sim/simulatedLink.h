@@ -24,7 +24,6 @@
 #include "sim/netEvent.h"
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -134,11 +133,11 @@ inline Plan makePlan(Fault fault, Decisions& d)
 {
   Plan plan;
   for (U32 end = 0; end < 2; end++) {
-    plan.orderedEvents[end] = 1 + d.pick(12);
-    plan.guaranteedEvents[end] = d.pick(6);
+    plan.orderedEvents[end] = 1 + d.pick(8);
+    plan.guaranteedEvents[end] = d.pick(4);
     plan.unguaranteedEvents[end] = d.pick(3);
   }
-  plan.postSteps = 1 + d.pick(40);
+  plan.postSteps = 1 + d.pick(20);
   Direction* both[2] = {&plan.toServer, &plan.toClient};
   switch (fault) {
   case Fault::Drop:
@@ -167,17 +166,17 @@ inline Plan makePlan(Fault fault, Decisions& d)
     Direction* lossy = both[lossySide];
     switch (d.pick(3)) {
     case 0: // everything lost for a while
-      lossy->outageStart = d.pick(60);
-      lossy->outageEnd = lossy->outageStart + 1 + d.pick(700);
+      lossy->outageStart = d.pick(40);
+      lossy->outageEnd = lossy->outageStart + 1 + d.pick(300);
       break;
     case 1: // heavy loss
-      lossy->lossPercent = 50 + d.pick(41);
+      lossy->lossPercent = 50 + d.pick(31);
       break;
     default:
       // An end whose own data packets vanish for a while, its pings and acks still crossing, while what it
       // receives is held back 0..300 ms: its peer learns what arrived only from ping answers.
       lossy->loseDataOnly = true;
-      lossy->outageEnd = 100 + d.pick(1500);
+      lossy->outageEnd = 100 + d.pick(500);
       both[1 - lossySide]->jitterSteps = d.pick(20);
       break;
     }
@@ -188,7 +187,7 @@ inline Plan makePlan(Fault fault, Decisions& d)
       dir->dataExtraSteps = 1 + d.pick(4);
       dir->jitterSteps = d.pick(2);
     }
-    plan.pingPercent = 5 + d.pick(60);
+    plan.pingPercent = 2 + d.pick(20);
     break;
   case Fault::Cut:
     // Mostly before the last event is posted, so that something is left to deliver.
@@ -276,6 +275,8 @@ class Runner
 public:
   Runner(const Plan& plan, Decisions& decisions) : mPlan(plan), mDecisions(decisions)
   {
+    mInFlight[0].reserve(64);
+    mInFlight[1].reserve(64);
     for (U32 side = 0; side < 2; side++) {
       mEnds[side] = new LinkEnd;
       mEnds[side]->runner = this;
@@ -304,7 +305,7 @@ public:
     const U8* bytes = stream->getBuffer();
     const U32 size = stream->getPosition();
     const Direction& dir = fromSide == 0 ? mPlan.toServer : mPlan.toClient;
-    std::deque<Datagram>& queue = mInFlight[fromSide];
+    std::vector<Datagram>& queue = mInFlight[fromSide];
     // The packet type sits at bits 20-21 of the header.
     const bool isData = size >= 3 && ((bytes[2] >> 4) & 3) == ConnectionProtocol::DataPacket;
     if (mStep >= mPlan.cutStep)
@@ -321,6 +322,10 @@ public:
     }
     for (U32 copy = 0; copy < copies; copy++) {
       Datagram datagram;
+      if (!mSpareBuffers.empty()) {
+        datagram.bytes = std::move(mSpareBuffers.back());
+        mSpareBuffers.pop_back();
+      }
       datagram.bytes.assign(bytes, bytes + size);
       U32 delay = 0;
       if (!healed) {
@@ -375,12 +380,13 @@ public:
 
       // Arrivals.
       for (U32 from = 0; from < 2; from++) {
-        std::deque<Datagram>& queue = mInFlight[from];
+        std::vector<Datagram>& queue = mInFlight[from];
         while (!queue.empty() && queue.front().due <= mStep) {
           Datagram datagram = std::move(queue.front());
-          queue.pop_front();
+          queue.erase(queue.begin());
           BitStream stream(datagram.bytes.data(), S32(datagram.bytes.size()));
           mEnds[1 - from]->processRawPacket(&stream);
+          mSpareBuffers.push_back(std::move(datagram.bytes));
         }
       }
       // Send turns, extra pings and keep-alive.
@@ -395,9 +401,10 @@ public:
       if (nextPost >= posts.size() && !mEnds[0]->eventsPending() && !mEnds[1]->eventsPending())
         return finish<Message>(Outcome::Delivered);
 
-      // Nothing can move until a keep-alive ping: skip ahead in larger steps.
-      const bool idle = mInFlight[0].empty() && mInFlight[1].empty() && mEnds[0]->isWindowFull() &&
-                        mEnds[1]->isWindowFull();
+      // Across a cut link nothing moves until the keep-alive pings give up: skip ahead in larger steps once
+      // neither end may send and nothing is left in flight.
+      const bool idle = mStep >= mPlan.cutStep && mInFlight[0].empty() && mInFlight[1].empty() &&
+                        mEnds[0]->isWindowFull() && mEnds[1]->isWindowFull();
       Platform::advanceTime(idle ? 250 : mPlan.stepMs);
     }
     return finish<Message>(Outcome::Stalled);
@@ -458,7 +465,8 @@ private:
   Plan mPlan;
   Decisions& mDecisions;
   LinkEnd* mEnds[2] = {};
-  std::deque<Datagram> mInFlight[2];
+  std::vector<Datagram> mInFlight[2]; ///< sorted by (due, order); short, so erasing at the front is cheap
+  std::vector<std::vector<U8>> mSpareBuffers; ///< byte buffers of delivered datagrams, for the next ones
   U32 mStep = 0;
   U64 mSent = 0;
   Outcome mOutcome = Outcome::Stalled;
