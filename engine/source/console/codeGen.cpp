@@ -46,13 +46,14 @@ U32 floatToImmediate(F64 value)
 } // namespace
 
 // --- call arguments
-// A call hands its callee the first StringStack::MaxArgs values pushed in its frame and drops the rest. Values
-// beyond those are still evaluated, in order, but not pushed: a call with thousands of arguments then behaves
-// the same and cannot overflow the string stack's fixed start stack.
+// A call hands its callee the first StringStack::MaxArgs values pushed in its frame and drops the rest; up to
+// StringStack::MaxCountedArgs are pushed all the same, so that a call with more arguments than a native takes is
+// refused by its count. Values beyond those are still evaluated, in order, but not pushed: a call with thousands
+// of arguments then behaves the same and cannot overflow the string stack's fixed start stack.
 
 static U32 precompileArgument(ExprNode* arg, U32& pushed)
 {
-  if (pushed >= StringStack::MaxArgs)
+  if (pushed >= StringStack::MaxCountedArgs)
     return arg->precompile(TypeReqNone);
   pushed++;
   return arg->precompile(TypeReqString) + 1;
@@ -60,7 +61,7 @@ static U32 precompileArgument(ExprNode* arg, U32& pushed)
 
 static U32 compileArgument(ExprNode* arg, CodeWord* code, U32 ip, U32& pushed)
 {
-  if (pushed >= StringStack::MaxArgs)
+  if (pushed >= StringStack::MaxCountedArgs)
     return arg->compile(code, ip, TypeReqNone);
   pushed++;
   ip = arg->compile(code, ip, TypeReqString);

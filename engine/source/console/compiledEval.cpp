@@ -2108,8 +2108,10 @@ beginActivation:
         gEvalState.thisObject = saveThis;
         break;
       }
+      // The most is checked against what the script wrote, not the MaxArgs that reach the callee: a call with
+      // more arguments than the function takes is refused rather than silently cut short.
       if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
-          (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs)) {
+          (entry->mMaxArgs && S32(gStringStack.getPushedCount() + 1) > entry->mMaxArgs)) {
         Con::warnf(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", getFileLine(callIp), nsName,
                    fnName);
         Con::warnf(ConsoleLogEntry::Script, "%s: usage: %s", getFileLine(callIp),

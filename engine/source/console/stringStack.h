@@ -13,6 +13,7 @@ public:
   enum {
     MaxStackDepth = 1024,  ///< saved starts and saved frames
     MaxArgs = 20,          ///< arguments handed to a call (besides the function name)
+    MaxCountedArgs = 100,  ///< arguments a call pushes and counts (more than the most any native takes, 99)
     ReturnBufferSpace = 512,
     InitialBufferSize = 8192,
     InitialReturnBufferSize = 2048,
@@ -162,6 +163,14 @@ public:
     mStartStackSize = mFrameOffsets[mNumFrames--];
     mStart = mStartOffsets[mStartStackSize];
     mLen = 0;
+  }
+
+  /// The number of values pushed since the innermost frame, counting those beyond MaxArgs that getArgcArgv drops
+  /// (a call pushes at most MaxCountedArgs).
+  U32 getPushedCount() const
+  {
+    const U32 startStack = mFrameOffsets[mNumFrames] + 1;
+    return mStartStackSize > startStack ? mStartStackSize - startStack : 0;
   }
 
   /// argv[0] = name, argv[1..] = the values pushed since the innermost frame (at most MaxArgs; more are dropped).

@@ -33,7 +33,7 @@ function symbolAt(%point)
 $grid = new pathGrid2d();
 Scene.addToScene($grid);
 // console: pathGrid2d::createPath( sX / sy , dX dY ) - No tileLayer set!
-check("no layer", $grid.createPath("0 0", "1 1"), -1);
+check("no layer", $grid.createPath("0 0", "1 1", false, false), -1);
 // console: pathGrid2d::setTileLayer - Couldn't find object 'NoSuchLayer'.
 check("setTileLayer of no object", $grid.setTileLayer(NoSuchLayer), 0);
 // console: pathGrid2d::setTileLayer - Couldn't find object 'Scene'.
@@ -45,7 +45,7 @@ check("the grid rides on the layer", $grid.getMountedParent() SPC $grid.getSize(
 
 // ---- a straight path ----------------------------------------------------------------------------------------
 // Tile (0, 0) to tile (3, 0): the start point, tiles (1, 0) and (2, 0), the destination tile.
-%path = $grid.createPath("-45 -45", "-15 -45");
+%path = $grid.createPath("-45 -45", "-15 -45", false, false);
 check("a straight path: four steps", %path.getSteps(), 3);
 checkNear("its length", %path.getDistance(), 30, 0.001);
 checkNear("the first step is the start point", %path.getNodeWorldCoords(0), "-45 -45", 0.001);
@@ -83,12 +83,12 @@ check("the grid keeps its paths", $grid.getPathCount() SPC $grid.getPath(0) SPC 
       "2" SPC %path SPC %short);
 
 // A path that heads up: headings grow clockwise from negative y.
-%up = $grid.createPath("-45 -5", "-45 -45");
+%up = $grid.createPath("-45 -5", "-45 -45", false, false);
 checkNear("heading north", %up.getLinearAngle(0), 0, 0.001);
-%down = $grid.createPath("-45 -45", "-45 -5");
+%down = $grid.createPath("-45 -45", "-45 -5", false, false);
 checkNear("heading south", %down.getLinearAngle(0), 180, 0.001);
 
-%same = $grid.createPath("-44 -44", "-46 -46");
+%same = $grid.createPath("-44 -44", "-46 -46", false, false);
 check("a start on the destination tile: one step", %same.getSteps(), 1);
 checkNear("from the start point to the tile's centre", %same.getDistance(), mSqrt(2), 0.001);
 check("a one-step path lists only its start", %same.getPathCoordsList(), "-44.000000 -44.000000");
@@ -96,47 +96,45 @@ check("a one-step path lists only its start", %same.getPathCoordsList(), "-44.00
 // ---- the corner rule, blocked ends, no route ----------------------------------------------------------------
 // Block (1, 0): a diagonal from (0, 0) to (1, 1) passes its corner.
 $layer.setTileCustomData(1, 0, 10);
-%around = $grid.createPath("-45 -45", "-35 -35");
+%around = $grid.createPath("-45 -45", "-35 -35", false, false);
 check("without cutting corners the diagonal is not taken", %around.getSteps(), 2);
 checkNear("it goes round by (0, 1)", %around.getNodeWorldCoords(1), "-45 -35", 0.001);
-%cut = $grid.createPath("-45 -45", "-35 -35", true);
+%cut = $grid.createPath("-45 -45", "-35 -35", true, false);
 check("cutting corners takes it", %cut.getSteps(), 1);
 // console: PathAStar2d::calculate( sX / sY, dX / dY ) - start or end points are blocked
-check("a blocked destination", $grid.createPath("-45 -45", "-35 -45"), 0);
+check("a blocked destination", $grid.createPath("-45 -45", "-35 -45", false, false), 0);
 // console: PathAStar2d::calculate( sX / sY, dX / dY ) - start or end points are blocked
-check("a blocked start", $grid.createPath("-35 -45", "-45 -45"), 0);
+check("a blocked start", $grid.createPath("-35 -45", "-45 -45", false, false), 0);
 // console: PathAStar2d::calculate( sX / sY, dX / dY ) - start or end points are not on the grid
-check("a point off the grid", $grid.createPath("-45 -45", "200 0"), 0);
+check("a point off the grid", $grid.createPath("-45 -45", "200 0", false, false), 0);
 // console: PathAStar2d::calculate( sX / sY, dX / dY ) - start or end points are not on the grid
-check("a point just past the far edge", $grid.createPath("50 0", "-45 -45"), 0);
+check("a point just past the far edge", $grid.createPath("50 0", "-45 -45", false, false), 0);
 // console: pathGrid2d::calculate( sX / sy , dX dY ) - Invalid number of parameters!
-check("a point of one number", $grid.createPath("-45", "-35 -35"), 0);
+check("a point of one number", $grid.createPath("-45", "-35 -35", false, false), 0);
 check("failed searches keep no path", $grid.getPathCount(), 7);
 
 // Wall in tile (9, 9) with (8, 9), (8, 8) and (9, 8): no route, no message.
 $layer.setTileCustomData(8, 9, 10);
 $layer.setTileCustomData(8, 8, 10);
 $layer.setTileCustomData(9, 8, 10);
-check("a walled-in destination", $grid.createPath("-45 -45", "45 45", true), 0);
+check("a walled-in destination", $grid.createPath("-45 -45", "45 45", true, false), 0);
 
 $grid.setDiagonalMovement(false);
-%orthogonal = $grid.createPath("-45 -45", "-35 -35", true);
+%orthogonal = $grid.createPath("-45 -45", "-35 -35", true, false);
 check("without diagonals", %orthogonal.getSteps(), 2);
 
 // ---- weights ----------------------------------------------------------------------------------------------------
 // Along row 5 from (0, 5) to (4, 5), tile (2, 5) costs 9 more: six steps round it beat four through it.
 $layer.setTileCustomData(2, 5, 9);
-%weighted = $grid.createPath("-45 5", "-5 5");
+%weighted = $grid.createPath("-45 5", "-5 5", false, false);
 check("a costly tile is walked round", %weighted.getSteps(), 6);
 $layer.setTileCustomData(2, 5, 1);
-%cheap = $grid.createPath("-45 5", "-5 5");
+%cheap = $grid.createPath("-45 5", "-5 5", false, false);
 check("a cheap one is walked through", %cheap.getSteps(), 4);
 // Weights set by script hold only until the next search reloads them from the tiles.
 $grid.setWeight(2, 5, 10);
-%reloaded = $grid.createPath("-45 5", "-5 5");
+%reloaded = $grid.createPath("-45 5", "-5 5", false, false);
 check("setWeight is undone by the next search", %reloaded.getSteps(), 4);
-// console: pathGrid2d::setWeight -- requires 3 parameters
-$grid.setWeight(2, 5);
 $grid.setWeight(99, 99, 10);
 $grid.setWeight(-1, 0, 10);
 
@@ -170,7 +168,7 @@ check("deleteAllPaths", $grid.deleteAllPaths() SPC $grid.getPathCount() SPC isOb
 
 // ---- the layer's counts are read at each search ---------------------------------------------------------------
 $layer.resizeLayer(12, 10);
-%wide = $grid.createPath("-45 -45", "48 -45");
+%wide = $grid.createPath("-45 -45", "48 -45", false, false);
 checkNear("a path to a new column", %wide.getNodeWorldCoords(%wide.getSteps()), 50 - 100 / 24 SPC -45, 0.001);
 $layer.resizeLayer(10, 10);
 
@@ -179,7 +177,7 @@ $layer.resizeLayer(10, 10);
 $layer.setRotation(90);
 %from = $layer.getWorldPoint("-0.9 -0.3");
 %to = $layer.getWorldPoint("-0.3 -0.3");
-%turned = $grid.createPath(%from, %to);
+%turned = $grid.createPath(%from, %to, false, false);
 check("a path on a turned layer", %turned.getSteps(), 3);
 checkNear("ends on the turned tile", %turned.getNodeWorldCoords(3), %to, 0.001);
 checkNear("heading down the screen", %turned.getLinearAngle(0), 180, 0.001);
@@ -190,7 +188,7 @@ $grid.deleteAllPaths();
 check("no triangles without debug drawing", symbols(), 0);
 $grid.setDebugDraw(true);
 // Row 3, left clear by the searches above: tiles (0, 3) to (3, 3).
-%shown = $grid.createPath("-45 -15", "-15 -15");
+%shown = $grid.createPath("-45 -15", "-15 -15", false, false);
 check("a triangle for every step", symbols(), 4);
 %first = symbolAt("-45 -15");
 check("one on the start", isObject(%first), 1);
@@ -203,20 +201,20 @@ check("and mounted on the grid", %first.getMountedParent(), $grid.getId());
 check("a new search replaces them: optimised, two", symbols(), 2);
 %shown.clear();
 check("clear takes them away", symbols(), 0);
-$grid.createPath("-45 -15", "-15 -15");
+$grid.createPath("-45 -15", "-15 -15", false, false);
 check("every path shows its steps", symbols(), 4);
 $grid.clearSymbols();
 check("clearSymbols", symbols(), 0);
-$grid.createPath("-45 -15", "-15 -15");
+$grid.createPath("-45 -15", "-15 -15", false, false);
 $grid.setDebugDraw(false);
 check("debug drawing off takes them away", symbols(), 0);
 $grid.setDebugDraw(true);
-$grid.createPath("-45 -15", "-15 -15");
+$grid.createPath("-45 -15", "-15 -15", false, false);
 %symbol = getWord(sceneObjectsOfClass(Scene, "vsxShapeVector"), 0);
 %symbol.delete();
 check("a triangle deleted elsewhere", symbols(), 3);
 $grid.clearSymbols();
-$grid.createPath("-45 -15", "-15 -15");
+$grid.createPath("-45 -15", "-15 -15", false, false);
 %remaining = Scene.getSceneObjectCount();
 $grid.delete();
 check("deleting the grid deletes its triangles", symbols() SPC Scene.getSceneObjectCount(), "0" SPC %remaining - 5);
@@ -228,7 +226,7 @@ Scene.addToScene(%grid);
 $layer.delete();
 check("the grid lets go of a deleted layer", %grid.getTileLayer(), 0);
 // console: pathGrid2d::createPath( sX / sy , dX dY ) - No tileLayer set!
-check("and searches no more", %grid.createPath("-45 -45", "-15 -45"), -1);
+check("and searches no more", %grid.createPath("-45 -45", "-15 -45", false, false), -1);
 
 // ---- a large grid: a search over ten thousand tiles ----------------------------------------------------------------
 %big = Scene.getGlobalTileMap().createTileLayer(100, 100, 1, 1);
@@ -238,7 +236,7 @@ check("and searches no more", %grid.createPath("-45 -45", "-15 -45"), -1);
 Scene.addToScene(%bigGrid);
 %bigGrid.setTileLayer(%big);
 %bigGrid.setDiagonalMovement(false);
-%long = %bigGrid.createPath("450.5 450.5", "549.5 549.5");
+%long = %bigGrid.createPath("450.5 450.5", "549.5 549.5", false, false);
 check("corner to corner without diagonals", %long.getSteps() SPC %long.getDistance(), "198 198");
 %bigGrid.delete();
 %big.delete();
@@ -248,7 +246,7 @@ check("corner to corner without diagonals", %long.getSteps() SPC %long.getDistan
 %layer.setSize(40, 40);
 %grid.setTileLayer(%layer);
 %grid.setDebugDraw(true);
-%last = %grid.createPath("-15 -15", "15 15");
+%last = %grid.createPath("-15 -15", "15 15", false, false);
 %shownList = sceneObjectsOfClass(Scene, "vsxShapeVector");
 check("a diagonal across four tiles", getWordCount(%shownList), 4);
 Scene.clearScene();

@@ -65,7 +65,7 @@ ConsoleMethod(vsxSceneGraph, clearScene, void, 2, 3, "([deleteObjects]) - Remove
   object->clearScene(argc > 2 ? Platform::parseBool(argv[2]) : true);
 }
 
-ConsoleMethod(vsxSceneGraph, setConstantForce, void, 3, 5,
+ConsoleMethod(vsxSceneGraph, setConstantForce, void, 3, 4,
               "(forceX / forceY, [gravitic]) - Sets the force applied to every object of the scene.")
 {
   vsxVector force;

@@ -915,7 +915,7 @@ ConsoleMethod(vsxPath, detachObject, void, 3, 3, "(object) - The object stops fo
   object->detachObject(target);
 }
 
-ConsoleMethod(vsxPath, addNode, S32, 3, 7,
+ConsoleMethod(vsxPath, addNode, S32, 3, 6,
               "(position, [location], [weight], [rotation]) - Adds a node; returns the node count.")
 {
   vsxVector position;

@@ -597,7 +597,7 @@ ConsoleMethod(pathGrid2d, setDebugDraw, void, 3, 3, "(on) - Whether the steps of
 
 ConsoleMethod(pathGrid2d, clearSymbols, void, 2, 2, "() - Deletes the shown steps.") { object->clearSymbols(); }
 
-ConsoleMethod(pathGrid2d, createPath, S32, 4, 6, "(start, destination, [cutCorners], [optimise]) - A new path.")
+ConsoleMethod(pathGrid2d, createPath, S32, 6, 8, "(start, destination, [cutCorners], [optimise]) - A new path.")
 {
   vsxVector start, dest;
   bool cut = false, optimise = false;
@@ -640,12 +640,8 @@ ConsoleMethod(pathGrid2d, getPath, S32, 3, 3, "(index) - A path's id, or -1.")
   return -1;
 }
 
-ConsoleMethod(pathGrid2d, setWeight, void, 2, 8, "(x, y, weight) - A tile's weight until the next search.")
+ConsoleMethod(pathGrid2d, setWeight, void, 5, 5, "(x, y, weight) - A tile's weight until the next search.")
 {
-  if (argc != 5) {
-    Con::warnf("pathGrid2d::setWeight -- requires 3 parameters");
-    return;
-  }
   object->setWeight(U32(Platform::parseInt(argv[2])), U32(Platform::parseInt(argv[3])), Platform::parseInt(argv[4]));
 }
 

@@ -68,7 +68,7 @@ TEST(vsxPathGridScreenshot, DebugTrianglesStandOnTheStepsOfThePath)
           "$grid.setDiagonalMovement(false);\n"
           "$grid.setDebugDraw(true);\n"
           // From tile (1, 1) to tile (8, 1).
-          "$path = $grid.createPath(\"-35 -35\", \"35 -35\");\n"
+          "$path = $grid.createPath(\"-35 -35\", \"35 -35\", false, false);\n"
           "for (%i = 0; %i <= $path.getSteps(); %i++) echo(\"step \" @ $path.getNodeWorldCoords(%i));\n" +
           vsxScreenshot::showScene(480, 360, "0, 0, 120, 90", true) +
           "function shootCleared() { screenShot(\"cleared.png\", \"PNG\"); echo(\"shot\"); quit(); }\n"
