@@ -999,6 +999,15 @@ void VariableDictionary::deleteVariables(const char* varString)
   }
 }
 
+bool VariableDictionary::hasMatch(const char* varString) const
+{
+  if (!hashTable) return false;
+  for (S32 i = 0; i < hashTable->size; i++)
+    for (const Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+      if (FindMatch::isMatch(varString, walk->name, false)) return true;
+  return false;
+}
+
 void VariableDictionary::exportVariables(const char* varString, const char* fileName, bool append)
 {
   if (!hashTable) return;

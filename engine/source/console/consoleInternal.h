@@ -509,6 +509,8 @@ public:
   void addVariable(const char* name, S32 type, void* dataPtr);
 
   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+  /// Whether any variable's name matches the wildcard pattern (ignoring case), as exportVariables matches them.
+  bool hasMatch(const char* varString) const;
   void exportVariables(const char* varString, const char* fileName, bool append);
   void deleteVariables(const char* varString);
 

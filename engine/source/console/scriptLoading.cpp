@@ -365,11 +365,12 @@ ConsoleFunction(export, void, 2, 4, "( wildCard [ , fileName [ , append ] ] )")
     gEvalState.globalVars.exportVariables(argv[1], nullptr, false);
     return;
   }
-  // A file always lands in the user's preferences folder.
+  // A file always lands in the user's preferences folder; with nothing to write no file (nor folder) is made,
+  // and nothing the resource manager would later find and open.
   const bool append = argc > 3 && Con::parseBool(argv[3]);
   char buffer[1024];
   const char* path = FileObjectPaths::writePath(argv[2], buffer, sizeof(buffer));
-  if (*path) {
+  if (*path && gEvalState.globalVars.hasMatch(argv[1])) {
     Platform::createPath(path);
     gEvalState.globalVars.exportVariables(argv[1], path, append);
     // the resource manager learns the file, so that exec can run it

@@ -137,4 +137,11 @@ $exportTest::more = 0;
 exec($prefs @ "vars/exported.cs");
 check("export appends", $exportTest::count SPC $exportTest::more, "3 1");
 
+// A pattern that matches no variable opens no file: nothing is left for a later read to find.
+export("$noSuchExport::*", "vars/nothing.cs");
+%probe = new FileObject();
+check("an export of nothing makes no file", isFile($prefs @ "vars/nothing.cs") SPC
+      %probe.openForRead("vars/nothing.cs"), "0 0");
+%probe.delete();
+
 finishChecks();
