@@ -42,17 +42,21 @@ protected:
     calls().clear();
     for (const char* name : {"serverCmdAdd", "serverCmdGreet", "clientCmdShow"})
       Con::addCommand(nullptr, name, record, "", 1, 30);
+    connect();
+  }
+  void TearDown() override
+  {
+    if (!client.isNull())
+      client->deleteObject();
+    SimTest::TearDown();
+  }
+  void connect()
+  {
     client = new GameConnection;
     EXPECT_TRUE(client->registerObject());
     EXPECT_EQ(callMethod(client, "connectLocal"), "");
     server = dynamic_cast<GameConnection*>(client->getRemoteConnection());
-    ASSERT_NE(server, nullptr);
-  }
-  void TearDown() override
-  {
-    if (client)
-      client->deleteObject();
-    SimTest::TearDown();
+    ASSERT_FALSE(server.isNull());
   }
   static void pump()
   {
@@ -69,8 +73,8 @@ protected:
     Con::execute(S32(argv.size()), argv.data());
   }
 
-  GameConnection* client = nullptr;
-  GameConnection* server = nullptr;
+  SimObjectPtr<GameConnection> client;
+  SimObjectPtr<GameConnection> server;
 };
 
 } // namespace
@@ -178,4 +182,34 @@ TEST_F(RemoteCommandTest, MalformedCommandsAreRefusedWhenRead)
     EXPECT_EQ(NetConnection::getLastError()[0] == 0, c.valid) << c.name;
   }
   NetConnection::clearLastError();
+}
+
+TEST_F(RemoteCommandTest, ANameThatIsEmptyOrBlankIsRefusedAsMalformed)
+{
+  // Were they not refused, these would run the functions named by the bare prefixes.
+  Con::addCommand(nullptr, "serverCmd", record, "", 1, 30);
+  Con::addCommand(nullptr, "clientCmd", record, "", 1, 30);
+  struct Case
+  {
+    const char* text;
+    bool toServer;
+  };
+  const Case cases[] = {{"", true}, {" ", true}, {" \t ", true}, {"", false}, {"  ", false}};
+  for (const Case& c : cases) {
+    if (client.isNull() || server.isNull()) {
+      if (!client.isNull())
+        client->deleteObject();
+      connect();
+    }
+    calls().clear();
+    ConsoleCapture capture;
+    const std::string name = tag(c.text);
+    if (c.toServer)
+      run({"commandToServer", name, "1"});
+    else
+      run({"commandToClient", std::to_string(server->getId()), name, "1"});
+    pump();
+    EXPECT_TRUE(calls().empty()) << "[" << c.text << "] " << (c.toServer ? "to the server" : "to the client");
+    EXPECT_TRUE(capture.contains("Invalid packet.")) << "[" << c.text << "]";
+  }
 }

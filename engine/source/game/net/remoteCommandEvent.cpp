@@ -108,8 +108,10 @@ void RemoteCommandEvent::process(NetConnection* connection)
     setArgument(U32(i), buffer);
   }
 
+  // The name follows the expanded tag's first blank; a tag whose text is empty or only blanks names no command
+  // (it would reach the bare "serverCmd" or "clientCmd") and is as malformed as a tag with no text at all.
   const char* blank = std::strchr(mArgv[0], ' ');
-  if (!blank) {
+  if (!blank || blank[1 + std::strspn(blank + 1, " \t\r\n")] == 0) {
     NetConnection::setLastError("Invalid packet.");
     return;
   }
