@@ -6,47 +6,38 @@
 
 bool TSMaterialList::read(Stream& stream, S32 version)
 {
-  if (!MaterialList::read(stream))
-    return false;
+  const bool namesRead = MaterialList::read(stream);
   const U32 count = size();
-  setSize(count);
+  mFlags.assign(count, S_Wrap | T_Wrap);
+  mReflectanceMaps.resize(count);
+  for (U32 i = 0; i < count; i++)
+    mReflectanceMaps[i] = S32(i);
+  mBumpMaps.assign(count, -1);
+  mDetailMaps.assign(count, -1);
+  mDetailScales.assign(count, 1.0f);
+  mReflectionAmounts.assign(count, 1.0f);
 
-  for (U32 i = 0; i < count; i++)
-  {
-    U32 flags = S_Wrap | T_Wrap;
-    if (version > 1)
-      stream.read(flags);
-    mFlags[i] = flags;
-  }
-  if (version > 4)
-  {
-    for (U32 i = 0; i < count; i++)
-      stream.read(mReflectanceMaps[i]);
-    for (U32 i = 0; i < count; i++)
-      stream.read(mBumpMaps[i]);
-    for (U32 i = 0; i < count; i++)
-      stream.read(mDetailMaps[i]);
-  }
-  else
-  {
-    for (U32 i = 0; i < count; i++)
-    {
-      mReflectanceMaps[i] = S32(i);
-      mBumpMaps[i] = -1;
-      mDetailMaps[i] = -1;
+  // Each value the file holds replaces its default only when it reads: a section cut short leaves the defaults
+  // (what an older file without those values gets) for the rest.
+  const auto readRun = [&stream, count](auto& values) {
+    for (U32 i = 0; i < count; i++) {
+      auto value = values[i];
+      if (stream.getStatus() == Stream::Ok && stream.read(value))
+        values[i] = value;
     }
-  }
-  for (U32 i = 0; i < count; i++)
-  {
-    mDetailScales[i] = 1.0f;
+  };
+  if (namesRead) {
+    if (version > 1)
+      readRun(mFlags);
+    if (version > 4) {
+      readRun(mReflectanceMaps);
+      readRun(mBumpMaps);
+      readRun(mDetailMaps);
+    }
     if (version >= 12)
-      stream.read(mDetailScales[i]);
-  }
-  for (U32 i = 0; i < count; i++)
-  {
-    mReflectionAmounts[i] = 1.0f;
+      readRun(mDetailScales);
     if (version > 20)
-      stream.read(mReflectionAmounts[i]);
+      readRun(mReflectionAmounts);
   }
   if (version < 16)
     for (U32 i = 0; i < count; i++)
@@ -66,7 +57,7 @@ bool TSMaterialList::read(Stream& stream, S32 version)
     if (list)
       mMaterialNames[i].clear();
   }
-  return stream.getStatus() == Stream::Ok;
+  return namesRead && stream.getStatus() == Stream::Ok;
 }
 
 void TSMaterialList::push_back(const char* name, U32 flags, S32 reflectanceMap, S32 bumpMap, S32 detailMap,

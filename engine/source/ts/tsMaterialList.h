@@ -32,7 +32,8 @@ public:
   TSMaterialList& operator=(const TSMaterialList&) = delete;
 
   /// Reads the material section of a shape file of the given version; false when the names do not read or the
-  /// stream fails.
+  /// stream fails. Whatever happens, every material has all its values: those that did not read keep the
+  /// defaults an older file gets.
   bool read(Stream& stream, S32 version);
 
   U32 getFlags(U32 index) const { return index < mFlags.size() ? mFlags[index] : 0; }

@@ -172,14 +172,11 @@ bool TSShape::read(Stream& stream)
     sequences.push_back(sequence);
   }
 
+  // The material section is read for what it holds: a section cut short (a file that ends after the names)
+  // leaves the materials that did read, with defaults for their values, and the shape is built all the same.
   delete materialList;
   materialList = new TSMaterialList;
-  if (!materialList->read(stream, version))
-  {
-    Con::errorf("Error: bad shape file.");
-    Con::printf("  the materials do not read");
-    return false;
-  }
+  materialList->read(stream, version);
 
   // A first guess of the memory the shape needs: the block's size, widened for the records that hold addresses.
   memory.setFirstBlockSize(block.size() * 2 + 4096);

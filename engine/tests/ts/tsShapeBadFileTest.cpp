@@ -3,6 +3,7 @@
 #include "dtsTestShapes.h"
 #include "tsTestSupport.h"
 
+#include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 
 #include <functional>
@@ -151,15 +152,63 @@ TEST_F(TSShapeBadFile, NegativeCountsAndBrokenBlockSizesAreRefused)
   }
 }
 
-TEST_F(TSShapeBadFile, AFileCutShortAnywhereIsRefused)
+TEST_F(TSShapeBadFile, AFileCutShortBeforeItsMaterialValuesIsRefused)
 {
+  // The material values (flags, three map runs, detail scales and, from 21, reflection amounts: six words a
+  // material) are the file's last bytes; a file cut among them still loads, one cut anywhere before is refused.
   for (Feature feature : {Feature::Plain, Feature::Skin, Feature::Sorted, Feature::Decal})
   {
-    const Bytes good = writeShape(featureShape(feature, 22));
+    const Shape shape = featureShape(feature, 22);
+    const Bytes good = writeShape(shape);
+    const size_t values = shape.materials.size() * 6 * 4;
     for (size_t length = 0; length < good.size(); length++)
     {
       const Bytes cut(good.begin(), good.begin() + std::ptrdiff_t(length));
-      EXPECT_FALSE(load(cut)) << featureName(feature) << " cut to " << length;
+      EXPECT_EQ(bool(load(cut)), length >= good.size() - values) << featureName(feature) << " cut to " << length;
+    }
+  }
+}
+
+TEST_F(TSShapeBadFile, MaterialValuesCutShortKeepWhatReadAndDefaultTheRest)
+{
+  Shape s = plate(24);
+  s.materials = {Material{"plate", 0x20 | 3, 1, 0, 1, 2.5f, 0.25f}, Material{"other", 0x10, 0, 1, -1, 4, 0.5f}};
+  const Bytes whole = writeShape(s);
+  const size_t values = 2 * 6 * 4;
+  struct Case
+  {
+    const char* what;
+    size_t keep; ///< bytes of the values kept
+    U32 flags[2];
+    S32 reflectance[2], bump[2], detail[2];
+    F32 detailScale[2], reflectionAmount[2];
+  };
+  const Case cases[] = {
+      {"the file ends after the names", 0, {3, 3}, {0, 1}, {-1, -1}, {-1, -1}, {1, 1}, {1, 1}},
+      {"one flag and part of the next", 6, {0x23, 3}, {0, 1}, {-1, -1}, {-1, -1}, {1, 1}, {1, 1}},
+      {"flags and reflectance maps", 16, {0x23, 0x10}, {1, 0}, {-1, -1}, {-1, -1}, {1, 1}, {1, 1}},
+      {"all but the reflection amounts", 40, {0x23, 0x10}, {1, 0}, {0, 1}, {1, -1}, {2.5f, 4}, {1, 1}},
+      {"the whole section", 48, {0x23, 0x10}, {1, 0}, {0, 1}, {1, -1}, {2.5f, 4}, {0.25f, 0.5f}},
+  };
+  for (const Case& c : cases)
+  {
+    const Bytes cut(whole.begin(), whole.end() - std::ptrdiff_t(values - c.keep));
+    ConsoleCapture capture;
+    std::unique_ptr<TSShape> shape = load(cut);
+    ASSERT_TRUE(shape) << c.what;
+    EXPECT_FALSE(capture.contains("bad shape file")) << c.what;
+    const TSMaterialList* list = shape->materialList;
+    ASSERT_TRUE(list) << c.what;
+    ASSERT_EQ(list->size(), 2u) << c.what;
+    for (U32 i = 0; i < 2; i++)
+    {
+      EXPECT_EQ(list->getMaterialName(i), s.materials[i].name) << c.what;
+      EXPECT_EQ(list->getFlags(i), c.flags[i]) << c.what << " " << i;
+      EXPECT_EQ(list->getReflectanceMap(i), c.reflectance[i]) << c.what << " " << i;
+      EXPECT_EQ(list->getBumpMap(i), c.bump[i]) << c.what << " " << i;
+      EXPECT_EQ(list->getDetailMap(i), c.detail[i]) << c.what << " " << i;
+      EXPECT_EQ(list->getDetailScale(i), c.detailScale[i]) << c.what << " " << i;
+      EXPECT_EQ(list->getReflectionAmount(i), c.reflectionAmount[i]) << c.what << " " << i;
     }
   }
 }
