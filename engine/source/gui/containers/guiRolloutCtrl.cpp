@@ -64,18 +64,26 @@ bool GuiRolloutCtrl::onAdd()
 {
   if (!Parent::onAdd())
     return false;
-  // The profile's pieces are known once it is held at wake; until then the plain header height serves.
-  mHasBitmapArray = false;
+  // A profile given with the control already holds its bitmap, so the header and the frame come from its pieces
+  // before the rollout ever wakes: content added, sizing and "Collapsed" written while asleep get the right
+  // heights. A rollout without a profile takes the plain header until the default profile comes with the wake.
+  readProfilePieces();
   calculateHeights();
   return true;
+}
+
+void GuiRolloutCtrl::readProfilePieces()
+{
+  GuiControlProfile* profile = mProfile;
+  mHasBitmapArray = profile && profile->constructBitmapArray() > 0;
 }
 
 bool GuiRolloutCtrl::onWake()
 {
   if (!Parent::onWake())
     return false;
-  GuiControlProfile* profile = mProfile;
-  mHasBitmapArray = profile && profile->constructBitmapArray() > 0;
+  // Read again: the profile may have come only now (the class's own or the default one) or been changed.
+  readProfilePieces();
   calculateHeights();
   if (!mIsAnimating)
   {

@@ -58,6 +58,8 @@ private:
   static const char* getCollapsed(void* object, const char* data);
   /// The first child when it is a control.
   GuiControl* contentChild();
+  /// Whether the profile has bitmap pieces (it cuts them from its bitmap when it has not yet).
+  void readProfilePieces();
 
   // ---- fields ----
   Point2I mMargin{2, 2};

@@ -1,7 +1,9 @@
-// The rollout control: its header and expanded heights, the animation tick by tick with its callbacks, header
-// clicks through the canvas, and a rollout in a scroll control's stack scrolling itself into view.
+// The rollout control: its header and expanded heights (from the profile's pieces as soon as it is registered),
+// the animation tick by tick with its callbacks, header clicks through the canvas, and a rollout in a scroll
+// control's stack scrolling itself into view.
 #include "gui/guiTestSupport.h"
 
+#include "frameSheet.h"
 #include "gui/containers/guiRolloutCtrl.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/containers/guiStackCtrl.h"
@@ -88,6 +90,55 @@ TEST_F(GuiRolloutTest, HeightsComeFromTheHeaderTheMarginAndTheContent)
     EXPECT_EQ(find("Body")->getBounds(), RectI(2, 22, width - 4, 60)) << width;
   }
   EXPECT_EQ(rollout->getExpandedRect().extent.y, 84);
+}
+
+// A profile with pieces sizes the rollout from the moment it is registered, before it ever wakes: the header is
+// the height of piece 1 (14), the frame allowance that of pieces 3 and 9 (6 + 5). Every sizing done while asleep
+// comes out as it does after the wake.
+TEST_F(GuiRolloutTest, AProfilesPiecesSizeTheRolloutBeforeItWakes)
+{
+  std::vector<std::pair<Point2I, ColorI>> pieces;
+  const S32 heights[12] = {14, 14, 14, 6, 6, 6, 8, 8, 8, 5, 5, 5};
+  for (S32 i = 0; i < 12; ++i)
+    pieces.emplace_back(Point2I(8, heights[i]), FrameSheet::frameColour(i));
+  writeBytes("rollout.png", FrameSheet::png(pieces));
+  ResManager::get()->addPath(mDir.path().c_str());
+  script("new GuiControlProfile(RollProfile) { bitmap = \"rollout\"; };"
+         "new GuiRolloutCtrl(Asleep) { profile = RollProfile; extent = \"200 20\"; };");
+  GuiRolloutCtrl* rollout = find<GuiRolloutCtrl>("Asleep");
+  ASSERT_NE(rollout, nullptr);
+  ASSERT_FALSE(rollout->isAwake());
+  EXPECT_EQ(rollout->getHeaderRect(), RectI(0, 0, 200, 14));
+  EXPECT_EQ(rollout->getExpandedRect().extent.y, 11 + 40); // DefaultHeight without content
+
+  const S32 expanded = 11 + 30 + 2 * 2;
+  struct Step
+  {
+    const char* script;
+    S32 height;
+    bool expanded;
+  } steps[] = {
+      {"Asleep.add(new GuiControl(Body) { extent = \"100 30\"; });", expanded, true},
+      {"Asleep.instantCollapse();", 14, false},
+      {"Asleep.instantExpand();", expanded, true},
+      {"Asleep.Collapsed = 1;", 14, false},
+      {"Asleep.Collapsed = 0;", expanded, true},
+      {"Asleep.instantCollapse(); Asleep.sizeToContents();", expanded, true},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.script);
+    script(step.script);
+    EXPECT_EQ(rollout->getExtent().y, step.height);
+    EXPECT_EQ(rollout->isExpanded(), step.expanded);
+  }
+  EXPECT_EQ(find("Body")->getBounds(), RectI(2, 14 + 2, 196, 30));
+
+  // Waking changes nothing more.
+  content->addObject(rollout);
+  ASSERT_TRUE(rollout->isAwake());
+  EXPECT_EQ(rollout->getExtent().y, expanded);
+  EXPECT_EQ(rollout->getHeaderRect(), RectI(0, 0, 200, 14));
 }
 
 // 84 to 20 with a step of 32: 52, 20, and the third tick ends it with the callback; then back the same way.
