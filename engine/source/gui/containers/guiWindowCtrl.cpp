@@ -60,20 +60,19 @@ bool GuiWindowCtrl::onWake()
   if (!Parent::onWake())
     return false;
   const S32 pieces = mProfile->constructBitmapArray();
-  mHasFrame = pieces >= FramePieceCount;
-  if (mHasFrame)
+  if (pieces < FramePieceCount)
   {
-    mTitleHeight = mProfile->mBitmapArrayRects[0].extent.y + 4;
-    mResizeRightWidth = mResizeBottomHeight = mTitleHeight / 2;
-    positionButtons();
+    // No frame to draw the window with: the wake fails, and the GUI lets the window go with its children.
+    Con::errorf("GuiWindowCtrl::onWake - the bitmap of profile %s gives %d of the %d pieces of a window frame.",
+                mProfile->getName() ? mProfile->getName() : "", pieces, S32(FramePieceCount));
+    onSleep();
+    return false;
   }
-  else
-  {
-    // Still a working window: it moves and resizes, and draws as a text control.
-    Con::warnf("GuiWindowCtrl::onWake - %s (%d): the profile bitmap gives %d of the %d pieces of a window frame; "
-               "the window is drawn without its frame",
-               getName() ? getName() : "", S32(getId()), pieces, S32(FramePieceCount));
-  }
+  // The buttons' size is kept: a profile changed while awake must not move them onto pieces it lacks.
+  mButtonSize = mProfile->mBitmapArrayRects[0].extent;
+  mTitleHeight = mButtonSize.y + 4;
+  mResizeRightWidth = mResizeBottomHeight = mTitleHeight / 2;
+  positionButtons();
 
   mTabIndex = -1;
   GuiControl* parent = getParent();
@@ -100,10 +99,9 @@ void GuiWindowCtrl::onSleep()
 void GuiWindowCtrl::positionButtons()
 {
   GuiControlProfile* profile = mProfile;
-  if (!mAwake || !mHasFrame || !profile)
+  if (!mAwake || !profile)
     return;
-  const RectI& piece = profile->mBitmapArrayRects[0];
-  const S32 w = piece.extent.x, h = piece.extent.y;
+  const S32 w = mButtonSize.x, h = mButtonSize.y;
   const S32 y = profile->mTextOffset.y;
   if (profile->mAlignment == GuiControlProfile::LeftJustify)
   {
@@ -430,7 +428,7 @@ void GuiWindowCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
   GuiControlProfile* profile = mProfile;
   GFont* font = mFont;
-  if (!profile || !font || !mHasFrame || profile->mBitmapArrayRects.size() < U32(FramePieceCount))
+  if (!profile || !font || profile->mBitmapArrayRects.size() < U32(FramePieceCount))
   {
     Parent::onRender(offset, updateRect);
     return;

@@ -85,5 +85,5 @@ protected:
   bool mMaximized = false;
   S32 mMinimizeIndex = -1;
   S32 mTabIndex = -1;
-  bool mHasFrame = false;
+  Point2I mButtonSize{16, 16}; ///< the size of frame piece 0 at the last wake
 };

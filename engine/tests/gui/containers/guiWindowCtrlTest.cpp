@@ -1,7 +1,7 @@
 // The window control worked through the canvas: moving and resizing by the title bar and the edges, the close,
 // maximize and minimize buttons and the strips minimized windows take, Ctrl+Tab between windows, Tab wrapping
-// inside a window, the resize cursors, the buttons' places by justification, and a window whose profile has no
-// frame pieces.
+// inside a window, the resize cursors, the buttons' places by justification, and a window whose profile has too
+// few frame pieces, which fails to wake and is deleted.
 #include "gui/guiTestSupport.h"
 
 #include "frameSheet.h"
@@ -15,11 +15,15 @@ protected:
   void SetUp() override
   {
     GuiTest::SetUp();
+    // The windows' own profile: the 23 frame pieces, each 16 x 16, so the title bar is 20 high.
+    writeBytes("frame.png", FrameSheet::windowFrame());
+    ResManager::get()->addPath(mDir.path().c_str());
+    script("new GuiControlProfile(GuiWindowProfile) { modal = true; bitmap = \"frame\"; };");
     script("new GuiControl(Content) { extent = \"800 600\"; };");
     canvas->setContent(find("Content"));
     Con::setIntVariable("$closed", 0);
   }
-  /// A window of the default profile (no frame pieces: a 20-pixel title bar, buttons at their first places).
+  /// A window of the windows' profile (a 20-pixel title bar, the buttons at the right end).
   GuiWindowCtrl* addWindow(const char* name, S32 x, S32 y, S32 w = 100, S32 h = 100, const std::string& extra = "")
   {
     script(std::string("Content.addGuiControl(new GuiWindowCtrl(") + name + ") { position = \"" +
@@ -283,8 +287,6 @@ TEST_F(GuiWindowTest, TheResizeStripsPushCursorShapes)
 
 TEST_F(GuiWindowTest, ButtonsArePlacedByTheProfilesJustification)
 {
-  writeBytes("frame.png", FrameSheet::windowFrame());
-  ResManager::get()->addPath(mDir.path().c_str());
   struct Case
   {
     const char* justify;
@@ -315,13 +317,49 @@ TEST_F(GuiWindowTest, ButtonsArePlacedByTheProfilesJustification)
   }
 }
 
-TEST_F(GuiWindowTest, AWindowWithoutFramePiecesStillWakesAndWorks)
+// With fewer than 23 pieces a window cannot draw its frame: its wake fails and the GUI deletes it with its
+// children, whether it is shown on its own or inside a screen; the windows beside it stay.
+TEST_F(GuiWindowTest, AWindowWithTooFewFramePiecesFailsToWake)
+{
+  std::vector<std::pair<Point2I, ColorI>> pieces;
+  for (S32 i = 0; i < 22; ++i)
+    pieces.emplace_back(Point2I(16, 16), FrameSheet::frameColour(i));
+  writeBytes("short.png", FrameSheet::png(pieces));
+  script("new GuiControlProfile(ShortProfile) { modal = true; bitmap = \"short\"; };"
+         "new GuiControlProfile(PlainProfile) { modal = true; };");
+  GuiWindowCtrl* framed = addWindow("Framed", 300, 10);
+  ASSERT_TRUE(framed->isAwake());
+  for (const char* profile : {"ShortProfile", "PlainProfile"})
+  {
+    SCOPED_TRACE(profile);
+    addWindow("Bare", 10, 10, 100, 100,
+              std::string("profile = ") + profile + "; new GuiControl(Inside) { position = \"0 40\"; };");
+    EXPECT_EQ(find("Bare"), nullptr);
+    EXPECT_EQ(find("Inside"), nullptr);
+    // Where it was, the screen behind is hit.
+    EXPECT_EQ(find("Content")->findHitControl(Point2I(20, 15)), find("Content"));
+  }
+  script("new GuiControl(Screen) { extent = \"400 300\";"
+         "  new GuiWindowCtrl(Inner) { profile = ShortProfile; extent = \"100 100\"; };"
+         "  new GuiWindowCtrl(Kept) { position = \"150 0\"; extent = \"100 100\"; }; };"
+         "Content.addGuiControl(Screen);");
+  EXPECT_EQ(find("Inner"), nullptr);
+  ASSERT_NE(find("Kept"), nullptr);
+  EXPECT_TRUE(find("Kept")->isAwake());
+  EXPECT_TRUE(framed->isAwake());
+}
+
+// A profile swapped while the window is awake (the only way an awake window can lack its pieces) leaves a window
+// that still moves and resizes; it draws as a text control until its next wake.
+TEST_F(GuiWindowTest, AProfileWithoutPiecesSwappedInWhileAwake)
 {
   script("new GuiControlProfile(PlainProfile) { modal = true; };");
-  GuiWindowCtrl* window = addWindow("Plain", 10, 10, 100, 100, "profile = PlainProfile; new GuiControl(Kept) { position = \"0 40\"; };");
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(window->isAwake());
-  EXPECT_TRUE(find("Kept")->isAwake());
+  GuiWindowCtrl* window = addWindow("Win", 10, 10, 100, 100, "new GuiControl(Kept) { position = \"0 40\"; };");
+  ASSERT_TRUE(window->isAwake());
+  script("Win.setProfile(PlainProfile);");
+  ASSERT_TRUE(window->isAwake());
+  window->resize(Point2I(10, 10), Point2I(120, 120));
   drag(Point2I(20, 15), Point2I(120, 115));
   EXPECT_EQ(window->getPosition(), Point2I(110, 110));
+  EXPECT_TRUE(find("Kept")->isAwake());
 }
