@@ -114,8 +114,8 @@ for (%i = 0; %i < getFieldCount(%cases); %i++)
    %row = rowOf(ZProfile, getWord(%c, 0), getWord(%c, 1));
    check("row class of " @ getWord(%c, 1), %row ? %row.getClassName() : "none", getWord(%c, 2));
 }
-check("datablocks of the class listed alphabetically",
-      openRows(editOf(ZProfile, "GuiPopUpMenuCtrl", "soundButtonDown")), "alphaSound,MidSound,ZetaSound");
+check("datablocks of the class listed from Z to A",
+      openRows(editOf(ZProfile, "GuiPopUpMenuCtrl", "soundButtonDown")), "ZetaSound,MidSound,alphaSound");
 Insp.inspect(Sprite);
 %row = rowOf(Sprite, "GuiTextEditCtrl", "BlendColor");
 check("row class of a ColorF field", %row ? %row.getClassName() : "none", "GuiInspectorTypeColorF");
@@ -301,9 +301,11 @@ new GuiControlListPopUp(Palette);
 Screen.add(Palette);
 check("placeable classes listed with id 0", Palette.findText("GuiControl") SPC Palette.findText("GuiButtonCtrl") SPC
       Palette.findText("GuiInspector"), "0 0 0");
-check("canvas, input capture and parts left out", Palette.findText("GuiCanvas") SPC
-      Palette.findText("GuiInputCtrl") SPC Palette.findText("GuiInspectorField") SPC
-      Palette.findText("GuiInspectorTypeEnum") SPC Palette.findText("GuiPopupTextListCtrl"), "-1 -1 -1 -1 -1");
+check("canvas and input capture left out", Palette.findText("GuiCanvas") SPC Palette.findText("GuiEffectCanvas") SPC
+      Palette.findText("GuiInputCtrl"), "-1 -1 -1");
+check("the parts other controls build are listed too", Palette.findText("GuiInspectorField") SPC
+      Palette.findText("GuiInspectorGroup") SPC Palette.findText("GuiInspectorTypeEnum") SPC
+      Palette.findText("GuiPopupTextListCtrl") SPC Palette.findText("GuiMenuBackgroundCtrl"), "0 0 0 0 0");
 %rows = strreplace(openRows(Palette), ",", "\t");
 %sorted = getFieldCount(%rows) > 20;
 for (%i = 1; %i < getFieldCount(%rows); %i++)

@@ -4,22 +4,11 @@ IMPLEMENT_CONOBJECT(GuiControlListPopUp);
 
 namespace {
 
-// Classes (with everything derived from them) that are never placed by hand: the canvas and the input-capture
-// control cannot sit inside a screen, and the rest are pieces that another control builds for itself and that do
-// nothing without it (the inspector's groups and rows, which need an object; the lists and backgrounds of open
-// pop-ups and menus, which need their owner).
+// Classes (with everything derived from them) that are never placed on a screen: the canvas is the top of the
+// tree, and the input-capture control takes every input event while awake.
 const char* const sClassesLeftOut[] = {
   "GuiCanvas",
   "GuiInputCtrl",
-  "GuiInspectorGroup",
-  "GuiInspectorField",
-  "GuiPopupTextListCtrl",
-  "GuiPopupTextListCtrlEx",
-  "GuiPopUpBackgroundCtrl",
-  "GuiPopUpBackgroundCtrlEx",
-  "GuiMenuBackgroundCtrl",
-  "GuiSubmenuBackgroundCtrl",
-  "GuiMenuTextListCtrl",
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 // The GUI editor's class palette: a pop-up listing, in alphabetical order and each with the id 0, the name of every
-// control class that can be placed on a screen. Left out are the canvas and input-capture classes and the classes
-// whose objects exist only as parts built by another control.
+// control class. Left out are the canvas and input-capture classes, which cannot sit inside a screen.
 #pragma once
 
 #include "gui/controls/guiPopUpCtrl.h"

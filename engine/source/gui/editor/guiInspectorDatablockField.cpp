@@ -58,7 +58,8 @@ GuiControl* GuiInspectorDatablockField::constructEditControl()
           AbstractClassRep::isSubclassOf(block->getClassRep(), mDesiredClass))
         names.push_back(block->getName());
     }
-  std::stable_sort(names.begin(), names.end(), [](const char* a, const char* b) { return strcasecmp(a, b) < 0; });
+  // Listed from Z to A, letter case aside (the profile lists run from A to Z).
+  std::stable_sort(names.begin(), names.end(), [](const char* a, const char* b) { return strcasecmp(a, b) > 0; });
   for (const char* name : names)
     menu->addEntry(name, 0);
   return menu;

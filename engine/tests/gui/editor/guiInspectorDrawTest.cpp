@@ -1,12 +1,17 @@
 // What an inspector row draws, read back from the frame: its caption right-aligned so that it ends 6 pixels left
 // of the caption column (half the row), and the row's border drawn whole after the caption, its clip rectangle
-// given back.
+// given back. And every class the GUI editor's palette offers, placed on a screen as the editor places it, drawn
+// and deleted.
 #include "dgl/drawTestSupport.h"
 #include "dgl/fontTestSupport.h"
 
 #include "gui/controls/guiTextCtrl.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/editor/guiControlListPopUp.h"
 #include "gui/editor/guiInspectorField.h"
+
+#include <set>
+#include <string>
 
 #include <vector>
 
@@ -105,4 +110,53 @@ TEST_F(GuiInspectorDrawTest, CaptionEndsSixPixelsLeftOfTheMiddleAndTheBorderIsWh
   // The border round the whole row: its right edge lies far right of the caption column.
   EXPECT_EQ(frame.columnHits(219, InspectorDrawBorder, 0, Height), inspectorDrawSpan(20, 39));
   EXPECT_EQ(frame.rowHits(20, InspectorDrawBorder, 0, Width), inspectorDrawSpan(20, 219));
+}
+
+// The palette lists every control class but the canvas classes and the input-capture control, the pieces other
+// controls build for themselves included (inspector rows and groups, the lists and backgrounds of open pop-ups and
+// menus). Each of them, made with no fields as the editor makes it, wakes (or fails to and is let go), draws and
+// goes again without harm.
+TEST_F(GuiInspectorDrawTest, EveryClassThePaletteOffersIsPlacedDrawnAndDeleted)
+{
+  GLTEST_NEED(mReason);
+  GuiControlListPopUp* palette = new GuiControlListPopUp;
+  ASSERT_TRUE(palette->registerObject("Palette"));
+  std::set<std::string> listed;
+  for (U32 i = 0; i < palette->getEntryCount(); ++i)
+  {
+    EXPECT_EQ(palette->getEntry(i).id, 0) << palette->getEntry(i).text;
+    listed.insert(palette->getEntry(i).text);
+  }
+  for (const char* name : {"GuiControl", "GuiInspectorField", "GuiInspectorGroup", "GuiInspectorDynamicGroup",
+                           "GuiInspectorTypeEnum", "GuiPopupTextListCtrl", "GuiPopUpBackgroundCtrl",
+                           "GuiMenuBackgroundCtrl", "GuiSubmenuBackgroundCtrl", "GuiMenuTextListCtrl",
+                           "GuiControlListPopUp", "GuiWindowCtrl"})
+    EXPECT_EQ(listed.count(name), 1u) << name << " is missing";
+  for (const char* name : {"GuiCanvas", "GuiEffectCanvas", "GuiInputCtrl", "SimObject", "GuiControlProfile"})
+    EXPECT_EQ(listed.count(name), 0u) << name << " is listed";
+  size_t controls = 0;
+  for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
+    if (GuiControlListPopUp::isPlaceableClass(rep))
+      ++controls;
+  EXPECT_EQ(listed.size(), controls);
+
+  for (const std::string& name : listed)
+  {
+    SCOPED_TRACE(name);
+    GuiControl* control = dynamic_cast<GuiControl*>(ConsoleObject::create(name.c_str()));
+    ASSERT_NE(control, nullptr);
+    if (!control->registerObject())
+    {
+      delete control;
+      continue;
+    }
+    SimObjectPtr<GuiControl> placed(control);
+    control->resize(Point2I(10, 10), Point2I(120, 60));
+    content->addObject(control);
+    drawAll();
+    if (placed)
+      placed->deleteObject();
+    drawAll();
+  }
+  palette->deleteObject();
 }
