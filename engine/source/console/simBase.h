@@ -78,6 +78,7 @@ public:
     Unregistering = 1 << 2, ///< unregisterObject is under way (onRemove and what it calls may be running)
     Added = 1 << 3,
     Selected = 1 << 4,
+    Expanded = 1 << 5, ///< a tree view shows the object's members: every tree that shows the object agrees
     AllowStaticFields = 1 << 6,
     AllowDynamicFields = 1 << 7,
   };
@@ -181,6 +182,8 @@ public:
   bool isProperlyAdded() const { return (mFlags & Added) != 0; }
   bool isSelected() const { return (mFlags & Selected) != 0; }
   void setSelected(bool selected);
+  bool isExpanded() const { return (mFlags & Expanded) != 0; }
+  void setExpanded(bool expanded) { mFlags = expanded ? (mFlags | Expanded) : (mFlags & ~U32(Expanded)); }
   bool canModStaticFields() const { return (mFlags & AllowStaticFields) != 0; }
   bool canModDynamicFields() const { return (mFlags & AllowDynamicFields) != 0; }
   void setModStaticFields(bool allow);

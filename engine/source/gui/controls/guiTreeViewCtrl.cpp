@@ -368,7 +368,7 @@ bool GuiTreeViewCtrl::isExpanded(const Item* item) const
   if (item->isInspectorData())
   {
     SimObject* object = item->getObject();
-    return object && mExpandedObjects.count(object->getId()) != 0;
+    return object && object->isExpanded();
   }
   return (item->mState & Item::Expanded) != 0;
 }
@@ -377,13 +377,10 @@ void GuiTreeViewCtrl::setExpandedState(Item* item, bool expand)
 {
   if (item->isInspectorData())
   {
+    // Kept on the object, so that a tree built again, or another tree showing the same sets, finds them as
+    // they were left.
     if (SimObject* object = item->getObject())
-    {
-      if (expand)
-        mExpandedObjects.insert(object->getId());
-      else
-        mExpandedObjects.erase(object->getId());
-    }
+      object->setExpanded(expand);
     return;
   }
   if (expand)

@@ -10,7 +10,6 @@
 #include "gui/controls/guiArrayCtrl.h"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class GuiTreeViewCtrl : public GuiArrayCtrl
@@ -24,7 +23,7 @@ public:
     enum State : U32
     {
       Selected = 1,
-      Expanded = 2, ///< script items only: inspector items keep theirs per object
+      Expanded = 2, ///< script items only: inspector items keep theirs on their object
       MouseOverBmp = 8,
       MouseOverText = 16,
       InspectorData = 32,
@@ -232,8 +231,6 @@ protected:
   /// Items destroyed while a script callback ran, freed when the outermost callback has returned.
   std::vector<Item*> mRetired;
   S32 mCallbackDepth = 0;
-  /// The inspected objects shown expanded (kept by id, so the state survives rebuilding the items).
-  std::unordered_set<SimObjectId> mExpandedObjects;
   S32 mMaxWidth = 0;
   S32 mSelectedItem = 0;
   S32 mInstantGroup = 0;

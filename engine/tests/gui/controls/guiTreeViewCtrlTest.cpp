@@ -426,6 +426,39 @@ TEST_F(GuiTreeViewTest, InspectedGroupsRefreshAndInstantGroup)
   EXPECT_EQ(tree->getInstantGroupItemId(), itemOf("A"));
 }
 
+// The expanded state of an inspected set is kept on the set itself: a tree opened again, or a second tree showing
+// the same sets, finds them open or closed as the last click left them.
+TEST_F(GuiTreeViewTest, ExpandedSetsStayAsTheyWereLeftForEveryTree)
+{
+  openWorld();
+  clickAt(rowPoint(rowOf("A"), 16 + 5)); // A's expander
+  ASSERT_EQ(tree->getVisibleItems().size(), 5u);
+
+  script("new GuiTreeViewCtrl(Other) { profile = TreeProfile; destroyTreeOnSleep = false; position = \"320 0\";"
+         "  extent = \"300 200\"; };"
+         "Content.add(Other); Other.open(World);");
+  GuiTreeViewCtrl* other = find<GuiTreeViewCtrl>("Other");
+  ASSERT_TRUE(other && other->isAwake());
+  auto rows = [](GuiTreeViewCtrl* view) {
+    std::string text;
+    for (const TreeItem* item : view->getVisibleItems())
+      text += std::string(text.empty() ? "" : " ") + name(item);
+    return text;
+  };
+  EXPECT_EQ(rows(other), "World A B C D");
+
+  // Opened there, A is open here too once this tree is built again.
+  clickAt(other->localToGlobalCoord(Point2I(16 + 5, other->getItemHeight() + other->getItemHeight() / 2)));
+  EXPECT_EQ(rows(other), "World A A1 B C D");
+  script("Tree.open(World);");
+  EXPECT_EQ(rows(tree), "World A A1 B C D");
+  // And closed there, it is closed here at the next build.
+  clickAt(other->localToGlobalCoord(Point2I(5, other->getItemHeight() / 2)));
+  EXPECT_EQ(rows(other), "World");
+  tree->buildVisibleTree();
+  EXPECT_EQ(rows(tree), "World");
+}
+
 // An item height of 0 is taken as 1: rows, hit tests and drags divide by it.
 TEST_F(GuiTreeViewTest, ZeroItemHeight)
 {
