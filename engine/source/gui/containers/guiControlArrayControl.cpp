@@ -1,6 +1,7 @@
 #include "gui/containers/guiControlArrayControl.h"
 
 #include "console/consoleTypes.h"
+#include "math/mPixelMath.h"
 
 #include <vector>
 
@@ -37,37 +38,41 @@ void GuiControlArrayControl::layOut()
   if (mCols <= 0 || empty())
     return;
   // Column widths and starts; a width of -1 takes the rest of the width and ends the list. Columns the list does
-  // not reach (a short list, or after a -1) are 0 wide at the running start.
+  // not reach (a short list, or after a -1) are 0 wide at the running start. Only the columns some child sits in
+  // are computed: a column count far beyond the number of children costs no more than one column per child.
+  // Starts and row offsets are summed in 64 bits and held to the pixel range, so no field value overflows.
   const U32 columns = U32(mCols);
-  std::vector<S32> starts(columns, 0), widths(columns, 0);
-  S32 running = 0;
+  const U32 used = columns < size() ? columns : size();
+  std::vector<S32> starts(used, 0), widths(used, 0);
+  S64 running = 0;
   bool ended = false;
-  for (U32 i = 0; i < columns; ++i)
+  for (U32 i = 0; i < used; ++i)
   {
-    starts[i] = running;
+    starts[i] = mClampToS32(running);
     if (ended || i >= mColumnSizes.size())
       continue;
     const S32 width = mColumnSizes[i];
     if (width == -1)
     {
-      widths[i] = mBounds.extent.x - running;
+      widths[i] = mClampToS32(S64(mBounds.extent.x) - starts[i]);
       ended = true;
       continue;
     }
     widths[i] = width;
-    running += width + mColSpacing;
+    running = S64(starts[i]) + width + mColSpacing;
   }
 
   std::vector<SimObjectPtr<GuiControl>> children;
   for (U32 k = 0; k < size(); ++k)
     children.emplace_back(dynamic_cast<GuiControl*>((*this)[k]));
+  const S64 rowStep = S64(mRowSize) + mRowSpacing;
   for (U32 k = 0; k < children.size(); ++k)
   {
     GuiControl* child = children[k];
     if (!child)
       continue;
     const U32 column = k % columns;
-    const S32 row = S32(k / columns);
-    child->resize(Point2I(starts[column], row * (mRowSize + mRowSpacing)), Point2I(widths[column], mRowSize));
+    const S64 row = S64(k / columns);
+    child->resize(Point2I(starts[column], mClampToS32(row * rowStep)), Point2I(widths[column], mRowSize));
   }
 }
