@@ -5,6 +5,7 @@
 #include "dgl/dglState.h"
 #include "dgl/gTexManager.h"
 #include "math/mMatrix.h"
+#include "math/mPixelMath.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/platformWindow.h"
 
@@ -122,21 +123,24 @@ void dglDrawRect(const Point2I& upperLeft, const Point2I& lowerRight, const Colo
   const S32 right = std::max(upperLeft.x, lowerRight.x);
   const S32 top = std::min(upperLeft.y, lowerRight.y);
   const S32 bottom = std::max(upperLeft.y, lowerRight.y);
+  // Corners at the end of the S32 range hold there (one pixel off where no window reaches).
+  const S32 rightEnd = mAddSatS32(right, 1), topNext = mAddSatS32(top, 1);
   beginUntextured(color);
-  glRecti(left, top, right + 1, top + 1);
+  glRecti(left, top, rightEnd, topNext);
   if (bottom > top)
-    glRecti(left, bottom, right + 1, bottom + 1);
-  if (bottom - top > 1)
+    glRecti(left, bottom, rightEnd, mAddSatS32(bottom, 1));
+  if (S64(bottom) - top > 1)
   {
-    glRecti(left, top + 1, left + 1, bottom);
+    glRecti(left, topNext, mAddSatS32(left, 1), bottom);
     if (right > left)
-      glRecti(right, top + 1, right + 1, bottom);
+      glRecti(right, topNext, rightEnd, bottom);
   }
 }
 
 void dglDrawRect(const RectI& rect, const ColorI& color)
 {
-  const Point2I lowerRight(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1);
+  const Point2I lowerRight(mClampToS32(S64(rect.point.x) + rect.extent.x - 1),
+                           mClampToS32(S64(rect.point.y) + rect.extent.y - 1));
   dglDrawRect(rect.point, lowerRight, color);
 }
 
@@ -148,8 +152,7 @@ void dglDrawRectFill(const Point2I& upperLeft, const Point2I& lowerRight, const 
 
 void dglDrawRectFill(const RectI& rect, const ColorI& color)
 {
-  const Point2I lowerRight(rect.point.x + rect.extent.x, rect.point.y + rect.extent.y);
-  dglDrawRectFill(rect.point, lowerRight, color);
+  dglDrawRectFill(rect.point, mAddSat(rect.point, rect.extent), color);
 }
 
 // ---- view and matrices ----
@@ -158,11 +161,12 @@ void dglSetClipRect(const RectI& rect)
 {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(rect.point.x, rect.point.x + rect.extent.x, rect.extent.y, 0, 0, 1);
+  glOrtho(rect.point.x, F64(rect.point.x) + rect.extent.x, rect.extent.y, 0, 0, 1);
   glTranslatef(0.0f, F32(-rect.point.y), 0.0f);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glViewport(rect.point.x, windowHeight() - (rect.point.y + rect.extent.y), rect.extent.x, rect.extent.y);
+  glViewport(rect.point.x, mClampToS32(S64(windowHeight()) - rect.point.y - rect.extent.y), rect.extent.x,
+             rect.extent.y);
   // The clip rectangle is the viewport too: dglGetViewport reports it, so a control that sets a viewport of its
   // own can put this one back.
   sViewport = rect;
@@ -177,7 +181,8 @@ const RectI& dglGetClipRect()
 void dglSetViewport(const RectI& rect)
 {
   sViewport = rect;
-  glViewport(rect.point.x, windowHeight() - rect.point.y - rect.extent.y, rect.extent.x, rect.extent.y);
+  glViewport(rect.point.x, mClampToS32(S64(windowHeight()) - rect.point.y - rect.extent.y), rect.extent.x,
+             rect.extent.y);
 }
 
 void dglGetViewport(RectI* rect)

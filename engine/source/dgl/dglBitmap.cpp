@@ -40,9 +40,9 @@ void dglDrawBitmapStretchSR(const TextureHandle& texture, const RectI& destinati
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   F32 left = F32(source.point.x) / textureWidth;
-  F32 right = F32(source.point.x + source.extent.x) / textureWidth;
+  F32 right = F32(F64(source.point.x) + source.extent.x) / textureWidth;
   F32 top = F32(source.point.y) / textureHeight;
-  F32 bottom = F32(source.point.y + source.extent.y) / textureHeight;
+  F32 bottom = F32(F64(source.point.y) + source.extent.y) / textureHeight;
   if (flip & GFlip_X)
     std::swap(left, right);
   if (flip & GFlip_Y)
@@ -50,8 +50,8 @@ void dglDrawBitmapStretchSR(const TextureHandle& texture, const RectI& destinati
 
   const F32 x0 = F32(destination.point.x);
   const F32 y0 = F32(destination.point.y);
-  const F32 x1 = F32(destination.point.x + destination.extent.x);
-  const F32 y1 = F32(destination.point.y + destination.extent.y);
+  const F32 x1 = F32(F64(destination.point.x) + destination.extent.x);
+  const F32 y1 = F32(F64(destination.point.y) + destination.extent.y);
   // Bottom left, bottom right, top right, top left.
   Point3F corners[4] = {Point3F(x0, y1, 0.0f), Point3F(x1, y1, 0.0f), Point3F(x1, y0, 0.0f), Point3F(x0, y0, 0.0f)};
   if (spinAngle != 0.0f)

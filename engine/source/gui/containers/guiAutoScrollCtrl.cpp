@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "math/mPixelMath.h"
 
 IMPLEMENT_CONOBJECT(GuiAutoScrollCtrl);
 
@@ -30,7 +31,7 @@ void GuiAutoScrollCtrl::resetChild(GuiControl* child)
   const S32 height = child->getExtent().y;
   child->setPosition(Point2I(mChildBorder, mChildBorder));
   if (held)
-    held->setExtent(Point2I(mBounds.extent.x - 2 * mChildBorder, height));
+    held->setExtent(Point2I(mClampToS32(mBounds.extent.x - 2 * S64(mChildBorder)), height));
   mResetting = false;
   if (!held)
     return;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "math/mPixelMath.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,10 +43,12 @@ S32 GuiDynamicCtrlArrayControl::updateChildControls()
     const S32 row = S32(n) / mCols;
     lastRow = row;
     if (GuiControl* child = children[n])
-      child->resize(Point2I(column * (mColSize + mColSpacing), row * (mRowSize + mRowSpacing)),
+      child->resize(Point2I(mClampToS32(column * (S64(mColSize) + mColSpacing)),
+                            mClampToS32(row * (S64(mRowSize) + mRowSpacing))),
                     Point2I(mColSize, mRowSize));
   }
-  mBounds.extent.y = (mRowSize + mRowSpacing) * (lastRow + 1);
+  // Sizes and gaps are field values of any size: the places are held to the pixel range.
+  mBounds.extent.y = mClampToS32((S64(mRowSize) + mRowSpacing) * (lastRow + 1));
   mResizing = false;
   return mBounds.extent.y;
 }

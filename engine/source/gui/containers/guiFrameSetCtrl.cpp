@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
 #include "gui/core/guiCanvas.h"
+#include "math/mPixelMath.h"
 #include "platform/platformInput.h"
 
 #include <algorithm>
@@ -134,13 +135,13 @@ void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& newExten
     {
       const F32 ratio = F32(newExtent.x) / F32(oldExtent.x);
       for (U32 i = 1; i < mColumnOffsets.size(); ++i)
-        mColumnOffsets[i] = S32(F32(mColumnOffsets[i]) * ratio);
+        mColumnOffsets[i] = mSaturateS32(F64(mColumnOffsets[i]) * ratio);
     }
     if (oldExtent.y != 0)
     {
       const F32 ratio = F32(newExtent.y) / F32(oldExtent.y);
       for (U32 i = 1; i < mRowOffsets.size(); ++i)
-        mRowOffsets[i] = S32(F32(mRowOffsets[i]) * ratio);
+        mRowOffsets[i] = mSaturateS32(F64(mRowOffsets[i]) * ratio);
     }
   }
   Parent::resize(newPosition, newExtent);
@@ -152,7 +153,9 @@ void GuiFrameSetCtrl::balanceFrames(bool spread)
   keepFirstOffsets();
   const S32 columns = S32(mColumnOffsets.size());
   const S32 rows = S32(mRowOffsets.size());
-  const S32 border = mFramesetDetails.mBorderWidth;
+  // Offsets, the border width and minimum extents are field values of any size: the sums below are taken in 64
+  // bits and held to the pixel range.
+  const S64 border = mFramesetDetails.mBorderWidth;
   const Point2I extent = mBounds.extent;
   Vector<GuiControl*> children = frames();
   const S32 frameCount = S32(children.size());
@@ -166,20 +169,20 @@ void GuiFrameSetCtrl::balanceFrames(bool spread)
   {
     // The last frames keep their minimum extent inside the control; the offsets before them give way in turn.
     S32 i = columns - 1;
-    S32 overflow = minExtentOf(i).x + mColumnOffsets[U32(i)] - extent.x;
+    S64 overflow = S64(minExtentOf(i).x) + mColumnOffsets[U32(i)] - extent.x;
     while (i > 0 && overflow > 0)
     {
-      mColumnOffsets[U32(i)] -= overflow;
+      mColumnOffsets[U32(i)] = mClampToS32(mColumnOffsets[U32(i)] - overflow);
       --i;
-      overflow = minExtentOf(i).x + mColumnOffsets[U32(i)] - mColumnOffsets[U32(i + 1)];
+      overflow = S64(minExtentOf(i).x) + mColumnOffsets[U32(i)] - mColumnOffsets[U32(i + 1)];
     }
     i = rows - 1;
-    overflow = minExtentOf(columns * i).y + mRowOffsets[U32(i)] - extent.y;
+    overflow = S64(minExtentOf(columns * i).y) + mRowOffsets[U32(i)] - extent.y;
     while (i > 0 && overflow > 0)
     {
-      mRowOffsets[U32(i)] -= overflow;
+      mRowOffsets[U32(i)] = mClampToS32(mRowOffsets[U32(i)] - overflow);
       --i;
-      overflow = minExtentOf(columns * i).y + mRowOffsets[U32(i)] - mRowOffsets[U32(i + 1)];
+      overflow = S64(minExtentOf(columns * i).y) + mRowOffsets[U32(i)] - mRowOffsets[U32(i + 1)];
     }
   }
   else if (spread)
@@ -187,9 +190,9 @@ void GuiFrameSetCtrl::balanceFrames(bool spread)
     const F32 columnWidth = F32(extent.x - border * (columns - 1)) / F32(columns);
     const F32 rowHeight = F32(extent.y - border * (rows - 1)) / F32(rows);
     for (S32 k = 0; k < columns; ++k)
-      mColumnOffsets[U32(k)] = S32(F32(k) * (columnWidth + F32(border)));
+      mColumnOffsets[U32(k)] = mSaturateS32(F32(k) * (columnWidth + F32(border)));
     for (S32 k = 0; k < rows; ++k)
-      mRowOffsets[U32(k)] = S32(F32(k) * (rowHeight + F32(border)));
+      mRowOffsets[U32(k)] = mSaturateS32(F32(k) * (rowHeight + F32(border)));
   }
 
   // Placement goes over references: a resize may run scripts that delete children.
@@ -207,30 +210,30 @@ void GuiFrameSetCtrl::balanceFrames(bool spread)
       continue;
     }
     const Point2I position(mColumnOffsets[U32(column)], mRowOffsets[U32(row)]);
-    const S32 right = column + 1 < columns ? mColumnOffsets[U32(column + 1)] - border : extent.x;
-    const S32 bottom = row + 1 < rows ? mRowOffsets[U32(row + 1)] - border : extent.y;
-    child->resize(position, Point2I(right - position.x, bottom - position.y));
+    const S64 right = column + 1 < columns ? mColumnOffsets[U32(column + 1)] - border : extent.x;
+    const S64 bottom = row + 1 < rows ? mRowOffsets[U32(row + 1)] - border : extent.y;
+    child->resize(position, Point2I(mClampToS32(right - position.x), mClampToS32(bottom - position.y)));
   }
 }
 
 GuiFrameSetCtrl::Region GuiFrameSetCtrl::findHitRegion(const Point2I& point)
 {
   keepFirstOffsets();
-  const S32 border = mFramesetDetails.mBorderWidth;
+  const S64 border = mFramesetDetails.mBorderWidth;
   mCurVerticalHit = -1;
   mCurHorizontalHit = -1;
   for (U32 k = 1; k < mColumnOffsets.size(); ++k)
     if (point.x >= mColumnOffsets[k] - border && point.x < mColumnOffsets[k])
     {
       mCurVerticalHit = S32(k);
-      mLocOnBorder.x = point.x - mColumnOffsets[k];
+      mLocOnBorder.x = mSubSatS32(point.x, mColumnOffsets[k]);
       break;
     }
   for (U32 k = 1; k < mRowOffsets.size(); ++k)
     if (point.y >= mRowOffsets[k] - border && point.y < mRowOffsets[k])
     {
       mCurHorizontalHit = S32(k);
-      mLocOnBorder.y = point.y - mRowOffsets[k];
+      mLocOnBorder.y = mSubSatS32(point.y, mRowOffsets[k]);
       break;
     }
   if (mCurVerticalHit >= 0 && mCurHorizontalHit >= 0)
@@ -335,7 +338,7 @@ void GuiFrameSetCtrl::onMouseDragged(const GuiEvent& event)
   if (mCurHitRegion == NONE)
     return;
 
-  const S32 border = mFramesetDetails.mBorderWidth;
+  const S64 border = mFramesetDetails.mBorderWidth;
   const Point2I extent = mBounds.extent;
   const Point2I cursor = globalToLocalCoord(event.mousePoint);
   auto minExtentOf = [&](S32 frame) {
@@ -347,37 +350,37 @@ void GuiFrameSetCtrl::onMouseDragged(const GuiEvent& event)
       (mCurHitRegion == VERTICAL_DIVIDER || mCurHitRegion == DIVIDER_INTERSECTION))
   {
     const S32 k = mCurVerticalHit;
-    const S32 leftEdge = mColumnOffsets[U32(k - 1)];
-    const S32 rightEdge = k + 1 < columns ? mColumnOffsets[U32(k + 1)] - border : extent.x;
-    S32 lower = k == 1 ? border : leftEdge + border;
-    S32 upper = rightEdge;
+    const S64 leftEdge = mColumnOffsets[U32(k - 1)];
+    const S64 rightEdge = k + 1 < columns ? mColumnOffsets[U32(k + 1)] - border : extent.x;
+    S64 lower = k == 1 ? border : leftEdge + border;
+    S64 upper = rightEdge;
     for (S32 row = 0; row < rows; ++row)
     {
       lower = std::max(lower, leftEdge + minExtentOf(row * columns + k - 1).x);
       upper = std::min(upper, rightEdge - minExtentOf(row * columns + k).x);
     }
-    S32 offset = cursor.x - mLocOnBorder.x;
+    S64 offset = S64(cursor.x) - mLocOnBorder.x;
     offset = std::max(offset, lower);
     offset = std::min(offset, upper);
-    mColumnOffsets[U32(k)] = offset;
+    mColumnOffsets[U32(k)] = mClampToS32(offset);
   }
   if (mCurHorizontalHit >= 1 && mCurHorizontalHit < rows &&
       (mCurHitRegion == HORIZONTAL_DIVIDER || mCurHitRegion == DIVIDER_INTERSECTION))
   {
     const S32 k = mCurHorizontalHit;
-    const S32 topEdge = mRowOffsets[U32(k - 1)];
-    const S32 bottomEdge = k + 1 < rows ? mRowOffsets[U32(k + 1)] - border : extent.y;
-    S32 lower = k == 1 ? border : topEdge + border;
-    S32 upper = bottomEdge;
+    const S64 topEdge = mRowOffsets[U32(k - 1)];
+    const S64 bottomEdge = k + 1 < rows ? mRowOffsets[U32(k + 1)] - border : extent.y;
+    S64 lower = k == 1 ? border : topEdge + border;
+    S64 upper = bottomEdge;
     for (S32 column = 0; column < columns; ++column)
     {
       lower = std::max(lower, topEdge + minExtentOf((k - 1) * columns + column).y);
       upper = std::min(upper, bottomEdge - minExtentOf(k * columns + column).y);
     }
-    S32 offset = cursor.y - mLocOnBorder.y;
+    S64 offset = S64(cursor.y) - mLocOnBorder.y;
     offset = std::max(offset, lower);
     offset = std::min(offset, upper);
-    mRowOffsets[U32(k)] = offset;
+    mRowOffsets[U32(k)] = mClampToS32(offset);
   }
   balanceFrames(false);
 }
@@ -392,15 +395,16 @@ void GuiFrameSetCtrl::onRender(Point2I offset, const RectI& updateRect)
 
   if (mFramesetDetails.mBorderEnable != FRAME_STATE_OFF)
   {
-    const S32 w = mFramesetDetails.mBorderWidth;
+    const S64 w = mFramesetDetails.mBorderWidth;
+    const S64 fudge = mFudgeFactor;
     const ColorI& color = mFramesetDetails.mBorderColor;
     for (U32 k = 1; k < mColumnOffsets.size(); ++k)
-      dglDrawRectFill(RectI(offset.x + mColumnOffsets[k] - w, offset.y + mFudgeFactor, w,
-                            mBounds.extent.y - 2 * mFudgeFactor),
+      dglDrawRectFill(RectI(mClampToS32(S64(offset.x) + mColumnOffsets[k] - w), mClampToS32(offset.y + fudge),
+                            mClampToS32(w), mClampToS32(mBounds.extent.y - 2 * fudge)),
                       color);
     for (U32 k = 1; k < mRowOffsets.size(); ++k)
-      dglDrawRectFill(RectI(offset.x + mFudgeFactor, offset.y + mRowOffsets[k] - w,
-                            mBounds.extent.x - 2 * mFudgeFactor, w),
+      dglDrawRectFill(RectI(mClampToS32(offset.x + fudge), mClampToS32(S64(offset.y) + mRowOffsets[k] - w),
+                            mClampToS32(mBounds.extent.x - 2 * fudge), mClampToS32(w)),
                       color);
   }
 

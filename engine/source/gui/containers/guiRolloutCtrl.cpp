@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "math/mPixelMath.h"
 #include "math/mathTypes.h"
 #include "dgl/dgl.h"
 #include "gui/containers/guiScrollCtrl.h"
@@ -109,8 +110,9 @@ void GuiRolloutCtrl::calculateHeights()
     mHeader.set(0, 0, mBounds.extent.x, DefaultHeaderHeight);
 
   const GuiControl* child = contentChild();
-  const S32 contentHeight = child ? child->getExtent().y + 2 * mMargin.y : mDefaultHeight;
-  mExpanded.set(0, 0, mBounds.extent.x, allowance + contentHeight);
+  // Summed in 64 bits and held to the pixel range: a child's height and the margins may be any field value.
+  const S64 contentHeight = child ? S64(child->getExtent().y) + 2 * S64(mMargin.y) : S64(mDefaultHeight);
+  mExpanded.set(0, 0, mBounds.extent.x, mClampToS32(S64(allowance) + contentHeight));
 }
 
 void GuiRolloutCtrl::instantExpand()
@@ -119,7 +121,7 @@ void GuiRolloutCtrl::instantExpand()
   mCollapsing = false;
   mIsExpanded = true;
   mIsAnimating = false;
-  resize(Point2I(mBounds.point.x + mExpanded.point.x, mBounds.point.y + mExpanded.point.y), mExpanded.extent);
+  resize(mAddSat(mBounds.point, mExpanded.point), mExpanded.extent);
 }
 
 void GuiRolloutCtrl::instantCollapse()
@@ -128,7 +130,7 @@ void GuiRolloutCtrl::instantCollapse()
   mCollapsing = false;
   mIsExpanded = false;
   mIsAnimating = false;
-  resize(Point2I(mBounds.point.x + mHeader.point.x, mBounds.point.y + mHeader.point.y), mHeader.extent);
+  resize(mAddSat(mBounds.point, mHeader.point), mHeader.extent);
 }
 
 void GuiRolloutCtrl::sizeToContents()

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "math/mPixelMath.h"
 #include "math/mathTypes.h"
 #include "dgl/dgl.h"
 #include "gui/core/guiDefaultControlRender.h"
@@ -145,9 +146,12 @@ void GuiScrollCtrl::moveChildren(const Point2I& delta)
 
 void GuiScrollCtrl::computeSizes()
 {
-  const S32 t = borderThickness();
-  mContentPos.set(t + mChildMargin.x, t + mChildMargin.y);
-  mContentExt.set(mBounds.extent.x - 2 * mChildMargin.x - 2 * t, mBounds.extent.y - 2 * mChildMargin.y - 2 * t);
+  // The border thickness, margins and bar sizes are profile and field values of any size: sizes are taken in 64
+  // bits and held to the pixel range.
+  const S64 t = borderThickness();
+  mContentPos.set(mClampToS32(t + mChildMargin.x), mClampToS32(t + mChildMargin.y));
+  mContentExt.set(mClampToS32(mBounds.extent.x - 2 * S64(mChildMargin.x) - 2 * t),
+                  mClampToS32(mBounds.extent.y - 2 * S64(mChildMargin.y) - 2 * t));
 
   mHasVScrollBar = mForceVScrollBar == ScrollBarAlwaysOn;
   mHasHScrollBar = mForceHScrollBar == ScrollBarAlwaysOn;
@@ -157,31 +161,31 @@ void GuiScrollCtrl::computeSizes()
   if (calcChildExtents())
   {
     if (mHasVScrollBar)
-      mContentExt.x -= mBarThickness;
+      mContentExt.x = mSubSatS32(mContentExt.x, mBarThickness);
     if (mHasHScrollBar)
-      mContentExt.y -= mBarThickness;
+      mContentExt.y = mSubSatS32(mContentExt.y, mBarThickness);
 
     if (mContentExt.x < mChildExt.x && mForceHScrollBar == ScrollBarDynamic)
     {
       mHasHScrollBar = true;
-      mContentExt.y -= mBarThickness;
+      mContentExt.y = mSubSatS32(mContentExt.y, mBarThickness);
     }
     if (mContentExt.y < mChildExt.y && mForceVScrollBar == ScrollBarDynamic)
     {
       mHasVScrollBar = true;
-      mContentExt.x -= mBarThickness;
+      mContentExt.x = mSubSatS32(mContentExt.x, mBarThickness);
       // The narrower content may now need the horizontal bar too.
       if (mContentExt.x < mChildExt.x && !mHasHScrollBar && mForceHScrollBar == ScrollBarDynamic)
       {
         mHasHScrollBar = true;
-        mContentExt.y -= mBarThickness;
+        mContentExt.y = mSubSatS32(mContentExt.y, mBarThickness);
       }
     }
 
     // Pull the child back where the content area has grown past it, so no empty band shows.
     auto pullBack = [](S32 contentPos, S32 contentExt, S32 childPos, S32 childExt) -> S32 {
       if (childPos > contentPos)
-        return contentPos - childPos;
+        return clampToS32(S64(contentPos) - childPos);
       const S64 childEnd = S64(childPos) + childExt;
       const S64 contentEnd = S64(contentPos) + contentExt;
       if (childEnd < contentEnd)
@@ -193,13 +197,12 @@ void GuiScrollCtrl::computeSizes()
     if (delta.x != 0 || delta.y != 0)
     {
       moveChildren(delta);
-      mChildPos.x += delta.x;
-      mChildPos.y += delta.y;
+      mChildPos = mAddSat(mChildPos, delta);
     }
 
     mHBarEnabled = mContentExt.x < mChildExt.x;
     mVBarEnabled = mContentExt.y < mChildExt.y;
-    mChildRelPos.set(mContentPos.x - mChildPos.x, mContentPos.y - mChildPos.y);
+    mChildRelPos = mSubSat(mContentPos, mChildPos);
   }
   calcScrollRects();
   calcThumbs();
@@ -207,22 +210,23 @@ void GuiScrollCtrl::computeSizes()
 
 void GuiScrollCtrl::calcScrollRects()
 {
-  const S32 t = borderThickness();
-  const S32 b = mBarThickness, a = mArrowLength;
-  const S32 w = mBounds.extent.x, h = mBounds.extent.y;
+  const S64 t = borderThickness();
+  const S64 b = mBarThickness, a = mArrowLength;
+  const S64 w = mBounds.extent.x, h = mBounds.extent.y;
+  const auto c = [](S64 v) { return mClampToS32(v); };
   if (mHasHScrollBar)
   {
-    const S32 y = h - b - t - 1;
-    mLeftArrowRect.set(t, y, a, b);
-    mRightArrowRect.set(w - a - t - (mHasVScrollBar ? b : 0), y, a, b);
-    mHTrackRect.set(t + a, y, mRightArrowRect.point.x - t - a, b);
+    const S32 y = c(h - b - t - 1);
+    mLeftArrowRect.set(c(t), y, c(a), c(b));
+    mRightArrowRect.set(c(w - a - t - (mHasVScrollBar ? b : 0)), y, c(a), c(b));
+    mHTrackRect.set(c(t + a), y, c(mRightArrowRect.point.x - t - a), c(b));
   }
   if (mHasVScrollBar)
   {
-    const S32 x = w - b - t;
-    mUpArrowRect.set(x, t, b, a);
-    mDownArrowRect.set(x, h - a - t - (mHasHScrollBar ? b + 1 : 0), b, a);
-    mVTrackRect.set(x, t + a, b, mDownArrowRect.point.y - t - a);
+    const S32 x = c(w - b - t);
+    mUpArrowRect.set(x, c(t), c(b), c(a));
+    mDownArrowRect.set(x, c(h - a - t - (mHasHScrollBar ? b + 1 : 0)), c(b), c(a));
+    mVTrackRect.set(x, c(t + a), c(b), c(mDownArrowRect.point.y - t - a));
   }
 }
 
@@ -235,8 +239,8 @@ void GuiScrollCtrl::calcThumbs()
       mHThumbSize = mBaseThumbSize;
     else
       mHThumbSize = std::max(scaled(trough, mContentExt.x, mChildExt.x), mBaseThumbSize);
-    mHThumbPos = scaled(S64(trough) - mHThumbSize, mChildRelPos.x, S64(mChildExt.x) - mContentExt.x) +
-                 mHTrackRect.point.x;
+    mHThumbPos = mAddSatS32(scaled(S64(trough) - mHThumbSize, mChildRelPos.x, S64(mChildExt.x) - mContentExt.x),
+                             mHTrackRect.point.x);
   }
   if (mVBarEnabled)
   {
@@ -245,8 +249,8 @@ void GuiScrollCtrl::calcThumbs()
       mVThumbSize = mBaseThumbSize;
     else
       mVThumbSize = std::max(scaled(trough, mContentExt.y, mChildExt.y), mBaseThumbSize);
-    mVThumbPos = scaled(S64(trough) - mVThumbSize, mChildRelPos.y, S64(mChildExt.y) - mContentExt.y) +
-                 mVTrackRect.point.y;
+    mVThumbPos = mAddSatS32(scaled(S64(trough) - mVThumbSize, mChildRelPos.y, S64(mChildExt.y) - mContentExt.y),
+                             mVTrackRect.point.y);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "dgl/dgl.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiCanvas.h"
+#include "math/mPixelMath.h"
 #include "platform/platformInput.h"
 
 #include <algorithm>
@@ -275,7 +276,8 @@ bool GuiMLTextCtrl::matchesKeyword(U32 index, const char* keyword) const
 
 S32 GuiMLTextCtrl::readInt(U32 start, U32 end) const
 {
-  return std::atoi(toUTF8(mText.data() + start, end - start).c_str());
+  // Tag arguments come from the text (chat from other players): numbers past the 32-bit range hold at its ends.
+  return mClampToS32(std::strtoll(toUTF8(mText.data() + start, end - start).c_str(), nullptr, 10));
 }
 
 bool GuiMLTextCtrl::readColor(U32 start, U32 end, ColorI& color) const
@@ -446,7 +448,7 @@ bool GuiMLTextCtrl::scanTag()
       return false;
     S32 value = readInt(start, end);
     if (std::strchr(keyword, '%'))
-      value = S32(S64(value) * width / 100);
+      value = mClampToS32(S64(value) * width / 100);
     value = std::max(0, value);
     flushPendingAtoms();
     if (keyword[0] == 'l')
@@ -1162,7 +1164,7 @@ void GuiMLTextCtrl::drawAtomText(bool selected, U32 start, U32 end, const Atom& 
   GFont* font = atom.style->font->font;
   const UTF16* text = reinterpret_cast<const UTF16*>(mText.data());
   const S32 before = S32(font->getStrNWidth(text + atom.textStart, start - atom.textStart));
-  const Point2I at(offset.x + atom.x + before, offset.y + atom.y);
+  const Point2I at(mClampToS32(S64(offset.x) + atom.x + before), mClampToS32(S64(offset.y) + atom.y));
   const U32 count = end - start;
   const S32 pieceWidth = S32(font->getStrNWidth(text + start, count));
   const ColorI* table = mAllowColorChars ? profile->mFontColors : nullptr;
@@ -1172,7 +1174,8 @@ void GuiMLTextCtrl::drawAtomText(bool selected, U32 start, U32 end, const Atom& 
     color = atom.link->mouseDown ? atom.style->linkColorHL : atom.style->linkColor;
   if (selected)
   {
-    dglDrawRectFill(RectI(at.x, offset.y + line.y, pieceWidth + 1, line.height + 1), profile->mFillColorHL);
+    dglDrawRectFill(RectI(at.x, mAddSatS32(offset.y, line.y), mAddSatS32(pieceWidth, 1), mAddSatS32(line.height, 1)),
+                    profile->mFillColorHL);
     color = profile->mFontColors[1];
   }
   else
@@ -1181,17 +1184,18 @@ void GuiMLTextCtrl::drawAtomText(bool selected, U32 start, U32 end, const Atom& 
     if (atom.style->shadowOffset.x || atom.style->shadowOffset.y)
     {
       dglSetBitmapModulation(toColorF(withAlpha(atom.style->shadowColor)));
-      dglDrawTextN(font, at + atom.style->shadowOffset, text + start, count, table, 9);
+      dglDrawTextN(font, mAddSat(at, atom.style->shadowOffset), text + start, count, table, 9);
     }
   }
   dglSetBitmapModulation(toColorF(color));
   dglDrawTextN(font, at, text + start, count, table, 9);
   if (atom.isClipped && end == atom.textStart + atom.length)
-    dglDrawTextN(font, Point2I(at.x + pieceWidth, at.y), reinterpret_cast<const UTF16*>(kEllipsis), 3, table, 9);
+    dglDrawTextN(font, Point2I(mAddSatS32(at.x, pieceWidth), at.y), reinterpret_cast<const UTF16*>(kEllipsis), 3,
+                 table, 9);
   if (atom.link && !atom.link->isGameLink)
   {
-    const S32 y = at.y + atom.baseline + 2;
-    dglDrawLine(at.x, y, at.x + pieceWidth, y, color);
+    const S32 y = mClampToS32(S64(at.y) + atom.baseline + 2);
+    dglDrawLine(at.x, y, mAddSatS32(at.x, pieceWidth), y, color);
   }
 }
 
@@ -1203,7 +1207,7 @@ void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
     return;
   for (const BitmapRef& ref : mBitmapRefs)
   {
-    const RectI rect(offset.x + ref.x, offset.y + ref.y, ref.width, ref.height);
+    const RectI rect(mAddSat(offset, Point2I(ref.x, ref.y)), Point2I(ref.width, ref.height));
     if (!overlaps(rect, updateRect))
       continue;
     dglClearBitmapModulation();
@@ -1211,7 +1215,7 @@ void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
   }
   for (const Line& line : mLines)
   {
-    const RectI rect(offset.x, offset.y + line.y, mBounds.extent.x, line.height);
+    const RectI rect(offset.x, mAddSatS32(offset.y, line.y), mBounds.extent.x, line.height);
     if (!overlaps(rect, updateRect))
       continue;
     if (line.divStyle)

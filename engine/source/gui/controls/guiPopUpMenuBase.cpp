@@ -9,6 +9,7 @@
 #include "gui/controls/guiPopUpDropDown.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
+#include "math/mPixelMath.h"
 #include "platform/platformInput.h"
 
 #include <algorithm>
@@ -775,7 +776,8 @@ void GuiPopUpMenuBase::onRender(Point2I offset, const RectI&)
       dglDrawBitmapStretch(texture, RectI(offset, mBitmapBounds));
     }
   };
-  const S32 l = offset.x, t = offset.y, rr = offset.x + w - 1, b = offset.y + h - 1;
+  // A control being drawn starts inside the window; its far edges are held to the pixel range.
+  const S32 l = offset.x, t = offset.y, rr = mClampToS32(S64(offset.x) + w - 1), b = mClampToS32(S64(offset.y) + h - 1);
   if (mIsOpen || mMouseOver)
   {
     if (mIsOpen)
@@ -803,47 +805,49 @@ void GuiPopUpMenuBase::onRender(Point2I offset, const RectI&)
   {
     const S32 textW = textWidth(font, mText);
     // Signed: a font taller than the control centres its text on it.
-    const S32 y = (h - S32(font->getHeight())) / 2;
-    S32 x;
+    const S64 y = (S64(h) - S32(font->getHeight())) / 2;
+    S64 x;
     if (profile->mAlignment == GuiControlProfile::RightJustify)
-      x = (framed ? w - arrowW : w) - textW;
+      x = (framed ? S64(w) - arrowW : w) - textW;
     else if (profile->mAlignment == GuiControlProfile::CenterJustify)
-      x = ((framed ? w - arrowW : w) - textW) / 2;
+      x = ((framed ? S64(w) - arrowW : w) - textW) / 2;
     else if (textW <= w)
       x = profile->mTextOffset.x;
     else
-      x = framed ? w - arrowW - textW : w - textW - 12;
+      x = framed ? S64(w) - arrowW - textW : S64(w) - textW - 12;
+    // The text offset is a profile value of any size: places are held to the pixel range.
+    auto at = [&](S64 dx, S64 dy) { return Point2I(mClampToS32(offset.x + dx), mClampToS32(offset.y + dy)); };
 
     ColorI box;
     if (mSelIndex >= 0 && size_t(mSelIndex) < mEntries.size() && getColoredBox(box, mEntries[size_t(mSelIndex)].id))
     {
-      drawColorBox(Point2I(offset.x + profile->mTextOffset.x, offset.y + (h - 10) / 2), box);
-      x += profile->mTextOffset.x + 15;
+      drawColorBox(at(profile->mTextOffset.x, (S64(h) - 10) / 2), box);
+      x += S64(profile->mTextOffset.x) + 15;
     }
 
     dglSetBitmapModulation(modulation(mActive && mIsOpen ? profile->mFontColors[0] : profile->mFontColors[2]));
     if (fieldCount(mText) >= 2)
     {
       const std::string first = field(mText, 0), second = field(mText, 1);
-      dglDrawText(font, Point2I(offset.x + x, offset.y + y), reinterpret_cast<const UTF8*>(first.c_str()),
-                  profile->mFontColors, 9);
-      const S32 right = framed ? w - arrowW : w - 12;
-      dglDrawText(font, Point2I(offset.x + right - textWidth(font, second.c_str()), offset.y + y),
+      dglDrawText(font, at(x, y), reinterpret_cast<const UTF8*>(first.c_str()), profile->mFontColors, 9);
+      const S64 right = framed ? S64(w) - arrowW : S64(w) - 12;
+      dglDrawText(font, at(right - textWidth(font, second.c_str()), y),
                   reinterpret_cast<const UTF8*>(second.c_str()), profile->mFontColors, 9);
     }
     else
-      dglDrawText(font, Point2I(offset.x + x, offset.y + y), reinterpret_cast<const UTF8*>(mText),
+      dglDrawText(font, at(x, y), reinterpret_cast<const UTF8*>(mText),
                   profile->mFontColors, 9);
   }
 
   if (!framed)
   {
     // A small down-pointing triangle at the right end.
-    const S32 x0 = offset.x + w - 12, y0 = offset.y + h / 2 - 4;
+    const S32 x0 = mClampToS32(S64(offset.x) + w - 12), y0 = mClampToS32(S64(offset.y) + h / 2 - 4);
     for (S32 dy = 0; dy <= 8; ++dy)
     {
       const S32 inset = dy / 2;
-      dglDrawRectFill(RectI(x0 + inset, y0 + dy, 9 - 2 * inset, 1), profile->mFontColors[0]);
+      dglDrawRectFill(RectI(mAddSatS32(x0, inset), mAddSatS32(y0, dy), 9 - 2 * inset, 1),
+                      profile->mFontColors[0]);
     }
   }
 }

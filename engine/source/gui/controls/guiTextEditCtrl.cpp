@@ -7,6 +7,7 @@
 #include "dgl/dgl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
+#include "math/mPixelMath.h"
 #include "platform/platformInput.h"
 #include "platform/timeManager.h"
 
@@ -994,24 +995,27 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
   buildDrawnString(drawn, drawnIndex);
   const U32 drawnLength = U32(drawn.size() - 1);
 
-  const S32 inset = profile->mTextOffset.x ? profile->mTextOffset.x : 3;
+  // The profile's text offset and the control's place and size may be any field value: positions are worked out
+  // in 64 bits and held to the pixel range.
+  const S64 inset = profile->mTextOffset.x ? profile->mTextOffset.x : 3;
   const S32 fontHeight = S32(font->getHeight());
   Point2I point = rect.point;
-  point.y += profile->mTextOffset.y + ((rect.extent.y - 2 * profile->mTextOffset.y - fontHeight) >> 1);
+  point.y = mClampToS32(point.y + S64(profile->mTextOffset.y) +
+                        ((S64(rect.extent.y) - 2 * S64(profile->mTextOffset.y) - fontHeight) >> 1));
 
   const S32 textWidth = S32(font->getStrNWidth(drawn.data(), drawnLength));
   const bool fitsInside = textWidth < rect.extent.x - inset;
+  S64 shift = inset;
   if (fitsInside)
   {
     switch (profile->mAlignment)
     {
-    case GuiControlProfile::RightJustify: point.x += rect.extent.x - inset - textWidth; break;
-    case GuiControlProfile::CenterJustify: point.x += (rect.extent.x - textWidth) / 2; break;
-    default: point.x += inset; break;
+    case GuiControlProfile::RightJustify: shift = rect.extent.x - inset - textWidth; break;
+    case GuiControlProfile::CenterJustify: shift = (S64(rect.extent.x) - textWidth) / 2; break;
+    default: break;
     }
   }
-  else
-    point.x += inset;
+  point.x = mClampToS32(point.x + shift);
 
   const ColorI& textColor = mActive ? profile->mFontColors[0] : profile->mFontColors[2];
   mTextOffset.y = point.y;
@@ -1020,14 +1024,14 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
     mTextOffset.x = point.x;
     mTextOffsetReset = false;
   }
-  const S32 rightEdge = rect.point.x + rect.extent.x - inset;
+  const S64 rightEdge = S64(rect.point.x) + rect.extent.x - inset;
   if (fitsInside)
     mTextOffset.x = point.x;
   else if (profile->mAlignment == GuiControlProfile::RightJustify ||
            profile->mAlignment == GuiControlProfile::CenterJustify)
   {
-    if (textWidth + mTextOffset.x < rightEdge)
-      mTextOffset.x = rightEdge - textWidth;
+    if (textWidth + S64(mTextOffset.x) < rightEdge)
+      mTextOffset.x = mClampToS32(rightEdge - textWidth);
   }
 
   Point2I cursorTop, cursorBottom;
@@ -1035,28 +1039,28 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
   {
     const U32 cursorDrawn = drawnIndex[U32(mCursorPos)];
     const S32 before = cursorDrawn ? S32(font->getStrNWidth(drawn.data(), cursorDrawn)) : 0;
-    S32 glyph = inset;
+    S64 glyph = inset;
     if (mCursorPos < length)
     {
       const UTF16 unit = mPasswordText ? maskUnit() : mTextBuffer.getChar(U32(mCursorPos));
       glyph = S32(font->getCharInfo(unit).xIncrement);
     }
-    const S32 quarter = rect.extent.x / 4;
+    const S64 quarter = rect.extent.x / 4;
     if (glyph + mTextOffset.x + before >= rightEdge)
-      mTextOffset.x = textWidth < before + quarter ? rightEdge - textWidth : mTextOffset.x - quarter;
-    else if (mTextOffset.x + before < rect.point.x + inset)
-      mTextOffset.x = before - quarter < 0 ? rect.point.x + inset : mTextOffset.x + quarter;
+      mTextOffset.x = mClampToS32(textWidth < before + quarter ? rightEdge - textWidth : mTextOffset.x - quarter);
+    else if (S64(mTextOffset.x) + before < S64(rect.point.x) + inset)
+      mTextOffset.x = mClampToS32(before - quarter < 0 ? S64(rect.point.x) + inset : mTextOffset.x + quarter);
 
-    const S32 cursorX = mTextOffset.x + before;
+    const S32 cursorX = mAddSatS32(mTextOffset.x, before);
     if (fontHeight < rect.extent.y)
     {
       cursorTop.set(cursorX, point.y);
-      cursorBottom.set(cursorX, point.y + fontHeight);
+      cursorBottom.set(cursorX, mAddSatS32(point.y, fontHeight));
     }
     else
     {
       cursorTop.set(cursorX, rect.point.y);
-      cursorBottom.set(cursorX, rect.point.y + rect.extent.y);
+      cursorBottom.set(cursorX, mAddSatS32(rect.point.y, rect.extent.y));
     }
   }
   else
@@ -1072,16 +1076,17 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
   if (selectionStart > 0)
   {
     dglSetBitmapModulation(toColorF(textColor));
-    at.x += S32(dglDrawTextN(font, at, drawn.data(), selectionStart, colorTable, 9));
+    at.x = mAddSatS32(at.x, S32(dglDrawTextN(font, at, drawn.data(), selectionStart, colorTable, 9)));
   }
   if (hasSelection())
   {
     const U32 count = selectionEnd - selectionStart;
     const S32 width = S32(font->getStrNWidth(drawn.data() + selectionStart, count));
-    dglDrawRectFill(Point2I(at.x, rect.point.y), Point2I(at.x + width, rect.point.y + rect.extent.y - 1),
+    dglDrawRectFill(Point2I(at.x, rect.point.y),
+                    Point2I(mAddSatS32(at.x, width), mClampToS32(S64(rect.point.y) + rect.extent.y - 1)),
                     profile->mFontColors[3]);
     dglSetBitmapModulation(toColorF(profile->mFontColors[1]));
-    at.x += S32(dglDrawTextN(font, at, drawn.data() + selectionStart, count, colorTable, 9));
+    at.x = mAddSatS32(at.x, S32(dglDrawTextN(font, at, drawn.data() + selectionStart, count, colorTable, 9)));
   }
   if (selectionEnd < drawnLength)
   {

@@ -5,6 +5,7 @@
 #include "dgl/dgl.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiDefaultControlRender.h"
+#include "math/mPixelMath.h"
 #include "platform/platformInput.h"
 
 #include <algorithm>
@@ -317,8 +318,8 @@ void GuiTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected, bo
     dglSetBitmapModulation(modulation(profile->mFontColors[2]));
   else if (selected || (mouseOver && profile->mMouseOverSelected))
   {
-    renderFilledBorder(RectI(offset.x, offset.y - 1, mCellSize.x, mCellSize.y + 2), profile->mBorderColorHL,
-                       profile->mFillColorHL);
+    renderFilledBorder(RectI(offset.x, mSubSatS32(offset.y, 1), mCellSize.x, mAddSatS32(mCellSize.y, 2)),
+                       profile->mBorderColorHL, profile->mFillColorHL);
     dglSetBitmapModulation(modulation(profile->mFontColors[1]));
   }
   else
@@ -332,12 +333,13 @@ void GuiTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected, bo
     const S32 column = mColumnOffsets[i];
     if (column >= 0)
     {
-      const Point2I at(offset.x + column + 4, offset.y);
+      // Column offsets are a field of any value: the text's place and clip width are held to the pixel range.
+      const Point2I at(mClampToS32(S64(offset.x) + column + 4), offset.y);
       bool clipped = false;
       const RectI saved = dglGetClipRect();
       if (mClipColumnText && i + 1 < columns)
       {
-        RectI clip(at.x, offset.y, mColumnOffsets[i + 1] - column - 4, mCellSize.y);
+        RectI clip(at.x, offset.y, mClampToS32(S64(mColumnOffsets[i + 1]) - column - 4), mCellSize.y);
         if (clip.intersect(saved))
         {
           dglSetClipRect(clip);

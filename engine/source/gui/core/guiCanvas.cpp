@@ -4,6 +4,7 @@
 #include "dgl/dgl.h"
 #include "game/game.h"
 #include "gui/core/guiCursor.h"
+#include "math/mPixelMath.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
@@ -911,7 +912,7 @@ bool GuiCanvas::drawFrame(bool preRenderOnly)
         if (GuiCursor* drawn = cursor)
         {
           const Point2I& hot = drawn->getHotSpot();
-          drawn->render(Point2I(cursorPos.x - hot.x, cursorPos.y - hot.y));
+          drawn->render(mSubSat(cursorPos, hot));
         }
         else
           dglDrawRectFill(RectI(cursorPos.x, cursorPos.y, 2, 2), ColorI(255, 0, 0, 255));

@@ -7,6 +7,7 @@
 #include "dgl/gFont.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
+#include "math/mPixelMath.h"
 #include "math/mathTypes.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/platformInput.h"
@@ -274,10 +275,7 @@ Point2I GuiControl::localToGlobalCoord(const Point2I& src)
 {
   Point2I ret = src;
   for (GuiControl* control = this; control; control = control->getParent())
-  {
-    ret.x += control->mBounds.point.x;
-    ret.y += control->mBounds.point.y;
-  }
+    ret = mAddSat(ret, control->mBounds.point);
   return ret;
 }
 
@@ -285,10 +283,7 @@ Point2I GuiControl::globalToLocalCoord(const Point2I& src)
 {
   Point2I ret = src;
   for (GuiControl* control = this; control; control = control->getParent())
-  {
-    ret.x -= control->mBounds.point.x;
-    ret.y -= control->mBounds.point.y;
-  }
+    ret = mSubSat(ret, control->mBounds.point);
   return ret;
 }
 
@@ -561,8 +556,8 @@ void GuiControl::getScrollLineSizes(U32* rowHeight, U32* columnWidth)
 
 bool GuiControl::pointInControl(const Point2I& parentCoordPoint)
 {
-  const S32 x = parentCoordPoint.x - mBounds.point.x;
-  const S32 y = parentCoordPoint.y - mBounds.point.y;
+  const S64 x = S64(parentCoordPoint.x) - mBounds.point.x;
+  const S64 y = S64(parentCoordPoint.y) - mBounds.point.y;
   return x >= 0 && y >= 0 && x < mBounds.extent.x && y < mBounds.extent.y;
 }
 
@@ -1039,7 +1034,7 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
   {
     if (!child || !child->mVisible)
       continue;
-    const Point2I childPosition(offset.x + child->mBounds.point.x, offset.y + child->mBounds.point.y);
+    const Point2I childPosition = mAddSat(offset, child->mBounds.point);
     RectI childClip(childPosition, child->mBounds.extent);
     if (childClip.intersect(updateRect))
     {
@@ -1066,8 +1061,8 @@ void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char*
     else if (profile->mAlignment == GuiControlProfile::CenterJustify)
       start.x = (extent.x - textWidth) / 2;
   }
-  start.y = (extent.y - S32(font->getHeight())) / 2;
-  dglDrawText(font, Point2I(offset.x + start.x, offset.y + start.y), text, profile->mFontColors, 9);
+  start.y = mClampToS32((S64(extent.y) - S32(font->getHeight())) / 2);
+  dglDrawText(font, mAddSat(offset, start), text, profile->mFontColors, 9);
 }
 
 bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)

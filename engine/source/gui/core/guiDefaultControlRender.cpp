@@ -2,16 +2,24 @@
 
 #include "dgl/dgl.h"
 #include "gui/core/guiControlProfile.h"
+#include "math/mPixelMath.h"
 
 namespace {
 
+/// The four edge pixels of a box, held two pixels inside the S32 range so that the bevels drawn a pixel or two
+/// inside them cannot overflow, wherever a field put the box.
 struct Edges
 {
   S32 l, t, r, b;
   explicit Edges(const RectI& bounds)
-      : l(bounds.point.x), t(bounds.point.y), r(bounds.point.x + bounds.extent.x - 1),
-        b(bounds.point.y + bounds.extent.y - 1)
+      : l(inner(bounds.point.x)), t(inner(bounds.point.y)), r(inner(S64(bounds.point.x) + bounds.extent.x - 1)),
+        b(inner(S64(bounds.point.y) + bounds.extent.y - 1))
   {
+  }
+  static S32 inner(S64 v)
+  {
+    const S64 low = S64(S32_MIN) + 2, high = S64(S32_MAX) - 2;
+    return S32(v < low ? low : v > high ? high : v);
   }
 };
 
@@ -37,6 +45,10 @@ RectI verticalSource(const RectI& r)
   return RectI(r.point.x, r.point.y + 1, r.extent.x, r.extent.y - 2);
 }
 
+/// A place and a box worked out in 64 bits, held to the pixel range: a control's extent may be any field value.
+Point2I pt(S64 x, S64 y) { return Point2I(mClampToS32(x), mClampToS32(y)); }
+RectI box(S64 x, S64 y, S64 w, S64 h) { return RectI(pt(x, y), pt(w, h)); }
+
 RectI middleSource(const RectI& r)
 {
   return RectI(r.point.x + 1, r.point.y + 1, r.extent.x - 2, r.extent.y - 2);
@@ -48,26 +60,25 @@ void drawFrame(const RectI& bounds, const GuiControlProfile* profile, const Rect
                const RectI& bottom, const RectI& bottomRight)
 {
   const TextureHandle& texture = profile->mTextureHandle;
-  const S32 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
+  const S64 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
 
-  dglDrawBitmapSR(texture, Point2I(x, y), topLeft);
-  dglDrawBitmapSR(texture, Point2I(x + w - topRight.extent.x, y), topRight);
-  dglDrawBitmapSR(texture, Point2I(x, y + h - bottomLeft.extent.y), bottomLeft);
-  dglDrawBitmapSR(texture, Point2I(x + w - bottomRight.extent.x, y + h - bottomRight.extent.y), bottomRight);
+  dglDrawBitmapSR(texture, pt(x, y), topLeft);
+  dglDrawBitmapSR(texture, pt(x + w - topRight.extent.x, y), topRight);
+  dglDrawBitmapSR(texture, pt(x, y + h - bottomLeft.extent.y), bottomLeft);
+  dglDrawBitmapSR(texture, pt(x + w - bottomRight.extent.x, y + h - bottomRight.extent.y), bottomRight);
 
-  dglDrawBitmapStretchSR(texture,
-                         RectI(x + topLeft.extent.x, y, w - topLeft.extent.x - topRight.extent.x, top.extent.y),
+  dglDrawBitmapStretchSR(texture, box(x + topLeft.extent.x, y, w - topLeft.extent.x - topRight.extent.x, top.extent.y),
                          horizontalSource(top));
   dglDrawBitmapStretchSR(texture,
-                         RectI(x + bottomLeft.extent.x, y + h - bottom.extent.y,
-                               w - bottomLeft.extent.x - bottomRight.extent.x, bottom.extent.y),
+                         box(x + bottomLeft.extent.x, y + h - bottom.extent.y,
+                             w - bottomLeft.extent.x - bottomRight.extent.x, bottom.extent.y),
                          horizontalSource(bottom));
   dglDrawBitmapStretchSR(texture,
-                         RectI(x, y + topLeft.extent.y, left.extent.x, h - bottomLeft.extent.y - topLeft.extent.y),
+                         box(x, y + topLeft.extent.y, left.extent.x, h - bottomLeft.extent.y - topLeft.extent.y),
                          verticalSource(left));
   dglDrawBitmapStretchSR(texture,
-                         RectI(x + w - right.extent.x, y + topRight.extent.y, right.extent.x,
-                               h - topRight.extent.y - bottomRight.extent.y),
+                         box(x + w - right.extent.x, y + topRight.extent.y, right.extent.x,
+                             h - topRight.extent.y - bottomRight.extent.y),
                          verticalSource(right));
 }
 
@@ -85,9 +96,9 @@ void drawNinePieces(const RectI& bounds, S32 first, const GuiControlProfile* pro
   const RectI& bottomRight = piece(profile, first + 8);
   drawFrame(bounds, profile, topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight);
   dglDrawBitmapStretchSR(profile->mTextureHandle,
-                         RectI(bounds.point.x + left.extent.x, bounds.point.y + top.extent.y,
-                               bounds.extent.x - right.extent.x - left.extent.x,
-                               bounds.extent.y - bottom.extent.y - top.extent.y),
+                         box(S64(bounds.point.x) + left.extent.x, S64(bounds.point.y) + top.extent.y,
+                             S64(bounds.extent.x) - right.extent.x - left.extent.x,
+                             S64(bounds.extent.y) - bottom.extent.y - top.extent.y),
                          middleSource(middle));
 }
 
@@ -137,8 +148,7 @@ void renderSlightlyLoweredBox(const RectI& bounds, GuiControlProfile* profile)
 void renderFilledBorder(const RectI& bounds, const ColorI& borderColor, const ColorI& fillColor)
 {
   dglDrawRect(bounds, borderColor);
-  dglDrawRectFill(RectI(bounds.point.x + 1, bounds.point.y + 1, bounds.extent.x - 2, bounds.extent.y - 2),
-                  fillColor);
+  dglDrawRectFill(RectI(mAddSat(bounds.point, Point2I(1, 1)), mSubSat(bounds.extent, Point2I(2, 2))), fillColor);
 }
 
 void renderFilledBorder(const RectI& bounds, GuiControlProfile* profile)
@@ -168,14 +178,14 @@ void renderFixedBitmapBordersFilled(const RectI& bounds, S32 baseMultiplier, Gui
   const RectI& leftCap = piece(profile, first);
   const RectI& middle = piece(profile, first + 1);
   const RectI& rightCap = piece(profile, first + 2);
-  const S32 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x;
+  const S64 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x;
 
   dglClearBitmapModulation();
   const TextureHandle& texture = profile->mTextureHandle;
-  dglDrawBitmapSR(texture, Point2I(x, y), leftCap);
-  dglDrawBitmapSR(texture, Point2I(x + w - rightCap.extent.x, y), rightCap);
+  dglDrawBitmapSR(texture, pt(x, y), leftCap);
+  dglDrawBitmapSR(texture, pt(x + w - rightCap.extent.x, y), rightCap);
   dglDrawBitmapStretchSR(texture,
-                         RectI(x + leftCap.extent.x, y, w - rightCap.extent.x - leftCap.extent.x, middle.extent.y),
+                         box(x + leftCap.extent.x, y, w - rightCap.extent.x - leftCap.extent.x, middle.extent.y),
                          horizontalSource(middle));
 }
 

@@ -7,6 +7,7 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/editor/guiMenuDropDown.h"
+#include "math/mPixelMath.h"
 #include "sim/actionMap.h"
 
 #include <algorithm>
@@ -327,34 +328,37 @@ void GuiMenuBar::layoutMenus()
   GuiControlProfile* profile = mProfile;
   GFont* font = profile ? profile->getFont() : nullptr;
   const Vector<RectI>* rects = profile ? &profile->mBitmapArrayRects : nullptr;
-  const S32 height = mBounds.extent.y;
+  // Margins and padding are script values of any size: the title boxes are measured in 64 bits and held to the
+  // pixel range.
+  const S64 height = mBounds.extent.y;
+  const S64 horizontal = 2 * S64(mHorizontalMargin), vertical = 2 * S64(mVerticalMargin);
   S32 x = mPadding;
   for (auto& menu : mMenus)
   {
     if (!menu->visible)
       continue;
-    const S32 textWidth = font ? S32(font->getStrWidth(reinterpret_cast<const UTF8*>(menu->text.c_str()))) : 0;
+    const S64 textWidth = font ? S64(font->getStrWidth(reinterpret_cast<const UTF8*>(menu->text.c_str()))) : 0;
     const S64 bitmap = S64(menu->bitmapIndex) * 3;
     const bool hasBitmap = menu->bitmapIndex >= 0 && rects && bitmap < S64(rects->size());
-    const S32 bitmapWidth = hasBitmap ? (*rects)[U32(bitmap)].extent.x : 0;
-    S32 w = 0, h = 0;
+    const S64 bitmapWidth = hasBitmap ? (*rects)[U32(bitmap)].extent.x : 0;
+    S64 w = 0, h = 0;
     if (!hasBitmap)
     {
-      w = textWidth + 2 * mHorizontalMargin;
-      h = height - 2 * mVerticalMargin;
+      w = textWidth + horizontal;
+      h = height - vertical;
     }
     else if (menu->drawBitmapOnly)
     {
-      w = bitmapWidth + 2 * mHorizontalMargin + mBitmapMargin;
-      h = height + 2 * mVerticalMargin;
+      w = bitmapWidth + horizontal + mBitmapMargin;
+      h = height + vertical;
     }
     else
     {
-      w = textWidth + bitmapWidth + 2 * mHorizontalMargin;
-      h = height + 2 * mVerticalMargin;
+      w = textWidth + bitmapWidth + horizontal;
+      h = height + vertical;
     }
-    menu->bounds.set(x, 0, w, h);
-    x += w;
+    menu->bounds.set(x, 0, mClampToS32(w), mClampToS32(h));
+    x = mAddSatS32(x, menu->bounds.extent.x);
   }
   mMouseOverMenu = nullptr;
   if (!mBackground)
@@ -378,20 +382,19 @@ void GuiMenuBar::onRender(Point2I offset, const RectI& updateRect)
   {
     if (!menu->visible)
       continue;
-    const RectI b(offset.x + menu->bounds.point.x, offset.y + menu->bounds.point.y, menu->bounds.extent.x,
-                  menu->bounds.extent.y);
-    const S32 textY = font ? b.point.y + ((b.extent.y - S32(font->getHeight())) >> 1) : b.point.y;
+    const RectI b(mAddSat(offset, menu->bounds.point), menu->bounds.extent);
+    const S32 textY = font ? mClampToS32(b.point.y + ((S64(b.extent.y) - S32(font->getHeight())) >> 1)) : b.point.y;
     const bool open = menu.get() == mMouseDownMenu;
     const bool hovered = !mMouseDownMenu && menu.get() == mMouseOverMenu;
     if (menu->drawBorder)
     {
-      const RectI highlight(b.point.x + 1, b.point.y + 1, b.extent.x - 2, b.extent.y - 2);
+      const RectI highlight(mAddSat(b.point, Point2I(1, 1)), mSubSat(b.extent, Point2I(2, 2)));
       if (open)
         renderFilledBorder(highlight, profile->mBorderColorHL, profile->mFillColorHL);
       else if (hovered)
         renderFilledBorder(highlight, profile->mBorderColor, profile->mFillColor);
     }
-    const S32 x = b.point.x + mHorizontalMargin;
+    const S32 x = mAddSatS32(b.point.x, mHorizontalMargin);
     const S64 bitmap = S64(menu->bitmapIndex) * 3;
     const bool hasBitmap = menu->bitmapIndex >= 0 && bitmap + 2 < S64(profile->mBitmapArrayRects.size());
     dglSetBitmapModulation(
@@ -405,12 +408,13 @@ void GuiMenuBar::onRender(Point2I offset, const RectI& updateRect)
     }
     const RectI& r = profile->mBitmapArrayRects[U32(bitmap + (open ? 1 : hovered ? 2 : 0))];
     dglClearBitmapModulation();
-    dglDrawBitmapSR(profile->mTextureHandle, Point2I(x, b.point.y + (b.extent.y - r.extent.y) / 2), r);
+    dglDrawBitmapSR(profile->mTextureHandle,
+                    Point2I(x, mClampToS32(b.point.y + (S64(b.extent.y) - r.extent.y) / 2)), r);
     if (!menu->drawBitmapOnly && font)
     {
       dglSetBitmapModulation(ColorF(fontColor.red / 255.0f, fontColor.green / 255.0f, fontColor.blue / 255.0f,
                                     fontColor.alpha / 255.0f));
-      dglDrawText(font, Point2I(x + mBitmapMargin, textY), reinterpret_cast<const UTF8*>(menu->text.c_str()),
+      dglDrawText(font, Point2I(mAddSatS32(x, mBitmapMargin), textY), reinterpret_cast<const UTF8*>(menu->text.c_str()),
                   profile->mFontColors, 9);
     }
   }
