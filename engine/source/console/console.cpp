@@ -11,6 +11,7 @@
 #include <string>
 #include <strings.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/consoleInternal.h"
@@ -42,6 +43,10 @@ Vector<ConsoleLogEntry> gLogBuffer;
 DataChunker* gLogChunker = nullptr;
 bool gLogBufferLocked = false;
 bool gLogBufferEnabled = true;
+// The log buffer keeps the newest lines up to this many bytes of text ($pref::Con::logBufferSize; 0 or less keeps
+// every line), so that a program printing for weeks does not grow without end.
+S32 gLogBufferLimit = 4 << 20;
+U64 gLogBufferBytes = 0;
 
 FILE* gLogFile = nullptr;
 S32 gLogMode = 0;
@@ -61,6 +66,39 @@ DataChunker& logChunker()
 {
   if (!gLogChunker) gLogChunker = new DataChunker;
   return *gLogChunker;
+}
+
+U64 logTextBytes(U32 length) { return (U64(length) + 4) & ~U64(3); }
+
+// Past the limit, the oldest lines go until the rest fills half of it; the rest move to fresh blocks. Each line
+// is copied at most about once per half a limit of new text, so the cost per printed line stays constant.
+void trimLogBuffer()
+{
+  if (gLogBufferLimit <= 0 || gLogBufferLocked || gLogBufferBytes <= U64(gLogBufferLimit)) return;
+  const U64 keepBytes = U64(gLogBufferLimit) / 2;
+  U32 first = gLogBuffer.size();
+  U64 kept = 0;
+  while (first > 0) {
+    const U64 bytes = logTextBytes(U32(std::strlen(gLogBuffer[first - 1].mString)));
+    if (kept + bytes > keepBytes && first < gLogBuffer.size()) break;
+    kept += bytes;
+    first--;
+  }
+  DataChunker* texts = new DataChunker;
+  Vector<ConsoleLogEntry> entries;
+  entries.reserve(gLogBuffer.size() - first);
+  for (U32 i = first; i < gLogBuffer.size(); i++) {
+    ConsoleLogEntry entry = gLogBuffer[i];
+    const U32 length = U32(std::strlen(entry.mString));
+    char* copy = static_cast<char*>(texts->alloc(length + 1));
+    std::memcpy(copy, entry.mString, length + 1);
+    entry.mString = copy;
+    entries.push_back(entry);
+  }
+  gLogBuffer = std::move(entries);
+  delete gLogChunker;
+  gLogChunker = texts;
+  gLogBufferBytes = kept;
 }
 
 // ---- Fallback string buffers -----------------------------------------------------------------------------------
@@ -154,6 +192,7 @@ void init()
 
   setVariable("Con::prompt", "% ");
   addVariable("Con::logBufferEnabled", TypeBool, &gLogBufferEnabled);
+  addVariable("pref::Con::logBufferSize", TypeS32, &gLogBufferLimit);
   addVariable("Con::printLevel", TypeS32, &gPrintLevel);
   addVariable("Con::warnUndefinedVariables", TypeBool, &gWarnUndefinedVariables);
   addVariable("Con::File", TypeString, &gCurrentFile);
@@ -274,6 +313,7 @@ void cls()
   std::lock_guard<std::recursive_mutex> lock(printMutex());
   if (gLogBufferLocked) return;
   gLogBuffer.clear();
+  gLogBufferBytes = 0;
   if (gLogChunker) gLogChunker->freeBlocks();
 }
 
@@ -357,6 +397,8 @@ void printLine(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const c
         entry.mType = type;
         entry.mString = copy;
         gLogBuffer.push_back(entry);
+        gLogBufferBytes += logTextBytes(len);
+        trimLogBuffer();
       }
       pos = eol ? eol + 1 : nullptr;
     }

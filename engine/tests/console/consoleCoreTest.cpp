@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -180,6 +181,57 @@ TEST_F(ConsoleCore, StripColorCodes)
     Con::stripColorCodes(buf.data());
     EXPECT_EQ(std::string(buf.c_str()), c.out) << c.in;
   }
+}
+
+// The log buffer keeps the newest lines up to $pref::Con::logBufferSize bytes of text: a program that prints for
+// weeks holds a bounded log, and what the on-screen console shows is always the latest.
+TEST_F(ConsoleCore, LogBufferKeepsTheNewestLinesUpToItsSize)
+{
+  const std::string before = Con::getVariable("$pref::Con::logBufferSize");
+  EXPECT_EQ(before, "4194304");
+  Con::setStdoutEcho(false);
+  struct Case
+  {
+    const char* limit;
+    U32 lines;
+    U32 atMostBytes; // text bytes the buffer may hold at the end, 0 for no bound
+  };
+  const Case cases[] = {{"4096", 5000, 4096}, {"65536", 20000, 65536}, {"100", 300, 100}, {"0", 3000, 0}};
+  for (const Case& c : cases) {
+    Con::cls();
+    Con::setVariable("$pref::Con::logBufferSize", c.limit);
+    for (U32 i = 0; i < c.lines; i++) Con::printf("Got message: churn object %u", i);
+    ConsoleLogEntry* entries;
+    U32 count;
+    Con::getLockLog(entries, count);
+    U64 bytes = 0;
+    bool inOrder = count > 0;
+    for (U32 i = 0; i < count; i++) {
+      bytes += std::strlen(entries[i].mString) + 1;
+      inOrder = inOrder && std::string(entries[i].mString) ==
+                             "Got message: churn object " + std::to_string(c.lines - count + i);
+    }
+    Con::unlockLog();
+    EXPECT_TRUE(inOrder) << c.limit << ": the newest lines, in order, end with the last one printed";
+    if (c.atMostBytes)
+      EXPECT_LE(bytes, c.atMostBytes) << c.limit;
+    else
+      EXPECT_EQ(count, c.lines) << "a size of 0 keeps every line";
+  }
+  // A line longer than the whole size is still kept, alone.
+  Con::cls();
+  Con::setVariable("$pref::Con::logBufferSize", "16");
+  Con::printf("short");
+  Con::printf("a line longer than the whole buffer");
+  ConsoleLogEntry* entries;
+  U32 count;
+  Con::getLockLog(entries, count);
+  ASSERT_EQ(count, 1u);
+  EXPECT_STREQ(entries[0].mString, "a line longer than the whole buffer");
+  Con::unlockLog();
+  Con::setVariable("$pref::Con::logBufferSize", before.c_str());
+  Con::setStdoutEcho(true);
+  Con::cls();
 }
 
 TEST_F(ConsoleCore, PrintingFromThreadsIsSafe)
