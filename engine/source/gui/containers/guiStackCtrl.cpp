@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "math/mPixelMath.h"
 
 #include <algorithm>
 #include <vector>
@@ -51,6 +52,7 @@ void GuiStackControl::initPersistFields()
 
 bool GuiStackControl::reorderChild(SimObject* object, SimObject* target)
 {
+  mLaidOut.valid = false;
   if (!Parent::reorderChild(object, target))
     return false;
   updateStack();
@@ -61,14 +63,72 @@ void GuiStackControl::addObject(SimObject* object)
 {
   SimObjectPtr<GuiStackControl> self(this);
   Parent::addObject(object);
-  if (self)
+  if (self && !appendChild(object))
     updateStack();
 }
 
 void GuiStackControl::removeObject(SimObject* object)
 {
+  mLaidOut.valid = false;
   Parent::removeObject(object);
   updateStack();
+}
+
+void GuiStackControl::rememberLayout(S64 end)
+{
+  mLaidOut.valid = true;
+  mLaidOut.count = size();
+  mLaidOut.last = empty() ? nullptr : last();
+  const GuiControl* lastControl = dynamic_cast<const GuiControl*>(mLaidOut.last);
+  mLaidOut.lastBounds = lastControl ? lastControl->getBounds() : RectI();
+  mLaidOut.extent = mBounds.extent;
+  mLaidOut.padding = mPadding;
+  mLaidOut.stackingType = mStackingType;
+  mLaidOut.order = mStackingType == stackingTypeVert ? mVertStacking : mHorizStacking;
+  mLaidOut.end = end;
+}
+
+bool GuiStackControl::appendChild(SimObject* object)
+{
+  // The restack this stands for would place every earlier child exactly where it is: nothing it depends on has
+  // changed since the last one (the children before, the stack's extent, the fields, the last child's bounds).
+  const LaidOut& before = mLaidOut;
+  const bool vertical = mStackingType == stackingTypeVert && mVertStacking == vertStackTop;
+  const bool horizontal = mStackingType == stackingTypeHoriz && mHorizStacking == horizStackLeft;
+  if (mResizing || !before.valid || (!vertical && !horizontal) || size() != before.count + 1 || last() != object)
+    return false;
+  const GuiControl* previous = before.count ? dynamic_cast<const GuiControl*>((*this)[before.count - 1]) : nullptr;
+  if ((before.count ? (*this)[before.count - 1] : nullptr) != before.last ||
+      (previous && previous->getBounds() != before.lastBounds) || mBounds.extent != before.extent ||
+      mPadding != before.padding || mStackingType != before.stackingType ||
+      (vertical ? mVertStacking : mHorizStacking) != before.order)
+    return false;
+
+  mResizing = true;
+  SimObjectPtr<GuiStackControl> self(this);
+  S64 end = before.end;
+  SimObjectPtr<GuiControl> child(dynamic_cast<GuiControl*>(object));
+  if (child && child->isVisible())
+  {
+    if (vertical)
+      child->resize(Point2I(0, mClampToS32(end)), Point2I(mBounds.extent.x, child->getExtent().y));
+    else
+      child->resize(Point2I(mClampToS32(end), 0), Point2I(child->getExtent().x, mBounds.extent.y));
+    if (!self)
+      return true;
+    if (child)
+      end += S64(vertical ? child->getExtent().y : child->getExtent().x) + mPadding;
+    const S32 total = mClampToS32(end);
+    if (vertical && total != mBounds.extent.y)
+      resize(mBounds.point, Point2I(mBounds.extent.x, std::max(total, mMinExtent.y)));
+    else if (horizontal && total > mBounds.extent.x)
+      resize(mBounds.point, Point2I(total, mBounds.extent.y));
+    if (!self)
+      return true;
+  }
+  mResizing = false;
+  rememberLayout(end);
+  return true;
 }
 
 void GuiStackControl::resize(const Point2I& newPosition, const Point2I& newExtent)
@@ -103,6 +163,7 @@ void GuiStackControl::updateStack()
   if (mResizing)
     return;
   mResizing = true;
+  mLaidOut.valid = false;
   SimObjectPtr<GuiStackControl> self(this);
 
   bool vertical = false, horizontal = false;
@@ -152,7 +213,7 @@ void GuiStackControl::stackVertically(bool fromBottom)
     if (!child)
       continue;
     const S32 height = child->getExtent().y;
-    child->resize(Point2I(0, S32(y)), Point2I(mBounds.extent.x, height));
+    child->resize(Point2I(0, mClampToS32(y)), Point2I(mBounds.extent.x, height));
     if (child)
       y += S64(child->getExtent().y) + mPadding;
   }
@@ -161,6 +222,8 @@ void GuiStackControl::stackVertically(bool fromBottom)
   const S32 total = S32(std::max<S64>(std::min<S64>(y, 0x7FFFFFFF), -0x7FFFFFFF));
   if (total != mBounds.extent.y)
     resize(mBounds.point, Point2I(mBounds.extent.x, std::max(total, mMinExtent.y)));
+  if (self && !fromBottom && mStackingType == stackingTypeVert)
+    rememberLayout(y);
   if (!self || !fromBottom)
     return;
 
@@ -169,7 +232,8 @@ void GuiStackControl::stackVertically(bool fromBottom)
     if (child)
     {
       const Point2I& at = child->getPosition();
-      child->resize(Point2I(at.x, mBounds.extent.y - at.y - child->getExtent().y), child->getExtent());
+      child->resize(Point2I(at.x, mClampToS32(S64(mBounds.extent.y) - at.y - child->getExtent().y)),
+                    child->getExtent());
     }
 }
 
@@ -187,7 +251,7 @@ void GuiStackControl::stackHorizontally(bool fromRight)
     if (!child)
       continue;
     const S32 width = child->getExtent().x;
-    child->resize(Point2I(S32(x), 0), Point2I(width, mBounds.extent.y));
+    child->resize(Point2I(mClampToS32(x), 0), Point2I(width, mBounds.extent.y));
     if (child)
       x += S64(child->getExtent().x) + mPadding;
   }
@@ -197,6 +261,8 @@ void GuiStackControl::stackHorizontally(bool fromRight)
   // Horizontally the stack only ever grows.
   if (total > mBounds.extent.x)
     resize(mBounds.point, Point2I(total, mBounds.extent.y));
+  if (self && !fromRight && mStackingType == stackingTypeHoriz)
+    rememberLayout(x);
   if (!self || !fromRight)
     return;
 
@@ -204,7 +270,8 @@ void GuiStackControl::stackHorizontally(bool fromRight)
     if (child)
     {
       const Point2I& at = child->getPosition();
-      child->resize(Point2I(mBounds.extent.x - at.x - child->getExtent().x, at.y), child->getExtent());
+      child->resize(Point2I(mClampToS32(S64(mBounds.extent.x) - at.x - child->getExtent().x), at.y),
+                    child->getExtent());
     }
 }
 

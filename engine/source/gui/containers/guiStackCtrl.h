@@ -57,6 +57,25 @@ private:
   std::vector<SimObjectPtr<GuiControl>> visibleChildren();
   void stackVertically(bool fromBottom);
   void stackHorizontally(bool fromRight);
+  /// Places a child just added at the end of a top-down or left-to-right stack after the others, when the layout
+  /// the last restack left still holds: the others would not move, so a stack filled one child at a time costs one
+  /// placement per child instead of a restack of all of them. False when a whole restack is needed.
+  bool appendChild(SimObject* object);
+  /// Notes what the layout just made depends on, for appendChild.
+  void rememberLayout(S64 end);
+
+  /// What the last top-down or left-to-right restack was made from, and where its last child ended.
+  struct LaidOut
+  {
+    bool valid = false;
+    U32 count = 0;
+    const SimObject* last = nullptr;
+    RectI lastBounds;
+    Point2I extent;
+    S32 padding = 0, stackingType = 0, order = 0;
+    S64 end = 0;
+  };
+  LaidOut mLaidOut;
 
   S32 mStackingType = stackingTypeVert;
   S32 mHorizStacking = horizStackLeft;

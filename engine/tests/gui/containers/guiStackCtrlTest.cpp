@@ -132,6 +132,57 @@ TEST_F(GuiStackTest, TheStackFitsItselfToItsVisibleChildren)
 
 // A stack inside a stack: the inner one restacks when the outer one resizes it, and its fitting to its own
 // children reaches the outer one.
+// Filling a stack one child at a time places only the new child when nothing else changed; whatever happens
+// between the adds (a child resized or hidden, the padding or direction changed, the stack resized), every child
+// ends where a whole restack puts it.
+TEST_F(GuiStackTest, ChildrenAddedOneAtATimeEndWhereARestackPutsThem)
+{
+  struct Case
+  {
+    const char* fields;
+    const char* between; // script run after the third add, with %s the stack
+  } cases[] = {
+    {"Padding = 3;", ""},
+    {"Padding = -4;", ""},
+    {"StackingType = Horizontal; Padding = 2;", ""},
+    {"Padding = 2; VertStacking = \"Bottom to Top\";", ""},
+    {"StackingType = Dynamic;", ""},
+    {"Padding = 1;", "K1.resize(0, 0, 10, 33);"},
+    {"Padding = 1;", "K2.setVisible(false);"},
+    {"Padding = 1;", "K2.extent = \"10 50\";"},
+    {"Padding = 1;", "%s.Padding = 9;"},
+    {"Padding = 1;", "%s.StackingType = Horizontal;"},
+    {"Padding = 1;", "%s.resize(5, 5, 140, 10);"},
+    {"StackingType = Horizontal;", "%s.resize(5, 5, 10, 100);"},
+  };
+  for (const Case& c : cases) {
+    script(std::string("new GuiStackControl(Stack) { position = \"5 5\"; extent = \"100 100\"; ") + c.fields +
+           " }; Content.add(Stack);");
+    for (int k = 0; k < 8; ++k) {
+      const std::string name = "K" + std::to_string(k);
+      script("new GuiControl(" + name + ") { extent = \"" + std::to_string(12 + 3 * k) + " " +
+             std::to_string(10 + 7 * (k % 3)) + "\"; visible = " + (k == 5 ? "false" : "true") + "; }; Stack.add(" +
+             name + ");");
+      if (k == 2 && *c.between) {
+        std::string between = c.between;
+        if (between.rfind("%s", 0) == 0)
+          between.replace(0, 2, "Stack");
+        script(between);
+      }
+    }
+    std::vector<RectI> added;
+    for (int k = 0; k < 8; ++k)
+      added.push_back(boundsOf(("K" + std::to_string(k)).c_str()));
+    const RectI stackAdded = boundsOf("Stack");
+    script("Stack.updateStack();");
+    for (int k = 0; k < 8; ++k)
+      EXPECT_EQ(added[size_t(k)], boundsOf(("K" + std::to_string(k)).c_str())) << c.fields << " " << c.between
+                                                                              << " child " << k;
+    EXPECT_EQ(stackAdded, boundsOf("Stack")) << c.fields << " " << c.between;
+    script("Stack.delete();");
+  }
+}
+
 TEST_F(GuiStackTest, NestedStacksRestackEachOther)
 {
   script("new GuiStackControl(Outer) { extent = \"100 100\";"
