@@ -131,13 +131,17 @@ GuiMessageVectorCtrl::MessageLayout GuiMessageVectorCtrl::layoutMessage(const ch
   return layout;
 }
 
-void GuiMessageVectorCtrl::recountLines()
+void GuiMessageVectorCtrl::recountLines(size_t from)
 {
+  if (from > mLayouts.size())
+    from = mLayouts.size();
   S64 total = 0;
-  for (MessageLayout& layout : mLayouts)
+  if (from > 0)
+    total = S64(mLayouts[from - 1].firstLine) + S64(mLayouts[from - 1].wraps.size());
+  for (size_t m = from; m < mLayouts.size(); ++m)
   {
-    layout.firstLine = S32(std::min<S64>(total, 0x7fffffff));
-    total += S64(layout.wraps.size());
+    mLayouts[m].firstLine = S32(std::min<S64>(total, 0x7fffffff));
+    total += S64(mLayouts[m].wraps.size());
   }
   const S64 height = std::max<S64>(total, 1) * getLineHeight();
   resize(getPosition(), Point2I(getExtent().x, S32(std::min<S64>(height, 0x7fffffff))));
@@ -153,7 +157,7 @@ void GuiMessageVectorCtrl::lineInserted(U32 index)
     scroll && S64(scroll->getChildRelPos().y) + scroll->getContentExt().y >= S64(scroll->getChildExt().y);
 
   mLayouts.insert(mLayouts.begin() + index, layoutMessage(mMessageVector->getLine(index).message.c_str()));
-  recountLines();
+  recountLines(index);
 
   if (atBottom)
     scroll->scrollTo(0, 0x7fffffff);
@@ -164,7 +168,7 @@ void GuiMessageVectorCtrl::lineDeleted(U32 index)
   if (index >= mLayouts.size())
     return;
   mLayouts.erase(mLayouts.begin() + index);
-  recountLines();
+  recountLines(index);
 }
 
 void GuiMessageVectorCtrl::vectorDeleted()
@@ -282,8 +286,19 @@ void GuiMessageVectorCtrl::onRender(Point2I offset, const RectI& updateRect)
   const U32 maxColorIndex = U32(std::max(mMaxColorIndex, 0));
   const S64 updateTop = updateRect.point.y, updateBottom = S64(updateRect.point.y) + updateRect.extent.y;
 
-  for (size_t m = 0; m < mLayouts.size() && m < mMessageVector->getNumLines(); ++m)
+  // Drawing starts at the message that holds the first wrapped line inside the update rectangle.
+  const S64 firstVisible = (updateTop - offset.y) / lineHeight;
+  size_t begin = size_t(std::upper_bound(mLayouts.begin(), mLayouts.end(), firstVisible,
+                                         [](S64 value, const MessageLayout& layout) {
+                                           return value < S64(layout.firstLine);
+                                         }) -
+                        mLayouts.begin());
+  if (begin > 0)
+    --begin;
+  for (size_t m = begin; m < mLayouts.size() && m < mMessageVector->getNumLines(); ++m)
   {
+    if (S64(offset.y) + S64(lineHeight) * S64(mLayouts[m].firstLine) >= updateBottom)
+      break;
     const MessageLayout& layout = mLayouts[m];
     const std::string& text = mMessageVector->getLine(U32(m)).message;
     ColorI current = fontColor;

@@ -71,7 +71,9 @@ private:
   /// The layout of a message against the control's width.
   MessageLayout layoutMessage(const char* text);
   /// Every message's first physical line, and the height that holds them all.
-  void recountLines();
+  /// Numbers the wrapped lines of every message from the given one on (the earlier ones keep theirs) and fits the
+  /// height to them: a message added at the end costs only its own lines.
+  void recountLines(size_t from = 0);
   /// The pixel width of bytes first to last of a message.
   S32 textWidth(const char* text, S32 first, S32 last);
   /// The text of a URL of a message.

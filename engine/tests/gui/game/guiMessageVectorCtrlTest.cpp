@@ -8,6 +8,7 @@
 #include "gui/game/guiMessageVectorCtrl.h"
 #include "gui/utility/messageVector.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -172,6 +173,39 @@ TEST_F(GuiMessageVectorCtrlTest, SpectatorsSeeEveryLine)
   EXPECT_FALSE(chat->isAttached());
   EXPECT_EQ(chat->getMessageCount(), 0u);
   EXPECT_EQ(chat->getExtent().y, chat->getLineHeight());
+}
+
+// Lines are numbered from the changed message on: after inserts and deletes at the front, the middle and the end,
+// every message starts where the wrapped lines of those before it end, and the control is as high as all of them.
+TEST_F(GuiMessageVectorCtrlTest, WrappedLinesAreNumberedAfterEveryChange)
+{
+  const std::string longLine(120, 'w'); // wider than the control: wraps over several lines
+  auto checkNumbering = [&](const char* step) {
+    S64 next = 0;
+    for (U32 m = 0; m < chat->getMessageCount(); ++m) {
+      const auto& layout = chat->getLayout(m);
+      EXPECT_EQ(S64(layout.firstLine), next) << step << ", message " << m;
+      next += S64(layout.wraps.size());
+    }
+    EXPECT_EQ(S64(chat->getExtent().y), std::max<S64>(next, 1) * chat->getLineHeight()) << step;
+  };
+  const struct
+  {
+    const char* step;
+    S32 insertAt; // -1: delete at deleteAt instead
+    U32 deleteAt;
+    bool wraps;
+  } steps[] = {{"append", 0, 0, false},       {"append long", 1, 0, true}, {"append", 2, 0, false},
+               {"insert front long", 0, 0, true}, {"insert middle", 2, 0, false}, {"delete front", -1, 0, false},
+               {"delete middle", -1, 1, false},   {"delete last", -1, 2, false}, {"append long", 2, 0, true}};
+  for (const auto& step : steps) {
+    if (step.insertAt >= 0)
+      log->insertLine(U32(step.insertAt), step.wraps ? longLine.c_str() : "short", 0);
+    else
+      log->deleteLine(step.deleteAt);
+    checkNumbering(step.step);
+  }
+  EXPECT_GT(chat->getLayout(chat->getMessageCount() - 1).wraps.size(), 1u);
 }
 
 // Inside a scroll control scrolled to the bottom, a new line keeps the bottom in view; scrolled up, it stays.
