@@ -70,6 +70,8 @@ S32 GuiListBoxCtrl::insertItem(S32 index, const char* text, S32 itemData, const 
   }
   // Past the end appends; before the start inserts at the top.
   const size_t at = index < 0 ? 0 : std::min(size_t(index), mItems.size());
+  if (at != mItems.size())
+    mWidestText = -1;
   mItems.insert(mItems.begin() + std::ptrdiff_t(at), std::move(item));
   updateSize();
   return S32(at);
@@ -92,6 +94,7 @@ void GuiListBoxCtrl::deleteItem(S32 index)
   if (mLastClickItem == item)
     mLastClickItem = nullptr;
   mItems.erase(mItems.begin() + index);
+  mWidestText = -1;
   setUpdate();
 }
 
@@ -100,6 +103,7 @@ void GuiListBoxCtrl::clearItems()
   mSelectedItems.clear();
   mLastClickItem = nullptr;
   mItems.clear();
+  mWidestText = -1;
   setUpdate();
 }
 
@@ -141,6 +145,7 @@ void GuiListBoxCtrl::setItemText(S32 index, const char* text)
     return;
   }
   item->text = text;
+  mWidestText = -1;
   setUpdate();
 }
 
@@ -177,13 +182,20 @@ void GuiListBoxCtrl::updateSize()
   GFont* font = profile->getFont();
   GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent());
   if (mFitParentWidth && scroll)
+  {
     mItemWidth = scroll->getContentExt().x;
+    mWidestText = -1;
+  }
   else
   {
-    S64 widest = 1;
+    // After an append only the new item (the last) can be wider than the rest were.
+    const bool appended = mWidestText >= 0 && mWidestFont == font && !mItems.empty();
+    S64 widest = appended ? mWidestText : 1;
     if (font)
-      for (const auto& item : mItems)
-        widest = std::max<S64>(widest, font->getStrWidth(reinterpret_cast<const UTF8*>(item->text.c_str())));
+      for (size_t i = appended ? mItems.size() - 1 : 0; i < mItems.size(); ++i)
+        widest = std::max<S64>(widest, font->getStrWidth(reinterpret_cast<const UTF8*>(mItems[i]->text.c_str())));
+    mWidestText = widest;
+    mWidestFont = font;
     mItemWidth = S32(std::min<S64>(widest + 6, 0x7FFFFFFF));
   }
   if (font)

@@ -78,6 +78,10 @@ protected:
   void itemCallback(const char* name, S32 index, const std::string& text);
 
   std::vector<std::unique_ptr<LBItem>> mItems;
+  /// The widest item text measured by the last sizing, and the font it was measured with: an item added next only
+  /// has its own text measured. Cleared when an item goes or changes its text.
+  S64 mWidestText = -1;
+  const void* mWidestFont = nullptr;
   /// Most recently selected first.
   std::vector<LBItem*> mSelectedItems;
   bool mMultipleSelections = true;

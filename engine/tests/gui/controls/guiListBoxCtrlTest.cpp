@@ -189,3 +189,29 @@ TEST_F(GuiListBoxTest, CallbacksMayDeleteTheListOrItsItems)
     }
   }
 }
+
+// The list is as wide as its widest item: an item added at the end has only its own text measured, and after an
+// item goes, changes its text or is inserted before others, the next item added measures them all again.
+TEST_F(GuiListBoxTest, TheWidthFollowsTheWidestItem)
+{
+  GFont* font = list->getControlProfile()->getFont();
+  ASSERT_TRUE(font);
+  auto widthOf = [&](const char* text) { return S32(font->getStrWidth(reinterpret_cast<const UTF8*>(text))) + 6; };
+  const char* longest = "a much longer item than the others";
+  struct Step
+  {
+    const char* script;
+    const char* widest;
+  } steps[] = {
+    {"List.clearItems(); List.addItem(\"item\"); List.addItem(\"a wider item\");", "a wider item"},
+    {"List.addItem(\"a much longer item than the others\");", longest},
+    {"List.addItem(\"x\");", longest},
+    {"List.deleteItem(2); List.addItem(\"y\");", "a wider item"},
+    {"List.setItemText(0, \"a much longer item than the others\"); List.addItem(\"z\");", longest},
+    {"List.deleteItem(0); List.insertItem(\"w\", 0);", "a wider item"},
+  };
+  for (const Step& step : steps) {
+    script(step.script);
+    EXPECT_EQ(list->getExtent().x, widthOf(step.widest)) << step.script;
+  }
+}
