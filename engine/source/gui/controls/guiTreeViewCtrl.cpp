@@ -290,6 +290,8 @@ S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* valu
   item->mExpandedImage = expandedImage;
   refreshTextWidth(item);
 
+  // Rows already built stay as they are when the new item comes after all of them.
+  const bool rowsCurrent = !(mTreeState & (RebuildVisible | BuildingVisTree));
   if (!parent)
   {
     if (!mRoot)
@@ -310,6 +312,8 @@ S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* valu
     if (isExpanded(parent))
       mTreeState |= RebuildVisible;
   }
+  if ((mTreeState & RebuildVisible) && rowsCurrent && appendVisibleItem(item))
+    mTreeState &= ~U32(RebuildVisible);
   if (mTreeState & RebuildVisible)
     buildVisibleTree();
   return item->mId;
@@ -573,15 +577,7 @@ void GuiTreeViewCtrl::buildItem(Item* item, S32 level, bool forceFull)
     return;
   item->mTabLevel = level;
   mVisibleItems.push_back(item);
-  if (GFont* font = mProfile->getFont())
-  {
-    (void)font;
-    refreshTextWidth(item);
-    const S64 rect0 = mProfile->mBitmapArrayRects.empty() ? 0 : mProfile->mBitmapArrayRects[0].extent.x;
-    const S64 width = S64(item->mTextWidth) + S64(level + 1) * mTabSize + rect0 + S64(level + 1) * getItemHeight();
-    const S32 clamped = S32(std::min<S64>(std::max<S64>(width, 0), 0x7FFFFFFF));
-    mMaxWidth = std::max(mMaxWidth, clamped);
-  }
+  noteRowWidth(item, level);
   if (!isExpanded(item) && !forceFull)
     return;
   for (Item* child = item->mChild; child;)
@@ -590,6 +586,51 @@ void GuiTreeViewCtrl::buildItem(Item* item, S32 level, bool forceFull)
     buildItem(child, level + 1, forceFull);
     child = next;
   }
+}
+
+void GuiTreeViewCtrl::noteRowWidth(Item* item, S32 level)
+{
+  if (!mProfile->getFont())
+    return;
+  refreshTextWidth(item);
+  const S64 rect0 = mProfile->mBitmapArrayRects.empty() ? 0 : mProfile->mBitmapArrayRects[0].extent.x;
+  const S64 width = S64(item->mTextWidth) + S64(level + 1) * mTabSize + rect0 + S64(level + 1) * getItemHeight();
+  const S32 clamped = S32(std::min<S64>(std::max<S64>(width, 0), 0x7FFFFFFF));
+  mMaxWidth = std::max(mMaxWidth, clamped);
+}
+
+// A tree filled one item at a time (the last root, or the last child of the last expanded branch) would otherwise
+// rebuild every row for every item added. The result is the rebuild's: the same rows, widths and sizes.
+bool GuiTreeViewCtrl::appendVisibleItem(Item* item)
+{
+  if (!mActive || !mVisible || !mProfile || !mSelectedIds.empty() || item->mNext || item->mChild)
+    return false;
+  // The item follows every visible row when each of its ancestors is expanded and the last of its siblings.
+  S32 level = 0;
+  for (Item* up = item->mParent; up; up = up->mParent, ++level)
+    if (!isExpanded(up) || up->mNext || up->isVirtualParent() || up->isInspectorData())
+      return false;
+  // And the rows must end with the item just before it in tree order (a full build, which lists collapsed
+  // branches too, does not): its previous sibling's last shown descendant, else its parent.
+  const Item* before = item->mPrevious;
+  if (before)
+    while (before->mChild && isExpanded(before) && !before->isVirtualParent() && !before->isInspectorData())
+    {
+      const Item* child = before->mChild;
+      while (child->mNext)
+        child = child->mNext;
+      before = child;
+    }
+  else
+    before = item->mParent;
+  if (mVisibleItems.empty() ? before != nullptr : mVisibleItems.back() != before)
+    return false;
+  item->mTabLevel = level;
+  mVisibleItems.push_back(item);
+  noteRowWidth(item, level);
+  setCellSize(Point2I(mMaxWidth < 0x7FFFFFFF ? mMaxWidth + 1 : mMaxWidth, getItemHeight()));
+  setSize(Point2I(1, S32(mVisibleItems.size())));
+  return true;
 }
 
 void GuiTreeViewCtrl::syncSelection()

@@ -189,6 +189,11 @@ protected:
   void destroyChildren(Item* item);
   void destroyTree();
   void buildItem(Item* item, S32 level, bool forceFull);
+  /// The widest row so far, counting this visible item at its level.
+  void noteRowWidth(Item* item, S32 level);
+  /// Shows an item just added after every visible row without rebuilding the others, when the rows are up to date
+  /// and the item's place in the tree order is after all of them. False when a whole rebuild is needed.
+  bool appendVisibleItem(Item* item);
   void syncSelection();
   bool hitTest(const Point2I& globalPoint, Item*& item, U32& flags);
   S32 textWidth(const Item* item) const;

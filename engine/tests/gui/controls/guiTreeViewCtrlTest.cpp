@@ -179,6 +179,49 @@ TEST_F(GuiTreeViewTest, ItemStoreIdsRootsAndLinks)
   EXPECT_EQ(tree->getFirstRoot()->mId, b);
 }
 
+// Items added one at a time after every shown row are shown without rebuilding the others; wherever an item goes
+// (under a collapsed branch, before other rows, after a full build that lists collapsed branches too), the rows
+// and the cell size are those a rebuild gives.
+TEST_F(GuiTreeViewTest, ItemsAddedOneAtATimeShowAsARebuildShowsThem)
+{
+  auto rows = [&] {
+    std::string text;
+    for (const TreeItem* item : tree->getVisibleItems())
+      text += item->mText + ":" + std::to_string(item->mTabLevel) + " ";
+    return text + std::to_string(tree->getCellSize().x) + "x" + std::to_string(tree->getCellSize().y) + " " +
+           std::to_string(tree->getExtent().y);
+  };
+  struct Step
+  {
+    const char* parent; // "" for a new root
+    const char* text;
+    const char* then;   // script after the insert, "" for none
+  } steps[] = {
+    {"", "alpha", ""},
+    {"", "a much wider root item", ""},
+    {"a much wider root item", "child", "Tree.expandItem(Tree.findItemByName(\"a much wider root item\"));"},
+    {"a much wider root item", "second child", ""},
+    {"second child", "grandchild", "Tree.expandItem(Tree.findItemByName(\"second child\"));"},
+    {"second child", "another grandchild with a long name", ""},
+    {"alpha", "under the first root", ""},
+    {"alpha", "under the first root, expanded", "Tree.expandItem(Tree.findItemByName(\"alpha\"));"},
+    {"alpha", "third under alpha", ""},
+    {"", "last root", "Tree.buildVisibleTree(true);"},
+    {"", "root after a full build", ""},
+    {"root after a full build", "its child", ""},
+  };
+  for (const Step& step : steps) {
+    const S32 parent = *step.parent ? tree->findItemByName(step.parent) : 0;
+    ASSERT_GE(parent, 0) << step.parent;
+    tree->insertItem(parent, step.text, "");
+    const std::string added = rows();
+    tree->buildVisibleTree(false);
+    EXPECT_EQ(added, rows()) << step.text;
+    if (*step.then)
+      script(step.then);
+  }
+}
+
 // Item ids are 32-bit: past 32 767 items they stay positive and name their items.
 TEST_F(GuiTreeViewTest, IdsBeyondSixteenBits)
 {
