@@ -236,7 +236,8 @@ void GuiRolloutCtrl::resize(const Point2I& newPosition, const Point2I& newExtent
   if (GuiControl* child = contentChild())
   {
     // The content keeps its own height; only its place and width follow the rollout.
-    mChildRect.set(mMargin.x, mHeader.extent.y + mMargin.y, mBounds.extent.x - 2 * mMargin.x, child->getExtent().y);
+    mChildRect.set(mMargin.x, mAddSatS32(mHeader.extent.y, mMargin.y),
+                   mClampToS32(mBounds.extent.x - 2 * S64(mMargin.x)), child->getExtent().y);
     child->resize(mChildRect.point, mChildRect.extent);
   }
 }

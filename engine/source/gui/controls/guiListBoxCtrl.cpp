@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "math/mPixelMath.h"
 #include "dgl/dgl.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "platform/platformInput.h"
@@ -402,7 +403,11 @@ void GuiListBoxCtrl::onRender(Point2I offset, const RectI& updateRect)
   if (!profile)
     return;
   const S64 updateTop = updateRect.point.y, updateBottom = S64(updateRect.point.y) + updateRect.extent.y;
-  for (size_t i = 0; i < mItems.size(); ++i)
+  // Drawing starts at the first item in view.
+  size_t first = 0;
+  if (mItemHeight > 0 && updateTop > offset.y)
+    first = size_t((updateTop - offset.y) / mItemHeight);
+  for (size_t i = first; i < mItems.size(); ++i)
   {
     const S64 y = S64(offset.y) + S64(i) * mItemHeight;
     if (y + mItemHeight <= updateTop)
@@ -414,14 +419,16 @@ void GuiListBoxCtrl::onRender(Point2I offset, const RectI& updateRect)
     if (item->hasColor)
     {
       // A swatch of the item's colour in a black frame, centred 3 pixels in and 8 down.
-      const Point2I centre(offset.x + profile->mTextOffset.x + 3, S32(y) + 8);
+      const Point2I centre(mClampToS32(S64(offset.x) + profile->mTextOffset.x + 3), mClampToS32(y + 8));
       dglDrawRectFill(RectI(centre.x - 3, centre.y - 3, 7, 7), ColorI(0, 0, 0, 255));
       const ColorF& c = item->color;
       auto byte = [](F32 v) { return U8(std::max(0.0f, std::min(1.0f, v)) * 255.0f + 0.5f); };
       dglDrawRectFill(RectI(centre.x - 2, centre.y - 2, 5, 5), ColorI(byte(c.red), byte(c.green), byte(c.blue), 255));
       shift = 6;
     }
-    onRenderItem(RectI(offset.x + profile->mTextOffset.x + shift, S32(y), mItemWidth, mItemHeight), item);
+    onRenderItem(RectI(mClampToS32(S64(offset.x) + profile->mTextOffset.x + shift), mClampToS32(y), mItemWidth,
+                       mItemHeight),
+                 item);
   }
   dglSetClipRect(updateRect);
 }
@@ -435,7 +442,8 @@ void GuiListBoxCtrl::onRenderItem(const RectI& itemRect, LBItem* item)
     dglDrawRectFill(itemRect, profile->mFillColor);
   const ColorI& c = profile->mFontColors[0];
   dglSetBitmapModulation(ColorF(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, c.alpha / 255.0f));
-  renderJustifiedText(Point2I(itemRect.point.x + 2, itemRect.point.y), itemRect.extent, item->text.c_str());
+  renderJustifiedText(Point2I(mAddSatS32(itemRect.point.x, 2), itemRect.point.y), itemRect.extent,
+                      item->text.c_str());
 }
 
 //---------------------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
 #include "dgl/dgl.h"
+#include "math/mPixelMath.h"
 #include "platform/GLFunctionTable.h"
 
 #include <algorithm>
@@ -142,9 +143,11 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
     auto xOf = [&](S32 k) { return count >= w ? k : S32(F32(w) / F32(count) * F32(k)); };
     auto yOf = [&](F32 v) {
       const F32 y = v * scale;
-      return h - (std::isfinite(y) ? S32(std::clamp(y, -1.0e9f, 1.0e9f)) : 0);
+      return S64(h) - (std::isfinite(y) ? S32(std::clamp(y, -1.0e9f, 1.0e9f)) : 0);
     };
-    const S32 ox = offset.x, oy = offset.y;
+    // Places are summed in 64 bits and held to the pixel range: the control may be anywhere and of any size.
+    const S64 ox = offset.x, oy = offset.y;
+    auto vertex = [&](S64 x, S64 y) { glVertex2i(mClampToS32(ox + x), mClampToS32(oy + y)); };
 
     glColor3f(plot.graphColor.red, plot.graphColor.green, plot.graphColor.blue);
     switch (plot.graphType)
@@ -153,7 +156,7 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
       case Polyline:
         glBegin(plot.graphType == Point ? GL_POINTS : GL_LINE_STRIP);
         for (S32 k = 0; k < n; ++k)
-          glVertex2i(ox + xOf(k), oy + yOf(plot.graphData[U32(k)]));
+          vertex(xOf(k), yOf(plot.graphData[U32(k)]));
         glEnd();
         break;
       case Filled:
@@ -163,19 +166,19 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
         for (S32 k = 0; k + 1 < n; ++k)
         {
           const S32 x = xOf(k);
-          glVertex2i(ox + previous, oy + yOf(plot.graphData[U32(k)]));
-          glVertex2i(ox + x, oy + yOf(plot.graphData[U32(k + 1)]));
-          glVertex2i(ox + x, oy + h);
-          glVertex2i(ox + previous, oy + h);
+          vertex(previous, yOf(plot.graphData[U32(k)]));
+          vertex(x, yOf(plot.graphData[U32(k + 1)]));
+          vertex(x, h);
+          vertex(previous, h);
           previous = x;
         }
         if (n < count)
         {
-          const S32 top = yOf(plot.graphData[U32(n)]);
-          glVertex2i(ox + previous, oy + top);
-          glVertex2i(ox + xOf(n), oy + top);
-          glVertex2i(ox + xOf(n), oy + h);
-          glVertex2i(ox + previous, oy + h);
+          const S64 top = yOf(plot.graphData[U32(n)]);
+          vertex(previous, top);
+          vertex(xOf(n), top);
+          vertex(xOf(n), h);
+          vertex(previous, h);
         }
         glEnd();
         break;
@@ -187,11 +190,11 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
         for (S32 k = 0; k < n; ++k)
         {
           const S32 x = xOf(k);
-          const S32 top = yOf(plot.graphData[U32(k)]);
-          glVertex2i(ox + previous, oy + top);
-          glVertex2i(ox + x, oy + top);
-          glVertex2i(ox + x, oy + h);
-          glVertex2i(ox + previous, oy + h);
+          const S64 top = yOf(plot.graphData[U32(k)]);
+          vertex(previous, top);
+          vertex(x, top);
+          vertex(x, h);
+          vertex(previous, h);
           previous = x;
         }
         glEnd();
