@@ -4,8 +4,9 @@
 # control, stack control and on-screen console, each filled from script with 1 000, 10 000 and 100 000 items and
 # drawn once after (engine/bench/scaling/main.cs). Prints per control the time per item at each size and its
 # growth from one size to the next: a control that scales linearly keeps the growth near 1; the goal is at most 2.
-# This measures the engine against itself (the same work at three sizes), so it runs no peer program. A size that
-# takes longer than the budget (ms, default 60000) ends that control's row.
+# This measures the engine against itself (the same work at three sizes), so it runs no peer program. A control
+# stops before a size that would take longer than the budget (ms, default 60000) even at a linear cost; times of
+# 1 ms are at the clock's resolution, so the growth from 1 000 items is rough.
 # Usage: engine/bench/scaling/run-scaling-bench.sh [path to vorant] [budget ms] [controls...]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
