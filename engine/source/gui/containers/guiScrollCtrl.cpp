@@ -549,7 +549,7 @@ void GuiScrollCtrl::onRender(Point2I offset, const RectI& updateRect)
   if (mHasVScrollBar && mHasHScrollBar)
     drawScrollCorner(offset);
 
-  RectI content(Point2I(offset.x + mContentPos.x, offset.y + mContentPos.y), mContentExt);
+  RectI content(mAddSat(offset, mContentPos), mContentExt);
   if (content.intersect(updateRect))
   {
     dglSetClipRect(content);

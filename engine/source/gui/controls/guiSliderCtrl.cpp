@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
+#include "math/mPixelMath.h"
 #include "dgl/gFont.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfileSound.h"
@@ -172,76 +173,88 @@ void GuiSliderCtrl::onMouseLeave(const GuiEvent&)
 //---------------------------------------------------------------------------------------------------------------
 // Drawing
 
+namespace {
+const S32 kMaxDrawnTicks = 4096;
+}
+
 S32 GuiSliderCtrl::drawnTicks(S32 trackLength) const
 {
-  return std::clamp(mTicks, 0, std::max(trackLength, 0));
+  // At most one tick per pixel, and no more than a window is wide: a huge slider would otherwise take minutes.
+  return std::clamp(mTicks, 0, std::clamp(trackLength, 0, kMaxDrawnTicks));
 }
 
 void GuiSliderCtrl::renderLines(Point2I offset)
 {
+  // The control's size and the thumb's offsets may be any field value: places are worked out in 64 bits and held
+  // to the pixel range.
   const ColorI black(0, 0, 0);
-  const S32 width = mBounds.extent.x, height = mBounds.extent.y;
-  const S32 start = offset.x + mShiftPoint;
-  const S32 track = width - mShiftExtent;
+  const S64 width = mBounds.extent.x, height = mBounds.extent.y;
+  const S64 start = S64(offset.x) + mShiftPoint;
+  const S64 track = width - mShiftExtent;
+  auto line = [&](S64 x0, S64 y0, S64 x1, S64 y1) {
+    dglDrawLine(mClampToS32(x0), mClampToS32(y0), mClampToS32(x1), mClampToS32(y1), black);
+  };
   if (isVertical())
   {
-    const S32 x = start + track / 2;
-    dglDrawLine(x, offset.y, x, offset.y + height, black);
-    const S32 ticks = drawnTicks(height);
+    const S64 x = start + track / 2;
+    line(x, offset.y, x, offset.y + height);
+    const S32 ticks = drawnTicks(mClampToS32(height));
     for (S32 i = 0; i <= ticks + 1; ++i)
     {
-      const S32 y = offset.y + S32(S64(i) * (height - 1) / (ticks + 1));
-      dglDrawLine(x - mShiftPoint, y, x + mShiftPoint, y, black);
+      const S64 y = offset.y + S64(i) * (height - 1) / (ticks + 1);
+      line(x - mShiftPoint, y, x + mShiftPoint, y);
     }
     mDisplayValue = false;
   }
   else
   {
-    const S32 cy = (mDisplayValue ? mThumbBreadth : height) / 2;
-    dglDrawLine(start, offset.y + cy, start + track, offset.y + cy, black);
-    const S32 ticks = drawnTicks(track);
+    const S64 cy = (mDisplayValue ? S64(mThumbBreadth) : height) / 2;
+    line(start, offset.y + cy, start + track, offset.y + cy);
+    const S32 ticks = drawnTicks(mClampToS32(track));
     for (S32 i = 0; i <= ticks + 1; ++i)
     {
-      const S32 x = start + S32(S64(i) * (track - 1) / (ticks + 1));
-      dglDrawLine(x, offset.y + cy - mShiftPoint, x, offset.y + cy + mShiftPoint, black);
+      const S64 x = start + S64(i) * (track - 1) / (ticks + 1);
+      line(x, offset.y + cy - mShiftPoint, x, offset.y + cy + mShiftPoint);
     }
   }
-  renderRaisedBox(RectI(start + mThumb.point.x, offset.y + mThumb.point.y, mThumb.extent.x, mThumb.extent.y),
+  renderRaisedBox(RectI(mClampToS32(start + mThumb.point.x), mAddSatS32(offset.y, mThumb.point.y), mThumb.extent.x,
+                        mThumb.extent.y),
                   mProfile);
 }
 
 void GuiSliderCtrl::renderBitmaps(Point2I offset)
 {
   GuiControlProfile* profile = mProfile;
-  const S32 width = mBounds.extent.x, height = mBounds.extent.y;
-  const S32 start = offset.x + mShiftPoint;
-  const S32 track = width - mShiftExtent;
+  const S64 width = mBounds.extent.x, height = mBounds.extent.y;
+  const S64 start = S64(offset.x) + mShiftPoint;
+  const S64 track = width - mShiftExtent;
+  auto pt = [](S64 x, S64 y) { return Point2I(mClampToS32(x), mClampToS32(y)); };
   if (mTicks > 0)
   {
     const ColorI black(0, 0, 0), light(230, 230, 230);
-    const S32 ticks = drawnTicks(track);
+    const S32 ticks = drawnTicks(mClampToS32(track));
     for (S32 i = 0; i <= ticks + 1; ++i)
     {
-      const S32 x = start + 1 + S32(S64(i) * (track + 1) / (ticks + 1));
-      const S32 top = offset.y + height / 2 + mShiftPoint;
-      dglDrawLine(x, top, x, offset.y + height / 2 + 2 + 2 * mShiftPoint, black);
-      dglDrawLine(x + 1, top + 1, x + 1, offset.y + height / 2 + 4 + 2 * mShiftPoint, light);
+      const S64 x = start + 1 + S64(i) * (track + 1) / (ticks + 1);
+      const S64 top = offset.y + height / 2 + mShiftPoint;
+      dglDrawLine(pt(x, top), pt(x, offset.y + height / 2 + 2 + 2 * S64(mShiftPoint)), black);
+      dglDrawLine(pt(x + 1, top + 1), pt(x + 1, offset.y + height / 2 + 4 + 2 * S64(mShiftPoint)), light);
     }
   }
   dglClearBitmapModulation();
   const TextureHandle& texture = profile->mTextureHandle;
   const Vector<RectI>& rects = profile->mBitmapArrayRects;
-  const S32 y = offset.y + height / 4;
+  const S64 y = offset.y + height / 4;
   const RectI& leftCap = rects[0];
   const RectI& middle = rects[1];
   const RectI& rightCap = rects[2];
-  dglDrawBitmapSR(texture, Point2I(offset.x, y), leftCap);
-  dglDrawBitmapSR(texture, Point2I(offset.x + width - rightCap.extent.x, y), rightCap);
+  dglDrawBitmapSR(texture, pt(offset.x, y), leftCap);
+  dglDrawBitmapSR(texture, pt(offset.x + width - rightCap.extent.x, y), rightCap);
   dglDrawBitmapStretchSR(texture,
-                         RectI(offset.x + leftCap.extent.x, y, width - leftCap.extent.x - rightCap.extent.x,
-                               middle.extent.y),
+                         RectI(pt(S64(offset.x) + leftCap.extent.x, y),
+                               pt(width - leftCap.extent.x - rightCap.extent.x, middle.extent.y)),
                          RectI(middle.point.x + 1, middle.point.y, middle.extent.x - 2, middle.extent.y));
-  dglDrawBitmapSR(texture, Point2I(start + mThumb.point.x, offset.y + mThumb.point.y), rects[mMouseOver ? 4 : 3]);
+  dglDrawBitmapSR(texture, pt(start + mThumb.point.x, S64(offset.y) + mThumb.point.y), rects[mMouseOver ? 4 : 3]);
 }
 
 void GuiSliderCtrl::renderValueText(Point2I offset)

@@ -231,9 +231,12 @@ void GuiTextEditSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
   GuiControlProfile* profile = mProfile;
   if (!profile)
     return;
-  const S32 height = mBounds.extent.y;
-  const S32 zone = offset.x + mBounds.extent.x - ArrowZoneWidth;
-  const S32 middle = offset.y + height / 2;
+  // The arrows sit inside the window (the control is drawn), a few pixels from its right edge and its middle;
+  // the edge and middle are held two dozen pixels inside the S32 range so that those few pixels cannot overflow.
+  const auto inner = [](S64 v) { return S32(std::clamp<S64>(v, S64(S32_MIN) + 32, S64(S32_MAX) - 32)); };
+  const S32 height = inner(mBounds.extent.y);
+  const S32 zone = inner(S64(offset.x) + mBounds.extent.x - ArrowZoneWidth);
+  const S32 middle = inner(S64(offset.y) + height / 2);
   dglDrawRectFill(Point2I(zone + 1, offset.y + 1), Point2I(zone + 13, offset.y + height - 1), profile->mFillColor);
   dglDrawLine(zone, offset.y, zone, offset.y + height, profile->mFontColors[0]);
   dglDrawLine(zone, middle, zone + ArrowZoneWidth, middle, profile->mFontColors[0]);

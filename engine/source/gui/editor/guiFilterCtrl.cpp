@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
+#include "math/mPixelMath.h"
 #include "math/mMathFn.h"
 #include "platform/GLFunctionTable.h"
 
@@ -138,26 +139,31 @@ void GuiFilterCtrl::onMouseUp(const GuiEvent&)
 
 void GuiFilterCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
-  const S32 x = offset.x, y = offset.y;
-  const S32 w = mBounds.extent.x, h = mBounds.extent.y;
+  // The control may be anywhere and of any size: places are worked out in 64 bits and held to the pixel range,
+  // and the curve is drawn over the columns in the update rectangle only.
+  const S64 x = offset.x, y = offset.y;
+  const S64 w = mBounds.extent.x, h = mBounds.extent.y;
+  auto vertex = [](S64 vx, S64 vy) { glVertex2i(mClampToS32(vx), mClampToS32(vy)); };
   const RectI rect(offset, mBounds.extent);
   dglDrawRectFill(rect, ColorI(255, 255, 255, 255));
   dglDrawRect(rect, ColorI(0, 0, 0, 255));
 
   glColor3f(0.9f, 0.9f, 0.9f);
   glBegin(GL_LINES);
-  glVertex2i(x + 2, y + h - 2);
-  glVertex2i(x + w - 2, y + 2);
+  vertex(x + 2, y + h - 2);
+  vertex(x + w - 2, y + 2);
   glEnd();
 
   glColor3f(0.4f, 0.4f, 0.4f);
   glBegin(GL_LINE_STRIP);
   // Curves narrower than the 2-pixel margins have nothing to draw.
-  const S32 span = w - 4;
-  for (S32 j = 0; j < span; ++j)
+  const S64 span = w - 4;
+  const S64 first = std::max<S64>(0, S64(updateRect.point.x) - x - 3);
+  const S64 last = std::min<S64>(span, S64(updateRect.point.x) + updateRect.extent.x - x);
+  for (S64 j = first; j < last; ++j)
   {
     const F32 value = getValue(F32(j) / F32(span));
-    glVertex2i(x + 2 + j, y + 2 + S32((1.0f - value) * F32(h - 4)));
+    vertex(x + 2 + j, y + 2 + mSaturateS32((1.0f - value) * F32(h - 4)));
   }
   glEnd();
 
@@ -165,8 +171,8 @@ void GuiFilterCtrl::onRender(Point2I offset, const RectI& updateRect)
   if (n >= 2)
     for (S32 i = 0; i < n; ++i)
     {
-      const S32 kx = x + S32(F32(w - 4) / F32(n - 1) * F32(i));
-      const S32 ky = y + S32(F32(h - 4) - F32(h - 4) * mFilter[U32(i)]);
+      const S32 kx = mClampToS32(x + mSaturateS32(F32(w - 4) / F32(n - 1) * F32(i)));
+      const S32 ky = mClampToS32(y + mSaturateS32(F32(h - 4) - F32(h - 4) * mFilter[U32(i)]));
       dglDrawRectFill(RectI(kx, ky, 5, 5), ColorI(255, 0, 0, 255));
     }
 

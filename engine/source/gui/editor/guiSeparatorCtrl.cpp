@@ -4,6 +4,7 @@
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
 #include "gui/core/guiDefaultControlRender.h"
+#include "math/mPixelMath.h"
 
 IMPLEMENT_CONOBJECT(GuiSeparatorCtrl);
 
@@ -47,23 +48,28 @@ void GuiSeparatorCtrl::onRender(Point2I offset, const RectI& updateRect)
   {
     GFont* font = profile->mFont;
     const S32 fontHeight = font ? S32(font->getHeight()) : 0;
-    Point2I at(offset.x + mMargin, offset.y + (fontHeight - 2) / 2);
+    Point2I at(mAddSatS32(offset.x, mMargin), offset.y + (fontHeight - 2) / 2);
     if (mTextLeftMargin > 0)
     {
       renderSlightlyLoweredBox(RectI(at, Point2I(mTextLeftMargin, 2)), profile);
-      at.x += mTextLeftMargin;
+      at.x = mAddSatS32(at.x, mTextLeftMargin);
     }
     if (font)
     {
       const ColorI& color = profile->mFontColors[0];
       dglSetBitmapModulation(ColorF(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f));
       dglDrawText(font, Point2I(at.x, offset.y), mText, profile->mFontColors, 9);
-      at.x += S32(font->getStrWidth(mText));
+      at.x = mAddSatS32(at.x, S32(font->getStrWidth(mText)));
     }
-    renderSlightlyLoweredBox(RectI(at, Point2I(offset.x + w - at.x, 2)), profile);
+    renderSlightlyLoweredBox(RectI(at, Point2I(mClampToS32(S64(offset.x) + w - at.x), 2)), profile);
   }
+  // The margin is a field of any size: the line's place and length are held to the pixel range.
   else if (mSeparatorType == Horizontal)
-    renderSlightlyLoweredBox(RectI(offset.x + mMargin, offset.y + h / 2, w - 2 * mMargin, 2), profile);
+    renderSlightlyLoweredBox(RectI(mAddSatS32(offset.x, mMargin), mAddSatS32(offset.y, h / 2),
+                                   mClampToS32(w - 2 * S64(mMargin)), 2),
+                             profile);
   else
-    renderSlightlyLoweredBox(RectI(offset.x + w / 2, offset.y + mMargin, 2, h - 2 * mMargin), profile);
+    renderSlightlyLoweredBox(RectI(mAddSatS32(offset.x, w / 2), mAddSatS32(offset.y, mMargin), 2,
+                                   mClampToS32(h - 2 * S64(mMargin))),
+                             profile);
 }

@@ -94,6 +94,48 @@ for (%i = 0; $case[%i] !$= ""; %i++)
 }
 Canvas.hideCursor();
 
+// The same class of sums in other controls, found by setting every integer field of every control (and of its
+// profile) to the ends of the range: each control is made with its field, drawn, and drawn again spanning the
+// whole range. A ruler or filter curve as long as the range draws only what is in view, in no time.
+new GuiControlProfile(FarText) { fontType = "Arial"; fontSize = 14; opaque = true; border = 1;
+                                 textOffset = "2147483647 2147483647"; };
+$more[0] = "GuiEditorRuler|GuiDefaultProfile|";
+$more[1] = "GuiFilterCtrl|GuiDefaultProfile|";
+$more[2] = "GuiSliderCtrl|GuiDefaultProfile|ticks = 2147483647;";
+$more[3] = "GuiSeparatorCtrl|GuiDefaultProfile|BorderMargin = 2147483647; LeftMargin = 2147483647; Caption = \"x\";";
+$more[4] = "GuiSeparatorCtrl|GuiDefaultProfile|BorderMargin = 2147483647; Type = Vertical;";
+$more[5] = "GuiTextEditSliderCtrl|GuiDefaultProfile|";
+$more[6] = "GuiGraphCtrl|GuiDefaultProfile|";
+$more[7] = "GuiRolloutCtrl|GuiDefaultProfile|Margin = \"2147483647 2147483647\";";
+$more[8] = "GuiListBoxCtrl|FarText|";
+$more[9] = "GuiTextEditCtrl|FarText|text = \"abc\";";
+$more[10] = "GuiPopUpMenuCtrl|FarText|";
+$more[11] = "GuiDynamicCtrlArrayControl|GuiDefaultProfile|colSpacing = 2147483647; rowSpacing = 2147483647;";
+$more[12] = "GuiAutoScrollCtrl|GuiDefaultProfile|childBorder = 2147483647;";
+$more[13] = "GuiScrollCtrl|FarText|";
+for (%i = 0; $more[%i] !$= ""; %i++)
+{
+   %f = strreplace($more[%i], "|", "\t");
+   %c = eval("return new " @ getField(%f, 0) @ "() { profile = " @ getField(%f, 1) @ "; extent = \"200 200\"; "
+             @ getField(%f, 2) @ " };");
+   Root.add(%c);
+   %c.add(new GuiControl() { profile = GuiDefaultProfile; extent = "40 40"; });
+   if (getField(%f, 0) $= "GuiListBoxCtrl")
+      %c.addItem("item");
+   if (getField(%f, 0) $= "GuiPopUpMenuCtrl")
+   {
+      %c.add("entry", 1);
+      %c.setSelected(1);
+   }
+   Canvas.repaint();
+   %c.resize(-2147483000, -2147483000, 2147483647, 2147483647);
+   Canvas.repaint();
+   %c.resize(10, 10, 2147483647, 2147483647);
+   Canvas.repaint();
+   check(getField(%f, 0) SPC getField(%f, 2) @ " drawn", isObject(%c), 1);
+   %c.delete();
+}
+
 // The rollout's expanded height holds at the largest one rather than wrapping to a negative height.
 %r = rollout(2147483647);
 check("rollout height", getWord(%r.getExtent(), 1) > 0, 1);
