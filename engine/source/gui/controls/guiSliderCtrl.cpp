@@ -266,13 +266,13 @@ void GuiSliderCtrl::renderValueText(Point2I offset)
   char text[32];
   std::snprintf(text, sizeof(text), "%0.3g", F64(mValue));
   const S32 textWidth = S32(font->getStrWidth(text));
-  const S32 thumbCentre = offset.x + mShiftPoint + mThumb.point.x + mThumb.extent.x / 2;
-  S32 x = thumbCentre - textWidth / 2;
-  x = std::max(std::min(x, offset.x + mBounds.extent.x - textWidth), offset.x);
-  const S32 y = offset.y + mThumb.point.y + mThumb.extent.y - 2;
+  const S64 thumbCentre = S64(offset.x) + mShiftPoint + mThumb.point.x + mThumb.extent.x / 2;
+  S64 x = thumbCentre - textWidth / 2;
+  x = std::max(std::min(x, S64(offset.x) + mBounds.extent.x - textWidth), S64(offset.x));
+  const S64 y = S64(offset.y) + mThumb.point.y + mThumb.extent.y - 2;
   const ColorI& color = profile->mFontColors[0];
   dglSetBitmapModulation(ColorF(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f));
-  dglDrawText(font, Point2I(x, y), text, profile->mFontColors, 9);
+  dglDrawText(font, Point2I(mClampToS32(x), mClampToS32(y)), text, profile->mFontColors, 9);
 }
 
 void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
