@@ -6,8 +6,8 @@
 #
 # VORANT_TEST_PRESETS picks the stages (default "release-warnings ci fuzz"). "release-warnings" builds the engine and
 # its executable as the release preset does (optimised, where the compiler finds warnings of its own, -Wrestrict
-# among them) with every warning an error, into build/release-warnings; the tests and benchmarks are compiled by the
-# other stages, so they are left out here to spare CI's time. "ci" is the sanitizer build as CI runs it: the asan
+# among them) with every warning an error, into build/release-warnings, alongside the later stages at the lowest
+# priority; the tests and benchmarks are compiled by the other stages, so they are left out here to spare CI's time. "ci" is the sanitizer build as CI runs it: the asan
 # preset with line tables only for debug information and the unit tests one process per suite (build/ci). "asan" and
 # "debug" run the same tests one process per case, e.g. VORANT_TEST_PRESETS=debug tools/test.sh.
 # VORANT_JOBS sets the build and test jobs (default: all cores).
@@ -23,8 +23,10 @@ stage_done() {
   echo "== time: $1 took $((now - stage_start)) s"
   stage_start=$now
 }
+release_pid=""
 summary() {
   local rc=$?
+  [ -n "$release_pid" ] && kill -- "-$release_pid" 2>/dev/null
   echo "== times (total $(( $(date +%s) - started )) s on $(nproc) cores)"
   local s; for s in "${stages[@]}"; do echo "   $s"; done
   return $rc
@@ -37,11 +39,19 @@ stage_done setup
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 VORANT_REQUIRE_GL=1
 for preset in ${VORANT_TEST_PRESETS:-release-warnings ci fuzz}; do
   if [ "$preset" = release-warnings ]; then
-    echo "== build: release (the engine and its executable), warnings as errors"
-    cmake --preset release -B build/release-warnings -DVORANT_WERROR=ON -DVORANT_BUILD_TESTS=OFF \
-      -DVORANT_BUILD_BENCH=OFF >/dev/null
-    cmake --build build/release-warnings --target vorant -j "${VORANT_JOBS:-$(nproc)}"
-    stage_done "build release"
+    # Built alongside the other stages at the lowest priority: it takes the processor time that they leave idle (the
+    # tests wait on timers, sockets and each other), so on two cores it adds little to the whole run. Its output is
+    # shown if it fails; the run waits for it at the end.
+    echo "== build: release (the engine and its executable), warnings as errors, alongside the other stages"
+    mkdir -p build
+    setsid bash -c 'start=$(date +%s)
+      cmake --preset release -B build/release-warnings -DVORANT_WERROR=ON -DVORANT_BUILD_TESTS=OFF \
+        -DVORANT_BUILD_BENCH=OFF >/dev/null &&
+        nice -n 19 cmake --build build/release-warnings --target vorant -j "$1"
+      rc=$?
+      echo $(( $(date +%s) - start )) > build/release-warnings.time
+      exit $rc' release-warnings "${VORANT_JOBS:-$(nproc)}" > build/release-warnings.log 2>&1 &
+    release_pid=$!
     continue
   fi
   if [ "$preset" = fuzz ]; then
@@ -61,3 +71,14 @@ for preset in ${VORANT_TEST_PRESETS:-release-warnings ci fuzz}; do
   ctest --test-dir "build/$preset" --output-on-failure -j "${VORANT_JOBS:-$(nproc)}" --timeout 300
   stage_done "test $preset"
 done
+if [ -n "$release_pid" ]; then
+  if ! wait "$release_pid"; then
+    release_pid=""
+    cat build/release-warnings.log
+    echo "== the release build failed (above)"
+    exit 1
+  fi
+  release_pid=""
+  stages+=("$(printf '%-14s %5d s' "build release" "$(cat build/release-warnings.time)") (alongside)")
+  stage_done "wait release"
+fi
