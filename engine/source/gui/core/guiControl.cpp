@@ -15,6 +15,7 @@
 #include "sim/actionMap.h"
 
 #include <algorithm>
+#include <deque>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -1030,8 +1031,21 @@ void GuiControl::onRender(Point2I offset, const RectI& updateRect)
 
 void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 {
-  for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
+  // The children are walked over a copy, since a render may delete a control. The copies are kept from frame to
+  // frame, one for each depth of the tree (a child renders its own children inside this walk), so that a steady
+  // frame takes no memory from the system; a deque keeps the outer copies in place when a deeper one is added.
+  static std::deque<std::vector<SimObjectPtr<GuiControl>>> snapshots;
+  static size_t depth = 0;
+  if (snapshots.size() <= depth)
+    snapshots.emplace_back();
+  std::vector<SimObjectPtr<GuiControl>>& children = snapshots[depth];
+  children.clear();
+  for (SimObject* object : *this)
+    children.emplace_back(static_cast<GuiControl*>(object));
+  ++depth;
+  for (size_t i = 0; i < children.size(); ++i)
   {
+    GuiControl* child = children[i];
     if (!child || !child->mVisible)
       continue;
     const Point2I childPosition = mAddSat(offset, child->mBounds.point);
@@ -1043,6 +1057,8 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
       child->onRender(childPosition, childClip);
     }
   }
+  --depth;
+  children.clear();
 }
 
 void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char* text)
