@@ -259,9 +259,17 @@ void GuiCanvas::fitChildrenToWindow()
     return;
   mBounds.set(0, 0, width, height);
   const Point2I origin(0, 0), extent(width, height);
-  for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
-    if (child && (child->getPosition() != origin || child->getExtent() != extent))
-      child->resize(origin, extent);
+  // Most frames find every layer fitted already: the copy of the children is made only when one is not.
+  bool fitted = true;
+  for (SimObject* object : *this)
+  {
+    const GuiControl* child = static_cast<const GuiControl*>(object);
+    fitted = fitted && child->getPosition() == origin && child->getExtent() == extent;
+  }
+  if (!fitted)
+    for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
+      if (child && (child->getPosition() != origin || child->getExtent() != extent))
+        child->resize(origin, extent);
   resetUpdateRegions();
 }
 

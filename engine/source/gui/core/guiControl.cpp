@@ -352,13 +352,54 @@ void GuiControl::sleep()
     onSleep();
 }
 
+namespace {
+
+// The copies of children lists that the frame's walks go over (a control may be deleted on the way), kept from
+// frame to frame so that a steady frame takes no memory from the system. The walks nest (a child walks its own
+// children inside its parent's walk), so each nesting level has a list of its own; a deque keeps the outer lists
+// in place when a deeper one is added.
+class PooledChildren
+{
+public:
+  explicit PooledChildren(GuiControl* parent)
+  {
+    if (sLists.size() <= sDepth)
+      sLists.emplace_back();
+    mList = &sLists[sDepth++];
+    mList->clear();
+    for (SimObject* object : *parent)
+      mList->emplace_back(static_cast<GuiControl*>(object));
+  }
+  ~PooledChildren()
+  {
+    mList->clear();
+    --sDepth;
+  }
+  PooledChildren(const PooledChildren&) = delete;
+  PooledChildren& operator=(const PooledChildren&) = delete;
+
+  size_t size() const { return mList->size(); }
+  GuiControl* operator[](size_t i) const { return (*mList)[i]; }
+
+private:
+  std::vector<SimObjectPtr<GuiControl>>* mList;
+  static std::deque<std::vector<SimObjectPtr<GuiControl>>> sLists;
+  static size_t sDepth;
+};
+
+std::deque<std::vector<SimObjectPtr<GuiControl>>> PooledChildren::sLists;
+size_t PooledChildren::sDepth = 0;
+
+} // namespace
+
 void GuiControl::preRender()
 {
   if (!mAwake)
     return;
   SimObjectPtr<GuiControl> self(this);
-  for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
-    if (child)
+  const PooledChildren children(this);
+  for (size_t i = 0; i < children.size(); ++i)
+    if (GuiControl* child = children[i])
       child->preRender();
   if (self)
     onPreRender();
@@ -1031,18 +1072,8 @@ void GuiControl::onRender(Point2I offset, const RectI& updateRect)
 
 void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 {
-  // The children are walked over a copy, since a render may delete a control. The copies are kept from frame to
-  // frame, one for each depth of the tree (a child renders its own children inside this walk), so that a steady
-  // frame takes no memory from the system; a deque keeps the outer copies in place when a deeper one is added.
-  static std::deque<std::vector<SimObjectPtr<GuiControl>>> snapshots;
-  static size_t depth = 0;
-  if (snapshots.size() <= depth)
-    snapshots.emplace_back();
-  std::vector<SimObjectPtr<GuiControl>>& children = snapshots[depth];
-  children.clear();
-  for (SimObject* object : *this)
-    children.emplace_back(static_cast<GuiControl*>(object));
-  ++depth;
+  // Walked over a copy: a render may delete a control.
+  const PooledChildren children(this);
   for (size_t i = 0; i < children.size(); ++i)
   {
     GuiControl* child = children[i];
@@ -1057,8 +1088,6 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
       child->onRender(childPosition, childClip);
     }
   }
-  --depth;
-  children.clear();
 }
 
 void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char* text)
