@@ -41,6 +41,18 @@ std::string fullScriptPath(const char* name)
   return full;
 }
 
+/// Where a script of this full name would lie in the player's folder (the name relative to the game's folder,
+/// placed in the preferences path), or null for a name that has no such place (one outside the game's folders).
+const char* playerFolderName(const char* path)
+{
+  const char* relative = Platform::stripBasePath(path);
+  if (!relative || !*relative || Platform::isFullPath(relative) || std::strstr(relative, "..") ||
+      std::strstr(relative, "./") || std::strstr(relative, "~/"))
+    return nullptr;
+  const char* saved = getPrefsPath(relative);
+  return saved && *saved ? StringTable::insert(saved, true) : nullptr;
+}
+
 std::string joinArguments(S32 argc, const char** argv)
 {
   std::string text;
@@ -87,7 +99,8 @@ static bool execScript(const char* fileName, bool noCalls, bool journalScript)
   const std::string path = fullScriptPath(fileName);
   if (!std::strchr(path.c_str(), '.'))
   {
-    Con::errorf(ConsoleLogEntry::Script, "exec: invalid script file name %s.", path.c_str());
+    // A name that could not be expanded (the expansion said why) is reported as it was given.
+    Con::errorf(ConsoleLogEntry::Script, "exec: invalid script file name %s.", path.empty() ? fileName : path.c_str());
     return false;
   }
   const bool editor = isEditorScript(path.c_str());
@@ -95,16 +108,24 @@ static bool execScript(const char* fileName, bool noCalls, bool journalScript)
   if (!res)
     return false;
 
+  // A script of that name in the player's folder (exported preferences, an earlier run's file) goes before the one
+  // shipped with the game; it always runs from source.
+  StringTableEntry scriptName = nullptr;
+  ResourceObject* source = nullptr;
+  if (const char* saved = playerFolderName(path.c_str()))
+    if ((source = res->find(saved)) != nullptr)
+      scriptName = saved;
+
   // The compiled file lies beside the script, named after the script as the disk spells it.
-  ResourceObject* source = res->find(path.c_str());
+  if (!source)
+    source = res->find(path.c_str());
   std::string onDisk = source ? res->buildPath(source->path, source->name) : path;
   std::string dsoPath = onDisk + (editor ? ".edso" : ".dso");
   ResourceObject* compiledObject = res->find(dsoPath.c_str());
 
-  StringTableEntry scriptName = nullptr;
-  if (source || compiledObject)
+  if (!scriptName && (source || compiledObject))
     scriptName = StringTable::insert(path.c_str(), true);
-  else
+  else if (!scriptName)
   {
     const char* prefs = getPrefsPath(Platform::stripBasePath(path.c_str()));
     if (!prefs || !*prefs)
@@ -298,7 +319,7 @@ ConsoleFunction(compile, bool, 2, 2, "( fileName )")
   }
   if (text.empty())
   {
-    Con::errorf(ConsoleLogEntry::Script, "compile: invalid script file %s.", path.c_str());
+    Con::errorf(ConsoleLogEntry::Script, "compile: invalid script file %s.", path.empty() ? argv[1] : path.c_str());
     return false;
   }
   const std::string dsoPath =

@@ -227,6 +227,16 @@ static void canonicalPath(const char* name, char* buffer, U32 size)
     Platform::makeFullPathName(name, buffer, size);
 }
 
+/// True when path lies inside directory: it starts with it (ignoring case) and continues with "/" or ends.
+static bool isInside(const char* path, const char* directory, size_t length)
+{
+  while (length && directory[length - 1] == '/')
+    --length;
+  if (length == 0)
+    return false;
+  return strncasecmp(path, directory, length) == 0 && (path[length] == '/' || path[length] == 0);
+}
+
 /// The dictionary's key for a directory: the full path with "." and ".." collapsed, interned without case, so
 /// that "<dir>//name" and "<dir>/./name" find what "<dir>/name" registered.
 static StringTableEntry fullDirectory(StringTableEntry path)
@@ -450,6 +460,7 @@ void ResManager::setModPaths(U32 count, const char** paths)
       }
       o = next;
     }
+  mPlayerFolder = nullptr; // its files went with the rest: catalogue them again when next asked
 }
 
 void ResManager::removePath(const char* expression)
@@ -468,6 +479,31 @@ void ResManager::removePath(const char* expression)
       }
       o = next;
     }
+  mPlayerFolder = nullptr;
+}
+
+/// Files a game wrote in an earlier run lie in the player's folder, which no start-up scan covers (it sits outside
+/// the game's folder, and its name comes from the game's company and product, which the game may set at any time).
+/// The folder is catalogued the first time a lookup misses inside it, and again whenever the names change or the
+/// catalogue was cut back (setModPaths, removeResPath). With a missed directory, only a miss inside the folder
+/// counts; null asks for the folder regardless (a wildcard search). True when the folder was scanned now.
+bool ResManager::catalogPlayerFolder(StringTableEntry missedDirectory)
+{
+  const char* prefs = getPrefsPath(nullptr);
+  if (!prefs || !*prefs)
+    return false;
+  char full[1024];
+  canonicalPath(prefs, full, sizeof(full));
+  const StringTableEntry folder = StringTable::insert(full);
+  if (folder == mPlayerFolder)
+    return false;
+  if (missedDirectory && !isInside(missedDirectory, folder, std::strlen(folder)))
+    return false;
+  mPlayerFolder = folder;
+  if (!Platform::isDirectory(folder))
+    return false; // nothing written yet: whatever is written from now on registers itself
+  addPath(folder);
+  return true;
 }
 
 ResourceObject* ResManager::find(const char* fileName)
@@ -476,7 +512,10 @@ ResourceObject* ResManager::find(const char* fileName)
     return nullptr;
   StringTableEntry path, name;
   getPaths(fileName, path, name);
-  ResourceObject* object = mDictionary->find(fullDirectory(path), name);
+  const StringTableEntry directory = fullDirectory(path);
+  ResourceObject* object = mDictionary->find(directory, name);
+  if (!object && catalogPlayerFolder(directory))
+    object = mDictionary->find(directory, name);
   if (!object && mLoggingMissingFiles)
     mMissingFiles.push_back(strdup(fileName));
   return object;
@@ -496,6 +535,8 @@ const char* ResManager::getPathOf(const char* fileName)
 
 ResourceObject* ResManager::findMatch(const char* expression, const char** fileName, ResourceObject* after)
 {
+  if (!after)
+    catalogPlayerFolder(nullptr);
   for (ResourceObject* o = after ? after->nextResource : mResourceList; o; o = o->nextResource)
   {
     const char* stripped = Platform::stripBasePath(buildPath(o->path, o->name));
@@ -511,6 +552,8 @@ ResourceObject* ResManager::findMatch(const char* expression, const char** fileN
 ResourceObject* ResManager::findMatchMultiExprs(const char* expressions, const char** fileName,
                                                 ResourceObject* after)
 {
+  if (!after)
+    catalogPlayerFolder(nullptr);
   for (ResourceObject* o = after ? after->nextResource : mResourceList; o; o = o->nextResource)
   {
     const char* stripped = Platform::stripBasePath(buildPath(o->path, o->name));
@@ -526,6 +569,7 @@ ResourceObject* ResManager::findMatchMultiExprs(const char* expressions, const c
 S32 ResManager::findMatches(FindMatch* pFM)
 {
   enum { BufferSize = 16 * 1024, Limit = 16379 };
+  catalogPlayerFolder(nullptr);
   if (!mMatchBuffer)
     mMatchBuffer = new char[BufferSize];
   U32 used = 0;
@@ -755,16 +799,6 @@ void ResManager::closeStream(Stream* stream)
 void ResManager::setWriteablePath(const char* path)
 {
   std::snprintf(mWriteablePath, sizeof(mWriteablePath), "%s", path ? path : "");
-}
-
-/// True when path lies inside directory: it starts with it (ignoring case) and continues with "/" or ends.
-static bool isInside(const char* path, const char* directory, size_t length)
-{
-  while (length && directory[length - 1] == '/')
-    --length;
-  if (length == 0)
-    return false;
-  return strncasecmp(path, directory, length) == 0 && (path[length] == '/' || path[length] == 0);
 }
 
 bool ResManager::isValidWriteFileName(const char* fileName)

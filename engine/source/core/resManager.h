@@ -150,6 +150,7 @@ private:
   void loadExcludedDirectories();
   void freeObject(ResourceObject* object);
   void linkResource(ResourceObject* object);
+  bool catalogPlayerFolder(StringTableEntry missedDirectory);
 
   static ResManager* smInstance;
 
@@ -168,6 +169,8 @@ private:
   };
   Vector<Registered> mExtensions;
   char* mMatchBuffer = nullptr;
+  /// The player's folder (the preferences path) as last catalogued; null when it has to be scanned again.
+  StringTableEntry mPlayerFolder = nullptr;
 };
 
 /// A handle holding one lock on a loaded resource.

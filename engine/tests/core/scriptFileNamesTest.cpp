@@ -140,6 +140,55 @@ TEST_F(ScriptFileNamesTest, AFileIsWrittenAndReadByTheSameFullOrRelativeName)
   }
 }
 
+// A restart: a fresh catalogue (only the game's folder scanned, the player's folder lying outside it) finds what each
+// writer left in the player's folder, by the relative name it was written under, and a player's file goes before
+// one of that name shipped with the game; so it does after the mod paths are set, and under names set only later.
+TEST_F(ScriptFileNamesTest, WhatTheWritersLeftIsReadAgainAfterARestart)
+{
+  for (const WriterCase& c : kWriters)
+    ASSERT_EQ(run(c.script, std::string("names/") + c.name + "." + c.extension), c.expected) << c.name;
+  dir.writeFile("game/names/FileObject.txt", "shipped\r\n");
+  ResManager::destroy();
+  ResManager::create();
+  ResManager::get()->setWriteablePath("");
+  ResManager::get()->addPath(game().c_str());
+
+  struct Reader
+  {
+    const char* file;
+    const char* script;
+    const char* expected;
+  } readers[] = {
+      {"FileObject.txt", "%f = new FileObject(); %f.openForRead(NAME); %l = %f.readLine(); %f.delete(); return %l;",
+       "hello"},
+      {"FileObject.txt", "return isFile(NAME);", "1"},
+      {"FileObject.txt", "return fileSize(NAME);", "7"},
+      {"FileStreamObject.bin",
+       "%s = new FileStreamObject(); %s.open(NAME, \"Read\"); %t = %s.readString(); %s.delete(); return %t;", "hello"},
+      {"saveObject.obj", "%l = loadObject(NAME); %c = %l.colour; if (isObject(%l)) %l.delete(); return %c;", "blue"},
+      {"chunkFile.chunk", "%l = loadChunkFile(NAME); %ok = isObject(%l); if (%ok) %l.delete(); return %ok;", "1"},
+      {"SimXMLDocument.xml", "%x = new SimXMLDocument(); %r = %x.loadFile(NAME); %x.delete(); return %r;", "1"},
+      {"ZipObject.zip", "%z = new ZipObject(); %z.openArchive(NAME); %n = %z.getFileEntryCount(); %z.delete(); return %n;",
+       "1"},
+      {"export.cs", "$fullNames::value = 0; exec(NAME); return $fullNames::value;", "7"},
+  };
+  for (const Reader& r : readers)
+    EXPECT_EQ(run(r.script, std::string("names/") + r.file), r.expected) << r.script;
+  EXPECT_EQ(run("return findFirstFile(NAME);", "names/FileObject.*"), "names/FileObject.txt");
+
+  const char* modPaths[] = {"names"};
+  ResManager::get()->setModPaths(1, modPaths);
+  EXPECT_EQ(run("return isFile(NAME);", "names/export.cs"), "1");
+
+  // names the game sets later, as variables: their folder is searched from then on
+  dir.writeFile("data/Later Co/Later Game/saves/later.txt", "later\r\n");
+  EXPECT_EQ(run("return isFile(NAME);", "saves/later.txt"), "0");
+  Con::setVariable("$Game::CompanyName", "Later Co");
+  Con::setVariable("$Game::ProductName", "Later Game");
+  EXPECT_EQ(run("return isFile(NAME);", "saves/later.txt"), "1");
+  EXPECT_EQ(run("return isFile(NAME);", "names/export.cs"), "0");
+}
+
 TEST_F(ScriptFileNamesTest, AFullNameOutsideThePreferencesFolderIsNotWrittenByTheReRootingWriters)
 {
   const std::string outside = game() + "/game.txt";
