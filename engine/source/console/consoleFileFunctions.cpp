@@ -56,8 +56,10 @@ bool Con::expandFilename(char* buffer, U32 size, const char* name)
   if (!modRelative && !dirRelative)
     return copyResult(buffer, size, name, name);
 
+  // "~/" is the mod root: the first folder of the running script's name inside the game's folder. A script that
+  // lies outside the game's folder (its name is a full path) has none, and neither has one at the game's top.
   const char* slash = modRelative ? std::strchr(scriptName, '/') : std::strrchr(scriptName, '/');
-  if (!slash)
+  if (!slash || (modRelative && Platform::isFullPath(scriptName)))
   {
     Con::errorf("Illegal CodeBlock path detected (no mod directory): %s", scriptName);
     buffer[0] = 0;

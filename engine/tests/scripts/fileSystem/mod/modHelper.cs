@@ -1,0 +1,2 @@
+// Run by ui/paths.cs through "~/modHelper.cs".
+$modHelperRuns++;
