@@ -57,6 +57,15 @@ OwnClass.setProfile(NoSuchProfile);
 check("setProfile with no such profile changes nothing", OwnClass.profile, "");
 Root.addGuiControl(OwnClass);
 check("GuiTextCtrl finds GuiTextProfile", OwnClass.profile, "GuiTextProfile");
+// A Profile field naming no profile takes the default, and says so once, naming the profile and the control.
+new GuiTextCtrl(Misspelt) { profile = "GuiTextProfil"; };
+// console: GuiControl - Misspelt (GuiTextCtrl): the profile "GuiTextProfil" does not exist; GuiDefaultProfile is used instead.
+check("a missing named profile is the default", Misspelt.profile, "GuiDefaultProfile");
+Misspelt.profile = "NoSuchProfile";
+// console: GuiControl - Misspelt (GuiTextCtrl): the profile "NoSuchProfile" does not exist; GuiDefaultProfile is used instead.
+Misspelt.profile = "LateProfile";
+check("a profile that exists is taken", Misspelt.profile, "LateProfile");
+Misspelt.delete();
 // A class without "Ctrl" in its name looks for its whole name followed by "Profile".
 new GuiControl(Plain);
 Root.addGuiControl(Plain);

@@ -136,11 +136,34 @@ bool GuiControl::setProfileField(void* object, const char* data)
 {
   GuiControl* control = static_cast<GuiControl*>(object);
   GuiControlProfile* profile = nullptr;
-  if (!data || !Sim::findObject(data, profile))
+  const bool named = data && *data;
+  const bool found = named && Sim::findObject(data, profile);
+  if (!found)
     Sim::findObject("GuiDefaultProfile", profile);
   if (profile)
     control->setControlProfile(profile);
+  // A misspelt or missing profile would quietly look like the default one: say which, once the control is known.
+  control->mMissingProfile = named && !found ? StringTable::insert(data, true) : nullptr;
+  if (control->isProperlyAdded())
+    control->warnMissingProfile();
   return false;
+}
+
+void GuiControl::warnMissingProfile()
+{
+  if (!mMissingProfile || mMissingProfile == mWarnedProfile)
+    return;
+  mWarnedProfile = mMissingProfile;
+  char control[320];
+  if (getName())
+    std::snprintf(control, sizeof(control), "%s (%s)", getName(), getClassName());
+  else
+    std::snprintf(control, sizeof(control), "%s (%d)", getClassName(), S32(getId()));
+  if (mProfile)
+    Con::warnf("GuiControl - %s: the profile \"%s\" does not exist; %s is used instead.", control, mMissingProfile,
+               mProfile->getName() ? mProfile->getName() : "the default profile");
+  else
+    Con::warnf("GuiControl - %s: the profile \"%s\" does not exist.", control, mMissingProfile);
 }
 
 void GuiControl::initPersistFields()
@@ -192,6 +215,7 @@ bool GuiControl::onAdd()
 {
   if (!Parent::onAdd())
     return false;
+  warnMissingProfile();
   if (std::strcmp(getClassName(), "GuiControl") == 0)
     mIsContainer = true;
   mBounds.extent.x = std::max(mBounds.extent.x, mMinExtent.x);

@@ -260,5 +260,10 @@ protected:
 
 private:
   static bool setProfileField(void* object, const char* data);
+  /// Says once that the profile the Profile field named does not exist (when the control has an id to name).
+  void warnMissingProfile();
+  /// The profile name the Profile field was last given when no profile has that name; the name last warned of.
+  StringTableEntry mMissingProfile = nullptr;
+  StringTableEntry mWarnedProfile = nullptr;
   bool wakeSelf();
 };
