@@ -60,6 +60,8 @@ void shutdown();
 /// non-blocking. Logs "UDP initialized on port %d", or "Unable to initialize UDP - error %d" and false.
 bool openPort(S32 port);
 void closePort();
+/// Whether the datagram port is open.
+bool isPortOpen();
 /// Posts each waiting datagram (at most a fixed number per pass, so a flood cannot hold the main loop).
 void process();
 /// Sends one datagram from the datagram port. Nothing (and NoError) during journal playback.

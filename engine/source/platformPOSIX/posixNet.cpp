@@ -479,6 +479,11 @@ void closePort()
   sUdpFd = -1;
 }
 
+bool isPortOpen()
+{
+  return sUdpFd >= 0;
+}
+
 void process()
 {
   if (sUdpFd < 0)

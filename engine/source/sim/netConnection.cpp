@@ -3,6 +3,7 @@
 #include "console/consoleTypes.h"
 #include "console/simEvents.h"
 #include "core/bitStream.h"
+#include "platform/platformNet.h"
 #include "platform/platformWindow.h"
 #include "platform/timeManager.h"
 #include "sim/netEvent.h"
@@ -487,6 +488,19 @@ bool NetConnection::readConnectRequest(BitStream* stream, const char** errorStri
 void NetConnection::connect(const NetAddress* address)
 {
   mNetAddress = *address;
+  // The handshake goes out through the datagram port: a client that never opened one (setNetPort) would send
+  // nothing and wait for its time-out, so it gets one on a free port.
+  if (!Net::isPortOpen())
+  {
+    Con::printf("NetConnection::connect - no datagram port is open (setNetPort was not called): opening one on a "
+                "free port.");
+    if (!Net::openPort(0))
+    {
+      char text[256];
+      Net::addressToString(address, text);
+      Con::errorf("NetConnection::connect - no datagram port could be opened: nothing can be sent to %s.", text);
+    }
+  }
   NetInterface::get()->beginHandshake(this);
 }
 
