@@ -16,6 +16,10 @@
 
 namespace {
 
+/// The display devices draw into nothing smaller.
+constexpr U32 kSmallestWidth = 320;
+constexpr U32 kSmallestHeight = 320;
+
 Vector<DisplayDevice*> gDevices;
 DisplayDevice* gCurrent = nullptr;
 Resolution gCurrentRes;
@@ -495,6 +499,17 @@ void initialMode()
   const char* pref = Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
   U32 width = 320, height = 320, bpp = 16;
   scanResolution(pref, width, height, bpp);
+  // No device draws into anything smaller: a smaller preference would leave the game with no window at all, so it
+  // opens at the nearest size it can have.
+  if (width < kSmallestWidth || height < kSmallestHeight) {
+    const U32 w = width < kSmallestWidth ? kSmallestWidth : width;
+    const U32 h = height < kSmallestHeight ? kSmallestHeight : height;
+    Con::warnf("Video::initialMode - %s asks for %ux%u, smaller than the smallest window (%ux%u): opening %ux%u.",
+               fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", width, height, kSmallestWidth,
+               kSmallestHeight, w, h);
+    width = w;
+    height = h;
+  }
 
   const char* preferred = Con::getVariable("$pref::Video::displayDevice");
   char preferredCopy[64];

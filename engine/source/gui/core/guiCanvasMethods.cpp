@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiCursor.h"
+#include "platform/platformState.h"
 #include "platform/platformWindow.h"
 #include "platform/video.h"
 
@@ -176,6 +177,12 @@ ConsoleFunction(createCanvas, bool, 2, 2, "(string windowTitle) Opens the main w
     return false;
   }
   Platform::initWindow(320, 320, argv[1]);
+  // A canvas without a window would draw every frame into nothing: report it and let the game decide.
+  if (!Video::getCurrentDevice() || !PlatformState::get().appWindow || !PlatformState::get().glContext)
+  {
+    Con::errorf("createCanvas - no window could be opened: no display device could set a mode (see above).");
+    return false;
+  }
   if (!Video::getResolutionList())
     return false;
 
