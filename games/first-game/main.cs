@@ -120,6 +120,8 @@ $sound = OpenALInitDriver();
 
 // ---- 8. Saving --------------------------------------------------------------------------------------------------
 
+setCompanyAndProduct("My Studio", "My First Game");
+
 function saveBest(%val)
 {
    if (!%val || $score <= $best)

@@ -58,14 +58,15 @@ struct RecordedGame
 };
 
 /// The command that plays a game's journal in the copy of the game in `work` for the game's number of ticks,
-/// writing its last frame to shots/last.png; the player's folder is work/.userdata and survives between runs.
-std::string playCommand(const RecordedGame& game, const std::string& folder, const TempDir& work)
+/// writing its last frame to shots/last.png. The player's folder lies in `home`, outside the game's folder as on a
+/// player's machine, and survives between runs.
+std::string playCommand(const RecordedGame& game, const std::string& folder, const TempDir& work, const TempDir& home)
 {
   const std::string ticks = readText(folder + "/journal/ticks");
   // Scripts compiled by an earlier run in the source folder would be newer than the copied sources and run instead.
   return "cp -R " + folder + "/. " + work.path() + " && find " + work.path() + " -name '*.dso' -delete" +
          " && rm -rf " + (work / "shots") +
-         " && XDG_DATA_HOME=" + (work / ".userdata") +
+         " && XDG_DATA_HOME='" + (home / ".local/share") + "'" +
          " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null " + GLTest::engineLeakCheckSetting() + " " + VORANT_BINARY + " -project " +
          work.path() + " -play " + game.journal + " -ticks " + ticks.substr(0, ticks.find_first_of("\r\n")) +
          " -shot shots/last.png </dev/null 2>&1";
@@ -78,8 +79,8 @@ void playBackToReference(const RecordedGame& game)
 {
   const std::string folder = vsxScriptRun::sourceRoot() + "/games/" + game.folder;
   ASSERT_FALSE(readText(folder + "/journal/ticks").empty());
-  TempDir work;
-  const std::string command = playCommand(game, folder, work);
+  TempDir work, home;
+  const std::string command = playCommand(game, folder, work, home);
   int status = 0;
   const std::string output = run(command, status);
   if (output.find("no window could be opened") != std::string::npos ||
@@ -120,12 +121,12 @@ TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
 TEST(DemoGame, HighScoresSurviveARestartAndABrokenFileIsReplaced)
 {
   const std::string folder = vsxScriptRun::sourceRoot() + "/games/demo";
-  TempDir work;
-  const std::string scores = work / ".userdata/Vorant/Bumper Garden/highscores.txt";
+  TempDir work, home;
+  const std::string scores = home / ".local/share/Vorant/Bumper Garden/highscores.txt";
   const std::string broken = "printf '12\\tAda\\nnot a score line\\n' > '" + scores + "'";
-  ASSERT_EQ(0, std::system(("mkdir -p '" + work / ".userdata/Vorant/Bumper Garden" + "' && " + broken).c_str()));
+  ASSERT_EQ(0, std::system(("mkdir -p '" + home / ".local/share/Vorant/Bumper Garden" + "' && " + broken).c_str()));
   int status = 0;
-  const std::string first = run(playCommand(kDemoGame, folder, work), status);
+  const std::string first = run(playCommand(kDemoGame, folder, work, home), status);
   if (first.find("o window could be opened") != std::string::npos)
     GLTEST_NEED("the demo could not open its window: " + first);
   EXPECT_EQ(status, 0) << first;
@@ -133,7 +134,7 @@ TEST(DemoGame, HighScoresSurviveARestartAndABrokenFileIsReplaced)
             std::string::npos) << first;
   EXPECT_NE(first.find("for Robin at place 1"), std::string::npos) << first;
 
-  const std::string second = run(playCommand(kDemoGame, folder, work), status);
+  const std::string second = run(playCommand(kDemoGame, folder, work, home), status);
   EXPECT_EQ(status, 0) << second;
   EXPECT_EQ(second.find("broken"), std::string::npos) << second;
   EXPECT_NE(second.find("for Robin at place 2"), std::string::npos) << second;
@@ -160,11 +161,11 @@ TEST(DemoGame, TheFirstGameOfTheGuidePlaysBackToItsReferencePicture)
 TEST(DemoGame, TheFirstGameShowsItsMenuAndOptionsDialog)
 {
   const std::string folder = vsxScriptRun::sourceRoot() + "/games/first-game";
-  TempDir work;
+  TempDir work, home;
   const std::string command =
     "cp -R " + folder + "/. " + work.path() + " && find " + work.path() + " -name '*.dso' -delete && rm -rf " +
-    (work / "shots") + " && XDG_DATA_HOME=" + (work / ".userdata") + " HOME=" + (work / ".userdata") +
-    " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + VORANT_BINARY + " -project " +
+    (work / "shots") + " && XDG_DATA_HOME='" + (home / ".local/share") + "' HOME='" + home.path() + "'" +
+    " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null " + GLTest::engineLeakCheckSetting() + " " + VORANT_BINARY + " -project " +
     work.path() + " -play journal/menu.jrn -shotAt 1500 shots/menu.png -shotAt 4500 shots/options.png" +
     " -quitAt 5000 </dev/null 2>&1";
   int status = 0;
@@ -190,17 +191,17 @@ TEST(DemoGame, TheFirstGameShowsItsMenuAndOptionsDialog)
 TEST(DemoGame, TheFirstGameKeepsFiveHighScoresAcrossARestart)
 {
   const std::string folder = vsxScriptRun::sourceRoot() + "/games/first-game";
-  TempDir work;
-  const std::string scores = work / ".userdata/Corvanta/Vorantforge/saves/highscores.txt";
+  TempDir work, home;
+  const std::string scores = home / ".local/share/My Studio/My First Game/saves/highscores.txt";
   auto play = [&](const std::string& rounds) {
     std::string input;
     for (char score : rounds)
       input += "startGame(); $score = " + std::string(1, score) + "; endRound(1); ";
     int status = 0;
     const std::string output = run("cp -R " + folder + "/. " + work.path() + " && find " + work.path() +
-                                   " -name '*.dso' -delete && echo '" + input + "quit();' | XDG_DATA_HOME=" +
-                                   (work / ".userdata") + " HOME=" + (work / ".userdata") +
-                                   " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+                                   " -name '*.dso' -delete && echo '" + input + "quit();' | XDG_DATA_HOME='" +
+                                   (home / ".local/share") + "' HOME='" + home.path() + "'" +
+                                   " VORANT_HEADLESS=1 ALSOFT_DRIVERS=null " + GLTest::engineLeakCheckSetting() + " " +
                                    VORANT_BINARY + " -project " + work.path() + " 2>&1",
                                    status);
     if (output.find("o window could be opened") != std::string::npos)
@@ -221,4 +222,27 @@ TEST(DemoGame, TheFirstGameKeepsFiveHighScoresAcrossARestart)
   EXPECT_NE(second.find("First game: 6 for Player is high score 4"), std::string::npos) << second;
   EXPECT_EQ(second.find("First game: 1 for"), std::string::npos) << second;
   EXPECT_EQ(readText(scores), "9\tPlayer\r\n8\tPlayer\r\n7\tPlayer\r\n6\tPlayer\r\n5\tPlayer\r\n");
+}
+
+// The guide's game keeps its best score in the player's folder, outside the game's folder: a second run (a restart)
+// starts from the first run's best score, and its own equal score is no new best.
+TEST(DemoGame, TheFirstGameKeepsItsBestScoreAcrossARestart)
+{
+  const RecordedGame game = {"first-game", "journal/first-game.jrn", {}, {}};
+  const std::string folder = vsxScriptRun::sourceRoot() + "/games/first-game";
+  TempDir work, home;
+  int status = 0;
+  const std::string first = run(playCommand(game, folder, work, home), status);
+  if (first.find("o window could be opened") != std::string::npos)
+    GLTEST_NEED("the first game could not open its window: " + first);
+  EXPECT_EQ(status, 0) << first;
+  EXPECT_NE(first.find("Best score so far: 0"), std::string::npos) << first;
+  EXPECT_NE(first.find("Best score 2 saved"), std::string::npos) << first;
+  EXPECT_EQ("2\r\n", readText(home / ".local/share/My Studio/My First Game/saves/best.txt"));
+
+  const std::string second = run(playCommand(game, folder, work, home), status);
+  EXPECT_EQ(status, 0) << second;
+  EXPECT_NE(second.find("Best score so far: 2"), std::string::npos) << second;
+  EXPECT_EQ(second.find("Best score 2 saved"), std::string::npos) << second;
+  EXPECT_NE(second.find("First game: finished after 250 ticks; score 2, best 2"), std::string::npos) << second;
 }

@@ -8,7 +8,7 @@ $Demo::prefsFile = "prefs.cs";
 
 function demoLoadPrefs()
 {
-   if (isFile($Demo::prefsFile) || isFile(demoUserFile($Demo::prefsFile)))
+   if (isFile($Demo::prefsFile))
       exec($Demo::prefsFile);
    // Whatever the file held, the values stay in range.
    $pref::Demo::volume = mClamp($pref::Demo::volume, 0, 1);

@@ -166,7 +166,7 @@ function demoSaveGame()
 
 function demoLoadGame()
 {
-   if (!isFile($Demo::saveFile) && !isFile(demoUserFile($Demo::saveFile)))
+   if (!isFile($Demo::saveFile))
    {
       demoShowStatus("Nothing saved yet");
       return;
@@ -190,10 +190,4 @@ function demoLoadGame()
    $Demo::goals = $Demo::savedGoals;
    demoShowScore();
    demoShowStatus("Loaded");
-}
-
-// Where the engine keeps a file the game wrote (the user's folder).
-function demoUserFile(%name)
-{
-   return findFirstFile("*/" @ %name);
 }

@@ -15,7 +15,7 @@ function demoIsScore(%text)
 function demoLoadScores()
 {
    $Demo::scoreCount = 0;
-   if (!isFile($Demo::scoreFile) && !isFile(demoUserFile($Demo::scoreFile)))
+   if (!isFile($Demo::scoreFile))
       return;
    %file = new FileObject();
    %broken = !%file.openForRead($Demo::scoreFile);
