@@ -3,7 +3,8 @@
 #   tools/run-demo-pair.sh <vorant> <work folder> "<host arguments>" "<guest arguments>"
 # The work folder must hold host/ and guest/, each a copy of games/demo (the caller may change a copy first). The
 # host starts first; once it prints "UDP initialized on port N" the guest starts, with every @PORT@ of its arguments
-# replaced by N. Each has its own player's folder (<side>/.userdata) and at most VORANT_SCRIPT_TIMEOUT seconds (60).
+# replaced by N. Each has its own player's folder, outside its game's folder as on a player's machine
+# (XDG_DATA_HOME is <work folder>/<side>-home), and at most VORANT_SCRIPT_TIMEOUT seconds (60).
 # What each prints goes to host.out and guest.out in the work folder; the script ends with the lines
 # "host exit <code>" and "guest exit <code>" (124: it did not quit in time; "stopped": see DEMO_PAIR_HOST_GRACE).
 set -uo pipefail
@@ -16,7 +17,7 @@ host_pid=""
 trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null' EXIT
 
 # shellcheck disable=SC2086
-XDG_DATA_HOME="$work/host/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/host" $host_args \
+XDG_DATA_HOME="$work/host-home" timeout -k 10 "$limit" "$vorant" -project "$work/host" $host_args \
   >"$work/host.out" 2>&1 </dev/null &
 host_pid=$!
 port=""
@@ -31,7 +32,7 @@ if [ -z "$port" ]; then
   port=1
 fi
 # shellcheck disable=SC2086
-XDG_DATA_HOME="$work/guest/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/guest" \
+XDG_DATA_HOME="$work/guest-home" timeout -k 10 "$limit" "$vorant" -project "$work/guest" \
   ${guest_args//@PORT@/$port} >"$work/guest.out" 2>&1 </dev/null
 guest_rc=$?
 # With DEMO_PAIR_HOST_GRACE the host has that many seconds after the guest to quit; then it is stopped.

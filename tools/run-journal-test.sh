@@ -8,9 +8,12 @@
 set -uo pipefail
 vorant=$1 target=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The player's folder lies outside the project, as on a player's machine: what the first run saves there, the
+# second finds only through the engine's own search.
+home=$(mktemp -d)
+trap 'rm -rf "$work" "$home"' EXIT
 cp -r "$target/." "$work/"
-export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$work/.userdata"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$home/.local/share"
 input=/dev/null
 [ -f "$work/input.txt" ] && input="$work/input.txt"
 

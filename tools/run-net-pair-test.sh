@@ -25,7 +25,7 @@ for side in server client; do
   cp "$scripts/harness/check.cs" "$work/$side/harness/"
 done
 
-XDG_DATA_HOME="$work/server/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/server" \
+XDG_DATA_HOME="$work/server-home" timeout -k 10 "$limit" "$vorant" -project "$work/server" \
   >"$work/server.out" 2>&1 </dev/null &
 server_pid=$!
 port=""
@@ -45,7 +45,7 @@ if [ -n "${VORANT_NET_PAIR_RECORD:-}" ]; then
   port=$(cat "$work/proxy-port")
 fi
 echo "\$serverPort = $port;" > "$work/client/port.cs"
-XDG_DATA_HOME="$work/client/.userdata" timeout -k 10 "$limit" "$vorant" -project "$work/client" \
+XDG_DATA_HOME="$work/client-home" timeout -k 10 "$limit" "$vorant" -project "$work/client" \
   >"$work/client.out" 2>&1 </dev/null
 client_rc=$?
 wait "$server_pid"

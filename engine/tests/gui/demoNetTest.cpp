@@ -70,8 +70,8 @@ struct DemoPair
                              // copied sources and run instead of them.
                              " && find '" + work.path() + "' -name '*.dso' -delete";
     EXPECT_EQ(0, std::system(("mkdir -p '" + work.path() + "/host' '" + work.path() + "/guest' && " + copy).c_str()));
-    work.writeFile("host/.userdata/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Ann\";\n");
-    work.writeFile("guest/.userdata/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Bob\";\n");
+    work.writeFile("host-home/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Ann\";\n");
+    work.writeFile("guest-home/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Bob\";\n");
   }
 
   /// Runs both; `hostGrace` is how long (seconds) the host may run on after the guest has quit.
@@ -99,7 +99,7 @@ struct DemoPair
   void playGuestAlone(const std::string& guestArgs)
   {
     const std::string command = "cd '" + work.path() + "' && XDG_DATA_HOME='" + work.path() +
-                                "/guest/.userdata' SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 " +
+                                "/guest-home' SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 " +
                                 GLTest::engineLeakCheckSetting() + " timeout -k 10 60 " + std::string(VORANT_BINARY) +
                                 " -project guest " + guestArgs + " > guest.out 2>&1 </dev/null; echo guest exit $?";
     status.clear();
