@@ -152,6 +152,7 @@ TEST_F(ScriptFileNamesTest, WhatTheWritersLeftIsReadAgainAfterARestart)
   ResManager::create();
   ResManager::get()->setWriteablePath("");
   ResManager::get()->addPath(game().c_str());
+  ChunkFile::initChunkMappings();
 
   struct Reader
   {
