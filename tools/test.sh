@@ -44,7 +44,10 @@ for preset in ${VORANT_TEST_PRESETS:-release-warnings ci fuzz}; do
     # shown if it fails; the run waits for it at the end.
     echo "== build: release (the engine and its executable), warnings as errors, alongside the other stages"
     mkdir -p build
+    # Its own session, so that it can be stopped as a whole; a session is also a scheduling group of its own, whose
+    # priority is set here, since a process's own niceness counts only within its group.
     setsid bash -c 'start=$(date +%s)
+      echo 19 > /proc/self/autogroup 2>/dev/null || true
       cmake --preset release -B build/release-warnings -DVORANT_WERROR=ON -DVORANT_BUILD_TESTS=OFF \
         -DVORANT_BUILD_BENCH=OFF >/dev/null &&
         nice -n 19 cmake --build build/release-warnings --target vorant -j "$1"
