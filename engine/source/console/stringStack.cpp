@@ -180,19 +180,7 @@ const char* StringStack::getSTValue() { return StringTable::insert(mBuffer + mSt
 
 
 
-void StringStack::rewind()
-{
-  if (!mStartStackSize)
-    return;
-  mStart = mStartOffsets[--mStartStackSize];
-  mLen = U32(std::strlen(mBuffer + mStart));
-}
-
-void StringStack::rewindTerminate()
-{
-  mBuffer[mStart] = 0;
-  rewind();
-}
+void StringStack::rewindMeasure() { mLen = U32(std::strlen(mBuffer + mStart)); }
 
 bool StringStack::compare()
 {

@@ -7,6 +7,9 @@
 
 #include <cstring>
 
+/// Whether the interpreter's fast paths are on (see consoleInternal.h).
+extern bool gScriptFastPaths;
+
 class StringStack
 {
 public:
@@ -118,6 +121,7 @@ public:
   {
     if (mStartStackSize >= MaxStackDepth)
       return false;
+    mStartJoins[mStartStackSize] = mLen;
     mStartOffsets[mStartStackSize++] = mStart;
     mStart += mLen;
     mLen = 0;
@@ -127,6 +131,8 @@ public:
   {
     if (mStartStackSize >= MaxStackDepth)
       return false;
+    // a terminator between the two values cuts the joined text at the lower one's end
+    mStartJoins[mStartStackSize] = c ? mLen + 1 : (mLen | kJoinCut);
     mStartOffsets[mStartStackSize++] = mStart;
     const U32 at = mStart + mLen;
     validateBufferSize(at + 2);
@@ -138,8 +144,33 @@ public:
     out[1] = 0;
     return true;
   }
-  void rewind();
-  void rewindTerminate();
+  /// Pops a start: the value there runs on through the current one (or up to the character between them when
+  /// that is a terminator).
+  void rewind()
+  {
+    if (!mStartStackSize)
+      return;
+    const U32 join = mStartJoins[--mStartStackSize];
+    mStart = mStartOffsets[mStartStackSize];
+    // the lengths of the two values add up (fast paths); otherwise, and for a frame's start, the text is measured
+    if (gScriptFastPaths && join != kJoinUnknown)
+      mLen = (join & kJoinCut) ? (join & ~kJoinCut) : join + mLen;
+    else
+      rewindMeasure();
+  }
+  /// Ends the lower value where the current one starts and pops its start.
+  void rewindTerminate()
+  {
+    mBuffer[mStart] = 0;
+    if (!mStartStackSize)
+      return;
+    const U32 join = mStartJoins[--mStartStackSize];
+    mStart = mStartOffsets[mStartStackSize];
+    if (gScriptFastPaths && join != kJoinUnknown)
+      mLen = join & ~kJoinCut;
+    else
+      rewindMeasure();
+  }
   /// Pops a start and compares the popped value with the current one ignoring case; leaves an empty value.
   bool compare();
   bool pushFrame()
@@ -149,6 +180,7 @@ public:
     if ((mNumFrames | mStartStackSize) >= MaxStackDepth)
       return false;
     mFrameOffsets[++mNumFrames] = mStartStackSize;
+    mStartJoins[mStartStackSize] = kJoinUnknown;
     mStartOffsets[mStartStackSize++] = mStart;
     mStart += ReturnBufferSpace;
     mLen = 0;
@@ -274,6 +306,14 @@ private:
   U32 mNumFrames = 0;
   U32 mFunctionOffset = 0;
   U32 mStartOffsets[MaxStackDepth];
+  /// For each saved start: the length of the value there up to the start above it (the lower value, and the
+  /// character between them if there is one), with kJoinCut when that character is a terminator (the joined
+  /// text ends there), or kJoinUnknown for a frame's start. A rewind adds the lengths instead of measuring.
+  U32 mStartJoins[MaxStackDepth];
+  static constexpr U32 kJoinCut = 0x80000000u;
+  static constexpr U32 kJoinUnknown = 0xFFFFFFFFu;
+  /// The length of the current value, measured.
+  void rewindMeasure();
   /// The start stack size when each frame was pushed, from index 1 (the innermost frame at mNumFrames). Index 0
   /// holds U32(-1), so that the arguments without any frame start at 0 with no test.
   U32 mFrameOffsets[MaxStackDepth + 1];

@@ -500,4 +500,51 @@ TEST(StringStackTest, ConcatenationCompareAndLimits)
   EXPECT_FALSE(stack.pushFrame());
 }
 
+
+// A rewind gives the joined value's length without measuring it (fast paths): it must be the measured one in
+// every join (a plain advance, a character between, a terminator between, a terminated rewind, nested joins).
+TEST(StringStackTest, RewindLengthsMatchTheText)
+{
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    StringStack stack;
+    const auto expectMeasured = [&](const char* want) {
+      EXPECT_STREQ(stack.getStringValue(), want) << (fast ? "fast" : "slow");
+      EXPECT_EQ(stack.getLength(), std::strlen(stack.getStringValue())) << want << (fast ? " fast" : " slow");
+    };
+    stack.setStringValue("left");
+    ASSERT_TRUE(stack.advance());
+    stack.setIntValue(42);
+    ASSERT_TRUE(stack.advanceChar(' '));
+    stack.setFloatValue(1.5);
+    stack.rewind();
+    expectMeasured("42 1.5");
+    stack.rewind();
+    expectMeasured("left42 1.5");
+    ASSERT_TRUE(stack.advanceChar(0));
+    stack.setStringValue("an argument past a terminator");
+    stack.rewind();
+    expectMeasured("left42 1.5");
+    ASSERT_TRUE(stack.advanceChar('\t'));
+    stack.setStringValue("dropped");
+    stack.rewindTerminate();
+    expectMeasured("left42 1.5\t");
+    ASSERT_TRUE(stack.advance());
+    stack.setStringValue("dropped");
+    stack.rewindTerminate();
+    expectMeasured("left42 1.5\t");
+    ASSERT_TRUE(stack.advance());
+    stack.setStringValue(std::string(300, 'x').c_str());
+    stack.rewind();
+    EXPECT_EQ(stack.getLength(), 11u + 300u);
+    EXPECT_EQ(stack.getLength(), std::strlen(stack.getStringValue()));
+    // a frame's start is measured
+    ASSERT_TRUE(stack.pushFrame());
+    stack.setStringValue("inside");
+    stack.rewind();
+    EXPECT_EQ(stack.getLength(), std::strlen(stack.getStringValue()));
+  }
+  gScriptFastPaths = true;
+}
+
 } // namespace
