@@ -2,6 +2,7 @@
 #include "dgl/dgl.h"
 
 #include "console/console.h"
+#include "dgl/dglScissorClip.h"
 #include "dgl/dglState.h"
 #include "dgl/gTexManager.h"
 #include "math/mMatrix.h"
@@ -18,6 +19,8 @@ ColorI sTextAnchor(255, 255, 255, 255);
 ColorI sSavedText(255, 255, 255, 255);
 RectI sClipRect;
 RectI sViewport;
+// Whether dglSetScissorClip turned the scissor test on (and dglSetClipRect must turn it off).
+bool sScissorClip = false;
 
 U8 channelToByte(F32 c)
 {
@@ -171,6 +174,39 @@ void dglSetClipRect(const RectI& rect)
   // own can put this one back.
   sViewport = rect;
   sClipRect = rect;
+  if (sScissorClip)
+  {
+    glDisable(GL_SCISSOR_TEST);
+    sScissorClip = false;
+  }
+}
+
+void dglSetScissorClip(const RectI& rect)
+{
+  const S64 right = S64(rect.point.x) + rect.extent.x, bottom = S64(rect.point.y) + rect.extent.y;
+  const bool inside = rect.extent.x > 0 && rect.extent.y > 0 && rect.point.x >= sViewport.point.x &&
+                      rect.point.y >= sViewport.point.y && right <= S64(sViewport.point.x) + sViewport.extent.x &&
+                      bottom <= S64(sViewport.point.y) + sViewport.extent.y;
+  if (!inside)
+  {
+    dglSetClipRect(rect);
+    return;
+  }
+  // Enabled every time: code outside the drawing layer may have turned the test off in between.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rect.point.x, mClampToS32(S64(windowHeight()) - bottom), rect.extent.x, rect.extent.y);
+  sScissorClip = true;
+  sClipRect = rect;
+}
+
+void dglEndScissorClip()
+{
+  if (sScissorClip)
+  {
+    glDisable(GL_SCISSOR_TEST);
+    sScissorClip = false;
+  }
+  sClipRect = sViewport;
 }
 
 const RectI& dglGetClipRect()

@@ -2,6 +2,8 @@
 // and matrix state that needs no pixels.
 #include "dgl/drawTestSupport.h"
 
+#include "dgl/dglScissorClip.h"
+
 #include "math/mMatrix.h"
 
 #include <limits>
@@ -149,6 +151,64 @@ TEST_F(DrawTest, ClipRectangleMapsScreenPixelsAndCutsOffTheRest)
   EXPECT_EQ(viewport[1], Height - 70);
   EXPECT_EQ(viewport[2], 100);
   EXPECT_EQ(viewport[3], 50);
+}
+
+TEST_F(DrawTest, ScissorClipDrawsWhatTheClipRectangleDrawsWithoutAViewportChange)
+{
+  GLTEST_NEED(mReason);
+  // What a list cell draws: a highlight that reaches a pixel past the cell above and below, an outline, lines
+  // and a fill running off the cell's right edge; once clipped by a viewport of the cell, once by the scissor
+  // inside a viewport of the whole list.
+  const RectI list(20, 30, 300, 200);
+  const RectI cell(20, 78, 300, 16);
+  auto drawCell = [&] {
+    dglDrawRectFill(RectI(cell.point.x, cell.point.y - 1, cell.extent.x, cell.extent.y + 2), Blue);
+    dglDrawRect(RectI(cell.point.x, cell.point.y - 1, cell.extent.x, cell.extent.y + 2), White);
+    dglDrawLine(10, 70, 400, 100, Red);
+    dglDrawRectFill(RectI(250, 80, 200, 9), Green);
+  };
+  begin();
+  dglSetClipRect(cell);
+  drawCell();
+  const Frame byViewport = readFrame();
+
+  begin();
+  dglSetClipRect(list);
+  dglSetScissorClip(cell);
+  EXPECT_EQ(dglGetClipRect(), cell);
+  RectI viewport;
+  dglGetViewport(&viewport);
+  EXPECT_EQ(viewport, list); // the viewport stays
+  drawCell();
+  const Frame byScissor = readFrame();
+  EXPECT_EQ(byScissor.bounds(Blue), RectI(21, 78, 298, 16)); // inside the outline's sides, cut to the cell
+  EXPECT_TRUE(byScissor.rgba == byViewport.rgba);
+
+  // The end of a scissor clip, and any clip rectangle, lift the scissor again.
+  dglEndScissorClip();
+  EXPECT_EQ(dglGetClipRect(), list);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  dglSetScissorClip(cell);
+  dglSetClipRect(list);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  begin();
+  dglSetClipRect(list);
+  dglSetScissorClip(cell);
+  dglSetClipRect(list);
+  dglDrawRectFill(RectI(0, 0, Width, Height), Red);
+  EXPECT_EQ(readFrame().bounds(Red), list);
+
+  // A rectangle reaching outside the viewport (or empty) cannot be cut by the scissor alone: it becomes the
+  // viewport, as the clip rectangle would.
+  const RectI wider(10, 10, 100, 100);
+  dglSetClipRect(list);
+  dglSetScissorClip(wider);
+  dglGetViewport(&viewport);
+  EXPECT_EQ(viewport, wider);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  dglSetScissorClip(RectI(30, 40, 0, 5));
+  dglGetViewport(&viewport);
+  EXPECT_EQ(viewport, RectI(30, 40, 0, 5));
 }
 
 TEST_F(DrawTest, ViewportIsRememberedAndGivenToGLBottomUp)

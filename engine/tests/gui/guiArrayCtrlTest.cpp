@@ -287,3 +287,71 @@ TEST_F(GuiArrayDrawTest, CellsAndRowHeadersAreDrawnInTheirColours)
   EXPECT_EQ(part.count(ColorI(0, 0, 255)), 25u * 10u);
   parent->deleteObject();
 }
+
+namespace {
+
+/// Records the cells it is asked to draw and the clip rectangle each one is drawn in.
+class RecordingGrid : public GuiArrayCtrl
+{
+public:
+  struct Drawn
+  {
+    Point2I cell;
+    RectI clip;
+  };
+  std::vector<Drawn> drawn;
+  void renderCell(Point2I offset, Point2I cell, bool selected, bool mouseOver) override
+  {
+    drawn.push_back({cell, dglGetClipRect()});
+    GuiArrayCtrl::renderCell(offset, cell, selected, mouseOver);
+  }
+};
+
+} // namespace
+
+TEST_F(GuiArrayDrawTest, OnlyTheCellsInTheUpdateRectangleAreVisitedEachClippedToItself)
+{
+  GLTEST_NEED(mReason);
+  GuiControl* parent = new GuiControl;
+  ASSERT_TRUE(parent->registerObject());
+  RecordingGrid* grid = new RecordingGrid;
+  ASSERT_TRUE(grid->registerObject());
+  parent->addObject(grid);
+  grid->setSize(Point2I(3, 2000000));
+
+  // Cells of 80 x 30 from (10, -30 000 000): the update rectangle (95, 50) - (215, 100) shows the rows whose
+  // cells reach into it: row 1 000 001 (-30 000 000 + 1 000 001 x 30 = 30 .. 59) to 1 000 003 (90 .. 119), and
+  // columns 1 (90 .. 169) and 2 (170 .. 249).
+  const Point2I origin(10, -30000000);
+  const RectI update(95, 50, 120, 50);
+  const ColorI background(50, 50, 50);
+  begin(background);
+  grid->onRender(origin, update);
+  const Frame frame = readFrame();
+  std::vector<Point2I> cells;
+  for (const RecordingGrid::Drawn& d : grid->drawn)
+  {
+    cells.push_back(d.cell);
+    RectI expected(origin.x + d.cell.x * 80, origin.y + d.cell.y * 30, 80, 30);
+    expected.intersect(update);
+    EXPECT_EQ(d.clip, expected) << d.cell.x << "," << d.cell.y;
+  }
+  const std::vector<Point2I> want = {{1, 1000001}, {2, 1000001}, {1, 1000002},
+                                     {2, 1000002}, {1, 1000003}, {2, 1000003}};
+  EXPECT_EQ(cells, want);
+  // Each cell's colour fills exactly its part of the update rectangle: cell (1, 1000002), odd and even, is
+  // (255, 0, 255) in 95 .. 169 x 60 .. 89.
+  EXPECT_EQ(frame.bounds(ColorI(255, 0, 255)), RectI(95, 60, 75, 30));
+  EXPECT_TRUE(Frame::same(frame.at(94, 60), background));
+  EXPECT_TRUE(Frame::same(frame.at(100, 100), background));
+  // Drawing leaves no scissor behind for whatever is drawn next.
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_EQ(dglGetClipRect(), update);
+
+  // An update rectangle above the first row or below the last visits nothing.
+  grid->drawn.clear();
+  grid->onRender(Point2I(10, 200), RectI(0, 0, 100, 150));
+  grid->onRender(Point2I(10, -60000000), RectI(0, 0, 100, 150));
+  EXPECT_TRUE(grid->drawn.empty());
+  parent->deleteObject();
+}

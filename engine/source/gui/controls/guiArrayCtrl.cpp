@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "dgl/dgl.h"
+#include "dgl/dglScissorClip.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "math/mMathFn.h"
 #include "platform/platformInput.h"
@@ -9,6 +10,22 @@
 #include <cstdio>
 
 IMPLEMENT_CONOBJECT(GuiArrayCtrl);
+
+namespace {
+
+/// The first cell along one axis that reaches the update rectangle's near edge: the smallest index whose cell
+/// ends at or beyond it (cells start at origin, each size pixels long); 0 when the first cell already does.
+S32 firstVisibleCell(S32 updateStart, S32 origin, S32 size)
+{
+  // Cell k ends at origin + (k + 1) * size; it is skipped while that end lies before updateStart.
+  const S64 skipBefore = S64(updateStart) - S64(origin) - S64(size);
+  if (skipBefore <= 0)
+    return 0;
+  const S64 first = (skipBefore + size - 1) / size; // the smallest k with k * size >= skipBefore
+  return first > 0x7FFFFFFF ? 0x7FFFFFFF : S32(first);
+}
+
+} // namespace
 
 GuiArrayCtrl::GuiArrayCtrl()
 {
@@ -167,14 +184,17 @@ void GuiArrayCtrl::onRender(Point2I offset, const RectI& updateRect)
   // Cells without area draw nothing (and a walk over them would never leave the update rectangle).
   if (mCellSize.x <= 0 || mCellSize.y <= 0)
     return;
+  bool cellArea = false;
 
   const S32 updateBottom = updateRect.point.y + updateRect.extent.y;
   const S32 updateRight = updateRect.point.x + updateRect.extent.x;
-  for (S32 j = 0; j < mSize.y; j++)
+  // Only the rows and columns that reach into the update rectangle are walked: the first one is found by
+  // division rather than by stepping over the rows above it, so a frame costs the same for ten rows or a million.
+  const S32 firstRow = firstVisibleCell(updateRect.point.y, offset.y, mCellSize.y);
+  const S32 firstColumn = firstVisibleCell(updateRect.point.x, offset.x, mCellSize.x);
+  for (S32 j = firstRow; j < mSize.y; j++)
   {
     const S64 rowTop64 = S64(offset.y) + S64(j) * mCellSize.y;
-    if (rowTop64 + mCellSize.y < updateRect.point.y)
-      continue;
     if (rowTop64 >= updateBottom)
       break;
     const S32 rowTop = S32(rowTop64);
@@ -189,22 +209,31 @@ void GuiArrayCtrl::onRender(Point2I offset, const RectI& updateRect)
       }
     }
 
-    for (S32 i = 0; i < mSize.x; i++)
+    for (S32 i = firstColumn; i < mSize.x; i++)
     {
       const S64 cellLeft64 = S64(offset.x) + S64(i) * mCellSize.x;
-      if (cellLeft64 + mCellSize.x < updateRect.point.x)
-        continue;
       if (cellLeft64 >= updateRight)
         break;
       const Point2I cellOffset(S32(cellLeft64), rowTop);
       RectI cellRect(cellOffset, mCellSize);
       if (!cellRect.intersect(clip))
         continue;
-      dglSetClipRect(cellRect);
+      // Each cell is clipped to itself by the scissor test inside a viewport of the whole cell area: the same
+      // pixels as a viewport of the cell's own, without a viewport change per cell.
+      if (!cellArea)
+      {
+        dglSetClipRect(clip);
+        cellArea = true;
+      }
+      dglSetScissorClip(cellRect);
       const Point2I cell(i, j);
       renderCell(cellOffset, cell, cell == mSelectedCell, cell == mMouseOverCell);
     }
+    // A row header's clip rectangle replaced the cells' viewport.
+    if (mHeaderDim.x > 0)
+      cellArea = false;
   }
+  dglEndScissorClip();
 }
 
 // ---- mouse -----------------------------------------------------------------------------------------------------

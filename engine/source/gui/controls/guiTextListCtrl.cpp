@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
+#include "dgl/dglScissorClip.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "math/mPixelMath.h"
@@ -342,13 +343,14 @@ void GuiTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected, bo
         RectI clip(at.x, offset.y, mClampToS32(S64(mColumnOffsets[i + 1]) - column - 4), mCellSize.y);
         if (clip.intersect(saved))
         {
-          dglSetClipRect(clip);
+          // Inside the cell's clip rectangle, so the scissor does it without a viewport change.
+          dglSetScissorClip(clip);
           clipped = true;
         }
       }
       dglDrawTextN(font, at, reinterpret_cast<const UTF8*>(text), length, profile->mFontColors, 9);
       if (clipped)
-        dglSetClipRect(saved);
+        dglSetScissorClip(saved);
     }
     text = text[length] == '\t' ? text + length + 1 : nullptr;
   }
