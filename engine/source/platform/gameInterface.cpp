@@ -62,7 +62,12 @@ void GameInterface::postEvent(const Event& event)
   std::memcpy(copy, &event, event.size);
 
   MutexGuard lock(mQueueMutex);
-  mQueues[mCurrentQueue].push_back(copy);
+  Vector<Event*>& queue = mQueues[mCurrentQueue];
+  // A pass that reads a fast stream socket posts thousands of records: the queue's storage doubles when it is
+  // full rather than growing by a block at a time, which would copy the whole queue again for every block.
+  if (queue.size() == queue.capacity() && queue.capacity() < 0x40000000u)
+    queue.reserve(queue.capacity() < 16 ? 16 : queue.capacity() * 2);
+  queue.push_back(copy);
 }
 
 void GameInterface::processEvents()

@@ -373,17 +373,18 @@ void receiveStream(NetSocket socket, SocketRecord& record)
   if (buffer.empty())
     buffer.resize(FirstReceiveBufferSize);
   size_t total = 0;
+  SocketReceiveEvent event;
+  event.tag = U32(socket);
   while (total < MaxStreamBytesPerPass)
   {
     const size_t room = std::min(buffer.size(), MaxStreamBytesPerPass - total);
     const ssize_t n = ::recv(record.fd, buffer.data(), room, 0);
     if (n > 0)
     {
-      // Posted as records of at most a packet each, in order.
+      // Posted as records of at most a packet each, in order. One record is filled again and again: posting
+      // copies it, and a fresh one would clear its whole data area each time.
       for (size_t offset = 0; offset < size_t(n); offset += Net::MaxPacketSize)
       {
-        SocketReceiveEvent event;
-        event.tag = U32(socket);
         event.setData(buffer.data() + offset, U32(std::min<size_t>(Net::MaxPacketSize, size_t(n) - offset)));
         if (gGame)
           gGame->postEvent(event);

@@ -133,6 +133,31 @@ TEST(GameInterface, PostsFromSeveralThreadsAreEachDeliveredOnceInOrder)
   }
 }
 
+TEST(GameInterface, AFloodOfRecordsInOnePassIsDispatchedInOrder)
+{
+  // As a fast stream socket posts them: tens of thousands of records before the next dispatch, twice over (the
+  // second batch reuses the grown queue).
+  RecordingGame game;
+  for (S32 round = 0; round < 2; ++round)
+  {
+    game.moves.clear();
+    const S32 count = 50000;
+    for (S32 i = 0; i < count; ++i)
+    {
+      MouseMoveEvent e;
+      e.xPos = round;
+      e.yPos = i;
+      game.postEvent(e);
+    }
+    EXPECT_EQ(game.getPendingEventCount(), U32(count));
+    game.processEvents();
+    ASSERT_EQ(game.moves.size(), size_t(count));
+    for (S32 i = 0; i < count; ++i)
+      ASSERT_EQ(game.moves[size_t(i)], std::make_pair(round, i));
+    EXPECT_EQ(game.getPendingEventCount(), 0u);
+  }
+}
+
 TEST(GameInterface, DispatchOrderAndWhatWaitsForTheNextPass)
 {
   RecordingGame game;

@@ -10,6 +10,11 @@ IMPLEMENT_CONOBJECT(TCPObject);
 namespace {
 
 constexpr U32 TagTableSize = 256;
+
+// The storage of the last line handed to a script, kept for the next one: a line is put together outside the
+// object's line buffer (the callback may fill that again, or delete the object), and without this every line
+// would allocate and free its own copy. A line delivered from inside a callback finds it taken and allocates.
+std::string gSpareLine;
 TCPObject* gTagTable[TagTableSize] = {};
 
 U32 bucketOf(S32 tag)
@@ -189,24 +194,30 @@ U32 TCPObject::splitLine(const U8* bytes, U32 length)
   // Too long for one line: the buffer is filled up to the limit and handed on as it is.
   if (pending + U64(end) > MaxLineLength || (!lineEnd && pending + end == MaxLineLength)) {
     const U32 take = MaxLineLength - pending;
-    std::string line;
-    line.swap(mLineBuffer);
-    line.append(reinterpret_cast<const char*>(bytes), take);
-    onLine(line.c_str());
+    deliverLine(bytes, take, false);
     return take;
   }
   if (!lineEnd) {
     mLineBuffer.append(reinterpret_cast<const char*>(bytes), length);
     return length;
   }
+  deliverLine(bytes, end, true);
+  return end + 1;
+}
+
+void TCPObject::deliverLine(const U8* bytes, U32 length, bool dropReturn)
+{
   // The line leaves the buffer before onLine runs: onLine may put a new partial line there.
   std::string line;
-  line.swap(mLineBuffer);
-  line.append(reinterpret_cast<const char*>(bytes), end);
-  if (!line.empty() && line.back() == '\r')
+  line.swap(gSpareLine);
+  line.assign(mLineBuffer);
+  line.append(reinterpret_cast<const char*>(bytes), length);
+  mLineBuffer.clear();
+  if (dropReturn && !line.empty() && line.back() == '\r')
     line.pop_back();
   onLine(line.c_str());
-  return end + 1;
+  // The object may be gone now; the spare storage is not its own.
+  line.swap(gSpareLine);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

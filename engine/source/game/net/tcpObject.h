@@ -92,6 +92,10 @@ protected:
   U32 mState = Disconnected;
 
 private:
+  /// Hands the buffered partial line joined with the bytes to onLine (one trailing carriage return dropped when
+  /// asked) and empties the buffer. The object may be deleted on return.
+  void deliverLine(const U8* bytes, U32 length, bool dropReturn);
+
   S32 mTag = InvalidSocket;
   TCPObject* mNextInTable = nullptr; ///< chain of the tag table's bucket
 };

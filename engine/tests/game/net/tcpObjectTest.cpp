@@ -39,8 +39,9 @@ TEST_F(TCPObjectTest, ReceivedBlocksBecomeLines)
     const char* name;
     std::vector<std::string> receives;
     bool disconnect;
-    const char* lines;
+    std::string lines;
   };
+  const std::string longLine(300, 'l');
   const Case cases[] = {
     {"CR LF lines, the rest buffered", {"abc\r\ndef"}, false, "[abc]"},
     {"the buffered rest completed", {"abc\r\ndef", "\n"}, false, "[abc][def]"},
@@ -51,6 +52,8 @@ TEST_F(TCPObjectTest, ReceivedBlocksBecomeLines)
     {"several lines in one block", {"a\nb\n\nc\n"}, false, "[a][b][][c]"},
     {"the partial line before onDisconnect", {"abc\ndef"}, true, "[abc][def]<end>"},
     {"nothing buffered, nothing flushed", {"abc\n"}, true, "[abc]<end>"},
+    {"a short line after a long one, in one block and over two", {longLine + "\nab\n" + longLine, "\ncd\r\n"}, false,
+     "[" + longLine + "][ab][" + longLine + "][cd]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
