@@ -45,6 +45,12 @@ void buildIndices()
   gIndicesBuilt = true;
 }
 
+/// Exactly opaque white: the one colour that modulation leaves every texel as it is.
+bool isWhite(const F32 color[4])
+{
+  return color[0] == 1.0f && color[1] == 1.0f && color[2] == 1.0f && color[3] == 1.0f;
+}
+
 } // namespace
 
 vsxQuadBatch::vsxQuadBatch(bool quadOrder) : mQuadOrder(quadOrder)
@@ -143,7 +149,10 @@ void vsxQuadBatch::flush(bool clear)
     // Bound at every change of texture object (runs of one texture in other states share the binding).
     if (r == 0 || run.texture.getObject() != mRuns[r - 1].texture.getObject())
       glBindTexture(GL_TEXTURE_2D, run.texture.getGLName());
-    gl.setTexEnvMode(GL_MODULATE);
+    // In white, modulating gives back the texel unchanged, whatever the texture's format: replacing gives the
+    // same pixels, and a software rasteriser shades it with a cheaper per-pixel program (about a tenth less
+    // work a pixel under Mesa's llvmpipe).
+    gl.setTexEnvMode(isWhite(state.color) ? GL_REPLACE : GL_MODULATE);
     // The shared index list covers a limited number of quads: longer runs are drawn in pieces, each with the
     // arrays pointing at its first vertex.
     const U32 quadCount = run.vertexCount / 4;
@@ -156,6 +165,8 @@ void vsxQuadBatch::flush(bool clear)
     }
     firstQuad += quadCount;
   }
+  // Whatever draws next expects the usual modulation.
+  gl.setTexEnvMode(GL_MODULATE);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);

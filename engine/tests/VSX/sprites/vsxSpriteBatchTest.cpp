@@ -182,6 +182,7 @@ TEST_F(vsxQuadBatchStateTest, RunsSplitWhereTheStateChangesAndOnlyChangedStateIs
   ASSERT_TRUE(batch.addQuad(Corners, red, WholeTexture, additive));
   ASSERT_TRUE(batch.addQuad(Corners, red, WholeTexture, tinted));
   ASSERT_TRUE(batch.addQuad(Corners, red, WholeTexture, tinted));
+  ASSERT_TRUE(batch.addQuad(Corners, red, WholeTexture, additive));
   EXPECT_TRUE(vsxQuadBatch::anyPending());
   batch.flush(true);
   EXPECT_FALSE(vsxQuadBatch::anyPending());
@@ -189,15 +190,18 @@ TEST_F(vsxQuadBatchStateTest, RunsSplitWhereTheStateChangesAndOnlyChangedStateIs
   const std::string bind = "bind " + std::to_string(red.getGLName());
   const std::vector<std::string> want = {
       "enable " + str(GL_TEXTURE_2D),
-      // Run 1: two unblended quads.
-      "disable " + str(GL_BLEND), "color 1.000000 1.000000 1.000000 1.000000", bind, "texenv " + str(GL_MODULATE),
+      // Run 1: two unblended quads in white, which the texture replaces (the same pixels as modulating).
+      "disable " + str(GL_BLEND), "color 1.000000 1.000000 1.000000 1.000000", bind, "texenv " + str(GL_REPLACE),
       "draw 12",
       // Run 2: blending on, same colour, texture and environment.
       "enable " + str(GL_BLEND), "blend " + str(GL_ONE) + " " + str(GL_ONE), "draw 6",
-      // Run 3: only the colour differs.
-      "color 1.000000 0.500000 1.000000 1.000000", "draw 12",
-      // The flush leaves texturing and blending off, as the scene graph expects.
-      "disable " + str(GL_TEXTURE_2D), "disable " + str(GL_BLEND)};
+      // Run 3: only the colour differs, and a colour that is not white modulates.
+      "color 1.000000 0.500000 1.000000 1.000000", "texenv " + str(GL_MODULATE), "draw 12",
+      // Run 4: white again.
+      "color 1.000000 1.000000 1.000000 1.000000", "texenv " + str(GL_REPLACE), "draw 6",
+      // The flush leaves modulation as whatever draws next expects, and texturing and blending off, as the scene
+      // graph expects.
+      "texenv " + str(GL_MODULATE), "disable " + str(GL_TEXTURE_2D), "disable " + str(GL_BLEND)};
   EXPECT_EQ(gLog, want);
 }
 
