@@ -33,7 +33,22 @@
   X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                                 \
   X(GLsync, glFenceSync, (GLenum, GLbitfield))                                                                     \
   X(GLenum, glClientWaitSync, (GLsync, GLbitfield, GLuint64))                                                      \
-  X(void, glDeleteSync, (GLsync))
+  X(void, glDeleteSync, (GLsync))                                                                                  \
+  X(GLuint, glCreateShader, (GLenum))                                                                              \
+  X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))                                   \
+  X(void, glCompileShader, (GLuint))                                                                               \
+  X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                                                 \
+  X(GLuint, glCreateProgram, (void))                                                                               \
+  X(void, glAttachShader, (GLuint, GLuint))                                                                        \
+  X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                                                   \
+  X(void, glLinkProgram, (GLuint))                                                                                 \
+  X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                                                \
+  X(void, glUseProgram, (GLuint))                                                                                  \
+  X(GLint, glGetUniformLocation, (GLuint, const GLchar*))                                                          \
+  X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                                         \
+  X(void, glUniform1i, (GLint, GLint))                                                                             \
+  X(void, glEnableVertexAttribArray, (GLuint))                                                                     \
+  X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))
 
 #define DECLARE(ret, name, args) static ret(APIENTRY* p_##name) args;
 GL_FUNCTIONS(DECLARE)

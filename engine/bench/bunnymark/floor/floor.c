@@ -1,8 +1,10 @@
 /* The floor of the bunnymark: what a plain GL program gets out of the same machine and driver. The same moving,
  * alpha-blended 32 x 32 sprites in the same 800 x 600 window, with the same texture filter and the same search as
  * the engine's and LOVE's versions, drawn the cheapest plain way: the positions are moved in C, written into one
- * vertex buffer each frame and drawn with one call from a fixed index buffer, with the fixed-function pipeline the
- * engine uses too. Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands
+ * vertex buffer each frame and drawn with one call from a fixed index buffer, through a GLSL program that only
+ * moves the corners and samples the texture. Under Mesa's llvmpipe that program costs less a pixel than the
+ * fixed-function pipeline's modulation, which is what LOVE (shaders only) gains over a fixed-function program; with
+ * the sprites in white the texel is the whole colour, so the program needs no colour at all. Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands
  * are recorded while the one before draws (the fence of the frame before is waited for after the new frame is
  * recorded and before it is swapped and sent off).
  *
@@ -64,6 +66,57 @@ static void reserve(int n)
   p_glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(sizeof(uint32_t) * 6 * (size_t)grown), indices, GL_STATIC_DRAW);
   free(indices);
   capacity = grown;
+}
+
+/* The program every sprite is drawn with: pixels to clip space by a fixed matrix, the texel as the colour. */
+static const char* vertexShader =
+    "#version 120\n"
+    "uniform mat4 projection;\n"
+    "attribute vec2 position;\n"
+    "attribute vec2 texCoord;\n"
+    "varying vec2 uv;\n"
+    "void main() { uv = texCoord; gl_Position = projection * vec4(position, 0.0, 1.0); }\n";
+static const char* fragmentShader =
+    "#version 120\n"
+    "uniform sampler2D sprite;\n"
+    "varying vec2 uv;\n"
+    "void main() { gl_FragColor = texture2D(sprite, uv); }\n";
+
+static GLuint compile(GLenum kind, const char* source)
+{
+  const GLuint shader = p_glCreateShader(kind);
+  p_glShaderSource(shader, 1, &source, NULL);
+  p_glCompileShader(shader);
+  GLint ok = 0;
+  p_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    fprintf(stderr, "floor: a shader did not compile\n");
+    exit(1);
+  }
+  return shader;
+}
+
+static void useSpriteProgram(void)
+{
+  const GLuint program = p_glCreateProgram();
+  p_glAttachShader(program, compile(GL_VERTEX_SHADER, vertexShader));
+  p_glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentShader));
+  p_glBindAttribLocation(program, 0, "position");
+  p_glBindAttribLocation(program, 1, "texCoord");
+  p_glLinkProgram(program);
+  GLint ok = 0;
+  p_glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    fprintf(stderr, "floor: the program did not link\n");
+    exit(1);
+  }
+  p_glUseProgram(program);
+  /* The window's pixels, (0, 0) at the top left, as the engine's and LOVE's cameras have them. */
+  const float projection[16] = {2.0f / W, 0, 0, 0, 0, -2.0f / H, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+  p_glUniformMatrix4fv(p_glGetUniformLocation(program, "projection"), 1, GL_FALSE, projection);
+  p_glUniform1i(p_glGetUniformLocation(program, "sprite"), 0);
+  p_glEnableVertexAttribArray(0);
+  p_glEnableVertexAttribArray(1);
 }
 
 static double phaseStart;
@@ -135,8 +188,8 @@ static void draw(void)
   p_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
   /* A fresh store each frame: the driver need not wait for the frame before that still reads the old one. */
   p_glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(float) * 16 * (size_t)count), vertices, GL_STREAM_DRAW);
-  p_glVertexPointer(2, GL_FLOAT, 16, (const void*)0);
-  p_glTexCoordPointer(2, GL_FLOAT, 16, (const void*)8);
+  p_glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, (const void*)0);
+  p_glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, (const void*)8);
   p_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   p_glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT, (const void*)0);
 }
@@ -172,11 +225,6 @@ int main(int argc, char** argv)
   printf("filter %s\n", linear ? "linear" : "nearest");
 
   p_glViewport(0, 0, W, H);
-  p_glMatrixMode(GL_PROJECTION);
-  p_glLoadIdentity();
-  p_glOrtho(0, W, H, 0, -1, 1);
-  p_glMatrixMode(GL_MODELVIEW);
-  p_glLoadIdentity();
   p_glClearColor(0, 0, 0, 1);
   GLuint texture;
   p_glGenTextures(1, &texture);
@@ -187,13 +235,9 @@ int main(int argc, char** argv)
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  p_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  p_glEnable(GL_TEXTURE_2D);
   p_glEnable(GL_BLEND);
   p_glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  p_glColor4f(1, 1, 1, 1);
-  p_glEnableClientState(GL_VERTEX_ARRAY);
-  p_glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  useSpriteProgram();
   p_glGenBuffers(1, &vertexBuffer);
   p_glGenBuffers(1, &indexBuffer);
 
