@@ -5,11 +5,13 @@
 
 #include "ts/tsMesh.h"
 
+#include <memory>
 #include <vector>
 
 class TSSkinMesh : public TSMesh
 {
 public:
+  TSSkinMesh();
   ~TSSkinMesh() override;
   bool assemble(TSMeshReadContext& context) override;
   const char* validate(S32 materialCount, S32 nodeCount) const override;
@@ -30,4 +32,10 @@ public:
   TSTable<MatrixF> initialTransforms; ///< one per bone
   TSTable<Point3F> initialVerts;
   TSTable<Point3F> initialNorms;
+
+  struct WeightLayout;
+
+private:
+  /// How the weights lie in their tables, worked out at the first skinning.
+  std::unique_ptr<WeightLayout> mWeightLayout;
 };

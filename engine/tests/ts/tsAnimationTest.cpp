@@ -12,6 +12,7 @@
 #include "ts/tsThread.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -402,6 +403,123 @@ TEST_F(TSAnimation, ASkinFollowsItsBonesByWeight)
   {
     const Point3F& n = mesh->norms[i];
     EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 2e-3f) << i;
+  }
+}
+
+namespace {
+
+/// The skin as it is defined: every weight added one at a time in the order of the weight list, then every normal
+/// longer than a tenth scaled by the quick inverse square root.
+void skinOneWeightAtATime(const TSSkinMesh& mesh, const std::vector<MatrixF>& nodes, std::vector<Point3F>& verts,
+                          std::vector<Point3F>& norms)
+{
+  verts.assign(size_t(mesh.initialVerts.count), Point3F(0, 0, 0));
+  norms.assign(size_t(mesh.initialNorms.count), Point3F(0, 0, 0));
+  for (S32 w = 0; w < mesh.weights.count; w++)
+  {
+    const S32 v = mesh.vertexIndices[w], b = mesh.boneIndices[w];
+    MatrixF bone;
+    bone.mul(nodes[size_t(mesh.nodeIndices[b])], mesh.initialTransforms[b]);
+    Point3F p, n;
+    bone.mulP(mesh.initialVerts[v], &p);
+    bone.mulV(mesh.initialNorms[v], &n);
+    const F32 weight = mesh.weights[w];
+    Point3F& vert = verts[size_t(v)];
+    Point3F& norm = norms[size_t(v)];
+    vert.set(vert.x + p.x * weight, vert.y + p.y * weight, vert.z + p.z * weight);
+    norm.set(norm.x + n.x * weight, norm.y + n.y * weight, norm.z + n.z * weight);
+  }
+  for (Point3F& n : norms)
+  {
+    const F32 squared = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (squared > 0.01f)
+    {
+      U32 bits;
+      std::memcpy(&bits, &squared, sizeof bits);
+      bits = 0x5F375A84u - (bits >> 1);
+      F32 y;
+      std::memcpy(&y, &bits, sizeof y);
+      const F32 scale = y * (1.5f - 0.5f * squared * y * y);
+      n.set(n.x * scale, n.y * scale, n.z * scale);
+    }
+  }
+}
+
+} // namespace
+
+TEST_F(TSAnimation, SkinsComeOutToTheBitWhateverTheLayoutOfTheirWeights)
+{
+  // 23 vertices: twelve on bones 0 and 1 (four at a time share their bones), three on bone 1 alone, four on three
+  // weights, one on the bones the other way round, one without weights, one more on bones 0 and 1; then the same
+  // with one vertex's weights apart in the list, and with a normal too short to scale.
+  enum Layout { Runs, WeightsApart, ShortNormal };
+  for (Layout layout : {Runs, WeightsApart, ShortNormal})
+  {
+    Shape s = featureShape(Feature::Skin, 24);
+    s.defaultTranslations[1] = Vec3{0.3f, -0.2f, 1.7f};
+    s.defaultRotations[1] = packed(0.2f, 0.3f, 0.1f, 0.9273618f);
+    s.defaultRotations[0] = packed(0.0f, 0.1f, 0.0f, 0.9949874f);
+    Mesh& m = s.meshes[0];
+    const S32 count = 23;
+    m.initialVerts.clear();
+    m.initialNorms.clear();
+    m.tverts.clear();
+    for (S32 v = 0; v < count; v++)
+    {
+      const F32 a = 0.7f * F32(v);
+      m.initialVerts.push_back(Vec3{std::cos(a), std::sin(a), 0.1f * F32(v)});
+      const F32 shortBy = layout == ShortNormal && v == 5 ? 0.05f : 1.0f;
+      m.initialNorms.push_back(Vec3{std::cos(a) * shortBy, std::sin(a) * shortBy, 0.3f * shortBy});
+      m.tverts.push_back(0);
+      m.tverts.push_back(0);
+    }
+    m.vertsPerFrame = count;
+    m.vertexIndices.clear();
+    m.boneIndices.clear();
+    m.weights.clear();
+    auto weigh = [&](S32 v, S32 bone, F32 weight) {
+      m.vertexIndices.push_back(v);
+      m.boneIndices.push_back(bone);
+      m.weights.push_back(weight);
+    };
+    for (S32 v = 0; v < 12; v++)
+    {
+      weigh(v, 0, 1.0f - F32(v) / 13.0f);
+      if (!(layout == WeightsApart && v == 3))
+        weigh(v, 1, F32(v) / 13.0f);
+    }
+    for (S32 v = 12; v < 15; v++)
+      weigh(v, 1, 0.9f);
+    for (S32 v = 15; v < 19; v++)
+    {
+      weigh(v, 1, 0.2f);
+      weigh(v, 0, 0.3f);
+      weigh(v, 1, 0.5f);
+    }
+    weigh(19, 1, 0.6f);
+    weigh(19, 0, 0.4f);
+    weigh(21, 0, 0.35f);
+    weigh(21, 1, 0.65f);
+    if (layout == WeightsApart)
+      weigh(3, 1, 3.0f / 13.0f);
+    // vertex 20 has no weight; vertex 22 comes after the last four that share their bones
+    weigh(22, 0, 1.0f);
+
+    std::unique_ptr<TSShape> shape = load(s);
+    ASSERT_TRUE(shape) << layout;
+    TSShapeInstance instance(shape.get(), false);
+    instance.updateSkins(0);
+    const TSSkinMesh* mesh = static_cast<const TSSkinMesh*>(shape->meshes[0]);
+    std::vector<Point3F> verts, norms;
+    skinOneWeightAtATime(*mesh, instance.mNodeTransforms, verts, norms);
+    ASSERT_EQ(mesh->verts.count, count) << layout;
+    ASSERT_EQ(mesh->norms.count, count) << layout;
+    for (S32 v = 0; v < count; v++)
+    {
+      EXPECT_EQ(std::memcmp(&mesh->verts[v], &verts[size_t(v)], sizeof(Point3F)), 0) << layout << " vertex " << v;
+      EXPECT_EQ(std::memcmp(&mesh->norms[v], &norms[size_t(v)], sizeof(Point3F)), 0) << layout << " normal " << v;
+    }
+    EXPECT_NE(mesh->verts[7].x, mesh->initialVerts[7].x) << "the bones moved the skin";
   }
 }
 
