@@ -545,8 +545,9 @@ struct CachedObjectId
   U32 generation;
   SimObject* object;
   char text[12]; // the id as the string stack writes it
+  U32 textLength;
 };
-thread_local CachedObjectId gCachedObjectId = {0, 0, nullptr, {}};
+thread_local CachedObjectId gCachedObjectId = {0, 0, nullptr, {}, 0};
 
 [[gnu::noinline]] SimObject* findObjectByIdUncached(U32 id, U32 generation)
 {
@@ -554,7 +555,7 @@ thread_local CachedObjectId gCachedObjectId = {0, 0, nullptr, {}};
   gCachedObjectId.id = id;
   gCachedObjectId.generation = generation;
   gCachedObjectId.object = object;
-  ScriptNumbers::formatInt(gCachedObjectId.text, S32(id));
+  gCachedObjectId.textLength = U32(ScriptNumbers::formatInt(gCachedObjectId.text, S32(id)) - gCachedObjectId.text);
   return object;
 }
 
@@ -1538,7 +1539,8 @@ beginActivation:
             }
             if (then >= OP_LOADFIELD_UINT && then <= OP_LOADFIELD_STR) {
               if (then != OP_LOADFIELD_STR)
-                gStringStack.setStringValue(gCachedObjectId.text); // the id text, made once per cached id
+                // the id text, made once per cached id
+                gStringStack.setTextOfKnownLength(gCachedObjectId.text, gCachedObjectId.textLength);
               ip++;
               goto loadFieldOfFoundObject;
             }

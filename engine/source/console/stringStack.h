@@ -47,6 +47,17 @@ public:
   /// Copies text (null: the empty string) to the current start. text may point into the stack itself.
   void setStringValue(const char* text);
   const char* getStringValue() { return mBuffer + mStart; }
+  /// As setStringValue for a text of known length lying outside the buffer, whose first 8 bytes can be read: a
+  /// text of at most 7 characters is copied as one word (fast paths), any other the usual way.
+  void setTextOfKnownLength(const char* text, U32 len)
+  {
+    if (gScriptFastPaths && len < 8 && mStart + 8 <= mBufferSize) {
+      std::memcpy(mBuffer + mStart, text, 8);
+      mLen = len;
+      return;
+    }
+    setStringValue(text);
+  }
   /// As setStringValue for a text of at most 15 characters lying at least 16 bytes above the current start in
   /// the buffer (a script function's result): its 16 bytes are read and copied as two words, the length found
   /// from them. False, with nothing changed, for any other text.

@@ -533,6 +533,17 @@ TEST(StringStackTest, RewindLengthsMatchTheText)
     stack.setStringValue("dropped");
     stack.rewindTerminate();
     expectMeasured("left42 1.5\t");
+    // texts of a known length: a short one copied as a word, a longer one the usual way; the value below stays
+    for (const char* text : {"2047", "1234567", "12345678901"}) {
+      char padded[16] = {};
+      std::strcpy(padded, text);
+      ASSERT_TRUE(stack.advance());
+      stack.setTextOfKnownLength(padded, U32(std::strlen(text)));
+      EXPECT_STREQ(stack.getStringValue(), text);
+      EXPECT_EQ(stack.getLength(), std::strlen(text));
+      stack.rewindTerminate();
+    }
+    expectMeasured("left42 1.5\t");
     ASSERT_TRUE(stack.advance());
     stack.setStringValue(std::string(300, 'x').c_str());
     stack.rewind();
