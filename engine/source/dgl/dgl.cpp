@@ -31,11 +31,18 @@ U8 channelToByte(F32 c)
   return U8(c * 255.0f + 0.5f);
 }
 
-// Lines and rectangles draw untextured with alpha blending.
+// Lines and rectangles draw untextured with alpha blending. An opaque colour blends to itself exactly (source
+// times 1 plus destination times 0), so it is drawn without blending: the GL then need not read what lies
+// below, and a software GL drops the earlier drawing that an opaque fill covers entirely.
 void beginUntextured(const ColorI& color)
 {
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (color.alpha == 255)
+    glDisable(GL_BLEND);
+  else
+  {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
   glDisable(GL_TEXTURE_2D);
   glColor4ub(color.red, color.green, color.blue, color.alpha);
 }

@@ -153,6 +153,41 @@ TEST_F(DrawTest, ClipRectangleMapsScreenPixelsAndCutsOffTheRest)
   EXPECT_EQ(viewport[3], 50);
 }
 
+TEST_F(DrawTest, OpaqueFillsDrawWhatBlendingWithThemWould)
+{
+  GLTEST_NEED(mReason);
+  // Over a background of translucent stripes, an opaque fill and outline drawn by the drawing layer (without
+  // blending) against the same drawn with blending on.
+  auto background = [] {
+    begin(ColorI(10, 20, 30));
+    for (S32 i = 0; i < 16; ++i)
+      dglDrawRectFill(RectI(i * 20, 0, 20, 200), ColorI(U8(i * 16), U8(255 - i * 16), U8(i * 7), U8(40 + i * 13)));
+  };
+  const ColorI opaque(201, 77, 3, 255);
+  background();
+  dglDrawRectFill(RectI(15, 30, 250, 100), opaque);
+  dglDrawRect(RectI(5, 140, 300, 40), opaque);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  const Frame unblended = readFrame();
+
+  background();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4ub(opaque.red, opaque.green, opaque.blue, opaque.alpha);
+  glRecti(15, 30, 265, 130);
+  glRecti(5, 140, 305, 141);
+  glRecti(5, 179, 305, 180);
+  glRecti(5, 141, 6, 179);
+  glRecti(304, 141, 305, 179);
+  const Frame blended = readFrame();
+  EXPECT_EQ(unblended.count(opaque), 250u * 100u + 2u * 300u + 2u * 38u);
+  EXPECT_TRUE(unblended.rgba == blended.rgba);
+
+  // A translucent colour still blends.
+  dglDrawRectFill(RectI(0, 0, 4, 4), ColorI(255, 255, 255, 128));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
 TEST_F(DrawTest, ScissorClipDrawsWhatTheClipRectangleDrawsWithoutAViewportChange)
 {
   GLTEST_NEED(mReason);
