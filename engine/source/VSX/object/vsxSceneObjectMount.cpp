@@ -33,10 +33,10 @@ S32 vsxSceneObject::addMountNode(const vsxVector& offset)
   // The smallest id not in use lies between 1 and the number of link points + 1: one pass marks the ids in that
   // range, so adding many link points stays linear in their number each.
   const U32 count = mLinkPoints.size();
-  std::vector<bool> used(size_t(count) + 2, false);
+  std::vector<U8> used(size_t(count) + 2, 0); // bytes, not bits: this runs once per new link point
   for (const LinkPoint& point : mLinkPoints)
     if (point.id > 0 && U32(point.id) <= count + 1)
-      used[size_t(point.id)] = true;
+      used[size_t(point.id)] = 1;
   S32 id = 1;
   while (used[size_t(id)])
     id++;
