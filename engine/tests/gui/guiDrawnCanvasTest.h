@@ -7,6 +7,7 @@
 #include "../dgl/drawTestSupport.h"
 #include "../dgl/textureTestSupport.h"
 #include "../platform/tempDir.h"
+#include "canvasMouseSupport.h"
 
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
@@ -97,16 +98,6 @@ protected:
     return readFrame();
   }
 
-  static InputEvent mouseButton(bool make)
-  {
-    InputEvent e;
-    e.deviceType = MouseDeviceType;
-    e.objType = SI_BUTTON;
-    e.objInst = U16(KEY_BUTTON0);
-    e.action = U8(make ? SI_MAKE : SI_BREAK);
-    e.fValue = make ? 1.0f : 0.0f;
-    return e;
-  }
   static InputEvent key(U16 code, bool make)
   {
     InputEvent e;
@@ -117,14 +108,8 @@ protected:
     e.fValue = make ? 1.0f : 0.0f;
     return e;
   }
-  void moveTo(S32 x, S32 y)
-  {
-    MouseMoveEvent e;
-    e.xPos = x;
-    e.yPos = y;
-    canvas->processMouseMoveEvent(&e);
-  }
-  void press(bool make) { InputEvent e = mouseButton(make); canvas->processInputEvent(&e); }
+  void moveTo(S32 x, S32 y) { CanvasMouse::moveTo(canvas, x, y); }
+  void press(bool make) { CanvasMouse::button(canvas, make); }
   void pressKey(U16 code, bool make) { InputEvent e = key(code, make); canvas->processInputEvent(&e); }
 
   GuiCanvas* canvas = nullptr;

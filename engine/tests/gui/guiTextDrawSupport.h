@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dgl/drawTestSupport.h"
+#include "gui/canvasMouseSupport.h"
 #include "gui/guiTextTestSupport.h"
 
 #include <string>
@@ -73,29 +74,9 @@ protected:
 
   void frame() { canvas->renderFrame(false, false); }
   bool send(const InputEvent& e) { return canvas->processInputEvent(&e); }
-  void moveTo(S32 x, S32 y)
-  {
-    MouseMoveEvent e;
-    e.xPos = x;
-    e.yPos = y;
-    canvas->processMouseMoveEvent(&e);
-  }
-  void button(bool down)
-  {
-    InputEvent e;
-    e.deviceType = MouseDeviceType;
-    e.objType = SI_BUTTON;
-    e.objInst = KEY_BUTTON0;
-    e.action = U8(down ? SI_MAKE : SI_BREAK);
-    e.fValue = down ? 1.0f : 0.0f;
-    send(e);
-  }
-  void click(S32 x, S32 y)
-  {
-    moveTo(x, y);
-    button(true);
-    button(false);
-  }
+  void moveTo(S32 x, S32 y) { CanvasMouse::moveTo(canvas, x, y); }
+  void button(bool down) { CanvasMouse::button(canvas, down); }
+  void click(S32 x, S32 y) { CanvasMouse::click(canvas, x, y); }
   static std::string clipboard()
   {
     char* text = SDL_GetClipboardText();

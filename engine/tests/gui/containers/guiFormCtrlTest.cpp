@@ -48,23 +48,8 @@ protected:
       show(form);
     return form;
   }
-  void moveMouse(S32 x, S32 y)
-  {
-    MouseMoveEvent e;
-    e.xPos = x;
-    e.yPos = y;
-    canvas->processMouseMoveEvent(&e);
-  }
-  void button(bool make)
-  {
-    InputEvent e;
-    e.deviceType = MouseDeviceType;
-    e.objType = SI_BUTTON;
-    e.objInst = U16(KEY_BUTTON0);
-    e.action = U8(make ? SI_MAKE : SI_BREAK);
-    e.fValue = make ? 1.0f : 0.0f;
-    canvas->processInputEvent(&e);
-  }
+  void moveMouse(S32 x, S32 y) { CanvasMouse::moveTo(canvas, x, y); }
+  void button(bool make) { CanvasMouse::button(canvas, make); }
 };
 
 } // namespace

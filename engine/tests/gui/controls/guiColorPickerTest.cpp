@@ -27,23 +27,8 @@ protected:
       show(picker);
     return picker;
   }
-  void moveMouse(S32 x, S32 y)
-  {
-    MouseMoveEvent e;
-    e.xPos = x;
-    e.yPos = y;
-    canvas->processMouseMoveEvent(&e);
-  }
-  void button(bool make)
-  {
-    InputEvent e;
-    e.deviceType = MouseDeviceType;
-    e.objType = SI_BUTTON;
-    e.objInst = U16(KEY_BUTTON0);
-    e.action = U8(make ? SI_MAKE : SI_BREAK);
-    e.fValue = make ? 1.0f : 0.0f;
-    canvas->processInputEvent(&e);
-  }
+  void moveMouse(S32 x, S32 y) { CanvasMouse::moveTo(canvas, x, y); }
+  void button(bool make) { CanvasMouse::button(canvas, make); }
   void clickAt(S32 x, S32 y)
   {
     moveMouse(x, y);
