@@ -44,12 +44,16 @@ struct Frame
         hits.push_back(y);
     return hits;
   }
-  /// The colour's bounding box (an extent of 0 x 0 when it does not occur).
-  RectI bounds(const ColorI& color) const
+  /// The colour's bounding box (an extent of 0 x 0 when it does not occur), in the whole frame or within a part.
+  RectI bounds(const ColorI& color) const { return bounds(color, RectI(0, 0, width, height)); }
+  RectI bounds(const ColorI& color, const RectI& within) const
   {
+    const S32 x0 = std::max(0, within.point.x), y0 = std::max(0, within.point.y);
+    const S32 x1 = std::min(width, within.point.x + within.extent.x);
+    const S32 y1 = std::min(height, within.point.y + within.extent.y);
     S32 left = width, top = height, right = -1, bottom = -1;
-    for (S32 y = 0; y < height; ++y)
-      for (S32 x = 0; x < width; ++x)
+    for (S32 y = y0; y < y1; ++y)
+      for (S32 x = x0; x < x1; ++x)
         if (same(at(x, y), color))
         {
           left = std::min(left, x);

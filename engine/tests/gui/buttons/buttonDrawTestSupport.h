@@ -6,6 +6,7 @@
 
 #include "../../dgl/drawTestSupport.h"
 #include "../../dgl/fontTestSupport.h"
+#include "../canvasMouseSupport.h"
 
 #include "core/fileStream.h"
 #include "dgl/gBitmap.h"
@@ -73,6 +74,26 @@ protected:
   /// Adds the control to the content (waking it).
   static void show(GuiControl* control) { find("Content")->addObject(control); }
 
+  void moveTo(S32 x, S32 y) { CanvasMouse::moveTo(canvas, x, y); }
+  void button(bool down) { CanvasMouse::button(canvas, down); }
+  void click(S32 x, S32 y) { CanvasMouse::click(canvas, x, y); }
+
+  /// Writes the named control as a stored screen file, deletes it, runs the file and shows what it made in the
+  /// control's place (null when the file made no such control).
+  static GuiControl* saveAndLoad(const std::string& name)
+  {
+    const std::string file = name + ".gui";
+    script("$saved = " + name + ".save(\"" + file + "\");");
+    if (!Con::getBoolVariable("$saved"))
+      return nullptr;
+    find(name.c_str())->deleteObject();
+    script("exec(\"" + file + "\");");
+    GuiControl* control = find(name.c_str());
+    if (control)
+      show(control);
+    return control;
+  }
+
   /// Clears the window and draws the control at its place.
   Frame draw(GuiControl* control, const ColorI& background = ColorI(0, 0, 0))
   {
@@ -81,6 +102,12 @@ protected:
     dglSetClipRect(all);
     control->onRender(control->getPosition(), all);
     return readFrame();
+  }
+
+  /// Two read-back frames with the same pixels.
+  static bool samePicture(const Frame& a, const Frame& b)
+  {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
   }
 
   /// Writes a PNG of one colour into the test's folder and catalogues it.

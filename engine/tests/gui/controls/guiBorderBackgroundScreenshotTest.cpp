@@ -53,6 +53,10 @@ TEST_F(ButtonDrawTest, BitmapBorderPiecesFillAndChildren)
   EXPECT_EQ(open.bounds(child), RectI(110, 110, 40, 40));
   EXPECT_EQ(open.count(fill), 0u);
   EXPECT_EQ(open.bounds(kBorderPieces[7]), RectI(294, 214, 6, 6));
+
+  // Stored as a screen file with its child and read back: the same picture.
+  ASSERT_NE(saveAndLoad("Border"), nullptr);
+  EXPECT_TRUE(samePicture(draw(find("Content")), open));
 }
 
 TEST_F(ButtonDrawTest, BitmapBorderWithTooFewPiecesIsLetGo)
@@ -88,6 +92,9 @@ TEST_F(ButtonDrawTest, BackgroundShowsOnlyItsChildren)
   EXPECT_EQ(frame.count(ColorI(200, 0, 0)), 0u);
   EXPECT_EQ(frame.count(ColorI(0, 200, 0)), 0u);
   EXPECT_EQ(frame.bounds(ColorI(0, 0, 200)), RectI(70, 70, 60, 20));
+  // Stored as a screen file with its child and read back: the same picture.
+  ASSERT_NE(saveAndLoad("Back"), nullptr);
+  EXPECT_TRUE(samePicture(draw(find("Content")), frame));
   // A plain control with the same profile does draw it, so the profile is not what keeps the background bare.
   script("new GuiControl(Plain) { profile = LoudProfile; position = \"400 300\"; extent = \"50 50\"; };");
   show(find("Plain"));

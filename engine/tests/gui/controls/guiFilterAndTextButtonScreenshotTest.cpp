@@ -3,9 +3,6 @@
 // height; the text button's picture by state and its caption, a pixel further while held.
 #include "../buttons/buttonDrawTestSupport.h"
 
-#include "platform/event.h"
-#include "platform/platformInput.h"
-
 namespace {
 
 const ColorI kFilterWhite(255, 255, 255);
@@ -13,27 +10,7 @@ const ColorI kFilterBlack(0, 0, 0);
 const ColorI kKnotRed(255, 0, 0);
 const ColorI kFilterCurve(102, 102, 102);
 
-class FilterAndTextButtonDrawTest : public ButtonDrawTest
-{
-protected:
-  void moveTo(S32 x, S32 y)
-  {
-    MouseMoveEvent e;
-    e.xPos = x;
-    e.yPos = y;
-    canvas->processMouseMoveEvent(&e);
-  }
-  void button(bool down)
-  {
-    InputEvent e;
-    e.deviceType = MouseDeviceType;
-    e.objType = SI_BUTTON;
-    e.objInst = U16(KEY_BUTTON0);
-    e.action = U8(down ? SI_MAKE : SI_BREAK);
-    e.fValue = down ? 1.0f : 0.0f;
-    canvas->processInputEvent(&e);
-  }
-};
+using FilterAndTextButtonDrawTest = ButtonDrawTest;
 
 } // namespace
 
@@ -72,6 +49,11 @@ TEST_F(FilterAndTextButtonDrawTest, FilterCurveKnotsAndADraggedKnot)
   EXPECT_EQ(dragged.count(kKnotRed), frame.count(kKnotRed));
   EXPECT_FALSE(Frame::same(dragged.at(152, 52), kKnotRed));
   EXPECT_TRUE(Frame::same(dragged.at(152, 127), kKnotRed));
+
+  // Stored as a screen file and read back: the dragged curve with it.
+  ASSERT_NE(saveAndLoad("Curve"), nullptr);
+  EXPECT_STREQ(Con::evaluate("Curve.getValue();", false), "0.00000 0.25000 0.50000 ");
+  EXPECT_TRUE(samePicture(draw(find("Content")), dragged));
 }
 
 TEST_F(FilterAndTextButtonDrawTest, BitmapButtonWithTextByState)
@@ -117,4 +99,11 @@ TEST_F(FilterAndTextButtonDrawTest, BitmapButtonWithTextByState)
   EXPECT_EQ(off.count(normal), area);
   EXPECT_EQ(off.count(inactive), 0u);
   EXPECT_EQ(off.bounds(caption), text);
+
+  // Stored as a screen file and read back: the pictures, the caption and the inactive state come back.
+  ASSERT_NE(saveAndLoad("Ok"), nullptr);
+  EXPECT_TRUE(samePicture(draw(find("Content")), off));
+  script("Ok.setActive(true);");
+  moveTo(60, 50);
+  EXPECT_TRUE(samePicture(draw(find("Content")), over));
 }

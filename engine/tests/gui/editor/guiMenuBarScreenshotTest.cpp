@@ -3,31 +3,11 @@
 // state (normal, hovered, open), and the highlight frame of the hovered and the open title.
 #include "../buttons/buttonDrawTestSupport.h"
 
-#include "platform/event.h"
-#include "platform/platformInput.h"
-
 namespace {
 
 class MenuBarDrawTest : public ButtonDrawTest
 {
 protected:
-  void moveTo(S32 x, S32 y)
-  {
-    MouseMoveEvent e;
-    e.xPos = x;
-    e.yPos = y;
-    canvas->processMouseMoveEvent(&e);
-  }
-  void button(bool down)
-  {
-    InputEvent e;
-    e.deviceType = MouseDeviceType;
-    e.objType = SI_BUTTON;
-    e.objInst = U16(KEY_BUTTON0);
-    e.action = U8(down ? SI_MAKE : SI_BREAK);
-    e.fValue = down ? 1.0f : 0.0f;
-    canvas->processInputEvent(&e);
-  }
   Frame drawBar()
   {
     canvas->preRender(); // lays the titles out
@@ -89,6 +69,18 @@ TEST_F(MenuBarDrawTest, TitlesBitmapsHoverAndOpen)
   EXPECT_GT(open.count(openFill), 0u);
   EXPECT_EQ(open.count(frameLine), 0u);
   EXPECT_EQ(open.bounds(text), RectI(16, 5, 18, 12)); // no hover frame on the other title while one is open
+  button(false);
+  moveTo(600, 400);
+
+  // Stored as a screen file and read back: the bar and its padding come back; its menus are the script's to add
+  // again, and then the titles lie where they did.
+  ASSERT_NE(saveAndLoad("Bar"), nullptr);
+  EXPECT_STREQ(Con::evaluate("return Bar.Padding;", false), "10");
+  EXPECT_EQ(drawBar().count(text), 0u);
+  script("Bar.addMenu(\"AB\", 1); Bar.addMenuItem(\"AB\", \"One\", 10);"
+         "Bar.addMenu(\"CD\", 2); Bar.addMenuItem(\"CD\", \"Two\", 20);"
+         "Bar.setMenuBitmapIndex(\"CD\", 0, true, true);");
+  EXPECT_TRUE(samePicture(drawBar(), plain));
 }
 
 TEST_F(MenuBarDrawTest, HiddenTitlesLeaveNoGap)

@@ -3,9 +3,6 @@
 // click anywhere closes it, and a third opens a fresh one with the text as it is then.
 #include "../buttons/buttonDrawTestSupport.h"
 
-#include "platform/event.h"
-#include "platform/platformInput.h"
-
 namespace {
 
 const ColorI kBubble(0, 120, 0);
@@ -15,23 +12,6 @@ const ColorI kOwnText(200, 200, 200);
 class BubbleDrawTest : public ButtonDrawTest
 {
 protected:
-  void click(S32 x, S32 y)
-  {
-    MouseMoveEvent move;
-    move.xPos = x;
-    move.yPos = y;
-    canvas->processMouseMoveEvent(&move);
-    for (bool down : {true, false})
-    {
-      InputEvent e;
-      e.deviceType = MouseDeviceType;
-      e.objType = SI_BUTTON;
-      e.objInst = U16(KEY_BUTTON0);
-      e.action = U8(down ? SI_MAKE : SI_BREAK);
-      e.fValue = down ? 1.0f : 0.0f;
-      canvas->processInputEvent(&e);
-    }
-  }
   /// The content and every dialog pushed over it, bottom first, as the canvas draws its layers.
   Frame drawLayers()
   {
@@ -90,4 +70,11 @@ TEST_F(BubbleDrawTest, ClickOpensTheBubbleAtThePointAndTheNextClosesIt)
   EXPECT_EQ(again.bounds(kBubble), RectI(30, 25, 300, 55));
   EXPECT_EQ(again.bounds(kBubbleText).extent, Point2I(8, 12));
   EXPECT_EQ(again.bounds(kBubbleText).point.x, 32);
+
+  // Stored as a screen file and read back: the control's own text as it was set, and the bubble again on a click.
+  click(500, 400);
+  ASSERT_NE(saveAndLoad("Tip"), nullptr);
+  EXPECT_STREQ(Con::evaluate("return Tip.text;", false), "Z");
+  click(30, 25);
+  EXPECT_TRUE(samePicture(drawLayers(), again));
 }
