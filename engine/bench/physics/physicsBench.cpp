@@ -6,7 +6,11 @@
 // Beside the times, each engine's end state: the mean height of the moving bodies above the floor, how many are
 // still inside the walls, and the collisions (engine: handled) or contacts (Box2D) per step.
 // Usage: vorant_physics_bench [steps per round] [rounds] [part of a scene name]
-// (run by engine/bench/physics/run-physics-bench.sh)
+//        vorant_physics_bench --hash [steps]
+// (run by engine/bench/physics/run-physics-bench.sh). With --hash it times nothing: it steps the engine's scenes
+// (with both bin sizes, and a pile that mixes boxes, circles and bodies tested by circle then polygon) and prints
+// a hash of every body's place, turn and motion after every step, so that a change meant to make the collision
+// code faster can be shown to leave every result bit for bit as it was.
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObject.h"
 #include "console/console.h"
@@ -34,6 +38,8 @@ struct BodySpec
   bool circle;
   bool fixed;
   F32 x, y, w, h, vx, vy;
+  /// Tested by its circle first, then by its polygon (engine only).
+  bool circleThenPolygon = false;
 };
 
 struct Scene
@@ -136,7 +142,9 @@ public:
       object->setSize(vsxVector(spec.w, spec.h));
       object->setPosition(vsxVector(spec.x, spec.y));
       vsxPhysics& body = object->getParentPhysics();
-      body.setCollisionDetection(spec.circle ? VSX_DETECTION_CIRCLE : VSX_DETECTION_POLYGON);
+      body.setCollisionDetection(spec.circleThenPolygon ? VSX_DETECTION_FULL
+                                 : spec.circle          ? VSX_DETECTION_CIRCLE
+                                                        : VSX_DETECTION_POLYGON);
       body.setCollisionCircleSuperscribed(false);
       body.setFriction(scene.rigid ? 0.6f : 0.0f);
       body.setRestitution(scene.rigid ? 0.1f : 1.0f);
@@ -166,6 +174,23 @@ public:
     });
   }
   U64 collisions() const { return mCollisions; }
+  /// Folds the exact bits of every body's position, rotation and velocities into an FNV-1a hash.
+  void hashState(U64& hash) const
+  {
+    for (const vsxSceneObject* object : mObjects) {
+      const vsxPhysics& body = object->getParentPhysics();
+      const F32 values[] = {body.getPosition().x,       body.getPosition().y,       body.getRotation(),
+                            body.getLinearVelocity().x, body.getLinearVelocity().y, body.getAngularVelocity()};
+      for (F32 value : values) {
+        U32 bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        for (U32 k = 0; k < 4; k++) {
+          hash ^= (bits >> (8 * k)) & 0xff;
+          hash *= 1099511628211ull;
+        }
+      }
+    }
+  }
 
 private:
   vsxSceneGraph* mGraph;
@@ -253,10 +278,48 @@ template <class Run> Timing timeSteps(const Scene& scene, U32 steps, F32 binSize
   return {(end - start) / F64(steps), run.outcome(scene), F64(run.collisions() - before) / F64(steps)};
 }
 
+/// The pile with every third body a circle and every third after it tested by circle then polygon.
+Scene makeMixedPile(U32 count)
+{
+  Scene scene = makePile(count);
+  scene.name = "mixed 400";
+  for (U32 i = 4; i < scene.bodies.size(); i++) {
+    scene.bodies[i].circle = i % 3 == 1;
+    scene.bodies[i].circleThenPolygon = i % 3 == 2;
+  }
+  return scene;
+}
+
+/// The hash of the engine's state over every step of a scene.
+U64 hashSteps(const Scene& scene, U32 steps, F32 binSize)
+{
+  EngineRun run(scene, binSize);
+  U64 hash = 14695981039346656037ull;
+  for (U32 i = 0; i < steps; i++) {
+    run.step();
+    run.hashState(hash);
+  }
+  return hash;
+}
+
+int printHashes(U32 steps)
+{
+  const Scene scenes[] = {makeGas(1000), makeGas(4000), makePile(400), makeMixedPile(400)};
+  for (const Scene& scene : scenes)
+    std::printf("%-10s %u steps  default bins %016llx  bins 5 %016llx\n", scene.name, steps,
+                (unsigned long long)hashSteps(scene, steps, 0.0f), (unsigned long long)hashSteps(scene, steps, 5.0f));
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+  const bool hash = argc > 1 && std::strcmp(argv[1], "--hash") == 0;
+  if (hash) {
+    argv++;
+    argc--;
+  }
   const U32 steps = argc > 1 ? U32(std::atoi(argv[1])) : 200;
   const U32 rounds = argc > 2 ? U32(std::atoi(argv[2])) : 3;
   // An optional third argument picks the scenes whose name contains it.
@@ -265,6 +328,12 @@ int main(int argc, char** argv)
   Con::init();
   Con::setStdoutEcho(false);
   Sim::init();
+  if (hash) {
+    const int result = printHashes(argc > 1 ? U32(std::atoi(argv[1])) : 300);
+    Sim::shutdown();
+    Con::shutdown();
+    return result;
+  }
 
   const Scene scenes[] = {makeGas(1000), makeGas(4000), makePile(400)};
   // The engine runs each scene twice: with the scene's default container bins, and with bins of 5 units (a few
