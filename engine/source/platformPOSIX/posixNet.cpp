@@ -54,9 +54,11 @@ struct SocketRecord
 // Bounds of one pass, so that a flooding peer cannot hold the main loop: datagrams read, bytes read from one
 // stream socket, connections accepted from one listening socket. A stream socket is otherwise read until it is
 // empty: a main loop that waits between passes would else take a fixed amount a pass and fall behind a fast
-// sender however little work the bytes make.
+// sender however little work the bytes make. The stream bound is 1 MB: the records a pass posts wait in memory
+// until the same pass dispatches them, and a megabyte of them stays in the processor's caches (16 MB did not, and
+// made each byte slower to handle); a loop that waits a millisecond a pass still takes a gigabyte a second.
 constexpr U32 MaxDatagramsPerPass = 256;
-constexpr size_t MaxStreamBytesPerPass = 16u << 20;
+constexpr size_t MaxStreamBytesPerPass = 1u << 20;
 constexpr U32 MaxAcceptsPerPass = 16;
 // Stream sockets are read into one buffer shared by all of them. It starts small and doubles whenever a read
 // fills it, up to the largest size, so a fast connection is read in few system calls.
