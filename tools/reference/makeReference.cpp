@@ -234,7 +234,8 @@ void writeFields(std::ostream& out, const AbstractClassRep* rep)
       continue;
     text += group;
     group.clear();
-    text += std::string(inGroup ? "  " : "") + "- `" + (field.pFieldname ? field.pFieldname : "") + "`";
+    const char* name = field.declaredName ? field.declaredName : field.pFieldname;
+    text += std::string(inGroup ? "  " : "") + "- `" + (name ? name : "") + "`";
     if (field.type == AbstractClassRep::DeprecatedFieldType) {
       text += " (deprecated: always empty)\n";
       continue;

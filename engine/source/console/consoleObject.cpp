@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "console/consoleInternal.h"
 #include "core/crc.h"
@@ -282,6 +284,17 @@ void ConsoleObject::addField(const char* fieldName, S32 fieldType, U32 fieldOffs
   addField(fieldName, fieldType, fieldOffset, 1, nullptr, fieldDocs);
 }
 
+namespace {
+/// `name` as spelled, kept for the life of the process (field names can be built at registration).
+const char* declaredSpelling(StringTableEntry interned, const char* name)
+{
+  if (std::strcmp(interned, name) == 0)
+    return interned;
+  static std::deque<std::string> spellings;
+  return spellings.emplace_back(name).c_str();
+}
+} // namespace
+
 void ConsoleObject::addProtectedField(const char* fieldName, S32 fieldType, U32 fieldOffset,
                                       AbstractClassRep::SetDataNotify setDataFn,
                                       AbstractClassRep::GetDataNotify getDataFn, S32 elementCount,
@@ -289,6 +302,7 @@ void ConsoleObject::addProtectedField(const char* fieldName, S32 fieldType, U32 
 {
   AbstractClassRep::Field f;
   f.pFieldname = StringTable::insert(fieldName);
+  f.declaredName = declaredSpelling(f.pFieldname, fieldName);
   f.pFieldDocs = fieldDocs ? StringTable::insert(fieldDocs) : nullptr;
   f.type = fieldType;
   f.offset = fieldOffset;

@@ -73,6 +73,9 @@ public:
   struct Field
   {
     const char* pFieldname = nullptr;
+    /// The name as this class spelled it. `pFieldname` is the string table's entry, which keeps the spelling of
+    /// whichever class registered the name first ("type" or "Type"), an order the linker decides.
+    const char* declaredName = nullptr;
     const char* pGroupname = nullptr;
     const char* pFieldDocs = nullptr;
     bool groupExpand = false;

@@ -1,0 +1,36 @@
+# Engine sources that keep file-local names (in anonymous namespaces) that another engine source also uses: in a
+# batched build (VORANT_UNITY_ENGINE) they compile on their own.
+set(VORANT_ENGINE_OUTSIDE_BATCHES
+  VSX/object/vsxSceneObjectCollisionMethods.cpp
+  VSX/object/vsxSceneObjectMotionMethods.cpp
+  VSX/particles/vsxParticleEmitter.cpp
+  VSX/physics/vsxCollisionResponse.cpp
+  VSX/physics/vsxPhysics.cpp
+  VSX/physics/vsxPhysicsStream.cpp
+  VSX/scene/vsxSceneFile.cpp
+  VSX/shapes/vsxPath.cpp
+  VSX/shapes/vsxTextObject.cpp
+  VSX/shapes/vsxTrigger.cpp
+  VSX/sprites/vsxAnimatedSprite.cpp
+  VSX/sprites/vsxAnimationController.cpp
+  VSX/sprites/vsxChunkedSprite.cpp
+  VSX/sprites/vsxScroller.cpp
+  VSX/sprites/vsxStaticSprite.cpp
+  VSX/tiles/vsxTilePolygonCut.cpp
+  audio/audioDataBlock.cpp
+  console/scriptLoading.cpp
+  console/simManager.cpp
+  console/simPersistence.cpp
+  dgl/gFont.cpp
+  game/net/remoteCommandEvent.cpp
+  gui/controls/guiMLTextCtrl.cpp
+  gui/controls/guiPopUpCtrlEx.cpp
+  gui/controls/guiPopUpMenuBase.cpp
+  gui/controls/guiTextCtrl.cpp
+  gui/controls/guiTextEditCtrl.cpp
+  gui/controls/guiTextListCtrl.cpp
+  math/mathTypes.cpp
+  platform/profiler.cpp
+  platformSDL/sdlInput.cpp
+  platformSDL/sdlWindow.cpp
+)
