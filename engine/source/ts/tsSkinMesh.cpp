@@ -111,6 +111,26 @@ F32 approximateInverseSqrt(F32 s)
 typedef F32 Lanes __attribute__((vector_size(16)));
 typedef U32 LaneBits __attribute__((vector_size(16)));
 
+/// The sums of one vertex's weighted transforms (T = F32), or of four vertices' in lanes (T = Lanes): the same
+/// operations in the same order either way.
+template <typename T>
+struct SkinSums
+{
+  T vx, vy, vz, nx, ny, nz;
+
+  /// Adds one weight's share of the bone `m`'s transform of the point (px, py, pz) and of the normal (qx, qy, qz).
+  void add(const F32* m, const T& px, const T& py, const T& pz, const T& qx, const T& qy, const T& qz,
+           const T& weight)
+  {
+    vx = vx + (m[0] * px + m[1] * py + m[2] * pz + m[3]) * weight;
+    vy = vy + (m[4] * px + m[5] * py + m[6] * pz + m[7]) * weight;
+    vz = vz + (m[8] * px + m[9] * py + m[10] * pz + m[11]) * weight;
+    nx = nx + (m[0] * qx + m[1] * qy + m[2] * qz) * weight;
+    ny = ny + (m[4] * qx + m[5] * qy + m[6] * qz) * weight;
+    nz = nz + (m[8] * qx + m[9] * qy + m[10] * qz) * weight;
+  }
+};
+
 /// One weight at a time, in the order of the weight list.
 void skinByWeights(const TSSkinMesh& skin, S32 bones, const MatrixF* bone, Point3F* vert, Point3F* norm)
 {
@@ -132,26 +152,16 @@ void skinByWeights(const TSSkinMesh& skin, S32 bones, const MatrixF* bone, Point
       continue;
     }
     const Point3F p = initialVert[v], n = initialNorm[v];
-    F32 vx = vert[v].x, vy = vert[v].y, vz = vert[v].z;
-    F32 nx = norm[v].x, ny = norm[v].y, nz = norm[v].z;
+    SkinSums<F32> sum = {vert[v].x, vert[v].y, vert[v].z, norm[v].x, norm[v].y, norm[v].z};
     do
     {
       const S32 b = boneOf[w];
       if (b >= 0 && b < bones)
-      {
-        const F32* m = bone[b].m;
-        const F32 weight = weightOf[w];
-        vx = vx + (m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3]) * weight;
-        vy = vy + (m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7]) * weight;
-        vz = vz + (m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]) * weight;
-        nx = nx + (m[0] * n.x + m[1] * n.y + m[2] * n.z) * weight;
-        ny = ny + (m[4] * n.x + m[5] * n.y + m[6] * n.z) * weight;
-        nz = nz + (m[8] * n.x + m[9] * n.y + m[10] * n.z) * weight;
-      }
+        sum.add(bone[b].m, p.x, p.y, p.z, n.x, n.y, n.z, weightOf[w]);
       w++;
     } while (w < weightCount && vertexOf[w] == v);
-    vert[v].set(vx, vy, vz);
-    norm[v].set(nx, ny, nz);
+    vert[v].set(sum.vx, sum.vy, sum.vz);
+    norm[v].set(sum.nx, sum.ny, sum.nz);
   }
 }
 
@@ -174,43 +184,29 @@ void skinByRuns(const TSSkinMesh::WeightLayout& layout, const MatrixF* bone, con
     const Lanes px = {p0.x, p1.x, p2.x, p3.x}, py = {p0.y, p1.y, p2.y, p3.y}, pz = {p0.z, p1.z, p2.z, p3.z};
     const Lanes nx = {n0.x, n1.x, n2.x, n3.x}, ny = {n0.y, n1.y, n2.y, n3.y}, nz = {n0.z, n1.z, n2.z, n3.z};
     // The sums start from the zeros every vertex starts from.
-    Lanes vx = {0, 0, 0, 0}, vy = vx, vz = vx, ux = vx, uy = vx, uz = vx;
+    const Lanes zero = {0, 0, 0, 0};
+    SkinSums<Lanes> sum = {zero, zero, zero, zero, zero, zero};
     for (S32 k = 0; k < r[0].count; k++)
     {
-      const F32* m = bone[boneOf[r[0].start + k]].m;
       const Lanes weight = {weightOf[r[0].start + k], weightOf[r[1].start + k], weightOf[r[2].start + k],
                             weightOf[r[3].start + k]};
-      vx = vx + (m[0] * px + m[1] * py + m[2] * pz + m[3]) * weight;
-      vy = vy + (m[4] * px + m[5] * py + m[6] * pz + m[7]) * weight;
-      vz = vz + (m[8] * px + m[9] * py + m[10] * pz + m[11]) * weight;
-      ux = ux + (m[0] * nx + m[1] * ny + m[2] * nz) * weight;
-      uy = uy + (m[4] * nx + m[5] * ny + m[6] * nz) * weight;
-      uz = uz + (m[8] * nx + m[9] * ny + m[10] * nz) * weight;
+      sum.add(bone[boneOf[r[0].start + k]].m, px, py, pz, nx, ny, nz, weight);
     }
     for (S32 i = 0; i < 4; i++)
     {
-      vert[r[i].vertex].set(vx[i], vy[i], vz[i]);
-      norm[r[i].vertex].set(ux[i], uy[i], uz[i]);
+      vert[r[i].vertex].set(sum.vx[i], sum.vy[i], sum.vz[i]);
+      norm[r[i].vertex].set(sum.nx[i], sum.ny[i], sum.nz[i]);
     }
   }
   for (S32 one : layout.singles)
   {
     const SkinRun& r = run[one];
     const Point3F p = initialVert[r.vertex], n = initialNorm[r.vertex];
-    F32 vx = 0, vy = 0, vz = 0, ux = 0, uy = 0, uz = 0;
+    SkinSums<F32> sum = {0, 0, 0, 0, 0, 0};
     for (S32 w = r.start; w < r.start + r.count; w++)
-    {
-      const F32* m = bone[boneOf[w]].m;
-      const F32 weight = weightOf[w];
-      vx = vx + (m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3]) * weight;
-      vy = vy + (m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7]) * weight;
-      vz = vz + (m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]) * weight;
-      ux = ux + (m[0] * n.x + m[1] * n.y + m[2] * n.z) * weight;
-      uy = uy + (m[4] * n.x + m[5] * n.y + m[6] * n.z) * weight;
-      uz = uz + (m[8] * n.x + m[9] * n.y + m[10] * n.z) * weight;
-    }
-    vert[r.vertex].set(vx, vy, vz);
-    norm[r.vertex].set(ux, uy, uz);
+      sum.add(bone[boneOf[w]].m, p.x, p.y, p.z, n.x, n.y, n.z, weightOf[w]);
+    vert[r.vertex].set(sum.vx, sum.vy, sum.vz);
+    norm[r.vertex].set(sum.nx, sum.ny, sum.nz);
   }
 }
 
