@@ -775,7 +775,14 @@ S32 parseInt(const char* text)
 {
   if (!text) return 0;
   errno = 0;
-  long long v = std::strtoll(text, nullptr, 10);
+  long long v;
+  // Plain decimal text (an optional "-" and up to 18 digits, nothing else: what scripts pass to natives) is read
+  // here; strtoll, with its locale and whitespace handling, reads the same value for it and takes the rest.
+  S64 plain;
+  if (gScriptFastPaths && ScriptNumbers::readDecimal(text, 18, plain))
+    v = plain;
+  else
+    v = std::strtoll(text, nullptr, 10);
   if (v > S32_MAX) return S32_MAX;
   if (v < S32_MIN) return S32_MIN;
   return S32(v);

@@ -387,6 +387,47 @@ TEST(ScriptNumbersTest, SmallIntegersReadLikeTheConsoleReaders)
   }
 }
 
+TEST(ScriptNumbersTest, ParseIntReadsPlainDecimalsAsTheCLibraryDoes)
+{
+  // plain decimals are read without the C library when the fast paths are on; every text gives what strtoll
+  // gives, held to the S32 range, on both paths
+  struct Case
+  {
+    const char* text;
+    S32 value;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"-0", 0},
+      {"42", 42},
+      {"-42", -42},
+      {"0007", 7},
+      {"2147483647", S32_MAX},
+      {"2147483648", S32_MAX},
+      {"-2147483648", S32_MIN},
+      {"-2147483649", S32_MIN},
+      {"123456789012345678", S32_MAX},       // 18 digits: the most read without the C library
+      {"-1234567890123456789", S32_MIN},     // 19 digits: the C library's
+      {"99999999999999999999999", S32_MAX},  // beyond 64 bits
+      {"", 0},
+      {"-", 0},
+      {" 12", 12},
+      {"+12", 12},
+      {"12 ", 12},
+      {"12abc", 12},
+      {"1.9", 1},
+      {"0x10", 0},
+      {"abc", 0},
+  };
+  for (bool fast : {true, false}) {
+    gScriptFastPaths = fast;
+    for (const Case& c : cases)
+      EXPECT_EQ(Con::parseInt(c.text), c.value) << '"' << c.text << '"' << (fast ? " fast" : " plain");
+  }
+  gScriptFastPaths = true;
+  EXPECT_EQ(Con::parseInt(nullptr), 0);
+}
+
 TEST(NetStringTableTest, AddGlobalString)
 {
   NetStringTable::create();
