@@ -660,11 +660,18 @@ void GuiControl::setUpdate()
 
 void GuiControl::setUpdateRegion(Point2I pos, Point2I ext)
 {
-  GuiCanvas* root = getRoot();
-  if (!root)
+  // One walk up the parents finds both the top control (the canvas, as getRoot) and the offset of pos on it (as
+  // localToGlobalCoord): a resize marks regions several times, and each walk tests every parent's class.
+  Point2I global = mAddSat(pos, mBounds.point);
+  GuiControl* top = this;
+  for (GuiControl* parent = getParent(); parent; parent = parent->getParent())
+  {
+    global = mAddSat(global, parent->mBounds.point);
+    top = parent;
+  }
+  if (top == this || !isOfClass(top, GuiCanvas::getStaticClassRep()))
     return;
-  const Point2I global = localToGlobalCoord(pos);
-  root->addUpdateRegion(global.x, global.y, ext.x, ext.y);
+  static_cast<GuiCanvas*>(top)->addUpdateRegion(global.x, global.y, ext.x, ext.y);
 }
 
 bool GuiControl::cursorInControl()
