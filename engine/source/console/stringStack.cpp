@@ -78,7 +78,18 @@ inline void StringStack::writeShortNumber(char* out, S32 value)
     word = U64('0' + value);
     length = 1;
   } else {
-    length = ScriptNumbers::shortDecimalWord(value, word);
+    // the same numbers come back again and again (an object id, a counter's next value read back): their text is
+    // remembered by value in a small table, which is cheaper than making it again
+    FormattedNumber& known = mFormatted[U32(value) & (FormattedNumbers - 1)];
+    if (known.value == value) {
+      word = known.word;
+      length = known.length;
+    } else {
+      length = ScriptNumbers::shortDecimalWord(value, word);
+      known.value = value;
+      known.length = length;
+      known.word = word;
+    }
   }
   std::memcpy(out, &word, 8);
   mLen = length;

@@ -340,6 +340,17 @@ private:
   U64 mNumberBytes = 0;
   U64 mNumberMask = 0;
   S32 mNumber = 0;
+  /// Texts of whole numbers written before (of at least two characters), by value: the text's first 8 bytes as
+  /// writeShortNumber stores them and its length. Value 0 (one character) is never looked up, so an empty entry
+  /// matches nothing.
+  struct FormattedNumber
+  {
+    S32 value = 0;
+    U32 length = 0;
+    U64 word = 0;
+  };
+  enum { FormattedNumbers = 16 };
+  FormattedNumber mFormatted[FormattedNumbers];
 };
 
 extern StringStack gStringStack;

@@ -78,4 +78,28 @@ check("constant true in a condition", "true" ? "yes" : "no", "yes");
 check("float condition", 0.5 ? "yes" : "no", "yes");
 check("not of a fraction", !0.5, "0");
 
+
+// Whole numbers written again and again, several of them sharing the low bits the interpreter files their texts by
+// (16, 32, -16, 1000016 ...): each is written as its own text, as an argument, a result and a concatenation.
+function numberBack(%n) { return %n; }
+%texts = "";
+for (%round = 0; %round < 3; %round++)
+   for (%k = 0; %k < 5; %k++)
+   {
+      %v = 16 + %k * 16;
+      %w = -%v;
+      %texts = %texts @ numberBack(%v) @ "," @ numberBack(%w) @ "," @ (%v * 6250 + 16) @ "," @ ((%v * 62500 + 16) | 0) @ ";";
+   }
+%once = "16,-16,100016,1000016;32,-32,200016,2000016;48,-48,300016,3000016;64,-64,400016,4000016;" @
+        "80,-80,500016,5000016;";
+check("numbers sharing a text slot keep their own texts", %texts, %once @ %once @ %once);
+check("a counter's next value read back", numberBack(numberBack(4095) + 1) @ "|" @ numberBack(4096 - 4112),
+      "4096|-16");
+
+// Plain decimal arguments of natives read as the C library reads them, and anything else as before.
+check("plain decimal arguments", getSubStr("abcdefgh", 2, 3) @ getSubStr("abcdefgh", "0007", "1"), "cdeh");
+check("other argument texts", getSubStr("abcdefgh", " 1", "+2") @ "|" @ getSubStr("abcdefgh", "3x", "2.9"),
+      "bc|de");
+check("an argument beyond the integer range", getSubStr("abcdefgh", 6, "99999999999999999999"), "gh");
+
 finishChecks();
