@@ -215,6 +215,7 @@ void CodeBlock::assignVariableSlots()
     closeFunction();
   mTopSlotCount = U32(topSlots.size());
   mGlobalSites.assign(globalSlots.size(), GlobalSite());
+  translateNumericRuns();
 }
 
 void CodeBlock::freeGlobalTables()
@@ -1131,24 +1132,32 @@ U32 CodeBlock::findStatementLine(U32 ip)
   return lo ? pairLine(this, lo - 1, mBreakPairsEncoded) : 0;
 }
 
+void CodeBlock::setBreakPairOpcode(U32 ip, U32 opcode)
+{
+  if (!mBreakPairsEncoded)
+    return;
+  U32 lo = 0, hi = lineBreakPairCount;
+  while (lo < hi) {
+    U32 mid = lo + (hi - lo) / 2;
+    const U32 p = lineBreakPairs[mid * 2 + 1];
+    if (p == ip) {
+      lineBreakPairs[mid * 2] = (lineBreakPairs[mid * 2] & ~0xFFu) | (opcode & 0xFF);
+      return;
+    }
+    if (p < ip)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+}
+
 void CodeBlock::rewriteOpcode(U32 ip, U32 opcode)
 {
   if (ip >= codeSize)
     return;
   if (wordOpcode(code[ip]) == OP_BREAK && mBreakPairsEncoded) {
-    U32 lo = 0, hi = lineBreakPairCount;
-    while (lo < hi) {
-      U32 mid = lo + (hi - lo) / 2;
-      const U32 p = lineBreakPairs[mid * 2 + 1];
-      if (p == ip) {
-        lineBreakPairs[mid * 2] = (lineBreakPairs[mid * 2] & ~0xFFu) | (opcode & 0xFF);
-        return;
-      }
-      if (p < ip)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    setBreakPairOpcode(ip, opcode);
+    return;
   }
   code[ip] = opcode;
 }
@@ -1199,7 +1208,7 @@ std::string CodeBlock::disassemble() const
   char buf[512];
   U32 ip = 0;
   while (ip < codeSize) {
-    U32 op = U32(code[ip]);
+    U32 op = U32(compiledWord(ip));
     if (op >= OP_COUNT) {
       std::snprintf(buf, sizeof(buf), "%5u: ??? %u\n", ip, op);
       out += buf;

@@ -2,6 +2,7 @@
 // line-break table; the list of live code blocks; the registry of script parsers by file extension.
 #pragma once
 
+#include "console/numericRuns.h"
 #include "console/opcodes.h"
 #include "core/stringTable.h"
 #include "platform/types.h"
@@ -182,6 +183,18 @@ public:
   };
   std::vector<GlobalSite> mGlobalSites;
 
+  /// Translates the runs of number-only instructions into register steps (after assignVariableSlots, whose slots
+  /// and marks it reads): a run starts where control can enter it whole (no instruction before it takes it over)
+  /// and goes on while its instructions are neither break positions nor jump targets; its first word becomes
+  /// OP_NUMERIC_RUN with the run's number in the upper half. The other words stay as they were, so a jump that
+  /// lands after a run's start, the debugger's breakpoints and the fall back to the compiled words all still work.
+  void translateNumericRuns();
+  std::vector<NumericRuns::Run> mNumericRuns;
+  std::vector<NumericRuns::Step> mNumericSteps;
+  std::vector<NumericRuns::Variable> mNumericVariables;
+  /// The word at ip as it was compiled: a run's first word gives back the instruction it stands for.
+  CodeWord compiledWord(U32 ip) const;
+
   /// Frees the global string and float tables (after the top-level code has run; functions use only the
   /// function tables).
   void freeGlobalTables();
@@ -193,6 +206,8 @@ private:
   bool generate();
   /// Stores the opcode at each break position into its pair (line * 256 + opcode).
   void encodeBreakPairs();
+  /// The instruction a break position stands for becomes opcode (once the pairs hold their opcodes).
+  void setBreakPairOpcode(U32 ip, U32 opcode);
   bool mBreakPairsEncoded = false;
   /// The identifier fix-ups of a block read from a file: (offset in the global strings, ips).
   std::vector<std::pair<U32, std::vector<U32>>> mReadFixups;

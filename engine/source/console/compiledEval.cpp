@@ -261,6 +261,260 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
   }
 }
 
+// The steps of a translated run of number-only instructions (see numericRuns.h) on its registers: fr and ir are
+// the float and integer stack entries from the lowest one the run reads, vars its variables. Returns where the
+// code goes on: the run's jump target when it jumps, else the instruction after it.
+[[gnu::noinline]] U32 runNumericSteps(const NumericRuns::Run& run, const NumericRuns::Step* step,
+                                      VariableDictionary::Entry* const* vars, F64* fr, S64* ir)
+{
+  using namespace NumericRuns;
+  static const void* const kStepDispatch[StepKindCount] = {
+      &&S_FLOAT_CONST, &&S_INT_CONST, &&S_FLOAT_LOAD, &&S_INT_LOAD, &&S_FLOAT_SAVE, &&S_INT_SAVE,
+      &&S_FLOAT_ADD, &&S_FLOAT_SUB, &&S_FLOAT_MUL, &&S_FLOAT_DIV, &&S_CMP_EQ, &&S_CMP_GR, &&S_CMP_GE,
+      &&S_CMP_LT, &&S_CMP_LE, &&S_CMP_NE, &&S_INT_XOR, &&S_INT_MOD, &&S_INT_BITAND, &&S_INT_BITOR,
+      &&S_INT_SHR, &&S_INT_SHL, &&S_INT_AND, &&S_INT_OR, &&S_INT_NOT, &&S_FLOAT_NOT, &&S_INT_COMPLEMENT,
+      &&S_FLOAT_NEG, &&S_FLOAT_TO_INT, &&S_INT_TO_FLOAT, &&S_JUMP_IF_FLOAT_FALSE, &&S_JUMP_IF_FLOAT_TRUE,
+      &&S_JUMP_IF_INT_FALSE, &&S_JUMP_IF_INT_TRUE, &&S_JUMP, &&S_END, &&S_VAR_ADD_CONST, &&S_VAR_SUB_CONST,
+      &&S_VAR_MUL_CONST, &&S_VAR_DIV_CONST, &&S_VAR_ADD_REG, &&S_VAR_SUB_REG, &&S_VAR_MUL_REG, &&S_VAR_DIV_REG,
+      &&S_VAR_ADD_CONST_SAVE, &&S_VAR_SUB_CONST_SAVE, &&S_VAR_MUL_CONST_SAVE, &&S_VAR_DIV_CONST_SAVE,
+      &&S_VAR_EQ_CONST, &&S_VAR_GR_CONST, &&S_VAR_GE_CONST, &&S_VAR_LT_CONST, &&S_VAR_LE_CONST, &&S_VAR_NE_CONST,
+      &&S_JUMP_VAR_EQ_CONST, &&S_JUMP_VAR_GR_CONST, &&S_JUMP_VAR_GE_CONST, &&S_JUMP_VAR_LT_CONST,
+      &&S_JUMP_VAR_LE_CONST, &&S_JUMP_VAR_NE_CONST, &&S_INT_XOR_OF_FLOAT, &&S_INT_MOD_OF_FLOAT,
+      &&S_INT_BITAND_OF_FLOAT, &&S_INT_BITOR_OF_FLOAT, &&S_INT_SHR_OF_FLOAT, &&S_INT_SHL_OF_FLOAT,
+      &&S_INT_AND_OF_FLOAT, &&S_INT_OR_OF_FLOAT,
+  };
+#define VAR_FLOAT(n) F64(vars[n]->getFloatValue())
+#define NEXT_STEP() goto* kStepDispatch[(++step)->kind]
+  goto* kStepDispatch[step->kind];
+  S_FLOAT_CONST:
+    fr[step->a] = step->value.f;
+    NEXT_STEP();
+  S_INT_CONST:
+    ir[step->a] = step->value.i;
+    NEXT_STEP();
+  S_FLOAT_LOAD:
+    fr[step->a] = F64(vars[step->b]->getFloatValue());
+    NEXT_STEP();
+  S_INT_LOAD:
+    ir[step->a] = S64(vars[step->b]->getIntValue());
+    NEXT_STEP();
+  S_FLOAT_SAVE:
+    vars[step->b]->setFloatValue(toF32(fr[step->a]));
+    NEXT_STEP();
+  S_INT_SAVE:
+    vars[step->b]->setIntValue(S32(U32(U64(ir[step->a]))));
+    NEXT_STEP();
+  S_FLOAT_ADD:
+    fr[step->a] = fr[step->b] + fr[step->c];
+    NEXT_STEP();
+  S_FLOAT_SUB:
+    fr[step->a] = fr[step->b] - fr[step->c];
+    NEXT_STEP();
+  S_FLOAT_MUL:
+    fr[step->a] = fr[step->b] * fr[step->c];
+    NEXT_STEP();
+  S_FLOAT_DIV:
+    fr[step->a] = fr[step->b] / fr[step->c];
+    NEXT_STEP();
+  S_CMP_EQ:
+    ir[step->a] = fr[step->b] == fr[step->c] ? 1 : 0;
+    NEXT_STEP();
+  S_CMP_GR:
+    ir[step->a] = fr[step->b] > fr[step->c] ? 1 : 0;
+    NEXT_STEP();
+  S_CMP_GE:
+    ir[step->a] = fr[step->b] >= fr[step->c] ? 1 : 0;
+    NEXT_STEP();
+  S_CMP_LT:
+    ir[step->a] = fr[step->b] < fr[step->c] ? 1 : 0;
+    NEXT_STEP();
+  S_CMP_LE:
+    ir[step->a] = fr[step->b] <= fr[step->c] ? 1 : 0;
+    NEXT_STEP();
+  S_CMP_NE:
+    ir[step->a] = fr[step->b] != fr[step->c] ? 1 : 0;
+    NEXT_STEP();
+  S_INT_XOR:
+    ir[step->a] = ir[step->b] ^ ir[step->c];
+    NEXT_STEP();
+  S_INT_MOD:
+    ir[step->a] = modS64(ir[step->b], ir[step->c]);
+    NEXT_STEP();
+  S_INT_BITAND:
+    ir[step->a] = ir[step->b] & ir[step->c];
+    NEXT_STEP();
+  S_INT_BITOR:
+    ir[step->a] = ir[step->b] | ir[step->c];
+    NEXT_STEP();
+  S_INT_SHR:
+    ir[step->a] = shrS64(ir[step->b], ir[step->c]);
+    NEXT_STEP();
+  S_INT_SHL:
+    ir[step->a] = shlS64(ir[step->b], ir[step->c]);
+    NEXT_STEP();
+  S_INT_AND:
+    ir[step->a] = (ir[step->b] != 0 && ir[step->c] != 0) ? 1 : 0;
+    NEXT_STEP();
+  S_INT_OR:
+    ir[step->a] = (ir[step->b] != 0 || ir[step->c] != 0) ? 1 : 0;
+    NEXT_STEP();
+  S_INT_NOT:
+    ir[step->a] = ir[step->b] == 0 ? 1 : 0;
+    NEXT_STEP();
+  S_FLOAT_NOT:
+    ir[step->a] = fr[step->b] == 0.0 ? 1 : 0;
+    NEXT_STEP();
+  S_INT_COMPLEMENT:
+    ir[step->a] = ~ir[step->b];
+    NEXT_STEP();
+  S_FLOAT_NEG:
+    fr[step->a] = -fr[step->b];
+    NEXT_STEP();
+  S_FLOAT_TO_INT:
+    ir[step->a] = floatToS64(fr[step->b]);
+    NEXT_STEP();
+  S_INT_TO_FLOAT:
+    fr[step->a] = F64(ir[step->b]);
+    NEXT_STEP();
+  S_JUMP_IF_FLOAT_FALSE:
+    if (fr[step->b] == 0.0)
+      goto numericRunJumps;
+    NEXT_STEP();
+  S_JUMP_IF_FLOAT_TRUE:
+    if (fr[step->b] != 0.0)
+      goto numericRunJumps;
+    NEXT_STEP();
+  S_JUMP_IF_INT_FALSE:
+    if (ir[step->b] == 0)
+      goto numericRunJumps;
+    NEXT_STEP();
+  S_JUMP_IF_INT_TRUE:
+    if (ir[step->b] != 0)
+      goto numericRunJumps;
+    NEXT_STEP();
+  S_JUMP:
+  numericRunJumps:
+    return step->target;
+  S_END:
+    return run.endIp;
+  S_VAR_ADD_CONST:
+    fr[step->a] = VAR_FLOAT(step->b) + step->value.f;
+    NEXT_STEP();
+  S_VAR_SUB_CONST:
+    fr[step->a] = VAR_FLOAT(step->b) - step->value.f;
+    NEXT_STEP();
+  S_VAR_MUL_CONST:
+    fr[step->a] = VAR_FLOAT(step->b) * step->value.f;
+    NEXT_STEP();
+  S_VAR_DIV_CONST:
+    fr[step->a] = VAR_FLOAT(step->b) / step->value.f;
+    NEXT_STEP();
+  S_VAR_ADD_REG:
+    fr[step->a] = VAR_FLOAT(step->b) + fr[step->c];
+    NEXT_STEP();
+  S_VAR_SUB_REG:
+    fr[step->a] = VAR_FLOAT(step->b) - fr[step->c];
+    NEXT_STEP();
+  S_VAR_MUL_REG:
+    fr[step->a] = VAR_FLOAT(step->b) * fr[step->c];
+    NEXT_STEP();
+  S_VAR_DIV_REG:
+    fr[step->a] = VAR_FLOAT(step->b) / fr[step->c];
+    NEXT_STEP();
+  S_VAR_ADD_CONST_SAVE: {
+    const F64 result = VAR_FLOAT(step->b) + step->value.f;
+    fr[step->a] = result;
+    vars[step->c]->setFloatValue(toF32(result));
+    NEXT_STEP();
+  }
+  S_VAR_SUB_CONST_SAVE: {
+    const F64 result = VAR_FLOAT(step->b) - step->value.f;
+    fr[step->a] = result;
+    vars[step->c]->setFloatValue(toF32(result));
+    NEXT_STEP();
+  }
+  S_VAR_MUL_CONST_SAVE: {
+    const F64 result = VAR_FLOAT(step->b) * step->value.f;
+    fr[step->a] = result;
+    vars[step->c]->setFloatValue(toF32(result));
+    NEXT_STEP();
+  }
+  S_VAR_DIV_CONST_SAVE: {
+    const F64 result = VAR_FLOAT(step->b) / step->value.f;
+    fr[step->a] = result;
+    vars[step->c]->setFloatValue(toF32(result));
+    NEXT_STEP();
+  }
+  S_VAR_EQ_CONST:
+    ir[step->a] = VAR_FLOAT(step->b) == step->value.f ? 1 : 0;
+    NEXT_STEP();
+  S_VAR_GR_CONST:
+    ir[step->a] = VAR_FLOAT(step->b) > step->value.f ? 1 : 0;
+    NEXT_STEP();
+  S_VAR_GE_CONST:
+    ir[step->a] = VAR_FLOAT(step->b) >= step->value.f ? 1 : 0;
+    NEXT_STEP();
+  S_VAR_LT_CONST:
+    ir[step->a] = VAR_FLOAT(step->b) < step->value.f ? 1 : 0;
+    NEXT_STEP();
+  S_VAR_LE_CONST:
+    ir[step->a] = VAR_FLOAT(step->b) <= step->value.f ? 1 : 0;
+    NEXT_STEP();
+  S_VAR_NE_CONST:
+    ir[step->a] = VAR_FLOAT(step->b) != step->value.f ? 1 : 0;
+    NEXT_STEP();
+  S_JUMP_VAR_EQ_CONST:
+    if ((VAR_FLOAT(step->b) == step->value.f) == (step->c != 0))
+      return step->target;
+    NEXT_STEP();
+  S_JUMP_VAR_GR_CONST:
+    if ((VAR_FLOAT(step->b) > step->value.f) == (step->c != 0))
+      return step->target;
+    NEXT_STEP();
+  S_JUMP_VAR_GE_CONST:
+    if ((VAR_FLOAT(step->b) >= step->value.f) == (step->c != 0))
+      return step->target;
+    NEXT_STEP();
+  S_JUMP_VAR_LT_CONST:
+    if ((VAR_FLOAT(step->b) < step->value.f) == (step->c != 0))
+      return step->target;
+    NEXT_STEP();
+  S_JUMP_VAR_LE_CONST:
+    if ((VAR_FLOAT(step->b) <= step->value.f) == (step->c != 0))
+      return step->target;
+    NEXT_STEP();
+  S_JUMP_VAR_NE_CONST:
+    if ((VAR_FLOAT(step->b) != step->value.f) == (step->c != 0))
+      return step->target;
+    NEXT_STEP();
+  S_INT_XOR_OF_FLOAT:
+    ir[step->a] = floatToS64(fr[step->b]) ^ ir[step->c];
+    NEXT_STEP();
+  S_INT_MOD_OF_FLOAT:
+    ir[step->a] = modS64(floatToS64(fr[step->b]), ir[step->c]);
+    NEXT_STEP();
+  S_INT_BITAND_OF_FLOAT:
+    ir[step->a] = floatToS64(fr[step->b]) & ir[step->c];
+    NEXT_STEP();
+  S_INT_BITOR_OF_FLOAT:
+    ir[step->a] = floatToS64(fr[step->b]) | ir[step->c];
+    NEXT_STEP();
+  S_INT_SHR_OF_FLOAT:
+    ir[step->a] = shrS64(floatToS64(fr[step->b]), ir[step->c]);
+    NEXT_STEP();
+  S_INT_SHL_OF_FLOAT:
+    ir[step->a] = shlS64(floatToS64(fr[step->b]), ir[step->c]);
+    NEXT_STEP();
+  S_INT_AND_OF_FLOAT:
+    ir[step->a] = (floatToS64(fr[step->b]) != 0 && ir[step->c] != 0) ? 1 : 0;
+    NEXT_STEP();
+  S_INT_OR_OF_FLOAT:
+    ir[step->a] = (floatToS64(fr[step->b]) != 0 || ir[step->c] != 0) ? 1 : 0;
+    NEXT_STEP();
+#undef VAR_FLOAT
+#undef NEXT_STEP
+}
+
 // ---- Value components (%v.x, %obj.position.y) ------------------------------------------------------------------
 
 S32 componentIndex(StringTableEntry field)
@@ -978,9 +1232,11 @@ beginActivation:
       &&L_OP_LOADIMMED_STR, &&L_OP_DOCBLOCK_STR, &&L_OP_LOADIMMED_IDENT, &&L_OP_CALLFUNC_RESOLVE, &&L_OP_CALLFUNC,
       &&L_OP_ADVANCE_STR, &&L_OP_ADVANCE_STR_APPENDCHAR, &&L_OP_ADVANCE_STR_COMMA, &&L_OP_ADVANCE_STR_NUL,
       &&L_OP_REWIND_STR, &&L_OP_TERMINATE_REWIND_STR, &&L_OP_COMPARE_STR, &&L_OP_PUSH, &&L_OP_PUSH_FRAME,
-      &&L_OP_BREAK, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, DEFAULT8, DEFAULT8,
+      &&L_OP_BREAK, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, DEFAULT8,
+      &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_OP_NUMERIC_RUN, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT,
       DEFAULT8, DEFAULT8, DEFAULT8,
   };
+  static_assert(OP_NUMERIC_RUN == OP_COUNT + 6 + 8 + 4, "the translated run's place in the dispatch table");
 #undef DEFAULT8
   U32 instruction;
   CodeWord curWord; // the current instruction's word: opcode and what the load-time numbering put beside it
@@ -2242,12 +2498,54 @@ beginActivation:
       }
       U32 line, saved;
       findBreakLine(ip - 1, line, saved);
-      if (saved >= OP_COUNT || saved == OP_BREAK)
+      if ((saved >= OP_COUNT && saved != OP_NUMERIC_RUN) || saved == OP_BREAK)
         goto execFinished;
       if (line && TelDebugger)
         TelDebugger->executionStopped(this, line);
       instruction = saved;
       goto breakContinue;
+    }
+
+    L_OP_NUMERIC_RUN: {
+      // A translated run of number-only instructions (see numericRuns.h): its variables are found through their
+      // slots, its registers are the stack entries from the lowest one it reads, and its steps run one after
+      // another without going back to the dispatch. A variable not found yet or stacks without room for its
+      // registers: the compiled words run instead, one by one.
+      using namespace NumericRuns;
+      const Run& run = mNumericRuns[wordExtra(curWord)];
+      VariableDictionary::Entry* vars[kMaxVariables];
+      if (!gScriptFastPaths)
+        goto numericRunByWords;
+      {
+        const Variable* variable = mNumericVariables.data() + run.firstVariable;
+        for (U32 k = 0; k < run.variableCount; k++, variable++) {
+          VariableDictionary::Entry* entry = nullptr;
+          if (variable->global) {
+            const GlobalSite& global = mGlobalSites[variable->slot];
+            if (global.generation == gEvalState.globalVars.hashTable->generation)
+              entry = static_cast<VariableDictionary::Entry*>(global.entry);
+          } else if (variable->slot < slotCount) {
+            entry = slots[variable->slot];
+          }
+          if (!entry)
+            goto numericRunByWords;
+          vars[k] = entry;
+        }
+      }
+      if (gFltTop < run.floatsIn || gIntTop < run.intsIn || gFltTop + kMaxRegisters + 1 >= FloatStackSize ||
+          gIntTop + kMaxRegisters + 1 >= IntStackSize)
+        goto numericRunByWords;
+      ip = runNumericSteps(run, &mNumericSteps[run.firstStep], vars, gFloatStack + (gFltTop + 1 - run.floatsIn),
+                           gIntStack + (gIntTop + 1 - run.intsIn));
+      gFltTop = gFltTop - run.floatsIn + run.floatsOut;
+      gIntTop = gIntTop - run.intsIn + run.intsOut;
+      if (run.lastVariable != kNoVariable)
+        BECOME_CURRENT_VARIABLE(vars[run.lastVariable]);
+      NEXT();
+    numericRunByWords:
+      curWord = run.original;
+      instruction = wordOpcode(curWord);
+      goto* kDispatch[instruction & 127];
     }
 
     default:

@@ -93,6 +93,11 @@ enum Opcode : U32 {
   OP_COUNT = 82,              // also the "no opcode" answer of a line look-up
 };
 
+/// An opcode that lives only in memory, never in a file: the first word of a run of number-only instructions that
+/// the interpreter does as one translated step (see CodeBlock::translateNumericRuns). The upper half of its word
+/// numbers the run; the words of the run stay as compiled.
+constexpr U32 OP_NUMERIC_RUN = 100;
+
 /// Number of operand words that follow each opcode. FuncDecl has 6 fixed operands followed by one word per
 /// parameter (its sixth operand).
 inline constexpr U8 kOperandCount[OP_COUNT] = {

@@ -318,6 +318,37 @@ TEST_F(InterpreterTest, BreakpointsKeepVariableSlots)
   eval("$ipBreakObj.delete();");
 }
 
+// Statements of numbers only run as translated steps: the block's listing still shows the compiled code, and
+// breakpoints on those statements (set before or after the first run, then cleared) leave their results alone.
+TEST_F(InterpreterTest, NumericRunsKeepListingAndBreakpoints)
+{
+  Con::evaluate("function ipRuns(%n)\n{\n   %s = 0;\n   for (%i = 0; %i < %n; %i++)\n"
+                "      %s = (%s + %i * 3) % 1000003;\n   $ipRunsTotal = $ipRunsTotal + %s;\n   return %s;\n}\n",
+                false, "interpRuns.cs");
+  CodeBlock* block = nullptr;
+  for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk && !block; walk = walk->nextFile)
+    if (walk->name && std::strstr(walk->name, "interpRuns.cs"))
+      block = walk;
+  ASSERT_NE(block, nullptr);
+  const std::string listing = block->disassemble();
+  block->setAllBreaks();
+  eval("$ipRunsTotal = 0;");
+  EXPECT_EQ(eval("return ipRuns(10);"), "135");
+  block->clearAllBreaks();
+  EXPECT_EQ(block->disassemble(), listing);
+  if (gScriptFastPaths) {
+    EXPECT_FALSE(block->mNumericRuns.empty());
+  }
+  EXPECT_EQ(eval("return ipRuns(1000);"), "498497");
+  for (U32 line : {3u, 4u, 5u, 6u})
+    EXPECT_TRUE(block->setBreakpoint(line)) << line;
+  EXPECT_EQ(eval("return ipRuns(2000);"), "996985");
+  block->clearAllBreaks();
+  EXPECT_EQ(eval("return ipRuns(7);"), "63");
+  EXPECT_EQ(eval("return $ipRunsTotal;"), "1.49568e+06");
+  EXPECT_EQ(block->disassemble(), listing);
+}
+
 TEST(ScriptNumbersTest, TextsMatchPrintf)
 {
   std::vector<F64> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1e-5, 1e-4, 123456.0, 999999.0, 999999.5, 1e6,

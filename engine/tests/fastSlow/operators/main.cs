@@ -111,6 +111,68 @@ $fieldNumberValues = "0 1 -1 7 -8 999999 1000000 -1000000 2147483647 -2147483648
 for (%i = 0; %i < getWordCount($fieldNumberValues); %i++)
    echo("field numbers " @ getWord($fieldNumberValues, %i) @ ": " @ fieldNumbers(%obj, getWord($fieldNumberValues, %i)));
 
+// Statements made only of numbers, locals, globals and constants, which the interpreter may run as one
+// translated step: every operation with a variable and a constant, a variable and a value, the saves, the
+// compares that branch, integer operations on numbers, and values taken from or left on the stacks.
+function numericRuns(%a, %b)
+{
+   %r = "";
+   %c = %a + 2.5; %r = %r SPC %c;
+   %c = %a - 2.5; %r = %r SPC %c;
+   %c = %a * 3; %r = %r SPC %c;
+   %c = %a / 4; %r = %r SPC %c;
+   %c = %b + %a * 3; %r = %r SPC %c;
+   %c = %b - %a * 3; %r = %r SPC %c;
+   %c = %b * (%a + 1); %r = %r SPC %c;
+   %c = %b / (%a - 1); %r = %r SPC %c;
+   %c = (%a / 4) + %b; %r = %r SPC %c;
+   %c = ((%a | 1) * 0.5) + ((%a + 1) * (%b + 1)); %r = %r SPC %c;
+   %c = %a ? %b * 2 : 3; %r = %r SPC %c;
+   %w = 3; do { %w--; } while (%w * %a) %r = %r SPC %w;
+   %d = %a; %d += 1.5; %r = %r SPC %d;
+   %d = %a; %d -= 1.5; %r = %r SPC %d;
+   %d = %a; %d *= 1.5; %r = %r SPC %d;
+   %d = %a; %d /= 1.5; %r = %r SPC %d;
+   %e = %a == 1; %f = %a != 1; %g = %a > 1; %h = %a >= 1; %k = %a < 1; %l = %a <= 1;
+   %r = %r SPC %e @ %f @ %g @ %h @ %k @ %l;
+   %n = 0;
+   if (%a == 2) %n = %n + 1;
+   if (%a != 2) %n = %n + 2;
+   if (%a > 2) %n = %n + 4;
+   if (%a >= 2) %n = %n + 8;
+   if (%a < 2) %n = %n + 16;
+   if (%a <= 2) %n = %n + 32;
+   %r = %r SPC %n;
+   %i = (%a * 3) ^ %b; %r = %r SPC %i;
+   %i = (%a * 3) % 7; %r = %r SPC %i;
+   %i = (%a * 3) & %b; %r = %r SPC %i;
+   %i = (%a * 3) | %b; %r = %r SPC %i;
+   %i = (%a * 3) >> 1; %r = %r SPC %i;
+   %i = (%a * 3) << 2; %r = %r SPC %i;
+   %i = (%a * 3) && %b; %r = %r SPC %i;
+   %i = (%a * 3) || %b; %r = %r SPC %i;
+   %i = !(%a * 3); %j = !%i; %m = ~%i; %o = -(%a * 2); %p = %i + 0.5;
+   %r = %r SPC %i SPC %j SPC %m SPC %o SPC %p;
+   $numericRunTotal = $numericRunTotal + %a * 2;
+   $numericRunCount++;
+   %r = %r SPC $numericRunTotal SPC $numericRunCount;
+   %s = 0;
+   for (%t = 0; %t < 5; %t++)
+      %s = (%s + %t * %a) % 1000003;
+   %r = %r SPC %s;
+   %u = %never + 1; %r = %r SPC %u;
+   return %r SPC (%a * 2 + 1) SPC (%a * %b - %b) SPC strlen(%a * %b);
+}
+$numericRunTotal = 0;
+$numericRunCount = 0;
+for (%i = 0; %i < $count; %i++)
+   for (%j = 0; %j < $count; %j += 3)
+      echo(%i SPC %j SPC "numeric runs" @ numericRuns(value(%i), value(%j)));
+%obj.a = 5;
+%x = 2;
+%y = %obj.a + %x * 2;
+echo("numeric run after a field " @ %y SPC (%obj.a * %x + 1));
+
 // Constants folded by the compiler against the same operators at run time.
 echo("constants " @ (7 / 2) SPC (7 % 3) SPC (1 << 31) SPC ("3abc" + 1) SPC ("true" + 0) SPC (0.1 + 0.2) SPC -0);
 echo("fast/slow run done");
