@@ -1,5 +1,7 @@
 #include "VSX/sprites/vsxQuadBatch.h"
 
+#include "VSX/sprites/vsxSpriteProgram.h"
+
 #include "core/tVector.h"
 #include "platform/GLFunctionTable.h"
 
@@ -151,8 +153,13 @@ void vsxQuadBatch::flush(bool clear)
       glBindTexture(GL_TEXTURE_2D, run.texture.getGLName());
     // In white, modulating gives back the texel unchanged, whatever the texture's format: replacing gives the
     // same pixels, and a software rasteriser shades it with a cheaper per-pixel program (about a tenth less
-    // work a pixel under Mesa's llvmpipe).
-    gl.setTexEnvMode(isWhite(state.color) ? GL_REPLACE : GL_MODULATE);
+    // work a pixel under Mesa's llvmpipe). Cheaper still is a GLSL program that only samples the texture, where
+    // the context has one; other colours modulate through fixed function.
+    const bool white = isWhite(state.color);
+    if (!mQuadOrder || !white || !vsxSpriteProgram::use()) {
+      vsxSpriteProgram::release();
+      gl.setTexEnvMode(white ? GL_REPLACE : GL_MODULATE);
+    }
     // The shared index list covers a limited number of quads: longer runs are drawn in pieces, each with the
     // arrays pointing at its first vertex.
     const U32 quadCount = run.vertexCount / 4;
@@ -165,7 +172,8 @@ void vsxQuadBatch::flush(bool clear)
     }
     firstQuad += quadCount;
   }
-  // Whatever draws next expects the usual modulation.
+  // Whatever draws next expects fixed function and the usual modulation.
+  vsxSpriteProgram::release();
   gl.setTexEnvMode(GL_MODULATE);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);

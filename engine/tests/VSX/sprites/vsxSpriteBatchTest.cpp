@@ -6,6 +6,7 @@
 #include "VSX/object/vsxSceneObject.h"
 #include "VSX/scene/vsxSceneWindow.h"
 #include "VSX/sprites/vsxSpriteDraw.h"
+#include "VSX/sprites/vsxSpriteProgram.h"
 #include "dgl/dglStateCache.h"
 #include "dgl/drawTestSupport.h"
 #include "dgl/fontTestSupport.h"
@@ -269,6 +270,7 @@ protected:
   void TearDown() override
   {
     vsxQuadBatch::setSpriteBatching(true);
+    vsxSpriteProgram::setEnabled(true);
     if (window && window->isProperlyAdded())
       window->deleteObject();
     if (graph && graph->isProperlyAdded())
@@ -374,4 +376,52 @@ TEST_F(vsxSpriteBatchDrawTest, ObjectsThatDrawDirectlyAndDebugOverlaysKeepTheirP
   top->setDebugOn(1u << 1);
   frame = drawBothWays();
   EXPECT_GT(frame.count(ColorI(0, 255, 255)), 20u);
+}
+
+TEST_F(vsxSpriteBatchDrawTest, SpritesInWhiteGiveTheSamePixelsThroughTheProgramAsThroughFixedFunction)
+{
+  GLTEST_NEED(mReason);
+  // Where the context has GLSL (llvmpipe has), runs in white draw through the sampling program; the comparison
+  // below would otherwise compare fixed function with itself.
+  ASSERT_TRUE(vsxSpriteProgram::isAvailable());
+  // Sprites at every quarter-pixel offset and a few odd ones, at the texture's own size, scaled up and down,
+  // rotated and flipped, blended and not, over both filters: nearest picks the texel at the same sample points,
+  // bilinear weighs the same texels alike.
+  mTextures.emplace_back("spriteAlphaOnly", new GBitmap(8, 8, false, GBitmap::Alpha), false);
+  for (U32 y = 0; y < 8; y++)
+    for (U32 x = 0; x < 8; x++)
+      *mTextures.back().getBitmap()->getAddress(S32(x), S32(y)) = U8(x * 32 + y);
+  mTextures.back().refresh();
+  const F32 offsets[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.125f, 0.3333f, 0.9f};
+  const F32 sizes[] = {32.0f, 45.5f, 17.0f};
+  U32 n = 0;
+  for (F32 size : sizes)
+    for (F32 ox : offsets)
+      for (F32 oy : offsets) {
+        const F32 x = -300.0f + F32(n % 12) * 50.0f + ox, y = -220.0f + F32(n / 12) * 46.0f + oy;
+        TestSprite* sprite = addSprite(x, y, size, n % 7 == 3 ? 2u : 0u, n % 5);
+        if (n % 4 == 1)
+          sprite->setRotation(F32(n) * 13.0f);
+        sprite->setFlip(n % 3 == 1, n % 6 == 2);
+        sprite->updateSpatialConfig(true);
+        sprite->setBlending(n % 8 != 5, GL_SRC_ALPHA, n % 9 == 4 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        n++;
+      }
+  // One tinted sprite among them: its run modulates through fixed function between runs through the program.
+  addSprite(0.5f, 0.25f, 40.0f, 0, 1)->setBlendColor(ColorF(1.0f, 0.5f, 0.25f, 0.75f));
+
+  for (const bool nearest : {true, false}) {
+    for (TextureHandle& texture : mTextures)
+      nearest ? texture.setFilterNearest() : texture.setFilterLinear();
+    vsxSpriteProgram::setEnabled(false);
+    const Frame fixed = draw();
+    vsxSpriteProgram::setEnabled(true);
+    const Frame programmed = draw();
+    ASSERT_EQ(programmed.rgba.size(), fixed.rgba.size());
+    U32 differing = 0;
+    for (size_t i = 0; i < fixed.rgba.size(); i++)
+      differing += programmed.rgba[i] != fixed.rgba[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << (nearest ? "nearest" : "bilinear") << ": bytes that differ with the program";
+    EXPECT_LT(fixed.count(ColorI(40, 40, 40)), U32(Width * Height - 40000)) << "sprites were drawn";
+  }
 }
