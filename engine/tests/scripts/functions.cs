@@ -97,4 +97,41 @@ check("stacks are balanced afterwards", depth(10) @ "," @ fib(10), "10,55");
 check("runaway method recursion unwinds", %deep.down(100000), "");
 check("methods work afterwards on the same object", %deep.down(50) SPC %deep.getId(), "50 " @ %deep);
 
+
+// The same calls again and again, as a loop makes them: argument counts that change between calls, methods on two
+// objects in turn, and a method whose object the call itself deletes.
+%seen = "";
+for (%i = 0; %i < 3; %i++)
+   %seen = %seen @ twoArgs(%i) @ ";" @ twoArgs(%i, %i + 1) @ ";" @ twoArgs(%i, 5, 6) @ ";";
+check("argument counts changing between calls", %seen, "0,;0,1;0,5;1,;1,2;1,5;2,;2,3;2,5;");
+
+function Tally::add(%this, %n)
+{
+   %this.total = %this.total + %n;
+   return %this.total;
+}
+%t1 = new ScriptObject() { class = "Tally"; };
+%t2 = new ScriptObject() { class = "Tally"; };
+for (%i = 1; %i <= 5; %i++)
+{
+   %t1.add(%i);
+   %t2.add(%i * 100);
+}
+check("methods on two objects in turn", %t1.total SPC %t2.total SPC %t1.add(0) SPC %t2.add(-1500), "15 1500 15 0");
+%t1.delete();
+%t2.delete();
+
+function Victim::selfDestruct(%this, %n)
+{
+   %this.delete();
+   return %this @ ":" @ %n @ ":" @ isObject(%this);
+}
+for (%i = 0; %i < 3; %i++)
+{
+   %victim = new ScriptObject() { class = "Victim"; };
+   %result = %victim.selfDestruct(%i);
+   check("a method whose object the call deletes (" @ %i @ ")", %result, %victim @ ":" @ %i @ ":0");
+   check("a call on the deleted object (" @ %i @ ")", %victim.selfDestruct(%i), "");
+}
+
 finishChecks();
