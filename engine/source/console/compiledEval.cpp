@@ -264,8 +264,9 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
 // The steps of a translated run of number-only instructions (see numericRuns.h) on its registers: fr and ir are
 // the float and integer stack entries from the lowest one the run reads, vars its variables. Returns where the
 // code goes on: the run's jump target when it jumps, else the instruction after it.
-[[gnu::noinline]] U32 runNumericSteps(const NumericRuns::Run& run, const NumericRuns::Step* step,
-                                      VariableDictionary::Entry* const* vars, F64* fr, S64* ir)
+[[gnu::noinline]] U32 runNumericSteps(const NumericRuns::Run& run, const NumericRuns::Step* const first,
+                                      VariableDictionary::Entry* const* vars, F64* fr, S64* ir,
+                                      const CodeWord* code)
 {
   using namespace NumericRuns;
   static const void* const kStepDispatch[StepKindCount] = {
@@ -281,10 +282,14 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
       &&S_JUMP_VAR_EQ_CONST, &&S_JUMP_VAR_GR_CONST, &&S_JUMP_VAR_GE_CONST, &&S_JUMP_VAR_LT_CONST,
       &&S_JUMP_VAR_LE_CONST, &&S_JUMP_VAR_NE_CONST, &&S_INT_XOR_OF_FLOAT, &&S_INT_MOD_OF_FLOAT,
       &&S_INT_BITAND_OF_FLOAT, &&S_INT_BITOR_OF_FLOAT, &&S_INT_SHR_OF_FLOAT, &&S_INT_SHL_OF_FLOAT,
-      &&S_INT_AND_OF_FLOAT, &&S_INT_OR_OF_FLOAT,
+      &&S_INT_AND_OF_FLOAT, &&S_INT_OR_OF_FLOAT, &&S_INT_XOR_OF_FLOAT_SAVE, &&S_INT_MOD_OF_FLOAT_SAVE,
+      &&S_INT_BITAND_OF_FLOAT_SAVE, &&S_INT_BITOR_OF_FLOAT_SAVE, &&S_INT_SHR_OF_FLOAT_SAVE,
+      &&S_INT_SHL_OF_FLOAT_SAVE, &&S_INT_AND_OF_FLOAT_SAVE, &&S_INT_OR_OF_FLOAT_SAVE,
   };
+  static_assert(std::size(kStepDispatch) == NumericRuns::StepKindCount, "a handler for every step kind");
 #define VAR_FLOAT(n) F64(vars[n]->getFloatValue())
 #define NEXT_STEP() goto* kStepDispatch[(++step)->kind]
+  const NumericRuns::Step* step = first;
   goto* kStepDispatch[step->kind];
   S_FLOAT_CONST:
     fr[step->a] = step->value.f;
@@ -394,6 +399,16 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
     NEXT_STEP();
   S_JUMP:
   numericRunJumps:
+#if !defined(VORANT_FUZZ)
+    // A loop made of this one run: round again at once while the run still stands at its start (a breakpoint
+    // set there is met as usual). Fuzz builds count every instruction, so they go back to the loop each time.
+    if (step->target == run.startIp && run.loops && wordOpcode(code[run.startIp]) == OP_NUMERIC_RUN) {
+      step = first;
+      goto* kStepDispatch[step->kind];
+    }
+#else
+    (void)code;
+#endif
     return step->target;
   S_END:
     return run.endIp;
@@ -465,27 +480,27 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
     NEXT_STEP();
   S_JUMP_VAR_EQ_CONST:
     if ((VAR_FLOAT(step->b) == step->value.f) == (step->c != 0))
-      return step->target;
+      goto numericRunJumps;
     NEXT_STEP();
   S_JUMP_VAR_GR_CONST:
     if ((VAR_FLOAT(step->b) > step->value.f) == (step->c != 0))
-      return step->target;
+      goto numericRunJumps;
     NEXT_STEP();
   S_JUMP_VAR_GE_CONST:
     if ((VAR_FLOAT(step->b) >= step->value.f) == (step->c != 0))
-      return step->target;
+      goto numericRunJumps;
     NEXT_STEP();
   S_JUMP_VAR_LT_CONST:
     if ((VAR_FLOAT(step->b) < step->value.f) == (step->c != 0))
-      return step->target;
+      goto numericRunJumps;
     NEXT_STEP();
   S_JUMP_VAR_LE_CONST:
     if ((VAR_FLOAT(step->b) <= step->value.f) == (step->c != 0))
-      return step->target;
+      goto numericRunJumps;
     NEXT_STEP();
   S_JUMP_VAR_NE_CONST:
     if ((VAR_FLOAT(step->b) != step->value.f) == (step->c != 0))
-      return step->target;
+      goto numericRunJumps;
     NEXT_STEP();
   S_INT_XOR_OF_FLOAT:
     ir[step->a] = floatToS64(fr[step->b]) ^ ir[step->c];
@@ -510,6 +525,32 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
     NEXT_STEP();
   S_INT_OR_OF_FLOAT:
     ir[step->a] = (floatToS64(fr[step->b]) != 0 || ir[step->c] != 0) ? 1 : 0;
+    NEXT_STEP();
+  S_INT_XOR_OF_FLOAT_SAVE:
+    ir[step->a] = floatToS64(fr[step->b]) ^ ir[step->c];
+    goto intSave;
+  S_INT_MOD_OF_FLOAT_SAVE:
+    ir[step->a] = modS64(floatToS64(fr[step->b]), ir[step->c]);
+    goto intSave;
+  S_INT_BITAND_OF_FLOAT_SAVE:
+    ir[step->a] = floatToS64(fr[step->b]) & ir[step->c];
+    goto intSave;
+  S_INT_BITOR_OF_FLOAT_SAVE:
+    ir[step->a] = floatToS64(fr[step->b]) | ir[step->c];
+    goto intSave;
+  S_INT_SHR_OF_FLOAT_SAVE:
+    ir[step->a] = shrS64(floatToS64(fr[step->b]), ir[step->c]);
+    goto intSave;
+  S_INT_SHL_OF_FLOAT_SAVE:
+    ir[step->a] = shlS64(floatToS64(fr[step->b]), ir[step->c]);
+    goto intSave;
+  S_INT_AND_OF_FLOAT_SAVE:
+    ir[step->a] = (floatToS64(fr[step->b]) != 0 && ir[step->c] != 0) ? 1 : 0;
+    goto intSave;
+  S_INT_OR_OF_FLOAT_SAVE:
+    ir[step->a] = (floatToS64(fr[step->b]) != 0 || ir[step->c] != 0) ? 1 : 0;
+  intSave:
+    vars[step->target]->setIntValue(S32(U32(U64(ir[step->a]))));
     NEXT_STEP();
 #undef VAR_FLOAT
 #undef NEXT_STEP
@@ -2536,7 +2577,7 @@ beginActivation:
           gIntTop + kMaxRegisters + 1 >= IntStackSize)
         goto numericRunByWords;
       ip = runNumericSteps(run, &mNumericSteps[run.firstStep], vars, gFloatStack + (gFltTop + 1 - run.floatsIn),
-                           gIntStack + (gIntTop + 1 - run.intsIn));
+                           gIntStack + (gIntTop + 1 - run.intsIn), codeWords);
       gFltTop = gFltTop - run.floatsIn + run.floatsOut;
       gIntTop = gIntTop - run.intsIn + run.intsOut;
       if (run.lastVariable != kNoVariable)

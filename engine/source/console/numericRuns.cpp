@@ -152,6 +152,14 @@ std::vector<Step> fuseSteps(const std::vector<Step>& steps)
         n++;
         continue;
       }
+      if (between(s0.kind, IntXorOfFloat, IntOrOfFloat) && s1.kind == IntSave && s1.a == s0.a) {
+        Step fused = s0;
+        fused.kind = U8(IntXorOfFloatSave + (s0.kind - IntXorOfFloat));
+        fused.target = s1.b;
+        joined.push_back(fused);
+        n++;
+        continue;
+      }
       if (between(s0.kind, VarEqConst, VarNeConst) && (s1.kind == JumpIfIntTrue || s1.kind == JumpIfIntFalse) &&
           s1.b == s0.a) {
         Step fused = s0;
@@ -512,6 +520,8 @@ void CodeBlock::translateNumericRuns()
     run.firstStep = U32(mNumericSteps.size());
     run.firstVariable = U32(mNumericVariables.size());
     run.endIp = starts[end - 1] + 1 + kOperandCount[opcodes[end - 1]];
+    run.startIp = starts[first];
+    run.loops = span.floats.depth == 0 && span.ints.depth == 0;
     run.variableCount = U8(build.variables.size());
     run.lastVariable = build.current < 0 ? kNoVariable : U8(build.current);
     run.floatsIn = U8(-span.floats.lowest);

@@ -86,6 +86,14 @@ enum StepKind : U8 {
   IntShlOfFloat,
   IntAndOfFloat,
   IntOrOfFloat,
+  IntXorOfFloatSave, // i[a] = int(f[b]) op i[c], and variable `target` = i[a] (low 32 bits)
+  IntModOfFloatSave,
+  IntBitAndOfFloatSave,
+  IntBitOrOfFloatSave,
+  IntShrOfFloatSave,
+  IntShlOfFloatSave,
+  IntAndOfFloatSave,
+  IntOrOfFloatSave,
   StepKindCount,
 };
 
@@ -96,7 +104,7 @@ struct Step
   U8 a;
   U8 b;
   U8 c;
-  U32 target; ///< the jump target of a jump step
+  U32 target; ///< the jump target of a jump step; the saved variable of an ...OfFloatSave step
   union {
     F64 f;
     S64 i;
@@ -120,6 +128,9 @@ struct Run
   U32 firstStep;     ///< into CodeBlock::mNumericSteps
   U32 firstVariable; ///< into CodeBlock::mNumericVariables
   U32 endIp;         ///< the instruction after the run
+  U32 startIp;       ///< the run's first instruction
+  bool loops;        ///< a jump back to startIp may go straight on with the steps (the run leaves the stacks
+                     ///< as deep as it found them)
   U8 variableCount;
   U8 lastVariable;   ///< the variable the run leaves current (kNoVariable when it names none)
   U8 floatsIn;       ///< float stack values the run takes at its start (registers 0..floatsIn-1)
