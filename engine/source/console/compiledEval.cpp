@@ -1095,8 +1095,15 @@ beginActivation:
       act->heapSlots = new VariableDictionary::Entry*[slotCount];
       slots = act->heapSlots;
     }
-    for (U32 i = 0; i < slotCount; i++)
-      slots[i] = nullptr;
+    if (slotCount <= 4) {
+      // most functions have a few variables: four inline slots are emptied with two stores and no loop (the
+      // ones past slotCount are not used)
+      static_assert(Activation::InlineSlots >= 4, "four inline slots");
+      slots[0] = slots[1] = slots[2] = slots[3] = nullptr;
+    } else {
+      for (U32 i = 0; i < slotCount; i++)
+        slots[i] = nullptr;
+    }
     act->slots = slots;
     act->slotCount = slotCount;
 
