@@ -277,7 +277,14 @@ void GuiControl::removeObject(SimObject* object)
 // up the tree, and a cast, which compares type names along the way, at each step cost more than the rest of it.
 static bool isOfClass(SimObject* object, AbstractClassRep* base)
 {
-  return object && AbstractClassRep::isSubclassOf(object->getClassRep(), base);
+  if (!object)
+    return false;
+  // the walk of AbstractClassRep::isSubclassOf, here where the compiler can see it: a control's parent is most
+  // often its base class or one step from it
+  for (AbstractClassRep* rep = object->getClassRep(); rep; rep = rep->getParentClass())
+    if (rep == base)
+      return true;
+  return false;
 }
 
 GuiControl* GuiControl::getParent()
