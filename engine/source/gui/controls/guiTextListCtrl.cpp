@@ -19,6 +19,19 @@ IMPLEMENT_CONOBJECT(GuiTextListCtrl);
 
 namespace {
 
+/// The control when it is a scroll control (or one derived from it), found by the class records: the list asks on
+/// every added row, where a cast costs more than the rest of the size change.
+GuiScrollCtrl* asScrollCtrl(GuiControl* control)
+{
+  if (!control)
+    return nullptr;
+  const AbstractClassRep* const scrollRep = GuiScrollCtrl::getStaticClassRep();
+  for (const AbstractClassRep* rep = control->getClassRep(); rep; rep = rep->getParentClass())
+    if (rep == scrollRep)
+      return static_cast<GuiScrollCtrl*>(control);
+  return nullptr;
+}
+
 /// Letter case aside, in the C locale whatever the process's locale: negative, 0 or positive.
 int compareNoCase(const char* a, const char* b)
 {
@@ -285,7 +298,7 @@ void GuiTextListCtrl::setSize(Point2I newSize)
   mSize = newSize;
   if (GFont* font = mFont)
   {
-    GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent());
+    GuiScrollCtrl* scroll = asScrollCtrl(getParent());
     if (mSize.x == 1 && mFitParentWidth)
     {
       if (scroll)
