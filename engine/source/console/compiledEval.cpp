@@ -284,8 +284,11 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
       &&S_INT_BITAND_OF_FLOAT, &&S_INT_BITOR_OF_FLOAT, &&S_INT_SHR_OF_FLOAT, &&S_INT_SHL_OF_FLOAT,
       &&S_INT_AND_OF_FLOAT, &&S_INT_OR_OF_FLOAT, &&S_INT_XOR_OF_FLOAT_SAVE, &&S_INT_MOD_OF_FLOAT_SAVE,
       &&S_INT_BITAND_OF_FLOAT_SAVE, &&S_INT_BITOR_OF_FLOAT_SAVE, &&S_INT_SHR_OF_FLOAT_SAVE,
-      &&S_INT_SHL_OF_FLOAT_SAVE, &&S_INT_AND_OF_FLOAT_SAVE, &&S_INT_OR_OF_FLOAT_SAVE,
+      &&S_INT_SHL_OF_FLOAT_SAVE, &&S_INT_AND_OF_FLOAT_SAVE, &&S_INT_OR_OF_FLOAT_SAVE, &&S_INT_VAR_XOR_CONST,
+      &&S_INT_VAR_MOD_CONST, &&S_INT_VAR_BITAND_CONST, &&S_INT_VAR_BITOR_CONST, &&S_INT_VAR_SHR_CONST,
+      &&S_INT_VAR_SHL_CONST, &&S_INT_VAR_AND_CONST, &&S_INT_VAR_OR_CONST,
   };
+#define VAR_INT(n) S64(vars[n]->getIntValue())
   static_assert(std::size(kStepDispatch) == NumericRuns::StepKindCount, "a handler for every step kind");
 #define VAR_FLOAT(n) F64(vars[n]->getFloatValue())
 #define NEXT_STEP() goto* kStepDispatch[(++step)->kind]
@@ -552,6 +555,31 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
   intSave:
     vars[step->target]->setIntValue(S32(U32(U64(ir[step->a]))));
     NEXT_STEP();
+  S_INT_VAR_XOR_CONST:
+    ir[step->a] = VAR_INT(step->b) ^ step->value.i;
+    NEXT_STEP();
+  S_INT_VAR_MOD_CONST:
+    ir[step->a] = modS64(VAR_INT(step->b), step->value.i);
+    NEXT_STEP();
+  S_INT_VAR_BITAND_CONST:
+    ir[step->a] = VAR_INT(step->b) & step->value.i;
+    NEXT_STEP();
+  S_INT_VAR_BITOR_CONST:
+    ir[step->a] = VAR_INT(step->b) | step->value.i;
+    NEXT_STEP();
+  S_INT_VAR_SHR_CONST:
+    ir[step->a] = shrS64(VAR_INT(step->b), step->value.i);
+    NEXT_STEP();
+  S_INT_VAR_SHL_CONST:
+    ir[step->a] = shlS64(VAR_INT(step->b), step->value.i);
+    NEXT_STEP();
+  S_INT_VAR_AND_CONST:
+    ir[step->a] = (VAR_INT(step->b) != 0 && step->value.i != 0) ? 1 : 0;
+    NEXT_STEP();
+  S_INT_VAR_OR_CONST:
+    ir[step->a] = (VAR_INT(step->b) != 0 || step->value.i != 0) ? 1 : 0;
+    NEXT_STEP();
+#undef VAR_INT
 #undef VAR_FLOAT
 #undef NEXT_STEP
 }

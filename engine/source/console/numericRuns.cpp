@@ -110,6 +110,21 @@ std::vector<Step> fuseSteps(const std::vector<Step>& steps)
         }
       }
     }
+    if (n + 2 < size && s0.kind == IntConst && steps[n + 1].kind == IntLoad) {
+      // the same with an integer operation
+      const Step& s1 = steps[n + 1];
+      const Step& s2 = steps[n + 2];
+      if (between(s2.kind, IntXor, IntOr) && s2.b == s1.a && s2.c == s0.a && s2.a == s0.a) {
+        Step fused{};
+        fused.kind = U8(IntVarXorConst + (s2.kind - IntXor));
+        fused.a = s2.a;
+        fused.b = s1.b;
+        fused.value = s0.value;
+        out.push_back(fused);
+        n += 3;
+        continue;
+      }
+    }
     if (n + 1 < size) {
       const Step& s1 = steps[n + 1];
       // `variable op value`: the value below, the variable on top

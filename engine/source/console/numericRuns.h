@@ -94,6 +94,14 @@ enum StepKind : U8 {
   IntShlOfFloatSave,
   IntAndOfFloatSave,
   IntOrOfFloatSave,
+  IntVarXorConst,   // i[a] = variable b as an integer op value.i
+  IntVarModConst,
+  IntVarBitAndConst,
+  IntVarBitOrConst,
+  IntVarShrConst,
+  IntVarShlConst,
+  IntVarAndConst,
+  IntVarOrConst,
   StepKindCount,
 };
 
