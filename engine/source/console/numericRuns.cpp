@@ -506,8 +506,20 @@ void CodeBlock::translateNumericRuns()
         end = j + 1;
       }
     }
-    // worth a dispatch of its own only when it stands for several
-    if (end - first < 3) {
+    // Worth it only where it stands for several dispatches of the compiled words (an instruction that the one
+    // before does in its own step costs none), or where it is a whole loop, which then goes round inside the run.
+    bool worth = end - first >= 3;
+    if (worth) {
+      U32 dispatches = 0;
+      for (U32 j = first; j < end; j++)
+        if (!(info[starts[j]] & kAbsorbed) || j == first)
+          dispatches++;
+      const U32 lastOp = opcodes[end - 1];
+      const bool wholeLoop =
+          lastOp >= OP_JMPIFFNOT && lastOp <= OP_JMP && U32(code[starts[end - 1] + 1]) == starts[first];
+      worth = dispatches >= 3 || wholeLoop;
+    }
+    if (!worth) {
       k = first + 1;
       continue;
     }
