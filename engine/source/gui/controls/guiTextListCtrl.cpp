@@ -110,6 +110,7 @@ bool GuiTextListCtrl::onWake()
 {
   if (!Parent::onWake())
     return false;
+  mWidestRow = -1;
   setSize(mSize);
   return true;
 }
@@ -123,6 +124,7 @@ void GuiTextListCtrl::addEntry(S32 id, const char* text)
   entry.text = text ? text : "";
   entry.id = id;
   mList.push_back(std::move(entry));
+  noteRowAdded(mList.back());
   setSize(Point2I(1, S32(mList.size())));
 }
 
@@ -133,6 +135,7 @@ void GuiTextListCtrl::insertEntry(S32 id, const char* text, S32 index)
   entry.id = id;
   const size_t at = index < 0 ? 0 : std::min(size_t(index), mList.size());
   mList.insert(mList.begin() + std::ptrdiff_t(at), std::move(entry));
+  noteRowAdded(mList[at]);
   setSize(Point2I(1, S32(mList.size())));
 }
 
@@ -144,6 +147,7 @@ void GuiTextListCtrl::setEntry(S32 id, const char* text)
   else
   {
     mList[size_t(index)].text = text ? text : "";
+    mWidestRow = -1;
     setSize(Point2I(1, S32(mList.size())));
   }
   setUpdate();
@@ -154,6 +158,7 @@ void GuiTextListCtrl::removeEntryByIndex(S32 index)
   if (index < 0 || size_t(index) >= mList.size())
     return;
   mList.erase(mList.begin() + index);
+  mWidestRow = -1;
   setSize(Point2I(1, S32(mList.size())));
   setSelectedCell(Point2I(-1, -1));
 }
@@ -172,6 +177,7 @@ void GuiTextListCtrl::clear()
   if (!mList.empty())
   {
     mList.clear();
+    mWidestRow = -1;
     setSize(Point2I(1, 0));
   }
   mMouseOverCell.set(-1, -1);
@@ -293,6 +299,20 @@ S32 GuiTextListCtrl::getRowWidth(const Entry& entry)
   return S32(std::min<S64>(width, 0x7FFFFFFF));
 }
 
+bool GuiTextListCtrl::widestRowStillHolds()
+{
+  return mWidestRow >= 0 && mWidestRowFont == static_cast<GFont*>(mFont) &&
+         std::equal(mWidestRowColumns.begin(), mWidestRowColumns.end(), mColumnOffsets.begin(), mColumnOffsets.end());
+}
+
+void GuiTextListCtrl::noteRowAdded(const Entry& entry)
+{
+  if (widestRowStillHolds())
+    mWidestRow = std::max(mWidestRow, getRowWidth(entry));
+  else
+    mWidestRow = -1;
+}
+
 void GuiTextListCtrl::setSize(Point2I newSize)
 {
   mSize = newSize;
@@ -306,9 +326,16 @@ void GuiTextListCtrl::setSize(Point2I newSize)
     }
     else
     {
-      S32 widest = 1;
-      for (const Entry& entry : mList)
-        widest = std::max(widest, getRowWidth(entry));
+      if (!widestRowStillHolds())
+      {
+        S32 widest = 1;
+        for (const Entry& entry : mList)
+          widest = std::max(widest, getRowWidth(entry));
+        mWidestRow = widest;
+        mWidestRowFont = font;
+        mWidestRowColumns = mColumnOffsets;
+      }
+      const S32 widest = mWidestRow;
       mCellSize.x = widest < 0x7FFFFFFF - 8 ? widest + 8 : 0x7FFFFFFF;
     }
     mCellSize.y = S32(font->getHeight()) + 2;

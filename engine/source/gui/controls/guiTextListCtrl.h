@@ -57,6 +57,11 @@ public:
   const char* getSelectedText() const;
   /// The pixel width the row's shown columns need (1 at least).
   S32 getRowWidth(const Entry& entry);
+  /// Widens the remembered widest row by a row just added, when that row's font and columns are the ones it was
+  /// measured with.
+  void noteRowAdded(const Entry& entry);
+  /// Whether the remembered widest row was measured over the current rows with the current font and columns.
+  bool widestRowStillHolds();
 
   U32 getEntryCount() const { return U32(mList.size()); }
   const Entry& getEntry(U32 index) const { return mList[index]; }
@@ -75,4 +80,9 @@ private:
   Vector<S32> mColumnOffsets;
   bool mFitParentWidth = true;
   bool mClipColumnText = false;
+  // The widest row as last measured, with the font and column offsets it was measured with (-1: measure again).
+  // An added row can only widen the list, so adding rows one at a time measures each once, not every row again.
+  S32 mWidestRow = -1;
+  GFont* mWidestRowFont = nullptr;
+  Vector<S32> mWidestRowColumns;
 };

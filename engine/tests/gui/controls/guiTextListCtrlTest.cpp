@@ -72,6 +72,36 @@ TEST_F(GuiTextListTest, RowsFillTheScrollControlsWidth)
   EXPECT_EQ(list->getCellSize().x, widest + 8);
 }
 
+// Without fitting the parent the list is as wide as its widest row, which it remembers while rows are added: rows
+// added, inserted, changed and removed, and a change of columns, each leave the width of the rows there are then.
+TEST_F(GuiTextListTest, WidthFollowsTheWidestRowAsRowsComeAndGo)
+{
+  script("List.fitParentWidth = false;");
+  list->clear();
+  GFont* text = list->getControlProfile()->getFont();
+  auto width = [text](const char* row) { return S32(text->getStrWidth(reinterpret_cast<const UTF8*>(row))) + 8; };
+  EXPECT_EQ(list->getCellSize().x, 1 + 8);
+  list->addEntry(1, "ab");
+  EXPECT_EQ(list->getCellSize().x, width("ab"));
+  list->addEntry(2, "abcdefgh");
+  list->addEntry(3, "abc");
+  EXPECT_EQ(list->getCellSize().x, width("abcdefgh"));
+  list->insertEntry(4, "abcdefghijklmnop", 0);
+  EXPECT_EQ(list->getCellSize().x, width("abcdefghijklmnop"));
+  list->removeEntry(4);
+  EXPECT_EQ(list->getCellSize().x, width("abcdefgh"));
+  list->setEntry(2, "a");
+  EXPECT_EQ(list->getCellSize().x, width("abc"));
+  script("List.columns = \"0 50\";");
+  list->addEntry(5, "a\tb");
+  EXPECT_EQ(list->getCellSize().x, 50 + width("b"));
+  script("List.columns = \"0\";");
+  list->addEntry(6, "ab");
+  EXPECT_EQ(list->getCellSize().x, width("abc"));
+  list->clear();
+  EXPECT_EQ(list->getCellSize().x, 1 + 8);
+}
+
 // Keys go to the list as first responder: the arrows move the selection without "onSelect" and scroll by a row;
 // End and Home jump and scroll to the ends; Delete names the selected row's id.
 TEST_F(GuiTextListTest, KeysMoveTheSelectionAndScroll)
