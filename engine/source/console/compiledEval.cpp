@@ -261,6 +261,17 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
   }
 }
 
+// A variable's value as a float, exactly as getFloatValue gives it. A whole number the variable holds within
+// 2^24 (where its 32-bit float is exact) is read from the integer itself, so a loop that saves a whole number and
+// reads it back as a float next time round does not wait for the float the save also made.
+inline F64 variableAsFloat(VariableDictionary::Entry* var)
+{
+  if (var->type == VariableDictionary::Entry::TypeInternalInt && !var->numbersStale &&
+      U32(var->ival) + 0x1000000u <= 0x2000000u)
+    return F64(var->ival);
+  return F64(var->getFloatValue());
+}
+
 // The steps of a translated run of number-only instructions (see numericRuns.h) on its registers: fr and ir are
 // the float and integer stack entries from the lowest one the run reads, vars its variables. Returns where the
 // code goes on: the run's jump target when it jumps, else the instruction after it.
@@ -290,7 +301,7 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
   };
 #define VAR_INT(n) S64(vars[n]->getIntValue())
   static_assert(std::size(kStepDispatch) == NumericRuns::StepKindCount, "a handler for every step kind");
-#define VAR_FLOAT(n) F64(vars[n]->getFloatValue())
+#define VAR_FLOAT(n) variableAsFloat(vars[n])
 #define NEXT_STEP() goto* kStepDispatch[(++step)->kind]
   const NumericRuns::Step* step = first;
   goto* kStepDispatch[step->kind];
@@ -301,7 +312,7 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
     ir[step->a] = step->value.i;
     NEXT_STEP();
   S_FLOAT_LOAD:
-    fr[step->a] = F64(vars[step->b]->getFloatValue());
+    fr[step->a] = variableAsFloat(vars[step->b]);
     NEXT_STEP();
   S_INT_LOAD:
     ir[step->a] = S64(vars[step->b]->getIntValue());

@@ -170,6 +170,16 @@ $numericRunCount = 0;
 for (%i = 0; %i < $count; %i++)
    for (%j = 0; %j < $count; %j += 3)
       echo(%i SPC %j SPC "numeric runs" @ numericRuns(value(%i), value(%j)));
+// Whole numbers around 2^24, where a 32-bit float stops holding every one, read back as floats.
+for (%k = 0; %k < 6; %k++)
+{
+   %w = (16777214 + %k) | 0;
+   %v = %w + 0.5; %x = %w * 2 - %w; %y = %w / 3 + %w;
+   %m = (-16777219 + %k) | 0;
+   %n = %m - 0.5; %o = %m * 2 - %m; %p = %m / 3 + %m;
+   %d = (%w - 16777200) * 2 - (%k * 2); %e = (%m + 16777200) * 2 + (%k * 2);
+   echo("near 2^24 " @ %w SPC %v SPC %x SPC %y SPC %m SPC %n SPC %o SPC %p SPC %d SPC %e);
+}
 %obj.a = 5;
 %x = 2;
 %y = %obj.a + %x * 2;
