@@ -295,7 +295,11 @@ inline F64 variableAsFloat(VariableDictionary::Entry* var)
       &&S_INT_BITAND_OF_FLOAT, &&S_INT_BITOR_OF_FLOAT, &&S_INT_SHR_OF_FLOAT, &&S_INT_SHL_OF_FLOAT,
       &&S_INT_AND_OF_FLOAT, &&S_INT_OR_OF_FLOAT, &&S_INT_XOR_OF_FLOAT_SAVE, &&S_INT_MOD_OF_FLOAT_SAVE,
       &&S_INT_BITAND_OF_FLOAT_SAVE, &&S_INT_BITOR_OF_FLOAT_SAVE, &&S_INT_SHR_OF_FLOAT_SAVE,
-      &&S_INT_SHL_OF_FLOAT_SAVE, &&S_INT_AND_OF_FLOAT_SAVE, &&S_INT_OR_OF_FLOAT_SAVE, &&S_INT_VAR_XOR_CONST,
+      &&S_INT_SHL_OF_FLOAT_SAVE, &&S_INT_AND_OF_FLOAT_SAVE, &&S_INT_OR_OF_FLOAT_SAVE, &&S_INT_XOR_OF_LAST,
+      &&S_INT_MOD_OF_LAST, &&S_INT_BITAND_OF_LAST, &&S_INT_BITOR_OF_LAST, &&S_INT_SHR_OF_LAST, &&S_INT_SHL_OF_LAST,
+      &&S_INT_AND_OF_LAST, &&S_INT_OR_OF_LAST, &&S_INT_XOR_OF_LAST_SAVE, &&S_INT_MOD_OF_LAST_SAVE,
+      &&S_INT_BITAND_OF_LAST_SAVE, &&S_INT_BITOR_OF_LAST_SAVE, &&S_INT_SHR_OF_LAST_SAVE, &&S_INT_SHL_OF_LAST_SAVE,
+      &&S_INT_AND_OF_LAST_SAVE, &&S_INT_OR_OF_LAST_SAVE, &&S_INT_VAR_XOR_CONST,
       &&S_INT_VAR_MOD_CONST, &&S_INT_VAR_BITAND_CONST, &&S_INT_VAR_BITOR_CONST, &&S_INT_VAR_SHR_CONST,
       &&S_INT_VAR_SHL_CONST, &&S_INT_VAR_AND_CONST, &&S_INT_VAR_OR_CONST,
   };
@@ -304,15 +308,16 @@ inline F64 variableAsFloat(VariableDictionary::Entry* var)
 #define VAR_FLOAT(n) variableAsFloat(vars[n])
 #define NEXT_STEP() goto* kStepDispatch[(++step)->kind]
   const NumericRuns::Step* step = first;
+  F64 last = 0.0; // the float the step before made, kept for the ...OfLast steps
   goto* kStepDispatch[step->kind];
   S_FLOAT_CONST:
-    fr[step->a] = step->value.f;
+    fr[step->a] = last = step->value.f;
     NEXT_STEP();
   S_INT_CONST:
     ir[step->a] = step->value.i;
     NEXT_STEP();
   S_FLOAT_LOAD:
-    fr[step->a] = variableAsFloat(vars[step->b]);
+    fr[step->a] = last = variableAsFloat(vars[step->b]);
     NEXT_STEP();
   S_INT_LOAD:
     ir[step->a] = S64(vars[step->b]->getIntValue());
@@ -324,16 +329,16 @@ inline F64 variableAsFloat(VariableDictionary::Entry* var)
     vars[step->b]->setIntValue(S32(U32(U64(ir[step->a]))));
     NEXT_STEP();
   S_FLOAT_ADD:
-    fr[step->a] = fr[step->b] + fr[step->c];
+    fr[step->a] = last = fr[step->b] + fr[step->c];
     NEXT_STEP();
   S_FLOAT_SUB:
-    fr[step->a] = fr[step->b] - fr[step->c];
+    fr[step->a] = last = fr[step->b] - fr[step->c];
     NEXT_STEP();
   S_FLOAT_MUL:
-    fr[step->a] = fr[step->b] * fr[step->c];
+    fr[step->a] = last = fr[step->b] * fr[step->c];
     NEXT_STEP();
   S_FLOAT_DIV:
-    fr[step->a] = fr[step->b] / fr[step->c];
+    fr[step->a] = last = fr[step->b] / fr[step->c];
     NEXT_STEP();
   S_CMP_EQ:
     ir[step->a] = fr[step->b] == fr[step->c] ? 1 : 0;
@@ -387,13 +392,13 @@ inline F64 variableAsFloat(VariableDictionary::Entry* var)
     ir[step->a] = ~ir[step->b];
     NEXT_STEP();
   S_FLOAT_NEG:
-    fr[step->a] = -fr[step->b];
+    fr[step->a] = last = -fr[step->b];
     NEXT_STEP();
   S_FLOAT_TO_INT:
     ir[step->a] = floatToS64(fr[step->b]);
     NEXT_STEP();
   S_INT_TO_FLOAT:
-    fr[step->a] = F64(ir[step->b]);
+    fr[step->a] = last = F64(ir[step->b]);
     NEXT_STEP();
   S_JUMP_IF_FLOAT_FALSE:
     if (fr[step->b] == 0.0)
@@ -427,50 +432,50 @@ inline F64 variableAsFloat(VariableDictionary::Entry* var)
   S_END:
     return run.endIp;
   S_VAR_ADD_CONST:
-    fr[step->a] = VAR_FLOAT(step->b) + step->value.f;
+    fr[step->a] = last = VAR_FLOAT(step->b) + step->value.f;
     NEXT_STEP();
   S_VAR_SUB_CONST:
-    fr[step->a] = VAR_FLOAT(step->b) - step->value.f;
+    fr[step->a] = last = VAR_FLOAT(step->b) - step->value.f;
     NEXT_STEP();
   S_VAR_MUL_CONST:
-    fr[step->a] = VAR_FLOAT(step->b) * step->value.f;
+    fr[step->a] = last = VAR_FLOAT(step->b) * step->value.f;
     NEXT_STEP();
   S_VAR_DIV_CONST:
-    fr[step->a] = VAR_FLOAT(step->b) / step->value.f;
+    fr[step->a] = last = VAR_FLOAT(step->b) / step->value.f;
     NEXT_STEP();
   S_VAR_ADD_REG:
-    fr[step->a] = VAR_FLOAT(step->b) + fr[step->c];
+    fr[step->a] = last = VAR_FLOAT(step->b) + fr[step->c];
     NEXT_STEP();
   S_VAR_SUB_REG:
-    fr[step->a] = VAR_FLOAT(step->b) - fr[step->c];
+    fr[step->a] = last = VAR_FLOAT(step->b) - fr[step->c];
     NEXT_STEP();
   S_VAR_MUL_REG:
-    fr[step->a] = VAR_FLOAT(step->b) * fr[step->c];
+    fr[step->a] = last = VAR_FLOAT(step->b) * fr[step->c];
     NEXT_STEP();
   S_VAR_DIV_REG:
-    fr[step->a] = VAR_FLOAT(step->b) / fr[step->c];
+    fr[step->a] = last = VAR_FLOAT(step->b) / fr[step->c];
     NEXT_STEP();
   S_VAR_ADD_CONST_SAVE: {
     const F64 result = VAR_FLOAT(step->b) + step->value.f;
-    fr[step->a] = result;
+    fr[step->a] = last = result;
     vars[step->c]->setFloatValue(toF32(result));
     NEXT_STEP();
   }
   S_VAR_SUB_CONST_SAVE: {
     const F64 result = VAR_FLOAT(step->b) - step->value.f;
-    fr[step->a] = result;
+    fr[step->a] = last = result;
     vars[step->c]->setFloatValue(toF32(result));
     NEXT_STEP();
   }
   S_VAR_MUL_CONST_SAVE: {
     const F64 result = VAR_FLOAT(step->b) * step->value.f;
-    fr[step->a] = result;
+    fr[step->a] = last = result;
     vars[step->c]->setFloatValue(toF32(result));
     NEXT_STEP();
   }
   S_VAR_DIV_CONST_SAVE: {
     const F64 result = VAR_FLOAT(step->b) / step->value.f;
-    fr[step->a] = result;
+    fr[step->a] = last = result;
     vars[step->c]->setFloatValue(toF32(result));
     NEXT_STEP();
   }
@@ -591,6 +596,54 @@ inline F64 variableAsFloat(VariableDictionary::Entry* var)
     ir[step->a] = (VAR_INT(step->b) != 0 || step->value.i != 0) ? 1 : 0;
     NEXT_STEP();
 #undef VAR_INT
+  S_INT_XOR_OF_LAST:
+    ir[step->a] = floatToS64(last) ^ ir[step->c];
+    NEXT_STEP();
+  S_INT_MOD_OF_LAST:
+    ir[step->a] = modS64(floatToS64(last), ir[step->c]);
+    NEXT_STEP();
+  S_INT_BITAND_OF_LAST:
+    ir[step->a] = floatToS64(last) & ir[step->c];
+    NEXT_STEP();
+  S_INT_BITOR_OF_LAST:
+    ir[step->a] = floatToS64(last) | ir[step->c];
+    NEXT_STEP();
+  S_INT_SHR_OF_LAST:
+    ir[step->a] = shrS64(floatToS64(last), ir[step->c]);
+    NEXT_STEP();
+  S_INT_SHL_OF_LAST:
+    ir[step->a] = shlS64(floatToS64(last), ir[step->c]);
+    NEXT_STEP();
+  S_INT_AND_OF_LAST:
+    ir[step->a] = (floatToS64(last) != 0 && ir[step->c] != 0) ? 1 : 0;
+    NEXT_STEP();
+  S_INT_OR_OF_LAST:
+    ir[step->a] = (floatToS64(last) != 0 || ir[step->c] != 0) ? 1 : 0;
+    NEXT_STEP();
+  S_INT_XOR_OF_LAST_SAVE:
+    ir[step->a] = floatToS64(last) ^ ir[step->c];
+    goto intSave;
+  S_INT_MOD_OF_LAST_SAVE:
+    ir[step->a] = modS64(floatToS64(last), ir[step->c]);
+    goto intSave;
+  S_INT_BITAND_OF_LAST_SAVE:
+    ir[step->a] = floatToS64(last) & ir[step->c];
+    goto intSave;
+  S_INT_BITOR_OF_LAST_SAVE:
+    ir[step->a] = floatToS64(last) | ir[step->c];
+    goto intSave;
+  S_INT_SHR_OF_LAST_SAVE:
+    ir[step->a] = shrS64(floatToS64(last), ir[step->c]);
+    goto intSave;
+  S_INT_SHL_OF_LAST_SAVE:
+    ir[step->a] = shlS64(floatToS64(last), ir[step->c]);
+    goto intSave;
+  S_INT_AND_OF_LAST_SAVE:
+    ir[step->a] = (floatToS64(last) != 0 && ir[step->c] != 0) ? 1 : 0;
+    goto intSave;
+  S_INT_OR_OF_LAST_SAVE:
+    ir[step->a] = (floatToS64(last) != 0 || ir[step->c] != 0) ? 1 : 0;
+    goto intSave;
 #undef VAR_FLOAT
 #undef NEXT_STEP
 }

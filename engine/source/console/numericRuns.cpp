@@ -188,6 +188,20 @@ std::vector<Step> fuseSteps(const std::vector<Step>& steps)
     }
     joined.push_back(s0);
   }
+  // Third round: an integer operation on the number the step before made takes it straight from that step.
+  for (size_t n = 1; n < joined.size(); n++) {
+    Step& step = joined[n];
+    const Step& before = joined[n - 1];
+    const bool makesFloat = before.kind == FloatConst || before.kind == FloatLoad || between(before.kind, FloatAdd, FloatDiv) ||
+                            before.kind == FloatNeg || before.kind == IntToFloat ||
+                            between(before.kind, VarAddConst, VarDivConstSave);
+    if (!makesFloat || step.b != before.a)
+      continue;
+    if (between(step.kind, IntXorOfFloat, IntOrOfFloat))
+      step.kind = U8(IntXorOfLast + (step.kind - IntXorOfFloat));
+    else if (between(step.kind, IntXorOfFloatSave, IntOrOfFloatSave))
+      step.kind = U8(IntXorOfLastSave + (step.kind - IntXorOfFloatSave));
+  }
   return joined;
 }
 

@@ -153,6 +153,8 @@ function numericRuns(%a, %b)
    %i = (%a * 3) || %b; %r = %r SPC %i;
    %i = %a % 7; %j = %a & 6; %m = %a | 1; %o = %a ^ 5; %p = %a << 2; %q = %a >> 1;
    %r = %r SPC %i SPC %j SPC %m SPC %o SPC %p SPC %q;
+   %j = ((%a * 3) ^ 5) + ((%a * 3) % 7) + ((%a * 3) & 6) + ((%a * 3) | 1) + ((%a * 3) >> 1) + ((%a * 3) << 2);
+   %r = %r SPC %j;
    %i = !(%a * 3); %j = !%i; %m = ~%i; %o = -(%a * 2); %p = %i + 0.5;
    %r = %r SPC %i SPC %j SPC %m SPC %o SPC %p;
    $numericRunTotal = $numericRunTotal + %a * 2;
