@@ -1,0 +1,174 @@
+// Script calls of every shape: recursion, more or fewer arguments than parameters, numbers passed and returned
+// (whole, near 2^24, floats that print rounded), methods on objects a call deletes, results of calls that fall
+// off their end, and calls whose target changes between runs. tools/run-fast-slow-test.sh runs this twice, with
+// the interpreter's fast paths on and off, and the two runs must print the same lines.
+echo("fast/slow run starts");
+
+// Recursion: numbers come back through many levels and are read as numbers and as texts.
+function fib(%n)
+{
+   if (%n < 2)
+      return %n;
+   return fib(%n - 1) + fib(%n - 2);
+}
+function depth(%n, %text)
+{
+   if (%n <= 0)
+      return %text;
+   return depth(%n - 1, %text @ %n);
+}
+function ackermann(%m, %n)
+{
+   if (%m == 0)
+      return %n + 1;
+   if (%n == 0)
+      return ackermann(%m - 1, 1);
+   return ackermann(%m - 1, ackermann(%m, %n - 1));
+}
+echo("recursion " @ fib(15) SPC fib(0) SPC fib(1) SPC depth(12, "d") SPC ackermann(2, 3) SPC strlen(fib(12)));
+
+// Argument counts that differ from the parameter count: missing parameters read empty, extra arguments are
+// dropped; the same function called with each count in turn (a frame kept from the last call must not leak).
+function three(%a, %b, %c)
+{
+   return "[" @ %a @ "|" @ %b @ "|" @ %c @ "]" SPC (%a + %b + %c) SPC (%c $= "");
+}
+function none()
+{
+   return "none";
+}
+function sameName(%a, %a)
+{
+   return %a;
+}
+for (%round = 0; %round < 2; %round++)
+   echo("counts " @ three() SPC three(1) SPC three(1, 2) SPC three(1, 2, 3) SPC three(1, 2, 3, 4) SPC three(4, 5)
+      SPC none(1, 2) SPC three("x", 2.5) SPC sameName(1, 2) SPC sameName(3));
+
+// Numbers passed and returned: whole ones, the ones around 2^24 where a 32-bit float stops holding each one,
+// floats whose text is rounded, negative zero, large and odd texts.
+function same(%v)
+{
+   return %v;
+}
+function plusOne(%v)
+{
+   return %v + 1;
+}
+function twice(%v)
+{
+   return %v * 2;
+}
+function asInt(%v)
+{
+   return %v | 0;
+}
+$callValues = "0 1 -1 7 9 10 99 100 12345 999999 1000000 -999999 -1000000 16777215 16777216 16777217 16777218 "
+   @ "-16777217 2147483647 -2147483648 4294967295 0.1 0.5 2.5 -2.5 1.000001 3.3333333 0.1234567 123456.7 "
+   @ "1e10 1e-7 -0 abc 12abc 0x10";
+for (%i = 0; %i < getWordCount($callValues); %i++)
+{
+   %v = getWord($callValues, %i);
+   %n = %v * 1;
+   %w = %v | 0;
+   %r = same(%v) SPC same(%n) SPC same(%w) SPC plusOne(%v) SPC plusOne(%n) SPC plusOne(%w) SPC twice(%n)
+      SPC twice(%w) SPC asInt(%n) SPC asInt(%w) SPC (same(%n) + 0.5) SPC (same(%w) | 0) SPC (plusOne(%w) - 1)
+      SPC strlen(same(%n)) SPC strlen(plusOne(%w)) SPC (same(%w) $= %w) SPC (plusOne(%n) @ "t");
+   %x = plusOne(%w);
+   %x = plusOne(%x);
+   %y = twice(plusOne(%n)) / 3;
+   echo("numbers " @ %v @ ": " @ %r SPC %x SPC %y);
+}
+// A counter carried through calls across the text table's sizes (1 to 7 digits and past them).
+%c = 0;
+%s = "";
+for (%k = 0; %k < 40; %k++)
+{
+   %c = twice(plusOne(%c));
+   %s = %s SPC %c;
+}
+echo("counter" @ %s);
+
+// A function that ends without a return value gives the last text it computed; one with a bare return too.
+function noReturn(%a)
+{
+   %x = plusOne(%a);
+}
+function noReturnNumber(%a)
+{
+   %x = plusOne(%a) + 1;
+}
+function bareReturn(%a)
+{
+   %y = twice(%a);
+   if (%a)
+      return;
+   %y = same("other");
+}
+echo("fall off " @ noReturn(4) SPC noReturn(2.5) SPC noReturnNumber(4) SPC bareReturn(3) SPC bareReturn(0)
+   SPC noReturn(16777216));
+
+// Methods: the object found by id and by name, a method reading and writing a field of its own object, one
+// that deletes its own object and then goes on, and one called on an object deleted by an earlier call.
+function Counter::bump(%this, %n)
+{
+   %this.count = %this.count + %n;
+   return %this.count;
+}
+function Counter::destroy(%this, %back)
+{
+   %id = %this.getId();
+   %this.delete();
+   return %back SPC isObject(%id) SPC %this.count;
+}
+function Counter::chain(%this, %n)
+{
+   if (%n <= 0)
+      return %this.count;
+   %this.count++;
+   return %this.chain(%n - 1);
+}
+%obj = new ScriptObject(CallCounter) { class = "Counter"; count = 0; };
+for (%k = 0; %k < 5; %k++)
+   %t = %obj.bump(%k * 1.5) SPC CallCounter.bump(%k) SPC %obj.bump();
+echo("methods " @ %t SPC %obj.count SPC %obj.chain(6) SPC CallCounter.chain(2));
+%id = %obj.getId();
+echo("method deletes its object " @ %obj.destroy(16777217) SPC isObject(%id));
+echo("method of a deleted object [" @ %obj.bump(1) @ "]");
+for (%k = 0; %k < 3; %k++)
+{
+   %o = new ScriptObject() { class = "Counter"; count = %k; };
+   echo("new object each time " @ %o.bump(%k) SPC %o.destroy(%k + 0.25));
+}
+
+// The function a call site names changes between runs: redefined by an evaluated text, covered by a package,
+// uncovered again; the same call site must follow.
+function target(%v)
+{
+   return "first" SPC %v;
+}
+function callTarget(%v)
+{
+   return target(%v);
+}
+package CallPackage
+{
+   function target(%v)
+   {
+      return "packaged" SPC Parent::target(%v + 1);
+   }
+};
+%r = callTarget(1);
+activatePackage(CallPackage);
+%r = %r @ ", " @ callTarget(2);
+deactivatePackage(CallPackage);
+%r = %r @ ", " @ callTarget(3);
+eval("function target(%v) { return \"second\" SPC %v * 2; }");
+%r = %r @ ", " @ callTarget(4);
+echo("call site follows " @ %r);
+
+// Calls made from inside natives (call, eval, schedule-free) that call back into script functions.
+echo("through natives " @ call("plusOne", 41) SPC call("fib", 10) SPC eval("return same(16777217);")
+   SPC call("three", 1, 2));
+echo("fast/slow run done");
+quit();
