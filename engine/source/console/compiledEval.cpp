@@ -25,6 +25,9 @@
 #include "sim/netStringTable.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1008,8 +1011,10 @@ SimObject* lastObjectByIdText(const char* text)
 // A call frame from the pool that still holds the parameters of an earlier call takes this call's values when
 // the parameter names are the same (and distinct) and as many are bound; the entries go into the slots. False
 // when it does not fit: the caller empties the frame and binds the usual way.
+// pendingBase is the string stack's start index of the first value when the values are the innermost frame's
+// arguments (a call in the interpreter's loop), else ~0u.
 bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted, const char** values,
-                    bool distinctParams, VariableDictionary::Entry** slots, U32 slotCount)
+                    bool distinctParams, VariableDictionary::Entry** slots, U32 slotCount, U32 pendingBase)
 {
   if (!distinctParams || frame->keptCount != wanted || wanted > slotCount)
     return false;
@@ -1019,9 +1024,11 @@ bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted
   for (U32 i = 0; i < wanted; i++) {
     VariableDictionary::Entry* ent = frame->kept[i];
     slots[i] = ent;
-    // an argument the caller made from a whole number binds as that number (its text reads the same)
+    // an argument the caller made from a whole number binds as that number (its text reads the same), also one
+    // whose text was never written
     S32 number;
-    if (gStringStack.knownNumber(values[i], number)) {
+    if ((pendingBase != ~0u && gStringStack.pendingNumberAt(pendingBase + i, number)) ||
+        gStringStack.knownNumber(values[i], number)) {
       ent->type = VariableDictionary::Entry::TypeInternalInt;
       ent->dataPtr = nullptr;
       ent->ival = number;
@@ -1032,6 +1039,22 @@ bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted
     VariableDictionary::rebindParam(ent, values[i]);
   }
   return true;
+}
+
+/// Whether value is a whole number that setFloatValue writes as an integer (below a million either way, not -0):
+/// whole is then that integer.
+[[gnu::always_inline]] inline bool wholeShortFloat(F64 value, S32& whole)
+{
+#if defined(__SSE2__)
+  // as setFloatValue tests it: the truncating conversion gives 0x80000000 for NaN and values out of range
+  whole = _mm_cvttsd_si32(_mm_set_sd(value));
+  return F64(whole) == value && U32(whole) + 999999u <= 1999998u && !(whole == 0 && std::signbit(value));
+#else
+  if (!(value > -1000000.0 && value < 1000000.0))
+    return false;
+  whole = S32(value);
+  return F64(whole) == value && !(whole == 0 && std::signbit(value));
+#endif
 }
 
 // One running script activation: a function call or a run of top-level code. A run of exec starts with one
@@ -1210,12 +1233,16 @@ beginActivation:
         traceEntering(act->packageName, act->thisNamespace, fnName, wanted, act->argv);
       VariableDictionary* frame = gEvalState.pushCallFrame(fnName, act->thisNamespace);
       act->pushedFrame = true;
-      if (frame->keptCount && !bindKeptParams(frame, codeWords + ip + 6, wanted, act->argv + 1, distinctParams,
-                                              slots, slotCount))
+      // (a function called in this loop takes the innermost frame's arguments; the first activation of a run
+      // takes arguments whose texts are written)
+      if (frame->keptCount &&
+          !bindKeptParams(frame, codeWords + ip + 6, wanted, act->argv + 1, distinctParams, slots, slotCount,
+                          act != baseAct ? gStringStack.argumentBase() : ~0u))
         frame->dropKept();
       if (!frame->keptCount) {
         // a fresh (or emptied) frame: each parameter gets an entry; with distinct names the frame is kept filled
-        // for the next call with the same names
+        // for the next call with the same names. The entries take the arguments' texts.
+        gStringStack.writePendingArguments();
         for (U32 i = 0; i < wanted; i++) {
           StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
           if (!varName)
@@ -1348,6 +1375,29 @@ beginActivation:
   do {                                                                                                           \
     if (!(expr))                                                                                                 \
       FAULT("string stack overflow");                                                                            \
+  } while (0)
+// A whole number's text wanted as a call's argument (the next instruction pushes it) is pushed as the number,
+// its text written only if something reads it; any other value's text is written at once.
+#define INT_TEXT(value)                                                                                          \
+  do {                                                                                                           \
+    const S32 intText = (value);                                                                                 \
+    if (gScriptFastPaths && wordOpcode(codeWords[ip]) == OP_PUSH && ScriptNumbers::isShortDecimal(intText)) {    \
+      STR_OK(gStringStack.pushNumber(intText));                                                                  \
+      ip++;                                                                                                      \
+    } else {                                                                                                     \
+      gStringStack.setIntValue(intText);                                                                         \
+    }                                                                                                            \
+  } while (0)
+#define FLOAT_TEXT(value)                                                                                        \
+  do {                                                                                                           \
+    const F64 floatText = (value);                                                                               \
+    S32 wholeText;                                                                                               \
+    if (gScriptFastPaths && wordOpcode(codeWords[ip]) == OP_PUSH && wholeShortFloat(floatText, wholeText)) {     \
+      STR_OK(gStringStack.pushNumber(wholeText));                                                                \
+      ip++;                                                                                                      \
+    } else {                                                                                                     \
+      gStringStack.setFloatValue(floatText);                                                                     \
+    }                                                                                                            \
   } while (0)
 
   // Dispatch: every handler jumps straight to the next instruction's handler through this table (one indirect
@@ -1783,7 +1833,7 @@ beginActivation:
         // the result is wanted as text (an argument, a result): written at once instead of through the stack
         gFltTop -= 2;
         ip++;
-        gStringStack.setFloatValue(floatArithmetic(instruction, left, right));
+        FLOAT_TEXT(floatArithmetic(instruction, left, right));
         NEXT();
       }
       gFltTop--;
@@ -1945,9 +1995,9 @@ beginActivation:
           ip++;
           NEXT();
         }
-        gStringStack.setIntValue(curVar->ival);
+        INT_TEXT(curVar->ival);
       } else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalFloat) {
-        gStringStack.setFloatValue(F64(curVar->fval));
+        FLOAT_TEXT(F64(curVar->fval));
       } else if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalString &&
                  ip + 4 < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCUROBJECT) {
         // An object held by its text (%this, a name): a field of it stored or read as text right after is done
@@ -2203,7 +2253,7 @@ beginActivation:
     case OP_FLT_TO_STR:
     L_OP_FLT_TO_STR:
       NEED_FLT(1);
-      gStringStack.setFloatValue(gFloatStack[gFltTop--]);
+      FLOAT_TEXT(gFloatStack[gFltTop--]);
       NEXT();
     case OP_FLT_TO_NONE:
     L_OP_FLT_TO_NONE:
@@ -2220,7 +2270,7 @@ beginActivation:
     case OP_UINT_TO_STR:
     L_OP_UINT_TO_STR:
       NEED_INT(1);
-      gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop--]))));
+      INT_TEXT(S32(U32(U64(gIntStack[gIntTop--]))));
       NEXT();
     case OP_UINT_TO_NONE:
     L_OP_UINT_TO_NONE:
@@ -2286,7 +2336,7 @@ beginActivation:
         if (U32(codeWords[ip]) == OP_FLT_TO_STR) {
           // the result is wanted as text (an argument, a result): written at once instead of through the stack
           ip++;
-          gStringStack.setFloatValue(result);
+          FLOAT_TEXT(result);
           NEXT();
         }
         PUSH_FLT(result);
@@ -2397,8 +2447,10 @@ beginActivation:
         frame->ip = callIp;
       }
 
+      // numbers pushed without their text stay so for a script function of this block called in this loop, which
+      // binds them as numbers; for anything else their texts are written first
       U32 callArgc;
-      gStringStack.getArgcArgv(fnName, &callArgc, callArgv, false);
+      gStringStack.getArgcArgvUnwritten(fnName, &callArgc, callArgv, false);
 
       SimObject* const saveThis = gEvalState.thisObject;
       bool isMethod = false;
@@ -2408,7 +2460,18 @@ beginActivation:
         SimObject* object = nullptr;
         if (callArgc > 1) {
           bool handled = false;
-          if (gScriptFastPaths) {
+          S32 pendingId;
+          if (gStringStack.pendingArgument(0, callArgv[1], pendingId)) {
+            // an id pushed as a number: what the lookup of its text gives
+            if (pendingId >= 0) {
+              object = findObjectByIdCached(U32(pendingId));
+              handled = true;
+            } else {
+              gStringStack.writePendingArguments();
+            }
+          }
+          if (handled) {
+          } else if (gScriptFastPaths) {
             object = lastObjectByIdText(callArgv[1]);
             if (object)
               handled = true;
@@ -2419,6 +2482,7 @@ beginActivation:
             object = Sim::findObject(callArgv[1]);
         }
         if (!object) {
+          gStringStack.writePendingArguments();
           Con::warnf(ConsoleLogEntry::General, "%s: Unable to find object: '%s' attempting to call function '%s'",
                      getFileLine(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
           gStringStack.popFrame();
@@ -2428,6 +2492,7 @@ beginActivation:
         }
         gEvalState.thisObject = object;
         if (object->routesMethods() && !act->noCalls) [[unlikely]] {
+          gStringStack.writePendingArguments();
           const S32 routed = routeMethodCall(object, fnName, callArgc, callArgv);
           if (routed < 0) {
             // the routed calls deleted the object: its own method is not looked for
@@ -2490,12 +2555,14 @@ beginActivation:
           goto beginActivation;
         }
         callResult = "";
+        gStringStack.writePendingArguments();
         if (entry->mFunctionOffset && entry->mCode)
           callResult = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
                                           false, entry->mPackage, -1);
         goto scriptCallReturned;
       }
 
+      gStringStack.writePendingArguments();
       const char* nsName = entry->mNamespace && entry->mNamespace->mName ? entry->mNamespace->mName : "";
       if (entry->mToolOnly) {
         Con::errorf(ConsoleLogEntry::Script,
@@ -2731,6 +2798,8 @@ scriptCallReturned:
 #undef NEED_INT
 #undef NEED_FLT
 #undef STR_OK
+#undef INT_TEXT
+#undef FLOAT_TEXT
 #undef SPEND_INSTRUCTION
 #undef FILLED_SLOT
 #undef BECOME_CURRENT_VARIABLE

@@ -191,12 +191,36 @@ const char* StringStack::getSTValue() { return StringTable::insert(mBuffer + mSt
 
 
 
-void StringStack::rewindMeasure() { mLen = U32(std::strlen(mBuffer + mStart)); }
+void StringStack::rewindMeasure()
+{
+  // a number pushed without its text (only a compiled file made by hand rewinds over an argument) is written first
+  if (mStartJoins[mStartStackSize] == kJoinPending)
+    writePending(mStartStackSize); // the start just popped
+  mLen = U32(std::strlen(mBuffer + mStart));
+}
+
+void StringStack::writePending(U32 k)
+{
+  // the same text setIntValue writes, in the 8 bytes pushNumber kept for it
+  const S32 value = mPendingValue[k];
+  U64 word;
+  U32 length;
+  if (U32(value) < 10) {
+    word = U64('0' + value);
+    length = 1;
+  } else {
+    length = ScriptNumbers::shortDecimalWord(value, word);
+  }
+  std::memcpy(mBuffer + mStartOffsets[k], &word, 8);
+  mStartJoins[k] = length | kJoinCut;
+}
 
 bool StringStack::compare()
 {
   if (!mStartStackSize)
     return false;
+  if (mStartJoins[mStartStackSize - 1] == kJoinPending)
+    writePending(mStartStackSize - 1);
   const U32 oldStart = mStart;
   mStart = mStartOffsets[--mStartStackSize];
   const bool equal = strcasecmp(mBuffer + mStart, mBuffer + oldStart) == 0;

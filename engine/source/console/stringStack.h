@@ -164,7 +164,7 @@ public:
     const U32 join = mStartJoins[--mStartStackSize];
     mStart = mStartOffsets[mStartStackSize];
     // the lengths of the two values add up (fast paths); otherwise, and for a frame's start, the text is measured
-    if (gScriptFastPaths && join != kJoinUnknown)
+    if (gScriptFastPaths && join < kJoinPending)
       mLen = (join & kJoinCut) ? (join & ~kJoinCut) : join + mLen;
     else
       rewindMeasure();
@@ -177,7 +177,7 @@ public:
       return;
     const U32 join = mStartJoins[--mStartStackSize];
     mStart = mStartOffsets[mStartStackSize];
-    if (gScriptFastPaths && join != kJoinUnknown)
+    if (gScriptFastPaths && join < kJoinPending)
       mLen = join & ~kJoinCut;
     else
       rewindMeasure();
@@ -208,6 +208,59 @@ public:
     mLen = 0;
   }
 
+  /// Pushes a whole number of at most seven characters (isShortDecimal) as the next argument of the call being
+  /// built, as writing its text and advanceChar(0) would, but without making the text (fast paths): a script
+  /// function of the running block called in the same loop binds the number itself (pendingArgument), and the
+  /// text is written in its place (8 bytes kept for it) only when something reads it (writePendingArguments,
+  /// getArgcArgv, a rewind or compare over it). False, changing nothing, when the start stack is full.
+  [[gnu::always_inline]] bool pushNumber(S32 value)
+  {
+    if (mStartStackSize >= MaxStackDepth)
+      return false;
+    const U32 index = mStartStackSize;
+    const U32 at = mStart;
+    validateBufferSize(at + 10);
+    mStartJoins[index] = kJoinPending;
+    mStartOffsets[index] = at;
+    mPendingValue[index] = value;
+    mStartStackSize = index + 1;
+    mStart = at + 8;
+    mLen = 0;
+    // until its text is written the argument reads empty, and the next value starts empty
+    mBuffer[at] = 0;
+    mBuffer[at + 8] = 0;
+    return true;
+  }
+  /// Whether argument `index` (from 0) of the innermost frame is a number pushed by pushNumber whose text is not
+  /// written yet and which text points at: value is then that number.
+  bool pendingArgument(U32 index, const char* text, S32& value) const
+  {
+    const U32 k = mFrameOffsets[mNumFrames] + 1 + index;
+    if (k >= mStartStackSize || mStartJoins[k] != kJoinPending || mBuffer + mStartOffsets[k] != text)
+      return false;
+    value = mPendingValue[k];
+    return true;
+  }
+  /// The start index of the innermost frame's first argument.
+  U32 argumentBase() const { return mFrameOffsets[mNumFrames] + 1; }
+  /// pendingArgument for start index k (argumentBase() + the argument's index) of an argument vector known to be
+  /// the innermost frame's, as getArgcArgvUnwritten gave it.
+  bool pendingNumberAt(U32 k, S32& value) const
+  {
+    if (mStartJoins[k] != kJoinPending)
+      return false;
+    value = mPendingValue[k];
+    return true;
+  }
+  /// Writes the texts of the innermost frame's arguments that pushNumber left unwritten (before a native or a
+  /// nested run reads them).
+  void writePendingArguments()
+  {
+    for (U32 k = mFrameOffsets[mNumFrames] + 1; k < mStartStackSize; k++)
+      if (mStartJoins[k] == kJoinPending)
+        writePending(k);
+  }
+
   /// The number of values pushed since the innermost frame, counting those beyond MaxArgs that getArgcArgv drops
   /// (a call pushes at most MaxCountedArgs).
   U32 getPushedCount() const
@@ -217,8 +270,14 @@ public:
   }
 
   /// argv[0] = name, argv[1..] = the values pushed since the innermost frame (at most MaxArgs; more are dropped).
-  /// argv must hold MaxArgs + 1 pointers. Pops the frame when asked.
+  /// argv must hold MaxArgs + 1 pointers. Pops the frame when asked. Every argument's text is written.
   void getArgcArgv(const char* name, U32* argc, const char** argv, bool doPopFrame)
+  {
+    writePendingArguments();
+    getArgcArgvUnwritten(name, argc, argv, doPopFrame);
+  }
+  /// getArgcArgv leaving the numbers pushed by pushNumber unwritten (see pendingArgument).
+  void getArgcArgvUnwritten(const char* name, U32* argc, const char** argv, bool doPopFrame)
   {
     const U32 startStack = mFrameOffsets[mNumFrames] + 1; // 0 without a frame (the entry below the first)
     U32 count = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
@@ -303,6 +362,9 @@ private:
       growBuffer(size);
   }
   void growBuffer(U32 size);
+  /// Writes the text of the number pushNumber left unwritten at start index k; the start then joins as one made
+  /// by advanceChar(0).
+  void writePending(U32 k);
   void validateReturnBufferSize(U32 size);
   void setIntValueOther(S32 value);
   void setFloatValueOther(F64 value);
@@ -323,6 +385,7 @@ private:
   U32 mStartJoins[MaxStackDepth];
   static constexpr U32 kJoinCut = 0x80000000u;
   static constexpr U32 kJoinUnknown = 0xFFFFFFFFu;
+  static constexpr U32 kJoinPending = 0xFFFFFFFEu;
   /// The length of the current value, measured.
   void rewindMeasure();
   /// The start stack size when each frame was pushed, from index 1 (the innermost frame at mNumFrames). Index 0
@@ -351,6 +414,9 @@ private:
   };
   enum { FormattedNumbers = 16 };
   FormattedNumber mFormatted[FormattedNumbers];
+  /// The numbers pushed by pushNumber, by start index: the join of such a start is kJoinPending while the text
+  /// is not written. (A start pushed again later gets a join of its own, so a popped one needs no clearing.)
+  S32 mPendingValue[MaxStackDepth];
 };
 
 extern StringStack gStringStack;

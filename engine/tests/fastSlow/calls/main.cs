@@ -170,5 +170,47 @@ echo("call site follows " @ %r);
 // Calls made from inside natives (call, eval, schedule-free) that call back into script functions.
 echo("through natives " @ call("plusOne", 41) SPC call("fib", 10) SPC eval("return same(16777217);")
    SPC call("three", 1, 2));
+// Numbers as arguments of every kind of callee: natives, a nested call inside another call's arguments, a
+// function of another code block (an evaluated text), a method on an id held as a number (also a negative or
+// deleted one), Parent:: calls, and more arguments than a call passes on.
+function mix(%a, %b, %c, %d)
+{
+   return %a SPC %b SPC %c SPC %d SPC (%a + %b) SPC strlen(%c);
+}
+eval("function otherBlock(%a, %b) { return %a * 10 + %b SPC %a @ %b; }");
+%r = "";
+for (%k = -2; %k < 3; %k++)
+{
+   %i = %k * 3;
+   %f = %k * 0.5;
+   %r = %r SPC getSubStr("abcdefgh", %k + 2, %i + 7) SPC mix(%i, %i + 1, %f * 2, %i * 1000000)
+      SPC mix(%i, mix(%i - 1, %f, 999999 + %k, -999999 - %k), %i | 7, -%i) SPC otherBlock(%i, %k + 16777216)
+      SPC ("x" @ plusOne(%i) @ "y") SPC (mix(1, 2) $= mix(1, 2, "")) SPC call("mix", %i, %f);
+}
+echo("numbers to callees" @ %r);
+function Counter::describe(%this, %n)
+{
+   return %this.count + %n;
+}
+function SubCounter::describe(%this, %n)
+{
+   return "sub" SPC Parent::describe(%this, %n * 2);
+}
+%o = new ScriptObject() { class = "SubCounter"; superClass = "Counter"; count = 3; };
+%id = %o.getId();
+%idNumber = %id * 1;
+%minus = -1;
+echo("numbers as objects " @ %o.describe(4) SPC %idNumber.describe(5) SPC (%id | 0).describe(6) SPC %id.describe());
+echo("negative object [" @ %minus.describe(1) @ "]");
+%o.delete();
+echo("deleted object by number [" @ %idNumber.describe(1) @ "]");
+function many(%a0, %a1, %a2, %a3, %a4, %a5, %a6, %a7, %a8, %a9, %a10, %a11, %a12, %a13, %a14, %a15, %a16, %a17,
+   %a18, %a19, %a20, %a21)
+{
+   return %a0 + %a1 + %a2 + %a3 + %a19 SPC %a20 SPC %a21;
+}
+%v = 1;
+echo("many arguments " @ many(%v, %v + 1, 2 * 1.5, 4 | 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+   %v * 20, %v * 21, 22));
 echo("fast/slow run done");
 quit();
