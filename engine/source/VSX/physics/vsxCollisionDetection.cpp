@@ -159,9 +159,9 @@ vsxVector vertexNormal(const vsxVector* q, U32 n, U32 i, const vsxVector& c, con
 /// The polygon's points rotated into world orientation, relative to its position.
 U32 worldPolygon(const vsxPhysics& body, vsxVector* out)
 {
-  const Vector<vsxVector>& points = body.getCollisionPolyScaled();
+  const U32 n = body.getCollisionPolyScaled().size();
+  const vsxVector* points = body.getCollisionPolyScaled().address();
   const vsxRotationMatrix& m = body.getRotationMatrix();
-  const U32 n = points.size();
   for (U32 i = 0; i < n; i++)
     out[i] = points[i].mulMatrix(m);
   return n;
@@ -395,8 +395,8 @@ bool testPolygonCircle(F32 elapsed, vsxCollisionStatus& status, const TimeLimit&
 U32 supportPoints(const vsxPhysics& body, const vsxVector& worldDir, const vsxVector& tangent, F32 t,
                   vsxVector* out)
 {
-  const Vector<vsxVector>& points = body.getCollisionPolyScaled();
-  const U32 n = points.size();
+  const U32 n = body.getCollisionPolyScaled().size();
+  const vsxVector* points = body.getCollisionPolyScaled().address();
   const vsxVector localDir = worldDir.mulMatrixTranspose(body.getRotationMatrix());
   F32 projections[vsxPhysics::MAX_POLYGON_POINTS];
   F32 minProjection = points[0].dot(localDir);
@@ -445,10 +445,11 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   const vsxPhysics& b = *status.destinationPhysics;
   status.elapsed = elapsed;
 
-  const Vector<vsxVector>& pa = a.getCollisionPolyScaled();
-  const Vector<vsxVector>& pb = b.getCollisionPolyScaled();
-  const U32 na = pa.size();
-  const U32 nb = pb.size();
+  // The points are read straight from the tables: the pair test reads each many times, always within the count.
+  const U32 na = a.getCollisionPolyScaled().size();
+  const U32 nb = b.getCollisionPolyScaled().size();
+  const vsxVector* pa = a.getCollisionPolyScaled().address();
+  const vsxVector* pb = b.getCollisionPolyScaled().address();
   if (na == 0 || nb == 0)
     return false;
 
