@@ -1100,12 +1100,24 @@ struct Activation
   VariableDictionary::Entry** heapSlots;
   const char* curStrings;
   F64* curFloats;
-  // The interpreter's state between instructions.
+  // The interpreter's state between instructions. The objects are held by plain pointers with their ids: when
+  // any object has been destroyed since they were taken (SimObject::smDestroyedCount moved on from objectsSeen),
+  // they are found again by id before use (see refreshHeldObjects).
   SimObject* curObject;
   SimObject* prevObject;
+  SimObjectId curObjectId;
+  SimObjectId prevObjectId;
+  U32 objectsSeen;
+  // The objects of "->" look-ups whose name is still being computed (the name's own code may hold other objects
+  // or delete this one), by id, innermost last.
+  enum { MaxPendingOwners = 8 };
+  U32 pendingOwnerCount;
+  SimObjectId pendingOwners[MaxPendingOwners];
   // The object being created: a callback run while it is built (a field's value, onAdd, preload) may delete it,
-  // and then this becomes null.
+  // and then this becomes null. A creation inside another's field values (`f = new ...`) keeps the outer one's
+  // object and failure ip on gCreations until it ends; creationBase is where this run's entries start.
   SimObjectPtr<SimObject> curNewObject;
+  U32 creationBase;
   StringTableEntry curField;
   StringTableEntry prevField;
   const char* pendingDoc;
@@ -1120,6 +1132,93 @@ struct Activation
   VariableDictionary::Entry* inlineSlots[InlineSlots];
 };
 Activation gActivations[MaxExecDepth];
+
+/// An object creation waiting while one inside its field values is made.
+struct PendingCreation
+{
+  SimObjectPtr<SimObject> object;
+  U32 failJump;
+};
+std::vector<PendingCreation> gCreations;
+
+/// Finds the held objects again by id when any object has been destroyed since they were taken (a callback run in
+/// between may have deleted one of them).
+inline void refreshHeldObjects(Activation* act)
+{
+  if (__builtin_expect(act->objectsSeen != SimObject::smDestroyedCount, false)) {
+    if (act->curObject)
+      act->curObject = act->curObjectId ? Sim::findObjectById(act->curObjectId) : nullptr;
+    if (act->prevObject)
+      act->prevObject = act->prevObjectId ? Sim::findObjectById(act->prevObjectId) : nullptr;
+    act->objectsSeen = SimObject::smDestroyedCount;
+  }
+}
+
+/// Deletes the object this run started to create and never registered; a field may have put it in a group or
+/// set already.
+inline void dropUnfinishedObject(Activation* act)
+{
+  if (act->curNewObject && !act->curNewObject->isProperlyAdded()) {
+    SimObject* const unfinished = act->curNewObject;
+    act->curNewObject = nullptr;
+    if (SimGroup* group = unfinished->getGroup())
+      group->removeObject(unfinished);
+    delete unfinished;
+  }
+  act->curNewObject = nullptr;
+}
+
+/// A creation begins: the one it interrupts (if any) waits on gCreations.
+inline void beginCreation(Activation* act, SimObject* object, U32 failJump)
+{
+  if (gCreations.capacity() == 0)
+    gCreations.reserve(32);
+  gCreations.push_back(PendingCreation{act->curNewObject, act->createFailJump});
+  act->curNewObject = object;
+  act->createFailJump = failJump;
+}
+
+/// The current creation is over (ended, or failed and jumped past its end): the interrupted one goes on.
+inline void endCreation(Activation* act)
+{
+  if (gCreations.size() > act->creationBase) {
+    act->curNewObject = gCreations.back().object;
+    act->createFailJump = gCreations.back().failJump;
+    gCreations.pop_back();
+  } else {
+    act->curNewObject = nullptr;
+    act->createFailJump = 0;
+  }
+}
+
+/// The run ends: objects it was still building are dropped, innermost first.
+inline void dropUnfinishedCreations(Activation* act)
+{
+  dropUnfinishedObject(act);
+  while (gCreations.size() > act->creationBase) {
+    endCreation(act);
+    dropUnfinishedObject(act);
+  }
+  act->createFailJump = 0;
+}
+
+/// `object` becomes the current object and the current one the previous.
+inline void holdObject(Activation* act, SimObject* object)
+{
+  refreshHeldObjects(act);
+  act->prevObject = act->curObject;
+  act->prevObjectId = act->curObjectId;
+  act->curObject = object;
+  act->curObjectId = object ? object->getId() : 0;
+}
+
+/// A SetCurObject not followed by a SetCurField starts a "->" look-up: its object waits, by id, while the name
+/// is computed (a full list keeps its oldest entries; only damaged code nests that deep).
+inline void holdPendingOwner(Activation* act)
+{
+  if (act->pendingOwnerCount < Activation::MaxPendingOwners)
+    act->pendingOwners[act->pendingOwnerCount++] = act->curObject ? act->curObjectId : 0;
+}
 
 } // namespace
 
@@ -1296,6 +1395,8 @@ beginActivation:
   // Per-activation state.
   act->curObject = nullptr;
   act->prevObject = nullptr;
+  act->objectsSeen = SimObject::smDestroyedCount;
+  act->pendingOwnerCount = 0;
   act->curNewObject = nullptr;
   act->curField = nullptr;
   act->prevField = nullptr;
@@ -1304,6 +1405,7 @@ beginActivation:
   act->pendingClassName[0] = 0;
   curVar = nullptr;
   act->createFailJump = 0;
+  act->creationBase = U32(gCreations.size());
   gCurFieldIndex[0] = 0;
   gPrevFieldIndex[0] = 0;
   act->runningName = act->functionName ? act->functionName : "";
@@ -1480,7 +1582,7 @@ beginActivation:
       const bool isInternal = U32(codeWords[ip + 2]) != 0;
       const bool isMessage = U32(codeWords[ip + 3]) != 0;
       const U32 failJump = U32(codeWords[ip + 4]);
-      act->createFailJump = failJump;
+      // (a failure jumps past the creation's end and leaves the creation this one is inside of, if any, as it was)
       if (act->noCalls) {
         gStringStack.popFrame();
         ip = failJump;
@@ -1491,7 +1593,6 @@ beginActivation:
       // argv[0] of the frame is the class name: shift so that callArgv[0] is the first pushed string
       const char** objArgv = callArgv + 1;
       objArgc = objArgc - 1;
-      act->curNewObject = nullptr;
       if (objArgc < 2) {
         gStringStack.popFrame();
         ip = failJump;
@@ -1511,7 +1612,7 @@ beginActivation:
             ip = failJump;
             break;
           }
-          act->curNewObject = existing;
+          beginCreation(act, existing, failJump);
           gStringStack.popFrame();
           ip += 5;
           break;
@@ -1580,7 +1681,7 @@ beginActivation:
         object->setModStaticFields(true);
         object->setModDynamicFields(true);
       }
-      act->curNewObject = object;
+      beginCreation(act, object, failJump);
       gStringStack.popFrame();
       ip += 5;
       NEXT();
@@ -1589,10 +1690,14 @@ beginActivation:
     case OP_ADD_OBJECT:
     L_OP_ADD_OBJECT: {
       const bool placeAtRoot = U32(codeWords[ip++]) != 0;
+      // With no creation going on in this run (only in a damaged file) there is nothing to add.
+      if (gCreations.size() == act->creationBase)
+        NEXT();
       // Deleted while its fields were set (a datablock declared again whose initialiser deletes it): the
       // creation fails.
       if (!act->curNewObject) {
         ip = act->createFailJump;
+        endCreation(act);
         break;
       }
       if (!act->curNewObject->isProperlyAdded()) {
@@ -1605,10 +1710,12 @@ beginActivation:
           act->curNewObject = nullptr;
           delete object;
           ip = act->createFailJump;
+          endCreation(act);
           break;
         }
         if (!act->curNewObject) {
           ip = act->createFailJump;
+          endCreation(act);
           break;
         }
       }
@@ -1619,6 +1726,7 @@ beginActivation:
         if (!act->curNewObject) {
           // deleted by its own preload
           ip = act->createFailJump;
+          endCreation(act);
           break;
         }
         if (!preloaded) {
@@ -1627,6 +1735,7 @@ beginActivation:
           act->curNewObject = nullptr;
           dataBlock->deleteObject();
           ip = act->createFailJump;
+          endCreation(act);
           break;
         }
       }
@@ -1678,6 +1787,7 @@ beginActivation:
         NEED_INT(1);
         gIntTop--;
       }
+      endCreation(act);
       NEXT();
     }
 
@@ -1973,8 +2083,7 @@ beginActivation:
           // than reading it back from the text (which is still written where it stays the current value). A
           // breakpoint on an instruction changes its opcode, so the checks below never step over one.
           SimObject* const object = findObjectByIdCached(U32(curVar->ival));
-          act->prevObject = act->curObject;
-          act->curObject = object;
+          holdObject(act, object);
           if (object && ip + 4 < codeEnd && wordOpcode(codeWords[ip + 1]) == OP_SETCURFIELD) {
             // A field of it named without an index and then stored or loaded: done in one step. The id text is
             // not written where the rewind of a store or the value of a text load would replace it at once.
@@ -1993,6 +2102,8 @@ beginActivation:
           }
           gStringStack.setIntValue(curVar->ival);
           ip++;
+          if (ip < codeEnd && wordOpcode(codeWords[ip]) != OP_SETCURFIELD)
+            holdPendingOwner(act);
           NEXT();
         }
         INT_TEXT(curVar->ival);
@@ -2003,8 +2114,7 @@ beginActivation:
         // An object held by its text (%this, a name): a field of it stored or read as text right after is done
         // here, and the text is not copied where the next step would drop or replace it at once.
         if (SimObject* const object = objectOfTextFieldStep(curVar->getStringValue(), codeWords + ip)) {
-          act->prevObject = act->curObject;
-          act->curObject = object;
+          holdObject(act, object);
           ip++;
           if (wordOpcode(codeWords[ip + 2]) == OP_LOADFIELD_STR)
             goto loadFieldOfFoundObject;
@@ -2046,14 +2156,20 @@ beginActivation:
 
     case OP_SETCUROBJECT:
     L_OP_SETCUROBJECT: {
-      act->prevObject = act->curObject;
       const char* value = gStringStack.getStringValue();
+      if (wordOpcode(codeWords[ip]) != OP_SETCURFIELD) {
+        // the object of a "->" look-up
+        holdObject(act, std::strchr(value, ' ') ? nullptr : Sim::findObject(value));
+        holdPendingOwner(act);
+        NEXT();
+      }
       if (gScriptFastPaths) {
         bool handled;
-        act->curObject = findObjectByIdText(value, handled);
+        SimObject* object = findObjectByIdText(value, handled);
         if (!handled)
-          act->curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
-        if (act->curObject && ip + 3 < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCURFIELD) {
+          object = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
+        holdObject(act, object);
+        if (act->curObject && ip + 3 < codeEnd) {
           // A field of it named without an index and then stored or loaded: done in one step (the object's
           // text stays written as before; opcodes are checked, so a breakpoint is never stepped over).
           const U32 then = wordOpcode(codeWords[ip + 2]);
@@ -2064,7 +2180,7 @@ beginActivation:
         }
         NEXT();
       }
-      act->curObject = std::strchr(value, ' ') ? nullptr : Sim::findObject(value);
+      holdObject(act, std::strchr(value, ' ') ? nullptr : Sim::findObject(value));
       NEXT();
     }
     storeFieldOfFoundObject: {
@@ -2106,20 +2222,30 @@ beginActivation:
     }
     case OP_SETCUROBJECT_NEW:
     L_OP_SETCUROBJECT_NEW:
+      refreshHeldObjects(act);
       act->curObject = act->curNewObject;
+      act->curObjectId = act->curObject ? act->curObject->getId() : 0;
       NEXT();
     case OP_SETCUROBJECT_INTERNAL:
     L_OP_SETCUROBJECT_INTERNAL: {
       const bool recursive = U32(codeWords[ip++]) != 0;
       S64 found = 0;
-      if (act->curObject) {
-        if (SimSet* set = dynamic_cast<SimSet*>(act->curObject)) {
+      // the object the look-up started with (the name's code may have held others since, or deleted it)
+      SimObject* owner;
+      if (act->pendingOwnerCount) {
+        const SimObjectId ownerId = act->pendingOwners[--act->pendingOwnerCount];
+        owner = ownerId ? Sim::findObjectById(ownerId) : nullptr;
+      } else {
+        refreshHeldObjects(act);
+        owner = act->curObject;
+      }
+      if (owner) {
+        if (SimSet* set = dynamic_cast<SimSet*>(owner)) {
           SimObject* member = set->findObjectByInternalName(gStringStack.getStringValue(), recursive);
           found = member ? S64(member->getId()) : 0;
         } else {
           Con::errorf(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
-                      getFileLine(ip - 2), act->curObject->getName() ? act->curObject->getName() : "",
-                      act->curObject->getClassName());
+                      getFileLine(ip - 2), owner->getName() ? owner->getName() : "", owner->getClassName());
         }
       }
       PUSH_INT(found);
@@ -2161,6 +2287,7 @@ beginActivation:
     case OP_LOADFIELD_STR:
     L_OP_LOADFIELD_STR: {
       const char* value;
+      refreshHeldObjects(act);
       if (act->curObject) {
         if (gScriptFastPaths && !gCurFieldIndex[0])
           value = act->curObject->getDataFieldPlain(act->curField);
@@ -2197,6 +2324,7 @@ beginActivation:
         gStringStack.setFloatValue(gFloatStack[gFltTop]);
       }
       const char* value = gStringStack.getStringValue();
+      refreshHeldObjects(act);
       if (act->curObject) {
         if (gScriptFastPaths && !gCurFieldIndex[0])
           act->curObject->setDataFieldPlain(act->curField, value, U32(std::strlen(value)));
@@ -2806,15 +2934,9 @@ scriptCallReturned:
 #undef CATCH_UNWIND
 
 execFinished:
+  // objects still being built (an unwind, or a damaged file that never adds them) are dropped
+  dropUnfinishedCreations(act);
   if (gUnwinding) {
-    // an object still being built is dropped; a field may have put it in a group or set already
-    if (act->curNewObject && !act->curNewObject->isProperlyAdded()) {
-      SimObject* const unfinished = act->curNewObject;
-      act->curNewObject = nullptr;
-      if (SimGroup* group = unfinished->getGroup())
-        group->removeObject(unfinished);
-      delete unfinished;
-    }
     gIntTop = act->entryIntTop;
     gFltTop = act->entryFltTop;
     gStringStack.restore(act->entryMark);

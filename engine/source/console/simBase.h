@@ -56,6 +56,10 @@ class SimObject : public ConsoleObject
   friend class ObjectIdDictionary;
 
 public:
+  /// How many objects have been destroyed since start: a holder of a plain pointer that saw the same count when it
+  /// took the pointer knows the object still exists.
+  static U32 smDestroyedCount;
+
   /// One end of a notification relation. Links are pooled and recycled.
   struct NotifyLink
   {

@@ -71,8 +71,11 @@ SimObject::SimObject(U8 namespaceLinkMask)
 {
 }
 
+U32 SimObject::smDestroyedCount = 0;
+
 SimObject::~SimObject()
 {
+  smDestroyedCount++;
   // An object that was never registered can still be watched or referenced; let go of those relations so that
   // no set or SimObjectPtr is left pointing here. (A registered object lost them when it was unregistered.)
   if (mNotifyList) {

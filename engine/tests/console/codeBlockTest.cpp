@@ -377,3 +377,35 @@ TEST_F(CodeBlockTest, ParserRegistry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CodeBlockTest, ObjectAddedOutsideItsCreationStopsTheRun)
+{
+  // A damaged file whose function adds an object it never started to create: nothing is added, and the run does
+  // not jump to a failure target left from elsewhere (the top of the file, outside the function).
+  std::vector<U8> good = compileBytes("function damagedAdd() { %x = 7; return %x; } $damagedAddRuns++; "
+                                      "$damagedAddResult = damagedAdd();");
+  auto block = load(good);
+  ASSERT_NE(block, nullptr);
+  Layout l = layoutOf(good);
+  U32 loadIp = 0;
+  for (U32 ip = 0; ip < l.words && !loadIp;) {
+    const U32 op = U32(block->code[ip]);
+    if (op == Compiler::OP_LOADIMMED_UINT && block->code[ip + 1] == 7)
+      loadIp = ip;
+    ip += op == Compiler::OP_FUNC_DECL ? 7 : 1 + Compiler::kOperandCount[op];
+  }
+  ASSERT_NE(loadIp, 0u) << block->disassemble();
+  std::vector<U8> bad = good;
+  bad[l.wordAt[loadIp]] = U8(Compiler::OP_ADD_OBJECT);
+  bad[l.wordAt[loadIp + 1]] = 1;
+  CodeBlock* damaged = load(bad).release();
+  ASSERT_NE(damaged, nullptr);
+  Con::setIntVariable("$damagedAddRuns", 0);
+  ConsoleTest::Capture quiet;
+  damaged->exec(0, nullptr, nullptr, 0, nullptr, false, nullptr);
+  EXPECT_EQ(Con::getIntVariable("$damagedAddRuns"), 1);
+}
+
+} // namespace

@@ -68,6 +68,18 @@ check("recursive internal name lookup", (Pack-->deep).tag, "c");
 check("missing internal name is 0", Pack->nothing, "0");
 check("internal name on a non-set is 0", Rex->hidden, "0");
 // console: main.cs (69): Attempt to use -> on non-group Rex of class ScriptObject.
+// The name of a look-up may be computed by code that holds other objects, or deletes the set being searched.
+%keyHolder = new ScriptObject() { key = "hidden"; };
+check("internal name read from another object's field", (Pack->(%keyHolder.key)).tag, "b");
+check("nested look-ups", (Pack->((Pack->(%keyHolder.key)).getInternalName())).tag, "b");
+function nameAfterDeleting(%set)
+{
+   %set.delete();
+   return "kept";
+}
+%doomed = new SimGroup() { new ScriptObject() { internalName = "kept"; }; };
+check("a set deleted while the name is computed gives 0", %doomed->(nameAfterDeleting(%doomed)), "0");
+check("the deleted set is gone", isObject(%doomed), "0");
 
 datablock SimDataBlock(TestData) {
    value = 1;
@@ -85,11 +97,11 @@ check("datablock of another class is refused", TestData.value, "2");
 // console: Cannot re-declare data block TestData with a different class.
 datablock ScriptObject(NotAData) { value = 4; };
 check("non-datablock class as datablock is refused", isObject(NotAData), "0");
-// console: main.cs (86): Unable to instantiate non-datablock class ScriptObject.
+// console: main.cs (98): Unable to instantiate non-datablock class ScriptObject.
 
 %bad = new NoSuchClass(Nope);
 check("unknown class gives 0", %bad, "0");
-// console: main.cs (90): Unable to instantiate non-conobject class NoSuchClass.
+// console: main.cs (102): Unable to instantiate non-conobject class NoSuchClass.
 
 // Script objects take no constructor arguments: the object is deleted and the creation yields 0; a refused
 // sub-object leaves its siblings in the group.
@@ -97,6 +109,24 @@ check("unknown class gives 0", %bad, "0");
 check("constructor arguments are refused", %withArg SPC isObject(WithArg), "0 0");
 %withSub = new SimGroup() { new ScriptObject(SubWithArg, 1) {}; new ScriptObject(SubAfter) {}; };
 check("a refused sub-object", isObject(SubWithArg) SPC (SubAfter.getGroup() == %withSub), "0 1");
+
+// An object made inside another's field values: the outer one goes on being built once the inner one is done,
+// and an inner one that fails leaves the outer one whole.
+%outer = new ScriptObject(OuterMade) { inner = new ScriptObject(InnerMade) { g = 2; }; h = 3; };
+check("an object made in a field value", OuterMade.inner SPC OuterMade.h SPC InnerMade.g SPC InnerMade.h,
+      nameToId(InnerMade) SPC "3 2 ");
+check("the outer object is the value", %outer, nameToId(OuterMade));
+%outer = new ScriptObject(OuterKept) { inner = new NoSuchClassInField(); h = 4; };
+check("an inner creation that fails", isObject(OuterKept) SPC OuterKept.inner SPC OuterKept.h, "1 0 4");
+// console: main.cs (119): Unable to instantiate non-conobject class NoSuchClassInField.
+%group = new SimGroup(OuterGroup) { label = new ScriptObject(LabelMade); new ScriptObject(MemberMade); };
+check("sub-objects after an object made in a field value", OuterGroup.getCount() SPC OuterGroup.label,
+      "1" SPC nameToId(LabelMade));
+OuterMade.delete();
+InnerMade.delete();
+OuterKept.delete();
+OuterGroup.delete();
+LabelMade.delete();
 
 %child = new ScriptObject(Pup : Rex) { };
 check("copy fields from a parent object", Pup.sound, "bark");
