@@ -2398,7 +2398,7 @@ beginActivation:
     case OP_UINT_TO_STR:
     L_OP_UINT_TO_STR:
       NEED_INT(1);
-      INT_TEXT(S32(U32(U64(gIntStack[gIntTop--]))));
+      gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop--]))));
       NEXT();
     case OP_UINT_TO_NONE:
     L_OP_UINT_TO_NONE:
