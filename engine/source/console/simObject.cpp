@@ -76,8 +76,11 @@ U32 SimObject::smDestroyedCount = 0;
 SimObject::~SimObject()
 {
   smDestroyedCount++;
-  // An object that was never registered can still be watched or referenced; let go of those relations so that
-  // no set or SimObjectPtr is left pointing here. (A registered object lost them when it was unregistered.)
+  // An object that was never registered can still be in a group (a parentGroup field copied from another object
+  // places it there), be watched or be referenced; let go of those relations so that no group, set or
+  // SimObjectPtr is left pointing here. (A registered object lost them when it was unregistered.)
+  if (mGroup)
+    mGroup->removeObject(this);
   if (mNotifyList) {
     clearAllNotifications();
     processDeleteNotifies();

@@ -109,6 +109,12 @@ check("unknown class gives 0", %bad, "0");
 check("constructor arguments are refused", %withArg SPC isObject(WithArg), "0 0");
 %withSub = new SimGroup() { new ScriptObject(SubWithArg, 1) {}; new ScriptObject(SubAfter) {}; };
 check("a refused sub-object", isObject(SubWithArg) SPC (SubAfter.getGroup() == %withSub), "0 1");
+// A refused object that copied its parent's group from the parent leaves that group again.
+%holder = new SimGroup(HolderGroup) { new ScriptObject(GroupedProto) { tag = "p"; }; };
+%copy = new ScriptObject(RefusedCopy : GroupedProto, 5);
+check("a refused copy leaves the parent's group", %copy SPC HolderGroup.getCount(), "0 1");
+HolderGroup.delete();
+check("the group and its member are gone", isObject(HolderGroup) SPC isObject(GroupedProto), "0 0");
 
 // An object made inside another's field values: the outer one goes on being built once the inner one is done,
 // and an inner one that fails leaves the outer one whole.
@@ -118,7 +124,7 @@ check("an object made in a field value", OuterMade.inner SPC OuterMade.h SPC Inn
 check("the outer object is the value", %outer, nameToId(OuterMade));
 %outer = new ScriptObject(OuterKept) { inner = new NoSuchClassInField(); h = 4; };
 check("an inner creation that fails", isObject(OuterKept) SPC OuterKept.inner SPC OuterKept.h, "1 0 4");
-// console: main.cs (119): Unable to instantiate non-conobject class NoSuchClassInField.
+// console: main.cs (125): Unable to instantiate non-conobject class NoSuchClassInField.
 %group = new SimGroup(OuterGroup) { label = new ScriptObject(LabelMade); new ScriptObject(MemberMade); };
 check("sub-objects after an object made in a field value", OuterGroup.getCount() SPC OuterGroup.label,
       "1" SPC nameToId(LabelMade));
