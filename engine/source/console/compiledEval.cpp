@@ -1178,9 +1178,11 @@ inline void beginCreation(Activation* act, SimObject* object, U32 failJump)
   act->createFailJump = failJump;
 }
 
-/// The current creation is over (ended, or failed and jumped past its end): the interrupted one goes on.
+/// The current creation is over (ended, or failed and jumped past its end): the interrupted one goes on. An
+/// object still unregistered here (only a damaged file ends a creation without adding its object) is dropped.
 inline void endCreation(Activation* act)
 {
+  dropUnfinishedObject(act);
   if (gCreations.size() > act->creationBase) {
     act->curNewObject = gCreations.back().object;
     act->createFailJump = gCreations.back().failJump;
@@ -1194,11 +1196,9 @@ inline void endCreation(Activation* act)
 /// The run ends: objects it was still building are dropped, innermost first.
 inline void dropUnfinishedCreations(Activation* act)
 {
-  dropUnfinishedObject(act);
-  while (gCreations.size() > act->creationBase) {
+  while (gCreations.size() > act->creationBase)
     endCreation(act);
-    dropUnfinishedObject(act);
-  }
+  dropUnfinishedObject(act);
   act->createFailJump = 0;
 }
 
