@@ -380,7 +380,7 @@ TEST_F(CodeBlockTest, ParserRegistry)
 
 namespace {
 
-TEST_F(CodeBlockTest, ObjectAddedOutsideItsCreationStopsTheRun)
+TEST_F(CodeBlockTest, AddWithNoCreationGoingOnAddsNothing)
 {
   // A damaged file whose function adds an object it never started to create: nothing is added, and the run does
   // not jump to a failure target left from elsewhere (the top of the file, outside the function).
