@@ -71,11 +71,24 @@ void CodeBlock::assignVariableSlots()
 
   std::unordered_map<StringTableEntry, U32> topSlots, functionSlots, globalSlots;
   std::unordered_map<StringTableEntry, U32>* slots = &topSlots;
-  U32 functionIp = 0, functionEnd = 0;
+  U32 functionIp = 0, functionEnd = 0, bodyStart = 0;
   bool inFunction = false;
+  // Whether the body seen so far is plain (see kPlainBody): its instruction starts, its jump targets and its
+  // last instruction are checked when it closes.
+  bool plainSoFar = false;
+  U32 lastOp = OP_COUNT;
+  std::vector<bool> bodyStarts;
+  std::vector<U32> bodyJumps;
 
-  auto closeFunction = [&]() {
-    code[functionIp] |= CodeWord(U32(functionSlots.size())) << 32;
+  // complete: the walk reached the body's end exactly, on an instruction boundary
+  auto closeFunction = [&](bool complete) {
+    U32 extra = U32(functionSlots.size()) & kFunctionSlotMask;
+    bool plain = plainSoFar && complete && lastOp == OP_RETURN;
+    for (U32 i = 0; plain && i < bodyJumps.size(); i++)
+      plain = bodyJumps[i] >= bodyStart && bodyJumps[i] < functionEnd && bodyStarts[bodyJumps[i] - bodyStart];
+    if (plain)
+      extra |= kPlainBody;
+    code[functionIp] |= CodeWord(extra) << 32;
     inFunction = false;
     slots = &topSlots;
   };
@@ -85,7 +98,7 @@ void CodeBlock::assignVariableSlots()
   U32 before1 = codeSize, before2 = codeSize;
   while (ip < codeSize) {
     if (inFunction && ip >= functionEnd)
-      closeFunction();
+      closeFunction(ip == functionEnd);
     U32 op = wordOpcode(code[ip]);
     if (op == OP_BREAK) {
       // a breakpoint set when the block was loaded: the instruction under it decides the operands
@@ -96,7 +109,7 @@ void CodeBlock::assignVariableSlots()
       break; // not code this walk understands: what is numbered so far stays, the rest runs unnumbered
     if (op == OP_FUNC_DECL) {
       if (inFunction)
-        closeFunction();
+        closeFunction(false);
       const U32 paramCount = U32(code[ip + 6]);
       if (U64(ip) + 7 + paramCount > codeSize)
         break;
@@ -115,6 +128,11 @@ void CodeBlock::assignVariableSlots()
       inFunction = functionEnd > ip;
       slots = inFunction ? &functionSlots : &topSlots;
       ip += 7 + paramCount;
+      bodyStart = ip;
+      plainSoFar = inFunction && functionEnd > bodyStart && functionEnd <= codeSize;
+      lastOp = OP_COUNT;
+      bodyStarts.assign(plainSoFar ? functionEnd - bodyStart : 0, false);
+      bodyJumps.clear();
       before1 = before2 = codeSize;
       continue;
     }
@@ -207,12 +225,24 @@ void CodeBlock::assignVariableSlots()
           code[ip] |= CodeWord(kAbsorbNext) << 32;
       }
     }
+    if (inFunction && plainSoFar) {
+      if (op == OP_FUNC_DECL || (op >= OP_CREATE_OBJECT && op <= OP_END_OBJECT) ||
+          (op >= OP_SETCUROBJECT && op <= OP_SAVEFIELD_STR) || op == OP_DOCBLOCK_STR || ip < bodyStart ||
+          ip >= functionEnd) {
+        plainSoFar = false;
+      } else {
+        bodyStarts[ip - bodyStart] = true;
+        if (op >= OP_JMPIFFNOT && op <= OP_JMP)
+          bodyJumps.push_back(U32(code[ip + 1]));
+        lastOp = op;
+      }
+    }
     before2 = before1;
     before1 = ip;
     ip += 1 + kOperandCount[op];
   }
   if (inFunction)
-    closeFunction();
+    closeFunction(ip == functionEnd);
   mTopSlotCount = U32(topSlots.size());
   mGlobalSites.assign(globalSlots.size(), GlobalSite());
   translateNumericRuns();

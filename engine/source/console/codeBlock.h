@@ -27,6 +27,12 @@ inline U32 wordExtra(CodeWord word) { return U32(word >> 32); }
 inline CodeWord withOpcode(CodeWord word, U32 opcode) { return (word & ~CodeWord(0xFFFFFFFFu)) | opcode; }
 /// In the upper half of a FuncDecl word: the parameters have distinct names, so parameter i has slot i.
 constexpr U32 kDistinctParams = 0x80000000u;
+/// In the upper half of a FuncDecl word: the body uses no object, field, creation or documentation instruction
+/// and keeps to itself (every jump lands on one of its instructions, it ends with a return), so a call of it
+/// needs none of the state those instructions keep set up.
+constexpr U32 kPlainBody = 0x40000000u;
+/// In the upper half of a FuncDecl word: the function's slot count.
+constexpr U32 kFunctionSlotMask = 0x3FFFFFFFu;
 /// In the upper half of a SetCurVar word: the slot (low 24 bits, 1-based) and, above it, the variable instruction
 /// that follows it (1 + its distance from LoadVarUInt) when the run may do both in one step.
 constexpr U32 kSlotMask = 0x00FFFFFFu;
@@ -169,7 +175,7 @@ public:
   ///   right operand of that arithmetic or compare, all done in one step; likewise a LoadImmedUInt before such a
   ///   look-up fused with a LoadVarUInt that feeds an integer operation (no break position at it);
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
-  ///   take the first slots in order) have distinct names.
+  ///   take the first slots in order) have distinct names and kPlainBody when its body is plain (see there).
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the
   /// variable dictionaries, which stay the one place variables live.
   void assignVariableSlots();

@@ -1088,6 +1088,9 @@ struct Activation
   // What its end restores.
   CodeBlock* saveCodeBlock;
   bool sameBlock;
+  /// A function whose body is plain (kPlainBody): the object, field, creation and documentation state below is
+  /// neither set up nor cleaned up, since nothing in the body reads it.
+  bool plainBody;
   bool pushedFrame;
   bool toldDebugger; // the remote debugger was told of this call and is told of its return
   U32 entryIntTop;
@@ -1124,12 +1127,14 @@ struct Activation
   const char* pendingClassDoc;
   VariableDictionary::Entry* curVar;
   U32 createFailJump;
-  const char* runningName;
   // While it waits for a function it called in the same loop: where it goes on and the this object it restores.
   U32 resumeIp;
   SimObject* saveThis;
   char pendingClassName[DocClassNameSize];
   VariableDictionary::Entry* inlineSlots[InlineSlots];
+
+  /// The function's name for messages ("" for top-level code).
+  const char* runningName() const { return functionName ? functionName : ""; }
 };
 Activation gActivations[MaxExecDepth];
 
@@ -1295,10 +1300,13 @@ beginActivation:
     // variable instruction whose slot is filled skips the dictionary look-up.
     slotCount = 0;
     bool distinctParams = false;
+    act->plainBody = false;
     if (gScriptFastPaths && mSlotsAssigned) {
       if (act->argv) {
-        slotCount = wordExtra(codeWords[ip - 1]) & ~kDistinctParams;
-        distinctParams = (wordExtra(codeWords[ip - 1]) & kDistinctParams) != 0;
+        const U32 declExtra = wordExtra(codeWords[ip - 1]);
+        slotCount = declExtra & kFunctionSlotMask;
+        distinctParams = (declExtra & kDistinctParams) != 0;
+        act->plainBody = (declExtra & kPlainBody) != 0;
       } else {
         slotCount = mTopSlotCount;
       }
@@ -1392,23 +1400,25 @@ beginActivation:
       setCurrentBlockNames(this);
   }
 
-  // Per-activation state.
-  act->curObject = nullptr;
-  act->prevObject = nullptr;
-  act->objectsSeen = SimObject::smDestroyedCount;
-  act->pendingOwnerCount = 0;
-  act->curNewObject = nullptr;
-  act->curField = nullptr;
-  act->prevField = nullptr;
-  act->pendingDoc = nullptr;
-  act->pendingClassDoc = nullptr;
-  act->pendingClassName[0] = 0;
+  // Per-activation state (a plain body reads none of the object, field, creation and documentation state: a
+  // record leaves its run with no object under creation, so there is nothing to clear for it).
   curVar = nullptr;
-  act->createFailJump = 0;
-  act->creationBase = U32(gCreations.size());
   gCurFieldIndex[0] = 0;
   gPrevFieldIndex[0] = 0;
-  act->runningName = act->functionName ? act->functionName : "";
+  if (!act->plainBody) {
+    act->curObject = nullptr;
+    act->prevObject = nullptr;
+    act->objectsSeen = SimObject::smDestroyedCount;
+    act->pendingOwnerCount = 0;
+    act->curNewObject = nullptr;
+    act->curField = nullptr;
+    act->prevField = nullptr;
+    act->pendingDoc = nullptr;
+    act->pendingClassDoc = nullptr;
+    act->pendingClassName[0] = 0;
+    act->createFailJump = 0;
+    act->creationBase = U32(gCreations.size());
+  }
 
 #define FAULT(what)                                                                                              \
   do {                                                                                                           \
@@ -2773,7 +2783,7 @@ beginActivation:
         CATCH_UNWIND();
         if (next != OP_STR_TO_NONE)
           Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.",
-                     getFileLine(callIp), fnName, act->runningName);
+                     getFileLine(callIp), fnName, act->runningName());
         gStringStack.popFrame();
         gStringStack.setStringValue("");
         break;
@@ -2935,7 +2945,8 @@ scriptCallReturned:
 
 execFinished:
   // objects still being built (an unwind, or a damaged file that never adds them) are dropped
-  dropUnfinishedCreations(act);
+  if (!act->plainBody)
+    dropUnfinishedCreations(act);
   if (gUnwinding) {
     gIntTop = act->entryIntTop;
     gFltTop = act->entryFltTop;
@@ -2953,13 +2964,14 @@ execFinished:
   if (!act->argv)
     freeGlobalTables();
   else if (gEvalState.traceOn)
-    traceLeaving(act->packageName, act->thisNamespace, act->runningName, gStringStack.getStringValue());
+    traceLeaving(act->packageName, act->thisNamespace, act->runningName(), gStringStack.getStringValue());
   if (!act->sameBlock) {
     setCurrentBlock(act->saveCodeBlock);
     if (act->saveCodeBlock && act->saveCodeBlock != this)
       setCurrentBlockNames(act->saveCodeBlock);
   }
-  act->curNewObject = nullptr;
+  if (!act->plainBody)
+    act->curNewObject = nullptr;
   gExecDepth--;
   if (gExecDepth == 0) {
     gUnwinding = false;

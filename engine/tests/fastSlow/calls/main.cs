@@ -212,5 +212,72 @@ function many(%a0, %a1, %a2, %a3, %a4, %a5, %a6, %a7, %a8, %a9, %a10, %a11, %a12
 %v = 1;
 echo("many arguments " @ many(%v, %v + 1, 2 * 1.5, 4 | 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
    %v * 20, %v * 21, 22));
+// Functions that use no objects or fields (a lighter call) called from the middle of work that does: inside an
+// object's field values, between a field's object and its store, from a method holding its object, in loops
+// with jumps, with eval reading their locals, with trace on, and unwinding from a callee that failed.
+function plainSum(%n)
+{
+   %s = 0;
+   for (%i = 1; %i <= %n; %i++)
+   {
+      if (%i % 3 == 0)
+         continue;
+      %s += %i * 0.5;
+   }
+   return %s;
+}
+function plainEval(%a, %b)
+{
+   %c = %a @ "-" @ %b;
+   return eval("return %a + %b SPC %c;");
+}
+function plainNoReturn(%a)
+{
+   %b = %a * 16777215;
+}
+function makesObject(%v)
+{
+   %o = new ScriptObject() { kind = "made"; value = plainSum(%v); };
+   %r = %o.kind SPC %o.value;
+   %o.delete();
+   return %r;
+}
+function Counter::plainInside(%this, %n)
+{
+   %this.count = plainSum(%n) + %this.count;
+   %this.last = plainEval(%n, %this.count);
+   return %this.count SPC %this.last SPC plainNoReturn(%n) SPC %this.getName();
+}
+%o = new ScriptObject(PlainHolder)
+{
+   class = "Counter";
+   count = plainSum(7);
+   inner = makesObject(4);
+   other = plainEval(2.5, 16777216);
+   after = plainNoReturn(3);
+};
+%o.field = plainSum(5);
+%o.field[plainSum(2) * 2] = plainEval(1, 2) @ makesObject(plainSum(3));
+echo("plain in creation " @ %o.count SPC %o.inner SPC %o.other SPC %o.after SPC %o.field SPC %o.field3);
+echo("plain in method " @ %o.plainInside(6) SPC PlainHolder.plainInside(0.1) SPC %o.count);
+trace(true);
+%t = plainSum(4) SPC plainEval(3, 4) SPC makesObject(2);
+trace(false);
+echo("plain traced " @ %t);
+%o.delete();
+for (%k = 0; %k < 3; %k++)
+   %t = %t SPC plainSum(%k * 2) SPC plainNoReturn(%k + 0.1);
+echo("plain repeated " @ %t);
+function plainForever(%n)
+{
+   return plainForever(%n + 1);
+}
+function unwindsInCreation(%v)
+{
+   %o = new ScriptObject(UnwoundObject) { a = plainSum(%v); b = plainForever(%v); c = 3; };
+   return "not reached" SPC %o;
+}
+%t = unwindsInCreation(2);
+echo("plain unwound [" @ %t @ "] " @ isObject(UnwoundObject) SPC plainSum(3) SPC makesObject(1));
 echo("fast/slow run done");
 quit();
