@@ -146,6 +146,12 @@ void GuiScrollCtrl::moveChildren(const Point2I& delta)
 
 void GuiScrollCtrl::computeSizes()
 {
+  setUpdate();
+  layOutContent();
+}
+
+void GuiScrollCtrl::layOutContent()
+{
   // The border thickness, margins and bar sizes are profile and field values of any size: sizes are taken in 64
   // bits and held to the pixel range.
   const S64 t = borderThickness();
@@ -156,7 +162,6 @@ void GuiScrollCtrl::computeSizes()
   mHasVScrollBar = mForceVScrollBar == ScrollBarAlwaysOn;
   mHasHScrollBar = mForceHScrollBar == ScrollBarAlwaysOn;
   mHBarEnabled = mVBarEnabled = false;
-  setUpdate();
 
   if (calcChildExtents())
   {

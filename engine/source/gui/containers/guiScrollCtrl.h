@@ -95,6 +95,8 @@ public:
   // ---- scrolling ----
   /// Recomputes the content area, the bars and the thumbs after a change of size, child or profile.
   void computeSizes();
+  /// computeSizes without marking the control for redrawing, for a caller that marks the same regions itself.
+  void layOutContent();
   /// Scrolls to an absolute position (the content origin in the child's coordinates), clamped to the range.
   void scrollTo(S32 x, S32 y);
   void scrollDelta(S32 dx, S32 dy);

@@ -5,6 +5,7 @@
 #include "dgl/dgl.h"
 #include "dgl/dglScissorClip.h"
 #include "gui/containers/guiScrollCtrl.h"
+#include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "math/mPixelMath.h"
 #include "platform/platformInput.h"
@@ -344,7 +345,52 @@ void GuiTextListCtrl::setSize(Point2I newSize)
     const S64 value = S64(count) * S64(cell) + S64(header);
     return S32(value > 0x7fffffff ? 0x7fffffff : value < -0x7fffffff ? -0x7fffffff : value);
   };
-  resize(getPosition(), Point2I(span(mSize.x, mCellSize.x, mHeaderDim.x), span(mSize.y, mCellSize.y, mHeaderDim.y)));
+  const Point2I extent(span(mSize.x, mCellSize.x, mHeaderDim.x), span(mSize.y, mCellSize.y, mHeaderDim.y));
+  if (!resizeInScroll(extent))
+    resize(getPosition(), extent);
+}
+
+bool GuiTextListCtrl::resizeInScroll(const Point2I& newExtent)
+{
+  // A list in a plain scroll control, without children of its own, changing size in place: what resize and the
+  // scroll control's childResized would do, with one walk up the parents instead of one for each of the three
+  // regions they mark for redrawing (the list before, the scroll control, the list after). Rows added one at a
+  // time from script come here for each row.
+  GuiControl* parent = getParent();
+  if (!parent || parent->getClassRep() != GuiScrollCtrl::getStaticClassRep() || !empty())
+    return false;
+  const Point2I actual(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
+  if (actual == mBounds.extent)
+    return false;
+  GuiScrollCtrl* scroll = static_cast<GuiScrollCtrl*>(parent);
+
+  // Each origin on the canvas summed in the order setUpdateRegion sums it (the sums saturate, so the order counts).
+  Point2I listAt = mAddSat(mBounds.point, scroll->getPosition());
+  Point2I scrollAt = scroll->getPosition();
+  GuiControl* top = scroll;
+  for (GuiControl* up = scroll->getParent(); up; up = up->getParent())
+  {
+    listAt = mAddSat(listAt, up->getPosition());
+    scrollAt = mAddSat(scrollAt, up->getPosition());
+    top = up;
+  }
+  GuiCanvas* canvas = top->getClassRep() == GuiCanvas::getStaticClassRep() || dynamic_cast<GuiCanvas*>(top)
+                          ? static_cast<GuiCanvas*>(top)
+                          : nullptr;
+
+  const Point2I position = mBounds.point;
+  if (canvas)
+    canvas->addUpdateRegion(listAt.x, listAt.y, mBounds.extent.x, mBounds.extent.y);
+  mBounds.extent = actual;
+  if (canvas)
+    canvas->addUpdateRegion(scrollAt.x, scrollAt.y, scroll->getExtent().x, scroll->getExtent().y);
+  scroll->layOutContent();
+  // Laying out may pull the list back into view, which moves it: then its origin is summed again.
+  if (mBounds.point != position)
+    setUpdate();
+  else if (canvas)
+    canvas->addUpdateRegion(listAt.x, listAt.y, actual.x, actual.y);
+  return true;
 }
 
 void GuiTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected, bool mouseOver)

@@ -74,6 +74,10 @@ public:
   static const char* columnText(const char* text, U32 column);
 
 private:
+  /// Resizes the list in place inside a plain scroll control with the same effects as resize; false (nothing
+  /// done) where resize must run instead.
+  bool resizeInScroll(const Point2I& newExtent);
+
   std::vector<Entry> mList;
   bool mEnumerate = false;
   bool mResizeCell = true;

@@ -170,3 +170,68 @@ TEST_F(GuiTextListTest, ClicksSelectRowsAndCallbacksMayDeleteTheList)
   type(KEY_DELETE);
   EXPECT_EQ(find("Other"), nullptr);
 }
+
+// Rows added, inserted and removed one at a time in a scroll control: the list resizes itself in place there, and
+// must leave what the general resize leaves. A twin list with a child of its own (which sends it the general way)
+// gets the same steps; after each step both lists' bounds, both scroll controls' layouts and the region each
+// step marked for redrawing are the same. The vertical bar comes and goes on the way, and removing rows from a
+// list scrolled to its end pulls it back down.
+TEST_F(GuiTextListTest, GrowingAndShrinkingInAScrollControlLeavesWhatAResizeLeaves)
+{
+  script("new GuiScrollCtrl(TwinScroll) { position = \"10 10\"; extent = \"200 100\"; hScrollBar = alwaysOff;"
+         "  vScrollBar = dynamic;"
+         "  new GuiTextListCtrl(Twin) { position = \"1 1\"; profile = ListProfile;"
+         "    new GuiControl(TwinChild) { extent = \"4 4\"; }; }; };"
+         "Scroll.vScrollBar = dynamic;");
+  GuiScrollCtrl* twinScroll = find<GuiScrollCtrl>("TwinScroll");
+  GuiTextListCtrl* twin = find<GuiTextListCtrl>("Twin");
+  ASSERT_NE(twin, nullptr);
+  content->addObject(twinScroll);
+  list->clear();
+  scroll->computeSizes();
+  twinScroll->computeSizes();
+
+  RectI marked[2];
+  auto step = [&](const char* what, auto&& change) {
+    GuiTextListCtrl* lists[2] = {list, twin};
+    for (int i = 0; i < 2; ++i)
+    {
+      // Three frames' unions empty the canvas's remembered regions; the fourth is what this step marked.
+      RectI drop;
+      for (int frame = 0; frame < 3; ++frame)
+        canvas->buildUpdateUnion(&drop);
+      change(lists[i]);
+      canvas->buildUpdateUnion(&marked[i]);
+    }
+    SCOPED_TRACE(what);
+    EXPECT_EQ(list->getBounds(), twin->getBounds());
+    EXPECT_EQ(marked[0], marked[1]);
+    EXPECT_EQ(scroll->getContentExt(), twinScroll->getContentExt());
+    EXPECT_EQ(scroll->hasVScrollBar(), twinScroll->hasVScrollBar());
+    EXPECT_EQ(scroll->isVBarEnabled(), twinScroll->isVBarEnabled());
+    EXPECT_EQ(scroll->getChildExt(), twinScroll->getChildExt());
+    EXPECT_EQ(scroll->getChildRelPos(), twinScroll->getChildRelPos());
+    // (the bar's pieces are placed only while it is shown, the thumb only while it is enabled)
+    if (scroll->hasVScrollBar())
+    {
+      EXPECT_EQ(scroll->getVTrackRect(), twinScroll->getVTrackRect());
+    }
+    if (scroll->isVBarEnabled())
+    {
+      EXPECT_EQ(scroll->getVThumbPos(), twinScroll->getVThumbPos());
+      EXPECT_EQ(scroll->getVThumbSize(), twinScroll->getVThumbSize());
+    }
+  };
+
+  for (int i = 0; i < 12; ++i)
+    step("add", [i](GuiTextListCtrl* l) { l->addEntry(i, ("row " + std::to_string(i)).c_str()); });
+  EXPECT_TRUE(scroll->hasVScrollBar());
+  step("insert", [](GuiTextListCtrl* l) { l->insertEntry(99, "top", 0); });
+  step("scroll to the end", [](GuiTextListCtrl* l) { static_cast<GuiScrollCtrl*>(l->getParent())->scrollTo(0, 1000); });
+  EXPECT_GT(scroll->getChildRelPos().y, 0);
+  for (int i = 0; i < 10; ++i)
+    step("remove the last", [](GuiTextListCtrl* l) { l->removeEntryByIndex(S32(l->getEntryCount()) - 1); });
+  EXPECT_FALSE(scroll->hasVScrollBar());
+  EXPECT_EQ(scroll->getChildRelPos().y, 0);
+  step("clear", [](GuiTextListCtrl* l) { l->clear(); });
+}
