@@ -170,7 +170,8 @@ public:
   virtual void onScriptCollision(vsxCollisionStatus& status);
   virtual bool castCollision(F32 elapsed, vsxCollisionStatus& status);
   /// Whether castCollision would find a collision; which one is the earliest is not worked out.
-  bool hasCollisionAhead(F32 elapsed);
+  /// keepPartners keeps its candidates for the next collision query (see mAheadPartners).
+  bool hasCollisionAhead(F32 elapsed, bool keepPartners = false);
   virtual bool castCollisionList(F32 elapsed);
   virtual void interpolateTick(F32 delta);
   /// First tick pass: a rigidly mounted object drops the velocity its body gathered. The graph runs the first
@@ -604,6 +605,11 @@ protected:
   SimObjectPtr<vsxSceneObjectDatablock> mConfigDatablock;
   Vector<vsxSceneObject*> mPotentialCollisionList;
   Vector<vsxCollisionStatus> mCollisionStatusList;
+  /// The look-ahead's candidates and the box its query swept: the first collision query of the same tick is
+  /// answered from them when it can be (see updateLocalPhysics, which keeps them only in between).
+  Vector<vsxSceneObject*> mAheadPartners;
+  RectF mAheadSweptBox;
+  bool mAheadPartnersKept = false;
   bool mIsChild;
   bool mInOwnOnRemove = false; ///< onRemove is running: the removal callbacks still reach the script
   bool mPickable;

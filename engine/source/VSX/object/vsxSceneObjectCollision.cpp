@@ -48,15 +48,26 @@ void vsxSceneObject::resolveCustomCollision(vsxCollisionStatus& status) { status
 
 namespace {
 
-/// Fills the object's potential-collision list from its scene's container; the number of partners.
-U32 findPartners(vsxSceneObject* object, F32 elapsed, Vector<vsxSceneObject*>& partners)
+/// Fills the object's potential-collision list from its scene's container; the number of partners. The box
+/// the query swept goes to swept. With earlier (candidates an earlier query found over earlierBox, nothing but
+/// the object changed since), the container may answer from those.
+U32 findPartners(vsxSceneObject* object, F32 elapsed, Vector<vsxSceneObject*>& partners, RectF& swept,
+                 const Vector<vsxSceneObject*>* earlier = nullptr, const RectF* earlierBox = nullptr)
 {
   partners.clear();
   vsxSceneGraph* graph = object->getSceneGraph();
   if (!graph)
     return 0;
-  RectF swept;
+  if (earlier)
+    return graph->getContainer().refinePotentialCollisions(object, elapsed, *earlierBox, *earlier,
+                                                           addPotentialCollision, &partners, swept);
   return graph->getContainer().findPotentialCollisions(object, elapsed, addPotentialCollision, &partners, swept);
+}
+
+U32 findPartners(vsxSceneObject* object, F32 elapsed, Vector<vsxSceneObject*>& partners)
+{
+  RectF swept(0.0f, 0.0f, 0.0f, 0.0f);
+  return findPartners(object, elapsed, partners, swept);
 }
 
 /// Whether a partner takes part as a receiver at all.
@@ -143,9 +154,9 @@ bool destinationSolves(const vsxCollisionStatus& status)
 /// The look-ahead's tests over elapsed, skipping partners pending deletion: the collisions kept go to found.
 /// True when there is any.
 bool testAhead(vsxSceneObject* object, vsxPhysics& physics, F32 elapsed, Keep keep,
-               Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
+               Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found, RectF& swept)
 {
-  if (findPartners(object, elapsed, partners) == 0)
+  if (findPartners(object, elapsed, partners, swept) == 0)
     return false;
   found.clear();
   vsxCollisionStatus status;
@@ -167,7 +178,11 @@ bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status,
   const bool earliestOnly = physicsSend && !mDetectionOnly;
   {
     PROFILE_HOT_SCOPE(VSX_vsxSceneObject_checkCollisionSend);
-    if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
+    RectF swept(0.0f, 0.0f, 0.0f, 0.0f);
+    const bool fromAhead = mAheadPartnersKept;
+    mAheadPartnersKept = false;
+    if (findPartners(this, elapsed, mPotentialCollisionList, swept, fromAhead ? &mAheadPartners : nullptr,
+                     &mAheadSweptBox) == 0)
       return false;
 
     mCollisionStatusList.clear();
@@ -325,8 +340,9 @@ bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
   if (!mSceneGraph)
     return false;
   out.solved = false;
+  RectF swept(0.0f, 0.0f, 0.0f, 0.0f);
   const bool found =
-      testAhead(this, mPhysics, elapsed, Keep::LastEarliest, mPotentialCollisionList, mCollisionStatusList);
+      testAhead(this, mPhysics, elapsed, Keep::LastEarliest, mPotentialCollisionList, mCollisionStatusList, swept);
   if (found) {
     // The earliest collision; among equal times the last found.
     U32 earliest = 0;
@@ -340,12 +356,21 @@ bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
   return found;
 }
 
-bool vsxSceneObject::hasCollisionAhead(F32 elapsed)
+bool vsxSceneObject::hasCollisionAhead(F32 elapsed, bool keepPartners)
 {
+  mAheadPartnersKept = false;
   if (!mSceneGraph)
     return false;
-  const bool found = testAhead(this, mPhysics, elapsed, Keep::Any, mPotentialCollisionList, mCollisionStatusList);
+  RectF swept(0.0f, 0.0f, 0.0f, 0.0f);
+  const bool found =
+      testAhead(this, mPhysics, elapsed, Keep::Any, mPotentialCollisionList, mCollisionStatusList, swept);
   mCollisionStatusList.clear();
+  if (keepPartners) {
+    // An empty list is kept too: the query found nothing in that box.
+    mAheadPartners.swap(mPotentialCollisionList);
+    mAheadSweptBox = swept;
+    mAheadPartnersKept = true;
+  }
   mPotentialCollisionList.clear();
   return found;
 }

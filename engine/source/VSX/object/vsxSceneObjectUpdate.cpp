@@ -175,7 +175,8 @@ void vsxSceneObject::updateLocalPhysics(F32 elapsed, vsxDebugStats* stats)
     const vsxVector linearVelocity = mPhysics.getLinearVelocity();
     const F32 angularVelocity = mPhysics.getAngularVelocity();
     updateVelocity(elapsed);
-    if (hasCollisionAhead(elapsed)) {
+    // Its candidates are kept for the first collision query below: nothing but this object changes until then.
+    if (hasCollisionAhead(elapsed, true)) {
       mPhysics.setNetForce(netForce);
       mPhysics.setNetAngularForce(netAngularForce);
       mPhysics.setLinearVelocity(linearVelocity);
@@ -204,6 +205,7 @@ void vsxSceneObject::updateLocalPhysics(F32 elapsed, vsxDebugStats* stats)
       const bool found = checkCollisionSend(step, status, stats);
       if (guard.isNull())
         return;
+      mAheadPartnersKept = false;
       // An object that left its scene in a callback finishes its step without further collisions.
       if (!found || !status.handled || mPhysics.getImmovable() || !mSceneGraph) {
         mPhysics.updateSpatials(step, false);

@@ -93,6 +93,12 @@ public:
                             bool showInvisible, Callback callback, void* userData, Object* excluded = nullptr);
   /// Candidates for the object's collisions over elapsed; sweptBox receives the box swept by its motion.
   U32 findPotentialCollisions(Object* object, F32 elapsed, Callback callback, void* userData, RectF& sweptBox);
+  /// The same answer as findPotentialCollisions, taken from the candidates an earlier query for the same object
+  /// found (`earlier`, over the box `earlierBox`) when its box lies within that one and covers the same bins:
+  /// the candidates are then those of the earlier list whose boxes meet the new box, in the same order. The
+  /// caller vouches that nothing but the object itself changed since. Otherwise it is findPotentialCollisions.
+  U32 refinePotentialCollisions(Object* object, F32 elapsed, const RectF& earlierBox, const Vector<Object*>& earlier,
+                                Callback callback, void* userData, RectF& sweptBox);
 
   /// The bin range of an interval along one axis (exposed for tests).
   void getBinRange(F32 a, F32 b, S32& first, S32& last) const;
@@ -142,6 +148,10 @@ private:
   /// Calls visit(object, record) for each reference of the bin whose box meets the query's (a valid box), in
   /// the bin's order.
   template <class Visit> void walkBinMeeting(Reference* head, const vsxContainerBounds& query, Visit visit);
+  /// The box the object's collision area sweeps over elapsed.
+  static RectF sweptBoxOf(Object* object, F32 elapsed);
+  /// The grid bins a query over the range walks (the range clamped to one copy of the grid); counts them.
+  U32 clampQueryRange(Range& range) const;
   /// Applies fn to every filed object (bins, overflow bin, always-in-scope list; some more than once).
   template <class Fn> void forEachFiledObject(Fn fn);
 

@@ -700,15 +700,9 @@ bool vsxSceneContainerT<Object>::findObjectsAlongLine(const vsxVector& start, co
   return anyFound;
 }
 
-template <class Object>
-U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elapsed, Callback callback,
-                                                        void* userData, RectF& sweptBox)
+template <class Object> RectF vsxSceneContainerT<Object>::sweptBoxOf(Object* object, F32 elapsed)
 {
-  PROFILE_HOT_SCOPE(vsxSceneContainer_findPotentialCollisions);
-  if (!object->getCollisionActiveSend() || object->getCollisionSuppress() || !object->getEnabled())
-    return 0;
-
-  sweptBox = object->getCollisionAreaRect();
+  RectF sweptBox = object->getCollisionAreaRect();
   const vsxPhysics& body = object->getParentPhysics();
   vsxVector d;
   if (body.getForwardMovementOnly())
@@ -727,7 +721,28 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
   } else {
     sweptBox.extent.y += d.y;
   }
+  return sweptBox;
+}
 
+template <class Object> U32 vsxSceneContainerT<Object>::clampQueryRange(Range& range) const
+{
+  const S32 n = S32(mBinCount);
+  if (range.maxColumn - range.minColumn >= n)
+    range.maxColumn = range.minColumn + n - 1;
+  if (range.maxRow - range.minRow >= n)
+    range.maxRow = range.minRow + n - 1;
+  return U32(range.maxColumn - range.minColumn + 1) * U32(range.maxRow - range.minRow + 1);
+}
+
+template <class Object>
+U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elapsed, Callback callback,
+                                                        void* userData, RectF& sweptBox)
+{
+  PROFILE_HOT_SCOPE(vsxSceneContainer_findPotentialCollisions);
+  if (!object->getCollisionActiveSend() || object->getCollisionSuppress() || !object->getEnabled())
+    return 0;
+
+  sweptBox = sweptBoxOf(object, elapsed);
   const U32 stamp = nextQueryStamp();
   const U32 groups = object->getCollisionGroups();
   const U32 layers = object->getCollisionLayers();
@@ -749,11 +764,7 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
   const vsxContainerBounds sweptBounds = vsxContainerDetail::boundsOf(sweptBox);
   Range range;
   if (getRange(sweptBox, range)) {
-    const S32 n = S32(mBinCount);
-    if (range.maxColumn - range.minColumn >= n)
-      range.maxColumn = range.minColumn + n - 1;
-    if (range.maxRow - range.minRow >= n)
-      range.maxRow = range.minRow + n - 1;
+    clampQueryRange(range);
     for (S32 row = range.minRow; row <= range.maxRow; row++)
       for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
         if (mStats)
@@ -765,5 +776,55 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
     mStats->binCollisions++;
   for (Reference* ref = mOverflowBin; ref; ref = ref->next)
     examine(ref->object, ref->record);
+  return found;
+}
+
+template <class Object>
+U32 vsxSceneContainerT<Object>::refinePotentialCollisions(Object* object, F32 elapsed, const RectF& earlierBox,
+                                                          const Vector<Object*>& earlier, Callback callback,
+                                                          void* userData, RectF& sweptBox)
+{
+  PROFILE_HOT_SCOPE(vsxSceneContainer_refinePotentialCollisions);
+  if (!object->getCollisionActiveSend() || object->getCollisionSuppress() || !object->getEnabled())
+    return 0;
+
+  // The full query walks the bins of the box's range in order and takes each object at its first reference
+  // whose box meets the query's. An object's references all hold the same box, so over the same bins that is
+  // its first reference whatever the query box: the candidates come in the order of the earlier query. A box
+  // within the earlier one (as the queries compare boxes) meets a subset of what that one met; every other
+  // test of a candidate is the same for both.
+  sweptBox = sweptBoxOf(object, elapsed);
+  const vsxContainerBounds bounds = vsxContainerDetail::boundsOf(sweptBox);
+  const vsxContainerBounds earlierBounds = vsxContainerDetail::boundsOf(earlierBox);
+  Range range, earlierRange;
+  if (!getRange(sweptBox, range) || !getRange(earlierBox, earlierRange) ||
+      !(bounds.minX >= earlierBounds.minX && bounds.minY >= earlierBounds.minY && bounds.maxX <= earlierBounds.maxX &&
+        bounds.maxY <= earlierBounds.maxY))
+    return findPotentialCollisions(object, elapsed, callback, userData, sweptBox);
+  const U32 bins = clampQueryRange(range);
+  clampQueryRange(earlierRange);
+  if (range.minColumn != earlierRange.minColumn || range.maxColumn != earlierRange.maxColumn ||
+      range.minRow != earlierRange.minRow || range.maxRow != earlierRange.maxRow)
+    return findPotentialCollisions(object, elapsed, callback, userData, sweptBox);
+
+  // The query counts as one, as the full one does.
+  nextQueryStamp();
+  if (mStats)
+    mStats->binCollisions += bins + 1;
+  const vsxContainerDetail::QueryTest test = vsxContainerDetail::makeQueryTest(bounds);
+  const S32 n = S32(mBinCount);
+  U32 found = 0;
+  for (Object* candidate : earlier) {
+    // References in the grid are tested by their box first; the overflow bin's are not.
+    const vsxContainerLinkT<Object>& link = candidate->getContainerLink();
+    const bool inOverflow =
+        link.minColumn < 0 || !(link.maxColumn - link.minColumn + 1 < n || link.maxRow - link.minRow + 1 < n);
+    if (!inOverflow && !vsxContainerDetail::entryMeets(link.refBounds, test))
+      continue;
+    if (!vsxContainerDetail::boxesMeet(candidate->getCollisionAreaRect(), sweptBox))
+      continue;
+    callback(candidate, userData);
+    found++;
+  }
   return found;
 }

@@ -235,6 +235,11 @@ TEST_F(vsxSceneContainerTest, MovedObjectsAreRefiledAndRemovedOnesGone)
   EXPECT_EQ(found, expected);
 }
 
+void collectObjectsInOrder(FakeObject* object, void* userData)
+{
+  static_cast<Vector<FakeObject*>*>(userData)->push_back(object);
+}
+
 void containerCollectIdsInOrder(FakeObject* object, void* userData)
 {
   static_cast<std::vector<U32>*>(userData)->push_back(object->id);
@@ -569,6 +574,23 @@ TEST_F(vsxSceneContainerTest, QueriesReportObjectsInTheOrderOfPlainLists)
         RectF swept;
         container.findPotentialCollisions(mover, 0.032f, containerCollectIdsInOrder, &got, swept);
         ASSERT_EQ(got, model.findPotentialCollisions(mover, swept)) << "round " << round << " mover " << q;
+
+        // The same mover fast, then with its velocity changed, answered from the candidates the fast query
+        // found: still or slower (a box within, often over fewer bins), the same, or turned round (not within).
+        const vsxVector velocity = mover->body.getLinearVelocity();
+        mover->body.setLinearVelocity(velocity * 10.0f);
+        Vector<FakeObject*> earlier;
+        RectF earlierBox;
+        container.findPotentialCollisions(mover, 0.032f, collectObjectsInOrder, &earlier, earlierBox);
+        const F32 factors[] = {0.0f, 5.0f, 10.0f, -10.0f};
+        mover->body.setLinearVelocity(velocity * factors[q % 4]);
+        std::vector<U32> refined;
+        RectF refinedBox;
+        container.refinePotentialCollisions(mover, 0.032f, earlierBox, earlier, containerCollectIdsInOrder, &refined,
+                                            refinedBox);
+        ASSERT_EQ(refined, model.findPotentialCollisions(mover, refinedBox))
+            << "round " << round << " mover " << q << " refined";
+        mover->body.setLinearVelocity(velocity);
       }
     }
     for (auto& object : objects)
@@ -653,6 +675,30 @@ TEST_F(vsxSceneContainerTest, LineQueriesMatchABruteForceSearch)
   Found found;
   container.findObjectsAlongLine(vsxVector(-1.0e30f, 3), vsxVector(1.0e30f, 5), ~0u, ~0u, true, collect, &found);
   container.findObjectsAlongLine(vsxVector(NAN, 3), vsxVector(1, 5), ~0u, ~0u, true, collect, &found);
+}
+
+TEST_F(vsxSceneContainerTest, ARefinedQueryOverFewerBinsIsAnsweredInFull)
+{
+  // X lies in two bins, Y (filed after it, so first in their shared bin) in one. A query over both bins meets X
+  // first; one over the shared bin alone meets Y first: its answer cannot come from the wider query's list.
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 10.0f, 3));
+  FakeObject* x = makeObject(8, 2, 4, 2);
+  FakeObject* y = makeObject(12, 2, 2, 2);
+  FakeObject* mover = makeObject(11, 2.5f, 2, 1);
+  for (FakeObject* object : {x, y, mover})
+    container.addSceneObject(object);
+  mover->body.setLinearVelocity(vsxVector(-100.0f, 0.0f));
+  Vector<FakeObject*> earlier;
+  RectF earlierBox;
+  container.findPotentialCollisions(mover, 0.032f, collectObjectsInOrder, &earlier, earlierBox);
+  ASSERT_EQ(earlier.size(), 2u);
+  EXPECT_EQ(earlier[0], x);
+  mover->body.setLinearVelocity(vsxVector(0.0f, 0.0f));
+  std::vector<U32> refined;
+  RectF box;
+  container.refinePotentialCollisions(mover, 0.032f, earlierBox, earlier, containerCollectIdsInOrder, &refined, box);
+  EXPECT_EQ(refined, (std::vector<U32>{y->id, x->id}));
 }
 
 TEST_F(vsxSceneContainerTest, AnObjectInManyBinsIsReportedOnce)
