@@ -1088,8 +1088,9 @@ struct Activation
   // What its end restores.
   CodeBlock* saveCodeBlock;
   bool sameBlock;
-  /// A function whose body is plain (kPlainBody): the object, field, creation and documentation state below is
-  /// neither set up nor cleaned up, since nothing in the body reads it.
+  /// A function whose body is plain (kPlainBody): it cannot have begun an object creation, so leaving it skips
+  /// their cleanup. (Its entry still clears the object and field state: skipping those stores was measured to
+  /// cost the object and field instructions of every other run more than it saved.)
   bool plainBody;
   bool pushedFrame;
   bool toldDebugger; // the remote debugger was told of this call and is told of its return
@@ -1127,14 +1128,12 @@ struct Activation
   const char* pendingClassDoc;
   VariableDictionary::Entry* curVar;
   U32 createFailJump;
+  const char* runningName;
   // While it waits for a function it called in the same loop: where it goes on and the this object it restores.
   U32 resumeIp;
   SimObject* saveThis;
   char pendingClassName[DocClassNameSize];
   VariableDictionary::Entry* inlineSlots[InlineSlots];
-
-  /// The function's name for messages ("" for top-level code).
-  const char* runningName() const { return functionName ? functionName : ""; }
 };
 Activation gActivations[MaxExecDepth];
 
@@ -1400,25 +1399,23 @@ beginActivation:
       setCurrentBlockNames(this);
   }
 
-  // Per-activation state (a plain body reads none of the object, field, creation and documentation state: a
-  // record leaves its run with no object under creation, so there is nothing to clear for it).
+  // Per-activation state.
+  act->curObject = nullptr;
+  act->prevObject = nullptr;
+  act->objectsSeen = SimObject::smDestroyedCount;
+  act->pendingOwnerCount = 0;
+  act->curNewObject = nullptr;
+  act->curField = nullptr;
+  act->prevField = nullptr;
+  act->pendingDoc = nullptr;
+  act->pendingClassDoc = nullptr;
+  act->pendingClassName[0] = 0;
   curVar = nullptr;
+  act->createFailJump = 0;
+  act->creationBase = U32(gCreations.size());
   gCurFieldIndex[0] = 0;
   gPrevFieldIndex[0] = 0;
-  if (!act->plainBody) {
-    act->curObject = nullptr;
-    act->prevObject = nullptr;
-    act->objectsSeen = SimObject::smDestroyedCount;
-    act->pendingOwnerCount = 0;
-    act->curNewObject = nullptr;
-    act->curField = nullptr;
-    act->prevField = nullptr;
-    act->pendingDoc = nullptr;
-    act->pendingClassDoc = nullptr;
-    act->pendingClassName[0] = 0;
-    act->createFailJump = 0;
-    act->creationBase = U32(gCreations.size());
-  }
+  act->runningName = act->functionName ? act->functionName : "";
 
 #define FAULT(what)                                                                                              \
   do {                                                                                                           \
@@ -2783,7 +2780,7 @@ beginActivation:
         CATCH_UNWIND();
         if (next != OP_STR_TO_NONE)
           Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.",
-                     getFileLine(callIp), fnName, act->runningName());
+                     getFileLine(callIp), fnName, act->runningName);
         gStringStack.popFrame();
         gStringStack.setStringValue("");
         break;
@@ -2964,7 +2961,7 @@ execFinished:
   if (!act->argv)
     freeGlobalTables();
   else if (gEvalState.traceOn)
-    traceLeaving(act->packageName, act->thisNamespace, act->runningName(), gStringStack.getStringValue());
+    traceLeaving(act->packageName, act->thisNamespace, act->runningName, gStringStack.getStringValue());
   if (!act->sameBlock) {
     setCurrentBlock(act->saveCodeBlock);
     if (act->saveCodeBlock && act->saveCodeBlock != this)
