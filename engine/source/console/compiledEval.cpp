@@ -1206,8 +1206,9 @@ inline void dropUnfinishedCreations(Activation* act)
   act->createFailJump = 0;
 }
 
-/// `object` becomes the current object and the current one the previous.
-inline void holdObject(Activation* act, SimObject* object)
+/// `object` becomes the current object and the current one the previous (always inline: a few stores on the
+/// paths that name an object's field, where the call cost as much again).
+__attribute__((always_inline)) inline void holdObject(Activation* act, SimObject* object)
 {
   refreshHeldObjects(act);
   act->prevObject = act->curObject;

@@ -256,59 +256,16 @@ bool entryIsTheField(SimObject* object, SimFieldDictionary* fields, SimFieldDict
   return true;
 }
 
-/// The quick form of entryIsTheField: true only when the answer is known without asking (no calls, so the
-/// callers' quick paths stay small).
-inline bool entryIsKnownToBeTheField(const SimObject* object, const SimFieldDictionary* fields,
-                                     const SimFieldDictionary::Entry* entry)
-{
-  if (!object->canModStaticFields())
-    return true;
-  const AbstractClassRep* rep = fields->ownerClass;
-  return rep && entry->checkedFields == rep->getFieldList().address() &&
-         entry->checkedCount == rep->getFieldList().size() && gScriptFastPaths;
-}
 } // namespace
 
 const char* SimObject::getDataFieldPlain(StringTableEntry slotName)
 {
   if (canModDynamicFields() && mFieldDictionary) {
     SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName);
-    if (entry && entryIsKnownToBeTheField(this, mFieldDictionary, entry))
+    if (entry && SimObjectFieldNumbers::isKnownDynamicField(this, mFieldDictionary, entry))
       return entry->value;
   }
   return getDataFieldPlainSlow(slotName);
-}
-
-const char* SimObjectFieldNumbers::readPlain(SimObject* object, StringTableEntry slotName, S32& number,
-                                             bool& haveNumber)
-{
-  SimFieldDictionary* const fields = object->getFieldDictionary();
-  if (object->canModDynamicFields() && fields) {
-    const SimFieldDictionary::Entry* entry = fields->findEntry(slotName);
-    if (entry && entryIsKnownToBeTheField(object, fields, entry)) {
-      haveNumber = SimFieldDictionary::readNumber(entry, number);
-      return entry->value;
-    }
-  }
-  haveNumber = false;
-  return object->getDataFieldPlain(slotName);
-}
-
-void SimObjectFieldNumbers::writePlain(SimObject* object, StringTableEntry slotName, const char* value, U32 length,
-                                       S32 number, U64 bytes, U64 mask)
-{
-  SimFieldDictionary* const fields = object->getFieldDictionary();
-  if (object->canModDynamicFields() && fields) {
-    SimFieldDictionary::Entry* entry = fields->findEntry(slotName);
-    if (entry && entryIsKnownToBeTheField(object, fields, entry) &&
-        SimFieldDictionary::overwriteInPlace(entry, value, length)) {
-      SimFieldDictionary::noteNumber(entry, number, bytes, mask);
-      return;
-    }
-  }
-  // a new field, a longer text, a persistent field: stored the usual way, without a note (the next store of a
-  // number into a dynamic field takes the quick way above)
-  object->setDataFieldPlain(slotName, value, length);
 }
 
 const char* SimObject::getDataFieldPlainSlow(StringTableEntry slotName)
@@ -329,7 +286,7 @@ void SimObject::setDataFieldPlain(StringTableEntry slotName, const char* value, 
 {
   if (canModDynamicFields() && mFieldDictionary) {
     SimFieldDictionary::Entry* entry = mFieldDictionary->findEntry(slotName);
-    if (entry && entryIsKnownToBeTheField(this, mFieldDictionary, entry) &&
+    if (entry && SimObjectFieldNumbers::isKnownDynamicField(this, mFieldDictionary, entry) &&
         SimFieldDictionary::overwriteInPlace(entry, value, length))
       return;
   }
