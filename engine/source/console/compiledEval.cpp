@@ -2407,6 +2407,39 @@ beginActivation:
     L_OP_UINT_TO_STR:
       NEED_INT(1);
       gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop--]))));
+      if (gScriptFastPaths && ip + 9 <= codeEnd && wordOpcode(codeWords[ip]) == OP_ADVANCE_STR) {
+        // `%obj.field = <integer expression>` with the object held by id in a local variable whose slot is
+        // filled, and a dynamic field of that name already there: the number's text just written is stored into
+        // the field here, as the steps after it would store it (AdvanceStr, the variable's SetCurVar and
+        // LoadVarStr, SetCurObject, SetCurField, TerminateRewindStr, SaveFieldStr), and they are stepped over. Their
+        // opcodes are checked, so a breakpoint is never stepped over; the interpreter's state and the string stack
+        // end as they leave them (the number's text the current value).
+        const CodeWord lookup = codeWords[ip + 1];
+        const U32 lookupExtra = wordExtra(lookup);
+        VariableDictionary::Entry* const holder =
+            wordOpcode(lookup) == OP_SETCURVAR && !(lookupExtra & kGlobalSite) ? FILLED_SLOT(lookup) : nullptr;
+        S32 number;
+        U64 bytes, mask;
+        if (holder && holder->type == VariableDictionary::Entry::TypeInternalInt && holder->ival >= 0 &&
+            wordOpcode(codeWords[ip + 3]) == OP_LOADVAR_STR && wordOpcode(codeWords[ip + 4]) == OP_SETCUROBJECT &&
+            wordOpcode(codeWords[ip + 5]) == OP_SETCURFIELD && wordOpcode(codeWords[ip + 7]) == OP_TERMINATE_REWIND_STR &&
+            wordOpcode(codeWords[ip + 8]) == OP_SAVEFIELD_STR && gStringStack.canAdvance() &&
+            gStringStack.knownNumberText(gStringStack.getStringValue(), number, bytes, mask)) {
+          SimObject* const object = findObjectByIdCached(U32(holder->ival));
+          const StringTableEntry field = codeToSTE(codeWords[ip + 6]);
+          SimFieldDictionary::Entry* const entry = object ? SimObjectFieldNumbers::knownEntry(object, field) : nullptr;
+          if (entry && SimObjectFieldNumbers::storeNumber(entry, gStringStack.getLength(), number, bytes, mask)) {
+            BECOME_CURRENT_VARIABLE(holder);
+            holdObject(act, object);
+            act->prevField = act->curField;
+            shiftFieldIndex();
+            act->curField = field;
+            ip += 9;
+            if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
+              ip++; // the drop of the stored value does nothing
+          }
+        }
+      }
       NEXT();
     case OP_UINT_TO_NONE:
     L_OP_UINT_TO_NONE:

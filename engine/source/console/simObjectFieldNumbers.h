@@ -52,19 +52,27 @@ inline const char* readPlain(SimObject* object, StringTableEntry slotName, S32& 
   return object->getDataFieldPlain(slotName);
 }
 
+/// Stores the text of `number` as the string stack wrote it (`length` characters, at most 7; its first 8 bytes
+/// `bytes`: the text, its terminator, then zero bytes; `mask` the bytes that count) into `entry` (a knownEntry)
+/// and notes the number beside it; false, with nothing changed, when the text is too long for that.
+inline bool storeNumber(SimFieldDictionary::Entry* entry, U32 length, S32 number, U64 bytes, U64 mask)
+{
+  if (length >= 8 || entry->capacity < 8)
+    return false;
+  std::memcpy(entry->value, &bytes, 8);
+  SimFieldDictionary::noteNumber(entry, number, bytes, mask);
+  return true;
+}
+
 /// SimObject::setDataFieldPlain of `value`, the text (`length` its strlen) of `number` as the string stack wrote
 /// it: at most 7 characters, its first 8 bytes `bytes` (the text, its terminator, then zero bytes) under `mask`.
 /// An existing field takes those 8 bytes at once (its buffer holds at least 16) and notes the number.
 inline void writePlain(SimObject* object, StringTableEntry slotName, const char* value, U32 length, S32 number,
                        U64 bytes, U64 mask)
 {
-  if (SimFieldDictionary::Entry* entry = knownEntry(object, slotName)) {
-    if (length < 8 && entry->capacity >= 8) {
-      std::memcpy(entry->value, &bytes, 8);
-      SimFieldDictionary::noteNumber(entry, number, bytes, mask);
+  if (SimFieldDictionary::Entry* entry = knownEntry(object, slotName))
+    if (storeNumber(entry, length, number, bytes, mask))
       return;
-    }
-  }
   // a new field, a persistent field, anything else: stored the usual way, without a note (the next store of a
   // number into the dynamic field takes the quick way above)
   object->setDataFieldPlain(slotName, value, length);

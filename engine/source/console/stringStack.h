@@ -128,6 +128,8 @@ public:
 
   // The operations below return false (changing nothing) when the start or frame stack is full. The ones every
   // script call and concatenation runs are inline.
+  /// Whether advance (or advanceChar) would succeed now.
+  bool canAdvance() const { return mStartStackSize < MaxStackDepth; }
   bool advance()
   {
     if (mStartStackSize >= MaxStackDepth)

@@ -5,12 +5,23 @@
 // twice, with the interpreter's fast paths on and off, and the two runs must print the same lines.
 echo("fast/slow run starts");
 
-// The fields of %o as the engine lists them, in name order.
+// The fields of %o as the engine lists them, sorted by name (the list itself comes in no fixed order).
 function fieldList(%o)
 {
+   %count = %o.getDynamicFieldCount();
+   for (%i = 0; %i < %count; %i++)
+      %name[%i] = %o.getDynamicField(%i);
+   for (%i = 0; %i < %count; %i++)
+      for (%j = %i + 1; %j < %count; %j++)
+         if (strcmp(%name[%j], %name[%i]) < 0)
+         {
+            %swap = %name[%i];
+            %name[%i] = %name[%j];
+            %name[%j] = %swap;
+         }
    %names = "";
-   for (%i = 0; %i < %o.getDynamicFieldCount(); %i++)
-      %names = %names SPC %o.getDynamicField(%i);
+   for (%i = 0; %i < %count; %i++)
+      %names = %names SPC %name[%i];
    return trim(%names);
 }
 
@@ -139,6 +150,29 @@ for (%i = 0; %i < 12; %i++)
    %f.half = (16777210 + %i) / 2;
    echo("big " @ %i SPC %f.big SPC %f.half SPC (%f.big - 16777210) SPC %f.getFieldValue("big"));
 }
+
+// Whole numbers from integer operations stored straight into fields: an existing dynamic field, a new one, a
+// class field, long and negative numbers, fields of an object deleted on the way and of a number that names no
+// object.
+%h = new ScriptObject();
+%h.n = 1;
+%log = "";
+for (%i = 0; %i < 6; %i++)
+{
+   %h.n = %i % 4;
+   %h.m = %i | 8;
+   %h.internalName = %i & 1;
+   %h.deep = %h.n << 20;
+   %h.big = %i << 28;
+   %h.neg = ~%i;
+   %log = %log SPC %h.n @ "/" @ %h.m @ "/" @ %h.internalName @ "/" @ %h.getInternalName() @ "/" @ %h.deep @ "/"
+      @ %h.big @ "/" @ %h.neg @ "/" @ (%h.neg + %h.deep);
+   if (%i == 3)
+      %h.delete();
+}
+%none = 999999;
+%none.v = 5 % 3;
+echo("int stores" @ %log SPC "[" @ %none.v @ "]" SPC "[" @ %h.n @ "]");
 
 // What the engine sees of fields the interpreter wrote as numbers: the object writer's text.
 %g = new ScriptObject(FieldsSaved);
