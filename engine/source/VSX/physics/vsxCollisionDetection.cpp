@@ -11,6 +11,7 @@
 #include "VSX/physics/vsxPhysicsOwnerCalls.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -58,6 +59,17 @@ template <U32 N> const char* lookupModeName(const ModeName (&table)[N], S32 valu
 }
 
 inline vsxVector perp(const vsxVector& v) { return vsxVector(-v.y, v.x); }
+
+/// a is b negated, bit for bit (the sign of a zero included).
+inline bool isNegationOf(const vsxVector& a, const vsxVector& b)
+{
+  U32 ax, ay, bx, by;
+  std::memcpy(&ax, &a.x, 4);
+  std::memcpy(&ay, &a.y, 4);
+  std::memcpy(&bx, &b.x, 4);
+  std::memcpy(&by, &b.y, 4);
+  return ax == (bx ^ 0x80000000u) && ay == (by ^ 0x80000000u);
+}
 
 /// Scratch storage for vectors that is not cleared on construction (vsxVector zeroes itself): the tests fill
 /// their arrays before reading them.
@@ -430,6 +442,38 @@ U32 supportPoints(const vsxPhysics& body, const vsxVector& worldDir, const vsxVe
   return count;
 }
 
+/// The smallest and largest projection of a polygon's points on an axis, taken from point 0 on. Of a polygon
+/// of four points in opposite pairs (see vsxPhysics::getCollisionPolyPointSymmetric), points 2 and 3 project
+/// to the projections of points 0 and 1 negated: a product of a negated number is the negated product, and a
+/// sum of two negated products the negated sum, save a sum of zero (whose sign negating would flip), which is
+/// worked out in full. A NaN negated is never taken, as no NaN after point 0 is.
+inline void projectionRange(const vsxVector* points, U32 n, bool symmetric, const vsxVector& axis, F32& minimum,
+                            F32& maximum)
+{
+  if (symmetric && n == 4) {
+    const F32 d0 = points[0].dot(axis);
+    const F32 d1 = points[1].dot(axis);
+    const F32 d2 = d0 != 0.0f ? -d0 : points[2].dot(axis);
+    const F32 d3 = d1 != 0.0f ? -d1 : points[3].dot(axis);
+    minimum = d0;
+    maximum = d0;
+    minimum = d1 < minimum ? d1 : minimum;
+    maximum = d1 > maximum ? d1 : maximum;
+    minimum = d2 < minimum ? d2 : minimum;
+    maximum = d2 > maximum ? d2 : maximum;
+    minimum = d3 < minimum ? d3 : minimum;
+    maximum = d3 > maximum ? d3 : maximum;
+    return;
+  }
+  minimum = points[0].dot(axis);
+  maximum = minimum;
+  for (U32 i = 1; i < n; i++) {
+    const F32 p = points[i].dot(axis);
+    minimum = p < minimum ? p : minimum;
+    maximum = p > maximum ? p : maximum;
+  }
+}
+
 /// Whether the axis equals or is exactly opposite to one of the first `count` axes.
 inline bool repeatsAxis(const vsxVector* axes, U32 count, const vsxVector& x)
 {
@@ -475,6 +519,8 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   // and so do B's lengths and B's projections on its own normals, which are B's frame.
   const vsxPhysics::PolygonEdge* edgesA = a.getCollisionPolyEdges().address();
   const vsxPhysics::PolygonEdge* edgesB = b.getCollisionPolyEdges().address();
+  const bool symmetricA = a.getCollisionPolyPointSymmetric();
+  const bool symmetricB = b.getCollisionPolyPointSymmetric();
 
   // The axes kept. The choice of the collision time runs along with the axes: the largest time when any axis
   // gives one (a time is positive), else the largest separation divided by its axis's length; ties keep the
@@ -519,24 +565,14 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
     if (skipRepeats && repeatsAxis(axes.data(), used, x))
       continue;
     const vsxVector xa = x.mulMatrixTranspose(mRel);
-    F32 minA = pa[0].dot(xa), maxA = minA;
-    for (U32 i = 1; i < na; i++) {
-      const F32 p = pa[i].dot(xa);
-      minA = p < minA ? p : minA;
-      maxA = p > maxA ? p : maxA;
-    }
+    F32 minA, maxA;
+    projectionRange(pa, na, symmetricA, xa, minA, maxA);
     F32 minB, maxB;
     if (edgeB) {
       minB = edgeB->minProjection;
       maxB = edgeB->maxProjection;
     } else {
-      minB = pb[0].dot(x);
-      maxB = minB;
-      for (U32 j = 1; j < nb; j++) {
-        const F32 p = pb[j].dot(x);
-        minB = p < minB ? p : minB;
-        maxB = p > maxB ? p : maxB;
-      }
+      projectionRange(pb, nb, symmetricB, x, minB, maxB);
     }
     const F32 o = r.dot(x);
     minA += o;
@@ -781,6 +817,10 @@ void vsxPhysics::updatePolygonEdges()
   for (U32 i = 0; i < n; i++)
     sum += points[i];
   mPolygonCentroid = n ? sum * (1.0f / F32(n)) : vsxVector(0.0f, 0.0f);
+  bool symmetric = n >= 2 && n % 2 == 0;
+  for (U32 i = 0; symmetric && i < n / 2; i++)
+    symmetric = isNegationOf(points[i + n / 2], points[i]);
+  mPolygonPointSymmetric = symmetric;
   for (U32 i = 0; i < n; i++) {
     PolygonEdge& edge = mPolygonEdges[i];
     edge.normal = perp(points[i] - points[i == 0 ? n - 1 : i - 1]);

@@ -246,6 +246,9 @@ public:
     bool repeatsEarlier;
   };
   const Vector<PolygonEdge>& getCollisionPolyEdges() const { return mPolygonEdges; }
+  /// The scaled points come in opposite pairs: point i + n/2 is exactly point i negated, bit for bit, for every
+  /// i < n/2 (a box, or any polygon of an even count of points symmetric about its centre).
+  bool getCollisionPolyPointSymmetric() const { return mPolygonPointSymmetric; }
   /// The mean of the scaled points, (sum of the points) × (1 / count); zero without points.
   const vsxVector& getCollisionPolyCentroid() const { return mPolygonCentroid; }
   U32 getCollisionPolyCount() const { return mLocalPolygon.size(); }
@@ -300,6 +303,7 @@ private:
   Vector<vsxVector> mScaledPolygon;
   Vector<PolygonEdge> mPolygonEdges;
   vsxVector mPolygonCentroid;
+  bool mPolygonPointSymmetric = false;
   U32 mCollisionMaxIterations;
   S32 mCollisionDetectionMode;
   S32 mCollisionResponseMode;

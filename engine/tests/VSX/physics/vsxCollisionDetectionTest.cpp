@@ -246,7 +246,27 @@ TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
         repeats = repeats || edges[j].normal == normal || edges[j].normal == -normal;
       EXPECT_EQ(edges[i].repeatsEarlier, repeats) << change.name << " edge " << i;
     }
+    // Opposite pairs, bit for bit: the polygon tests take the projections of the second half as the first
+    // half's negated.
+    bool symmetric = n >= 2 && n % 2 == 0;
+    for (U32 i = 0; symmetric && i < n / 2; i++) {
+      const vsxVector& a = p[i];
+      const vsxVector& b = p[i + n / 2];
+      symmetric = b.x == -a.x && b.y == -a.y && std::signbit(b.x) != std::signbit(a.x) &&
+                  std::signbit(b.y) != std::signbit(a.y);
+    }
+    EXPECT_EQ(body.getCollisionPolyPointSymmetric(), symmetric) << change.name;
   }
+  // A box is; a triangle is not; nor is a diamond, whose zeros keep their sign when the other coordinate flips.
+  const vsxVector diamond[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  vsxPhysics box, triangle, rhombus;
+  for (vsxPhysics* b : {&box, &triangle, &rhombus})
+    b->initialise(nullptr);
+  triangle.setCollisionPolyPrimitive(3);
+  rhombus.setCollisionPolyCustom(4, diamond);
+  EXPECT_TRUE(box.getCollisionPolyPointSymmetric());
+  EXPECT_FALSE(triangle.getCollisionPolyPointSymmetric());
+  EXPECT_FALSE(rhombus.getCollisionPolyPointSymmetric());
 }
 
 TEST_F(vsxCollisionDetectionTest, RegularAndCustomPolygons)
