@@ -949,8 +949,9 @@ thread_local CachedObjectId gCachedObjectId = {0, 0, nullptr, {}, 0};
   return object;
 }
 
-/// The object registered with `id`, through a one-entry cache checked against the id dictionaries' generation.
-inline SimObject* findObjectByIdCached(U32 id)
+/// The object registered with `id`, through a one-entry cache checked against the id dictionaries' generation
+/// (always inline, as knownEntry).
+__attribute__((always_inline)) inline SimObject* findObjectByIdCached(U32 id)
 {
   const U32 generation = ObjectIdDictionary::getGeneration();
   if (gCachedObjectId.generation == generation && gCachedObjectId.id == id && generation != 0)
@@ -958,12 +959,18 @@ inline SimObject* findObjectByIdCached(U32 id)
   return findObjectByIdUncached(id, generation);
 }
 
+[[gnu::noinline]] void copyFieldIndex()
+{
+  std::memcpy(gPrevFieldIndex, gCurFieldIndex, std::strlen(gCurFieldIndex) + 1);
+}
+
 /// A new field is named: the current field's index text becomes the previous one (a component access such as
-/// %o.pos.y reads the field named before the current one) and the new field has no index yet.
-inline void shiftFieldIndex()
+/// %o.pos.y reads the field named before the current one) and the new field has no index yet. Inline with the
+/// copy of an index (rare) kept apart.
+__attribute__((always_inline)) inline void shiftFieldIndex()
 {
   if (gCurFieldIndex[0])
-    std::memcpy(gPrevFieldIndex, gCurFieldIndex, std::strlen(gCurFieldIndex) + 1);
+    copyFieldIndex();
   else
     gPrevFieldIndex[0] = 0;
   gCurFieldIndex[0] = 0;

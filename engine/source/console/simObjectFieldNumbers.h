@@ -19,7 +19,7 @@ namespace SimObjectFieldNumbers
 /// Whether `entry` of `object`'s dynamic fields `fields` is known, without asking the class, to be what its name
 /// means for the object: always when persistent fields cannot be changed by name, otherwise when the entry was
 /// found to be no persistent field of the class's current field list (see SimFieldDictionary::Entry).
-inline bool isKnownDynamicField(const SimObject* object, const SimFieldDictionary* fields,
+__attribute__((always_inline)) inline bool isKnownDynamicField(const SimObject* object, const SimFieldDictionary* fields,
                                 const SimFieldDictionary::Entry* entry)
 {
   if (!object->canModStaticFields())
@@ -30,8 +30,9 @@ inline bool isKnownDynamicField(const SimObject* object, const SimFieldDictionar
 }
 
 /// The entry of the dynamic field `slotName` of `object` when a plain read or write may use it directly (it
-/// exists and is known to be the field); null otherwise.
-inline SimFieldDictionary::Entry* knownEntry(SimObject* object, StringTableEntry slotName)
+/// exists and is known to be the field); null otherwise. Always inline: the interpreter's loop is past the size
+/// where the compiler inlines it by itself, and the call and return cost more than the look-up.
+__attribute__((always_inline)) inline SimFieldDictionary::Entry* knownEntry(SimObject* object, StringTableEntry slotName)
 {
   SimFieldDictionary* const fields = object->getFieldDictionary();
   if (!object->canModDynamicFields() || !fields)
