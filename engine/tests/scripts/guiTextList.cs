@@ -141,6 +141,67 @@ check("and as high as its rows", getWord(List.getExtent(), 1) > 20, 1);
 List.clear();
 check("an empty list has no height", getWord(List.getExtent(), 1), 2);
 
+// ---- rows added one at a time inside a scroll control --------------------------------------------------------
+
+// The list's extent and the scroll position as a script reads them right after each addRow: the list grows by a
+// row each time, and narrows by the bar's width once the rows no longer fit and the bar has come.
+new GuiScrollCtrl(RowScroll) { extent = "200 100"; hScrollBar = "alwaysOff"; vScrollBar = "dynamic";
+   new GuiTextListCtrl(RowList) { }; };
+Root.addGuiControl(RowScroll);
+RowList.addRow(0, "first");
+%rowHeight = getWord(RowList.extent, 1);
+%wideList = getWord(RowList.extent, 0);
+%fail = "";
+for (%i = 1; %i < 40; %i++)
+{
+   RowList.addRow(%i, "row " @ %i);
+   %high = (%i + 1) * %rowHeight;
+   // (the width is the view's as it was before this row: the row that brings the bar narrows the list the
+   // next time it is sized)
+   %width = %high - %rowHeight > 98 ? %wideList - 16 : %wideList;
+   %want = %width SPC %high;
+   if (RowList.extent !$= %want || RowList.getExtent() !$= %want)
+      %fail = %fail @ %i @ ":" @ RowList.extent @ " ";
+}
+check("the extent right after each addRow", %fail, "");
+RowScroll.scrollToBottom();
+%bottom = RowScroll.getScrollPositionY();
+check("scrolled to the end", %bottom, 40 * %rowHeight - 98);
+RowList.addRow(40, "one more");
+check("a row added below stays out of view", RowScroll.getScrollPositionY(), %bottom);
+RowList.removeRow(40);
+RowList.removeRow(39);
+// (41 rows, then 39: the end of the list is now higher than the bottom of the view was)
+check("a row taken away pulls the list back", RowScroll.getScrollPositionY() SPC RowList.position,
+      39 * %rowHeight - 98 SPC "1 " @ 1 - (39 * %rowHeight - 98));
+
+// Many rows taken away and one row changed again and again: the texts the list keeps are packed now and then,
+// and every row keeps its own text.
+RowList.clear();
+for (%i = 0; %i < 3000; %i++)
+   RowList.addRow(%i, "a row of some length number " @ %i);
+for (%i = 0; %i < 2900; %i++)
+   RowList.removeRow(0);
+for (%i = 0; %i < 2000; %i++)
+   RowList.setRowById(2950, "changed " @ %i);
+%fail = "";
+for (%r = 0; %r < RowList.rowCount(); %r++)
+{
+   %id = 2900 + %r;
+   %want = %id == 2950 ? "changed 1999" : "a row of some length number " @ %id;
+   if (RowList.getRowId(%r) != %id || RowList.getRowText(%r) !$= %want)
+      %fail = %fail @ %r @ " ";
+}
+check("rows keep their texts while the list packs them", RowList.rowCount() SPC %fail, "100 ");
+
+// One class's methods called on objects of different classes in turn each reach their own object.
+%got = "";
+for (%i = 0; %i < 2; %i++)
+   %got = %got @ RowList.getExtent() @ "/" @ RowScroll.getExtent() @ "/" @ RowList.rowCount() @ ";";
+check("methods called on objects of different classes in turn", %got,
+      "182 1600/200 100/100;182 1600/200 100/100;");
+RowScroll.delete();
+
 // ---- saved and loaded back ----------------------------------------------------------------------------------
 
 // A screen with a text list in a scroll control and a menu bar, written by the object writer and run back: the

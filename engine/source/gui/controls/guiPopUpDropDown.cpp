@@ -175,7 +175,7 @@ void GuiPopUpTextListBase::renderCell(Point2I offset, Point2I cell, bool selecte
     popUp->getFontColor(color, entry.id, selected, mouseOver);
   dglSetBitmapModulation(modulation(color));
 
-  const char* text = entry.text.c_str();
+  const char* text = entry.text;
   if (GuiPopUpMenuBase::fieldCount(text) >= 2)
   {
     const std::string first = GuiPopUpMenuBase::field(text, 0), second = GuiPopUpMenuBase::field(text, 1);

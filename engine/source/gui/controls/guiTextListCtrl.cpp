@@ -119,23 +119,45 @@ bool GuiTextListCtrl::onWake()
 //---------------------------------------------------------------------------------------------------------------
 // Entries
 
+GuiTextListCtrl::Entry GuiTextListCtrl::makeEntry(S32 id, const char* text)
+{
+  if (!text)
+    text = "";
+  Entry entry;
+  entry.length = U32(std::min<size_t>(std::strlen(text), 0xFFFFFFF0u));
+  entry.text = mTexts.add(text, entry.length);
+  entry.id = id;
+  return entry;
+}
+
+void GuiTextListCtrl::releaseText(const Entry& entry)
+{
+  mTexts.release(entry.length);
+}
+
+void GuiTextListCtrl::packTextsWhenWasteful()
+{
+  // Rows removed or changed leave their old texts' bytes behind; when those are most of what is held, the texts
+  // still used move into new blocks and the old ones are freed.
+  if (!mTexts.wantsPacking())
+    return;
+  GuiTextListTexts packed;
+  for (Entry& entry : mList)
+    entry.text = packed.add(entry.text, entry.length);
+  mTexts = std::move(packed);
+}
+
 void GuiTextListCtrl::addEntry(S32 id, const char* text)
 {
-  Entry entry;
-  entry.text = text ? text : "";
-  entry.id = id;
-  mList.push_back(std::move(entry));
+  mList.push_back(makeEntry(id, text));
   noteRowAdded(mList.back());
   setSize(Point2I(1, S32(mList.size())));
 }
 
 void GuiTextListCtrl::insertEntry(S32 id, const char* text, S32 index)
 {
-  Entry entry;
-  entry.text = text ? text : "";
-  entry.id = id;
   const size_t at = index < 0 ? 0 : std::min(size_t(index), mList.size());
-  mList.insert(mList.begin() + std::ptrdiff_t(at), std::move(entry));
+  mList.insert(mList.begin() + std::ptrdiff_t(at), makeEntry(id, text));
   noteRowAdded(mList[at]);
   setSize(Point2I(1, S32(mList.size())));
 }
@@ -147,7 +169,13 @@ void GuiTextListCtrl::setEntry(S32 id, const char* text)
     addEntry(id, text);
   else
   {
-    mList[size_t(index)].text = text ? text : "";
+    // The new text is copied before the old one is given up: it may be the old one.
+    Entry& entry = mList[size_t(index)];
+    const Entry changed = makeEntry(id, text);
+    releaseText(entry);
+    entry.text = changed.text;
+    entry.length = changed.length;
+    packTextsWhenWasteful();
     mWidestRow = -1;
     setSize(Point2I(1, S32(mList.size())));
   }
@@ -158,7 +186,9 @@ void GuiTextListCtrl::removeEntryByIndex(S32 index)
 {
   if (index < 0 || size_t(index) >= mList.size())
     return;
+  releaseText(mList[size_t(index)]);
   mList.erase(mList.begin() + index);
+  packTextsWhenWasteful();
   mWidestRow = -1;
   setSize(Point2I(1, S32(mList.size())));
   setSelectedCell(Point2I(-1, -1));
@@ -178,6 +208,7 @@ void GuiTextListCtrl::clear()
   if (!mList.empty())
   {
     mList.clear();
+    mTexts.clear();
     mWidestRow = -1;
     setSize(Point2I(1, 0));
   }
@@ -198,7 +229,7 @@ S32 GuiTextListCtrl::findEntryByText(const char* text) const
   if (!text)
     return -1;
   for (size_t i = 0; i < mList.size(); ++i)
-    if (compareNoCase(mList[i].text.c_str(), text) == 0)
+    if (compareNoCase(mList[i].text, text) == 0)
       return S32(i);
   return -1;
 }
@@ -226,7 +257,7 @@ const char* GuiTextListCtrl::getSelectedText() const
 {
   if (mSelectedCell.y < 0 || size_t(mSelectedCell.y) >= mList.size())
     return nullptr;
-  return mList[size_t(mSelectedCell.y)].text.c_str();
+  return mList[size_t(mSelectedCell.y)].text;
 }
 
 const char* GuiTextListCtrl::getScriptValue()
@@ -263,7 +294,7 @@ void GuiTextListCtrl::sort(U32 column, bool increasing)
   if (mList.size() < 2)
     return;
   std::stable_sort(mList.begin(), mList.end(), [column, increasing](const Entry& a, const Entry& b) {
-    const int order = compareNoCase(columnText(a.text.c_str(), column), columnText(b.text.c_str(), column));
+    const int order = compareNoCase(columnText(a.text, column), columnText(b.text, column));
     return increasing ? order < 0 : order > 0;
   });
 }
@@ -273,8 +304,8 @@ void GuiTextListCtrl::sortNumerical(U32 column, bool increasing)
   if (mList.size() < 2)
     return;
   std::stable_sort(mList.begin(), mList.end(), [column, increasing](const Entry& a, const Entry& b) {
-    const F32 x = leadingNumber(columnText(a.text.c_str(), column));
-    const F32 y = leadingNumber(columnText(b.text.c_str(), column));
+    const F32 x = leadingNumber(columnText(a.text, column));
+    const F32 y = leadingNumber(columnText(b.text, column));
     return increasing ? x < y : x > y;
   });
 }
@@ -288,7 +319,7 @@ S32 GuiTextListCtrl::getRowWidth(const Entry& entry)
     return 1;
   GFont* font = mFont;
   S64 width = 1;
-  const char* text = entry.text.c_str();
+  const char* text = entry.text;
   for (U32 i = 0; i < mColumnOffsets.size() && text; ++i)
   {
     const U32 length = columnLength(text);
@@ -412,7 +443,7 @@ void GuiTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected, bo
   else
     dglSetBitmapModulation(modulation(mouseOver ? profile->mFontColors[1] : profile->mFontColors[0]));
 
-  const char* text = entry.text.c_str();
+  const char* text = entry.text;
   const U32 columns = mColumnOffsets.size();
   for (U32 i = 0; i < columns && text; ++i)
   {
@@ -525,10 +556,10 @@ bool GuiTextListCtrl::onKeyDown(const GuiEvent& event)
 namespace {
 
 /// The row text handed back to a script, through the return buffer.
-const char* returnText(const std::string& text)
+const char* returnText(const GuiTextListCtrl::Entry& entry)
 {
-  char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  char* buffer = Con::getReturnBuffer(entry.length + 1);
+  std::memcpy(buffer, entry.text, entry.length + 1);
   return buffer;
 }
 
@@ -655,7 +686,7 @@ ConsoleMethod(GuiTextListCtrl, getRowTextById, const char*, 3, 3,
               "getRowNumByID, getRowTextByID")
 {
   const S32 index = object->findEntryById(Con::parseInt(argv[2]));
-  return index < 0 ? "" : returnText(object->getEntry(U32(index)).text);
+  return index < 0 ? "" : returnText(object->getEntry(U32(index)));
 }
 
 ConsoleMethod(GuiTextListCtrl, getRowNumById, S32, 3, 3,
@@ -677,7 +708,7 @@ ConsoleMethod(GuiTextListCtrl, getRowText, const char*, 3, 3,
   const S32 row = Con::parseInt(argv[2]);
   if (row < 0 || U32(row) >= object->getEntryCount())
     return "";
-  return returnText(object->getEntry(U32(row)).text);
+  return returnText(object->getEntry(U32(row)));
 }
 
 ConsoleMethod(GuiTextListCtrl, removeRowById, void, 3, 3,

@@ -6,6 +6,7 @@
 
 #include "core/tVector.h"
 #include "gui/controls/guiArrayCtrl.h"
+#include "gui/controls/guiTextListTexts.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ class GuiTextListCtrl : public GuiArrayCtrl
 public:
   struct Entry
   {
-    std::string text;
+    const char* text = ""; ///< kept by the list's texts, 0-terminated
+    U32 length = 0;        ///< of the text, the terminator aside
     S32 id = 0;
     bool active = true;
   };
@@ -77,8 +79,14 @@ private:
   /// Resizes the list in place inside a plain scroll control with the same effects as resize; false (nothing
   /// done) where resize must run instead.
   bool resizeInScroll(const Point2I& newExtent);
+  /// An entry with a copy of the text among the list's texts.
+  Entry makeEntry(S32 id, const char* text);
+  /// The entry's text is no longer used; the texts still used are packed when most bytes held are unused.
+  void releaseText(const Entry& entry);
+  void packTextsWhenWasteful();
 
   std::vector<Entry> mList;
+  GuiTextListTexts mTexts;
   bool mEnumerate = false;
   bool mResizeCell = true;
   Vector<S32> mColumnOffsets;

@@ -118,7 +118,7 @@ void GuiMenuTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected
   if (cell.y < 0 || U32(cell.y) >= getEntryCount())
     return;
   const Point2I size = getCellSize();
-  const char* text = getEntry(U32(cell.y)).text.c_str();
+  const char* text = getEntry(U32(cell.y)).text;
   // A separator: an item "-" without an accelerator, the row's text "\t-\t".
   if (std::strcmp(columnText(text, 1), "-\t") == 0)
   {

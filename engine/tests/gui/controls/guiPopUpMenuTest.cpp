@@ -75,7 +75,7 @@ protected:
   {
     std::string text;
     for (U32 i = 0; i < list->getEntryCount(); ++i)
-      text += (i ? "," : "") + list->getEntry(i).text;
+      text += std::string(i ? "," : "") + list->getEntry(i).text;
     return text;
   }
 
