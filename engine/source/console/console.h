@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
+#include <typeinfo>
 
 #include "platform/types.h"
 #include "core/stringTable.h"
@@ -223,11 +225,31 @@ private:
 namespace Con {
 /// Reports a console method called on an object of the wrong class.
 void reportBadMethodObject(const char* className, const char* methodName);
+/// The object as the method's class. The cast is remembered by the object's dynamic type (the offset of the class
+/// in it is fixed by that type), so a script calling a class's methods again and again on objects of one class
+/// pays for the full dynamic_cast once.
 template <class T> inline T* methodObject(SimObject* obj, const char* className, const char* methodName)
 {
-  T* typed = obj ? dynamic_cast<T*>(obj) : nullptr;
-  if (!typed) reportBadMethodObject(className, methodName);
-  return typed;
+  struct LastCast
+  {
+    const std::type_info* type;
+    std::ptrdiff_t offset;
+  };
+  static thread_local LastCast last = {nullptr, 0};
+  if (obj)
+  {
+    const std::type_info* type = &typeid(*obj);
+    if (type == last.type)
+      return reinterpret_cast<T*>(reinterpret_cast<char*>(obj) + last.offset);
+    if (T* typed = dynamic_cast<T*>(obj))
+    {
+      last.type = type;
+      last.offset = reinterpret_cast<char*>(typed) - reinterpret_cast<char*>(obj);
+      return typed;
+    }
+  }
+  reportBadMethodObject(className, methodName);
+  return nullptr;
 }
 template <class R> inline R defaultResult() { return R(); }
 template <> inline const char* defaultResult<const char*>() { return ""; }
