@@ -101,7 +101,7 @@ inline void StringStack::writeShortNumber(char* out, S32 value)
 
 // The number writers call nothing on their common path (a short whole number written in place with the fast
 // paths on), so that they need no saved registers; everything else goes to the general versions after them.
-void StringStack::setIntValue(S32 value)
+void StringStack::setIntValueGeneral(S32 value)
 {
   if (!gScriptFastPaths || mStart + 32 > mBufferSize || !ScriptNumbers::isShortDecimal(value))
     return setIntValueOther(value);

@@ -27,7 +27,24 @@ public:
   StringStack(const StringStack&) = delete;
   StringStack& operator=(const StringStack&) = delete;
 
-  void setIntValue(S32 value);
+  /// A single digit (the most common number written: counters, remainders, flags) is written here, inline in the
+  /// interpreter's loop, as writeShortNumber writes it; any other number goes through setIntValueGeneral.
+  void setIntValue(S32 value)
+  {
+    if (gScriptFastPaths && U32(value) < 10 && mStart + 32 <= mBufferSize) {
+      char* const out = mBuffer + mStart;
+      const U64 word = U64('0' + value); // the digit, its terminator and zero bytes
+      std::memcpy(out, &word, 8);
+      mLen = 1;
+      mNumberBytes = word;
+      mNumberText = out;
+      mNumberMask = 0xFFFF; // the digit and its terminator
+      mNumber = value;
+      return;
+    }
+    setIntValueGeneral(value);
+  }
+  void setIntValueGeneral(S32 value);
   void setFloatValue(F64 value);
   /// Copies a text of at most 15 characters and its terminator to out in one pass that stops at its end, and
   /// returns its length. A longer text, or one whose first 16 bytes overlap out's, gives -1 (out may then hold a
