@@ -1,6 +1,7 @@
 #include "console/simFieldDictionary.h"
 #include "core/dataChunker.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -100,6 +101,7 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
   entry->numberMask = 0;
   *walk = entry; // the end of the chain
   mVersion++;
+  entry->sequence = mVersion;
 }
 
 void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
@@ -107,9 +109,8 @@ void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
   mVersion++;
   if (!other || other == this)
     return;
-  for (Entry* head : other->mHashTable)
-    for (Entry* walk = head; walk; walk = walk->next)
-      setFieldValue(walk->slotName, walk->value);
+  for (SimFieldDictionaryIterator walk(other); *walk; ++walk)
+    setFieldValue((*walk)->slotName, (*walk)->value);
 }
 
 U32 SimFieldDictionary::getNumFields() const
@@ -123,18 +124,31 @@ U32 SimFieldDictionary::getNumFields() const
 
 //---------------------------------------------------------------------------------------------------------------
 
-SimFieldDictionaryIterator::SimFieldDictionaryIterator(SimFieldDictionary* dictionary) : mDictionary(dictionary)
+SimFieldDictionaryIterator::SimFieldDictionaryIterator(SimFieldDictionary* dictionary)
 {
-  operator++();
+  if (!dictionary)
+    return;
+  struct Listed
+  {
+    U32 bucket;
+    U32 sequence;
+    SimFieldDictionary::Entry* entry;
+  };
+  std::vector<Listed> listed;
+  for (SimFieldDictionary::Entry* head : dictionary->mHashTable)
+    for (SimFieldDictionary::Entry* walk = head; walk; walk = walk->next)
+      listed.push_back({SimFieldDictionary::walkBucketOf(walk->slotName), walk->sequence, walk});
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    return a.bucket != b.bucket ? a.bucket < b.bucket : a.sequence < b.sequence;
+  });
+  mOrder.reserve(listed.size());
+  for (const Listed& item : listed)
+    mOrder.push_back(item.entry);
 }
 
 SimFieldDictionary::Entry* SimFieldDictionaryIterator::operator++()
 {
-  if (!mDictionary)
-    return mEntry;
-  if (mEntry)
-    mEntry = mEntry->next;
-  while (!mEntry && mHashIndex < SimFieldDictionary::HashTableSize - 1)
-    mEntry = mDictionary->mHashTable[++mHashIndex];
-  return mEntry;
+  if (mIndex < mOrder.size())
+    mIndex++;
+  return **this;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 class AbstractClassRep;
 
@@ -27,6 +28,9 @@ public:
     const void* checkedFields;
     U32 capacity; // bytes allocated for value: a shorter new value is written over the old one
     U32 checkedCount;
+    /// When the field was added, against the dictionary's other fields (larger is later): the walk's order
+    /// within a bucket.
+    U32 sequence;
     /// A whole number the interpreter stored here and the first 8 bytes of its text (the text, its terminator,
     /// then zero bytes) under numberMask; numberMask 0 when none was. The number stands for the value only while
     /// those bytes are still the value's (see readNumber), so nothing that writes the value needs to clear it.
@@ -109,6 +113,10 @@ public:
   U32 getVersion() const { return mVersion; }
   U32 getNumFields() const;
 
+  /// The bucket a field is listed under when the fields are walked: from the name's text, not its address, so
+  /// that every run lists the fields of the same script in the same order.
+  static U32 walkBucketOf(StringTableEntry name) { return StringTable::hashString(name) % HashTableSize; }
+
 private:
   static U32 bucketOf(StringTableEntry name)
   {
@@ -121,17 +129,18 @@ private:
   U32 mVersion = 0;
 };
 
-/// Walks the entries bucket by bucket, each chain from its head.
+/// Walks the entries bucket by bucket (see walkBucketOf), each bucket's in the order they were added. Look-ups
+/// find a name by its address, which differs from run to run; the walk does not depend on it, so what it lists
+/// (getDynamicField, the binary object writer, the inspector) is the same in every run.
 class SimFieldDictionaryIterator
 {
 public:
   explicit SimFieldDictionaryIterator(SimFieldDictionary* dictionary);
   /// The current entry, or null at the end.
-  SimFieldDictionary::Entry* operator*() const { return mEntry; }
+  SimFieldDictionary::Entry* operator*() const { return mIndex < mOrder.size() ? mOrder[mIndex] : nullptr; }
   SimFieldDictionary::Entry* operator++();
 
 private:
-  SimFieldDictionary* mDictionary;
-  S32 mHashIndex = -1;
-  SimFieldDictionary::Entry* mEntry = nullptr;
+  std::vector<SimFieldDictionary::Entry*> mOrder;
+  std::size_t mIndex = 0;
 };

@@ -319,7 +319,8 @@ TEST_F(SimFieldsTest, IteratorOrderAndCount)
     fields.setFieldValue(name(text), text);
   EXPECT_EQ(fields.getNumFields(), U32(std::size(names)));
 
-  // Bucket by bucket; within a bucket in insertion order (new entries go to the chain's end).
+  // Bucket by bucket, a bucket chosen by the name's text (never its address, which changes from run to run);
+  // within a bucket in insertion order.
   std::vector<std::string> seen;
   SimFieldDictionaryIterator walk(&fields);
   for (SimFieldDictionary::Entry* entry = *walk; entry; entry = ++walk)
@@ -327,7 +328,7 @@ TEST_F(SimFieldsTest, IteratorOrderAndCount)
   std::vector<std::string> expected;
   for (U32 bucket = 0; bucket < SimFieldDictionary::HashTableSize; bucket++)
     for (const char* text : names)
-      if ((reinterpret_cast<std::uintptr_t>(name(text)) >> 2) % SimFieldDictionary::HashTableSize == bucket)
+      if (StringTable::hashString(text) % SimFieldDictionary::HashTableSize == bucket)
         expected.push_back(text);
   EXPECT_EQ(seen, expected);
 

@@ -65,4 +65,15 @@ for (%i = 0; %i < 4; %i++)
    %seen = %seen @ readV(%i % 2 ? %p : %q);
 check("one site, two objects in turn", %seen, "qpqp");
 
+// The dynamic fields are listed in the same order in every run: it does not depend on where their names are kept.
+%f = new ScriptObject() { alpha = 1; beta = 2; gamma = 3; delta = 4; epsilon = 5; zeta = 6; eta = 7; theta = 8; };
+%f.iota = 9;
+%f.beta = "";
+%f.beta = 2;
+%listed = "";
+for (%i = 0; %i < %f.getDynamicFieldCount(); %i++)
+   %listed = %listed SPC %f.getDynamicField(%i);
+check("dynamic fields in a fixed order", trim(%listed), "zeta gamma theta delta beta alpha epsilon eta iota");
+%f.delete();
+
 finishChecks();
