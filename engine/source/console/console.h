@@ -228,7 +228,8 @@ void reportBadMethodObject(const char* className, const char* methodName);
 /// The object as the method's class. The cast is remembered by the object's dynamic type (the offset of the class
 /// in it is fixed by that type), so a script calling a class's methods again and again on objects of one class
 /// pays for the full dynamic_cast once.
-template <class T> inline T* methodObject(SimObject* obj, const char* className, const char* methodName)
+// (the object's type is a parameter so that the typeid below waits for the instantiation, where SimObject is whole)
+template <class T, class Object> inline T* methodObject(Object* obj, const char* className, const char* methodName)
 {
   struct LastCast
   {
