@@ -4,13 +4,18 @@
 # list clipper, SDL2 and its fixed-function OpenGL 2 backend) side by side: the same rows, font file and pixel size
 # (what fontconfig gives for "Arial"), rows as high as the font plus 2, row 5 selected, the same stable sorts, the
 # same driver (SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise), vertical sync off and glFinish after
-# every frame on both sides; each figure is the fastest of 5 rounds (frames: of 5 blocks of 100), as the machine
-# may be busy. Prints a table of both sides' figures and their ratios (engine / ImGui; below 1 the engine is
-# faster):
+# every frame on both sides; each figure is the fastest of 5 rounds or blocks, as the machine may be busy. Adding
+# takes about as long as a step of the engine's script clock (whole milliseconds), so both sides time it alike in
+# blocks of 20 rounds, each round clearing the rows and adding them again: the block is timed as a whole and its
+# clears one by one, and a round's add figure is the block's mean round less its mean clear (sub-millisecond
+# figures: a block's reading is off by at most one step in 20 rounds). The loop is timed in blocks of 20 rounds
+# too, sorts in single rounds, frames in blocks of 100. Prints a table of both sides' figures and their ratios
+# (engine / ImGui; below 1 the engine is faster):
 #   add        ms to add the 10 000 rows (the engine's through script calls; ImGui's program stores them itself)
 #   loop       ms of the same loop making the same row texts without adding them (the script's own cost)
 #   addRow     us a row that adding costs beyond the loop
-#   clear      ms to remove the 10 000 rows
+#   clear      ms to remove the 10 000 rows (a block's mean)
+#   round      ms of a whole round of the add blocks: clearing the rows and adding them again
 #   sort abc   ms a sort of the first column, ignoring case;  sort 123  ms a numerical sort of the second column
 #   frame      ms a whole frame while the list scrolls by one row a frame;  empty  ms the same frame without rows
 # Under the offscreen driver GL is Mesa's software rasterizer, which allocates and frees a large buffer at every
@@ -65,6 +70,7 @@ row "add ms" "add ms"
 row "loop ms" "loop ms"
 row "addRow us" "addRow us"
 row "clear ms" "clear ms"
+row "round ms" "round ms"
 row "sort abc" "alphabetical"
 row "sort 123" "numerical"
 row "frame ms" "list"

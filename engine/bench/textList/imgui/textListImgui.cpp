@@ -5,8 +5,8 @@
 // text and storing it), the same loop without storing, the same stable sorts with the same comparisons (first
 // column ignoring ASCII case, second column by its leading number), clearing the rows, and whole frames scrolled
 // by one row a frame (SDL2 + the fixed-function OpenGL 2 backend, vertical sync off, glFinish after the swap, as
-// the engine does), then the same frames with an empty window. Each figure is the fastest of several rounds (or
-// blocks of 100 frames).
+// the engine does), then the same frames with an empty window. Each figure is the fastest of several rounds
+// (adding and the loop: blocks of 20 rounds; frames: blocks of 100).
 // Usage: textListImgui font.ttf pixelSize
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
@@ -134,29 +134,44 @@ int main(int argc, char** argv)
   ImGui_ImplOpenGL2_Init();
 
   // ---- adding, clearing and sorting: each figure is the fastest of the rounds (the machine may be busy) ------------
+  // Timed as the engine's script times them: adding in blocks of rounds that each clear the rows and add them again,
+  // the block timed as a whole and its clears one by one; the block's add figure is its mean round less its mean
+  // clear. The loop without storing is timed in blocks of the same number of rounds.
+  constexpr int kRoundsPerBlock = 20;
   std::vector<Row> rows;
-  double loopMs = 1e9, addMs = 1e9, clearMs = 1e9;
+  double loopMs = 1e9, addMs = 1e9, clearMs = 1e9, roundMs = 0;
   size_t sink = 0;
-  for (int round = 0; round < kRounds; ++round)
+  for (int block = 0; block < kRounds; ++block)
   {
     double start = nowMs();
-    for (int i = 0; i < kRows; ++i)
-      sink += rowText(i).size();
-    loopMs = std::min(loopMs, nowMs() - start);
+    for (int round = 0; round < kRoundsPerBlock; ++round)
+      for (int i = 0; i < kRows; ++i)
+        sink += rowText(i).size();
+    loopMs = std::min(loopMs, (nowMs() - start) / kRoundsPerBlock);
 
+    double clearSum = 0;
     start = nowMs();
-    rows.clear();
-    rows.shrink_to_fit();
-    if (round > 0)
-      clearMs = std::min(clearMs, nowMs() - start);
-    start = nowMs();
-    for (int i = 0; i < kRows; ++i)
-      rows.push_back(Row{i, rowText(i), true});
-    addMs = std::min(addMs, nowMs() - start);
+    for (int round = 0; round < kRoundsPerBlock; ++round)
+    {
+      const double clearStart = nowMs();
+      rows.clear();
+      rows.shrink_to_fit();
+      clearSum += nowMs() - clearStart;
+      for (int i = 0; i < kRows; ++i)
+        rows.push_back(Row{i, rowText(i), true});
+    }
+    const double blockRound = (nowMs() - start) / kRoundsPerBlock;
+    const double blockClear = clearSum / kRoundsPerBlock;
+    if (blockRound - blockClear < addMs)
+    {
+      addMs = blockRound - blockClear;
+      roundMs = blockRound;
+    }
+    clearMs = std::min(clearMs, blockClear);
   }
   std::printf("rows %zu\n", rows.size());
-  std::printf("add ms %.2f loop ms %.2f addRow us %.3f clear ms %.2f\n", addMs, loopMs,
-              (addMs - loopMs) * 1000 / kRows, clearMs);
+  std::printf("add ms %.3f loop ms %.3f addRow us %.3f clear ms %.3f round ms %.3f\n", addMs, loopMs,
+              (addMs - loopMs) * 1000 / kRows, clearMs, roundMs);
 
   // Each round sorts one way, then the other.
   double alphaMs = 1e9, numMs = 1e9;

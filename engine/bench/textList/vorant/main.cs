@@ -2,7 +2,9 @@
 // window, vertical sync off. It times adding the rows from script, the same script loop without adding (what the
 // loop itself costs), clearing the rows, sorting them by their first column (alphabetically, ignoring case) and by
 // their second (numerically), and whole frames drawn while the list scrolls by one row a frame, then the same
-// frames with the list hidden. Each figure is the fastest of several rounds (or blocks of 100 frames). The same work runs in Dear ImGui's version (../imgui/textListImgui.cpp); both print the same lines.
+// frames with the list hidden. Each figure is the fastest of several rounds (adding and the loop: blocks of 20
+// rounds; frames: blocks of 100). The same work runs in Dear ImGui's version (../imgui/textListImgui.cpp); both
+// print the same lines.
 // run-textlist-bench.sh puts "$benchFont = ...; $benchFontSize = ...;" in front of this file.
 
 if ($benchFont $= "")
@@ -52,28 +54,47 @@ function rowText(%i)
 
 // ---- adding, clearing and sorting: each figure is the fastest of the rounds (the machine may be busy) ----------------
 function fastest(%best, %ms) { return (%best $= "" || %ms < %best) ? %ms : %best; }
+// Adding the rows takes about as long as the clock's step (getRealTime counts whole milliseconds), so adding is
+// timed in blocks: each round of a block clears the list and adds the rows again, the block is timed as a whole,
+// and its mean round less its mean clear is the block's add figure. The clears are timed one by one and summed
+// (each whole-millisecond reading is as often rounded up as down, so the sum holds over many rounds). The loop
+// without adding is timed in blocks of the same number of rounds.
+$Bench::roundsPerBlock = 20;
 %loopMs = "";
 %addMs = "";
 %clearMs = "";
-for (%round = 0; %round < $Bench::rounds; %round++)
+%roundMs = "";
+for (%block = 0; %block < $Bench::rounds; %block++)
 {
    %start = getRealTime();
-   for (%i = 0; %i < $Bench::rows; %i++)
-      %text = rowText(%i);
-   %loopMs = fastest(%loopMs, getRealTime() - %start);
+   for (%round = 0; %round < $Bench::roundsPerBlock; %round++)
+      for (%i = 0; %i < $Bench::rows; %i++)
+         %text = rowText(%i);
+   %loopMs = fastest(%loopMs, (getRealTime() - %start) / $Bench::roundsPerBlock);
 
+   %clearSum = 0;
    %start = getRealTime();
-   List.clear();
-   if (%round > 0)
-      %clearMs = fastest(%clearMs, getRealTime() - %start);
-   %start = getRealTime();
-   for (%i = 0; %i < $Bench::rows; %i++)
-      List.addRow(%i, rowText(%i));
-   %addMs = fastest(%addMs, getRealTime() - %start);
+   for (%round = 0; %round < $Bench::roundsPerBlock; %round++)
+   {
+      %clearStart = getRealTime();
+      List.clear();
+      %clearSum += getRealTime() - %clearStart;
+      for (%i = 0; %i < $Bench::rows; %i++)
+         List.addRow(%i, rowText(%i));
+   }
+   %blockRound = (getRealTime() - %start) / $Bench::roundsPerBlock;
+   %blockClear = %clearSum / $Bench::roundsPerBlock;
+   if (%addMs $= "" || %blockRound - %blockClear < %addMs)
+   {
+      %addMs = %blockRound - %blockClear;
+      %roundMs = %blockRound;
+   }
+   %clearMs = fastest(%clearMs, %blockClear);
 }
 echo("rows " @ List.rowCount());
-echo("add ms " @ %addMs @ " loop ms " @ %loopMs @ " addRow us "
-     @ mFloatLength((%addMs - %loopMs) * 1000 / $Bench::rows, 3) @ " clear ms " @ %clearMs);
+echo("add ms " @ mFloatLength(%addMs, 3) @ " loop ms " @ mFloatLength(%loopMs, 3) @ " addRow us "
+     @ mFloatLength((%addMs - %loopMs) * 1000 / $Bench::rows, 3) @ " clear ms " @ mFloatLength(%clearMs, 3)
+     @ " round ms " @ mFloatLength(%roundMs, 3));
 
 // Each round sorts one way, then the other.
 %alphaMs = "";
