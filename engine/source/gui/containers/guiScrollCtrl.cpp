@@ -37,9 +37,18 @@ S32 clampToS32(S64 value)
 /// a * b / c in 64 bits, 0 when c is not positive (a track no longer than its thumb, an empty child).
 S32 scaled(S64 a, S64 b, S64 c)
 {
-  if (c <= 0)
+  if (c <= 0 || a == 0 || b == 0)
     return 0;
   return clampToS32(a * b / c);
+}
+
+/// The larger of scaled (a, b, c) and least, without the division where the quotient is surely smaller: a thumb
+/// held to its least size on a long list (the list grows a row at a time, and the thumb is sized each time).
+S32 scaledAtLeast(S64 a, S64 b, S64 c, S32 least)
+{
+  if (c > 0 && a >= 0 && b >= 0 && a * b < S64(least) * c)
+    return least;
+  return std::max(scaled(a, b, c), least);
 }
 
 } // namespace
@@ -150,11 +159,66 @@ void GuiScrollCtrl::computeSizes()
   layOutContent();
 }
 
+namespace {
+
+/// How far the child moves back along one axis where the content area has grown past it (0: it stays).
+S32 pullBack(S32 contentPos, S32 contentExt, S32 childPos, S32 childExt)
+{
+  if (childPos > contentPos)
+    return clampToS32(S64(contentPos) - childPos);
+  const S64 childEnd = S64(childPos) + childExt;
+  const S64 contentEnd = S64(contentPos) + contentExt;
+  if (childEnd < contentEnd)
+    return clampToS32(std::min<S64>(contentEnd - childEnd, S64(contentPos) - childPos));
+  return 0;
+}
+
+} // namespace
+
+GuiScrollCtrl::LayoutInputs GuiScrollCtrl::layoutInputs() const
+{
+  LayoutInputs inputs;
+  inputs.borderThickness = borderThickness();
+  inputs.childMargin = mChildMargin;
+  inputs.extent = mBounds.extent;
+  inputs.forceH = mForceHScrollBar;
+  inputs.forceV = mForceVScrollBar;
+  inputs.barThickness = mBarThickness;
+  inputs.arrowLength = mArrowLength;
+  return inputs;
+}
+
+void GuiScrollCtrl::layOutTallerChild()
+{
+  // With the same inputs and a child that was taller than the content area, a taller child changes no bar
+  // decision: a dynamic vertical bar was shown for it and stays, and the horizontal bar looks at widths only.
+  // The child sits where the last layout or scroll left it, at or above the content's top and reaching at least
+  // to its bottom, so growing moves nothing either; the pull-back is checked all the same.
+  if (mLaidOut && !empty())
+  {
+    const GuiControl* child = static_cast<const GuiControl*>(first());
+    const Point2I& pos = child->getPosition();
+    const Point2I& ext = child->getExtent();
+    if (pos == mChildPos && ext.x == mChildExt.x && ext.y >= mChildExt.y && mChildExt.y > mContentExt.y &&
+        pullBack(mContentPos.x, mContentExt.x, pos.x, ext.x) == 0 &&
+        pullBack(mContentPos.y, mContentExt.y, pos.y, ext.y) == 0 && layoutInputs() == mLastLayout)
+    {
+      mChildExt.y = ext.y;
+      mVBarEnabled = mContentExt.y < mChildExt.y;
+      mChildRelPos = mSubSat(mContentPos, mChildPos);
+      calcThumbs();
+      return;
+    }
+  }
+  layOutContent();
+}
+
 void GuiScrollCtrl::layOutContent()
 {
   // The border thickness, margins and bar sizes are profile and field values of any size: sizes are taken in 64
   // bits and held to the pixel range.
-  const S64 t = borderThickness();
+  mLastLayout = layoutInputs();
+  const S64 t = mLastLayout.borderThickness;
   mContentPos.set(mClampToS32(t + mChildMargin.x), mClampToS32(t + mChildMargin.y));
   mContentExt.set(mClampToS32(mBounds.extent.x - 2 * S64(mChildMargin.x) - 2 * t),
                   mClampToS32(mBounds.extent.y - 2 * S64(mChildMargin.y) - 2 * t));
@@ -188,15 +252,6 @@ void GuiScrollCtrl::layOutContent()
     }
 
     // Pull the child back where the content area has grown past it, so no empty band shows.
-    auto pullBack = [](S32 contentPos, S32 contentExt, S32 childPos, S32 childExt) -> S32 {
-      if (childPos > contentPos)
-        return clampToS32(S64(contentPos) - childPos);
-      const S64 childEnd = S64(childPos) + childExt;
-      const S64 contentEnd = S64(contentPos) + contentExt;
-      if (childEnd < contentEnd)
-        return clampToS32(std::min<S64>(contentEnd - childEnd, S64(contentPos) - childPos));
-      return 0;
-    };
     const Point2I delta(pullBack(mContentPos.x, mContentExt.x, mChildPos.x, mChildExt.x),
                         pullBack(mContentPos.y, mContentExt.y, mChildPos.y, mChildExt.y));
     if (delta.x != 0 || delta.y != 0)
@@ -208,7 +263,10 @@ void GuiScrollCtrl::layOutContent()
     mHBarEnabled = mContentExt.x < mChildExt.x;
     mVBarEnabled = mContentExt.y < mChildExt.y;
     mChildRelPos = mSubSat(mContentPos, mChildPos);
+    mLaidOut = true;
   }
+  else
+    mLaidOut = false;
   calcScrollRects();
   calcThumbs();
 }
@@ -243,7 +301,7 @@ void GuiScrollCtrl::calcThumbs()
     if (mUseConstantHeightThumb)
       mHThumbSize = mBaseThumbSize;
     else
-      mHThumbSize = std::max(scaled(trough, mContentExt.x, mChildExt.x), mBaseThumbSize);
+      mHThumbSize = scaledAtLeast(trough, mContentExt.x, mChildExt.x, mBaseThumbSize);
     mHThumbPos = mAddSatS32(scaled(S64(trough) - mHThumbSize, mChildRelPos.x, S64(mChildExt.x) - mContentExt.x),
                              mHTrackRect.point.x);
   }
@@ -253,7 +311,7 @@ void GuiScrollCtrl::calcThumbs()
     if (mUseConstantHeightThumb)
       mVThumbSize = mBaseThumbSize;
     else
-      mVThumbSize = std::max(scaled(trough, mContentExt.y, mChildExt.y), mBaseThumbSize);
+      mVThumbSize = scaledAtLeast(trough, mContentExt.y, mChildExt.y, mBaseThumbSize);
     mVThumbPos = mAddSatS32(scaled(S64(trough) - mVThumbSize, mChildRelPos.y, S64(mChildExt.y) - mContentExt.y),
                              mVTrackRect.point.y);
   }

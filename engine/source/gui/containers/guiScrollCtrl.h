@@ -97,6 +97,12 @@ public:
   void computeSizes();
   /// computeSizes without marking the control for redrawing, for a caller that marks the same regions itself.
   void layOutContent();
+  /// layOutContent after the first child has only grown taller (a list given more rows), for a plain scroll
+  /// control: where the child was already taller than the content area and nothing else the layout reads has
+  /// changed since the last one, the content area, the bars and the scroll position stay as they are and only the
+  /// child's extent and the thumbs follow; otherwise the whole layout runs. Either way the state is what
+  /// layOutContent gives.
+  void layOutTallerChild();
   /// Scrolls to an absolute position (the content origin in the child's coordinates), clamped to the range.
   void scrollTo(S32 x, S32 y);
   void scrollDelta(S32 dx, S32 dy);
@@ -191,4 +197,19 @@ protected:
 
   bool mStateDepressed = false;
   Region mCurHitRegion = None;
+
+private:
+  /// What the last layout was computed from, besides the first child's place and extent.
+  struct LayoutInputs
+  {
+    S32 borderThickness = 0;
+    Point2I childMargin{0, 0};
+    Point2I extent{0, 0};
+    S32 forceH = 0, forceV = 0;
+    S32 barThickness = 0, arrowLength = 0;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  LayoutInputs layoutInputs() const;
+  LayoutInputs mLastLayout;
+  bool mLaidOut = false; ///< mLastLayout holds the inputs of a layout with a child
 };

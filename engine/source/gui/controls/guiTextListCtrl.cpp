@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/simDictionary.h"
 #include "dgl/dgl.h"
 #include "dgl/dglScissorClip.h"
 #include "gui/containers/guiScrollCtrl.h"
@@ -350,7 +351,7 @@ void GuiTextListCtrl::setSize(Point2I newSize)
   mSize = newSize;
   if (GFont* font = mFont)
   {
-    GuiScrollCtrl* scroll = asScrollCtrl(getParent());
+    GuiScrollCtrl* scroll = walkParents().scroll;
     if (mSize.x == 1 && mFitParentWidth)
     {
       if (scroll)
@@ -381,46 +382,93 @@ void GuiTextListCtrl::setSize(Point2I newSize)
     resize(getPosition(), extent);
 }
 
+const GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParents()
+{
+  ParentWalk& walk = mParentWalk;
+  const U32 generation = ObjectIdDictionary::getGeneration();
+  if (walk.generation == generation && generation != 0)
+  {
+    SimGroup* group = getGroup();
+    U32 i = 0;
+    while (i < walk.controls && group == walk.groups[i])
+    {
+      group = group->getGroup();
+      ++i;
+    }
+    if (i == walk.controls && group == walk.groups[i])
+      return walk;
+  }
+
+  walk = ParentWalk();
+  GuiControl* parent = getParent();
+  walk.scroll = asScrollCtrl(parent);
+  walk.plainScroll = parent && parent->getClassRep() == GuiScrollCtrl::getStaticClassRep();
+  GuiControl* top = nullptr;
+  U32 controls = 0;
+  for (GuiControl* up = parent; up; up = up->getParent())
+  {
+    if (controls == ParentWalk::MaxControls)
+    {
+      // Deeper than kept: found again on every call.
+      controls = ParentWalk::MaxControls + 1;
+      for (GuiControl* rest = up; rest; rest = rest->getParent())
+        top = rest;
+      break;
+    }
+    walk.groups[controls++] = up;
+    top = up;
+  }
+  if (top && (top->getClassRep() == GuiCanvas::getStaticClassRep() || dynamic_cast<GuiCanvas*>(top)))
+    walk.canvas = static_cast<GuiCanvas*>(top);
+  walk.controls = controls;
+  if (controls <= ParentWalk::MaxControls)
+  {
+    walk.groups[controls] = top ? top->getGroup() : getGroup();
+    walk.generation = generation;
+  }
+  return walk;
+}
+
 bool GuiTextListCtrl::resizeInScroll(const Point2I& newExtent)
 {
   // A list in a plain scroll control, without children of its own, changing size in place: what resize and the
   // scroll control's childResized would do, with one walk up the parents instead of one for each of the three
-  // regions they mark for redrawing (the list before, the scroll control, the list after). Rows added one at a
-  // time from script come here for each row.
-  GuiControl* parent = getParent();
-  if (!parent || parent->getClassRep() != GuiScrollCtrl::getStaticClassRep() || !empty())
+  // regions they mark for redrawing (the list before, the scroll control, the list after), and a region the
+  // canvas's marked region already holds not added again. Rows added one at a time from script come here for
+  // each row.
+  const ParentWalk& walk = walkParents();
+  if (!walk.plainScroll || !empty() || walk.controls > ParentWalk::MaxControls)
     return false;
   const Point2I actual(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
   if (actual == mBounds.extent)
     return false;
-  GuiScrollCtrl* scroll = static_cast<GuiScrollCtrl*>(parent);
+  GuiScrollCtrl* scroll = walk.scroll;
 
   // Each origin on the canvas summed in the order setUpdateRegion sums it (the sums saturate, so the order counts).
   Point2I listAt = mAddSat(mBounds.point, scroll->getPosition());
   Point2I scrollAt = scroll->getPosition();
-  GuiControl* top = scroll;
-  for (GuiControl* up = scroll->getParent(); up; up = up->getParent())
+  for (U32 i = 1; i < walk.controls; ++i)
   {
-    listAt = mAddSat(listAt, up->getPosition());
-    scrollAt = mAddSat(scrollAt, up->getPosition());
-    top = up;
+    const Point2I& at = static_cast<GuiControl*>(walk.groups[i])->getPosition();
+    listAt = mAddSat(listAt, at);
+    scrollAt = mAddSat(scrollAt, at);
   }
-  GuiCanvas* canvas = top->getClassRep() == GuiCanvas::getStaticClassRep() || dynamic_cast<GuiCanvas*>(top)
-                          ? static_cast<GuiCanvas*>(top)
-                          : nullptr;
+  GuiCanvas* canvas = walk.canvas;
+  auto mark = [canvas](const Point2I& at, const Point2I& extent) {
+    if (canvas && !canvas->updateRegionCovers(at.x, at.y, extent.x, extent.y))
+      canvas->addUpdateRegion(at.x, at.y, extent.x, extent.y);
+  };
 
   const Point2I position = mBounds.point;
-  if (canvas)
-    canvas->addUpdateRegion(listAt.x, listAt.y, mBounds.extent.x, mBounds.extent.y);
+  mark(listAt, mBounds.extent);
   mBounds.extent = actual;
-  if (canvas)
-    canvas->addUpdateRegion(scrollAt.x, scrollAt.y, scroll->getExtent().x, scroll->getExtent().y);
-  scroll->layOutContent();
+  mark(scrollAt, scroll->getExtent());
+  scroll->layOutTallerChild();
   // Laying out may pull the list back into view, which moves it: then its origin is summed again.
   if (mBounds.point != position)
     setUpdate();
-  else if (canvas)
-    canvas->addUpdateRegion(listAt.x, listAt.y, actual.x, actual.y);
+  else
+    mark(listAt, actual);
   return true;
 }
 

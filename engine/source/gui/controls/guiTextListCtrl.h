@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class GuiCanvas;
+class GuiScrollCtrl;
+
 class GuiTextListCtrl : public GuiArrayCtrl
 {
   typedef GuiArrayCtrl Parent;
@@ -76,6 +79,24 @@ public:
   static const char* columnText(const char* text, U32 column);
 
 private:
+  /// The parents above the list up to the top control, as last walked: the groups passed (the controls, then the
+  /// first group that is no control, or null), the scroll control holding the list and the canvas at the top.
+  /// Kept with the object dictionaries' generation: while no object has been made, registered or removed since
+  /// and each group is still the one walked, the classes found then still hold, so adding rows one at a time
+  /// walks up without testing each parent's class again.
+  struct ParentWalk
+  {
+    enum { MaxControls = 8 };
+    U32 generation = 0; ///< 0: nothing kept
+    U32 controls = 0;
+    SimGroup* groups[MaxControls + 1] = {};
+    GuiScrollCtrl* scroll = nullptr; ///< the parent when it is a scroll control (or derived from one)
+    bool plainScroll = false;        ///< the parent is a plain scroll control
+    GuiCanvas* canvas = nullptr;     ///< the top control when it is a canvas
+  };
+  /// The walk for the list where it is now.
+  const ParentWalk& walkParents();
+
   /// Resizes the list in place inside a plain scroll control with the same effects as resize; false (nothing
   /// done) where resize must run instead.
   bool resizeInScroll(const Point2I& newExtent);
@@ -97,4 +118,5 @@ private:
   S32 mWidestRow = -1;
   GFont* mWidestRowFont = nullptr;
   Vector<S32> mWidestRowColumns;
+  ParentWalk mParentWalk;
 };

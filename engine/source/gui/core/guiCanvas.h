@@ -35,6 +35,14 @@ public:
   virtual void renderFrame(bool preRenderOnly, bool bufferSwap = true);
   virtual void repaint();
   virtual void addUpdateRegion(S32 x, S32 y, S32 width, S32 height);
+  /// Whether the region marked for the next frame already holds the rectangle, so that adding it would leave the
+  /// region as it is.
+  bool updateRegionCovers(S32 x, S32 y, S32 width, S32 height) const
+  {
+    const RectI& r = mCurUpdateRect;
+    return r.extent.x != 0 && x >= r.point.x && y >= r.point.y &&
+           S64(x) + width <= S64(r.point.x) + r.extent.x && S64(y) + height <= S64(r.point.y) + r.extent.y;
+  }
   virtual void resetUpdateRegions();
   virtual void buildUpdateUnion(RectI* updateUnion);
   virtual void swapBuffers();

@@ -174,8 +174,11 @@ TEST_F(GuiTextListTest, ClicksSelectRowsAndCallbacksMayDeleteTheList)
 // Rows added, inserted and removed one at a time in a scroll control: the list resizes itself in place there, and
 // must leave what the general resize leaves. A twin list with a child of its own (which sends it the general way)
 // gets the same steps; after each step both lists' bounds, both scroll controls' layouts and the region each
-// step marked for redrawing are the same. The vertical bar comes and goes on the way, and removing rows from a
-// list scrolled to its end pulls it back down.
+// step marked for redrawing are the same. The vertical bar comes and goes on the way, on a long list the thumb
+// keeps its least size, and removing rows from a list scrolled to its end pulls it back down. Rows added while
+// scrolled, after a field the layout reads changed without a new layout, after the controls above moved and after
+// the scroll controls changed parents must also land where the general way puts them (the in-place resize keeps
+// the last layout and the parents it walked).
 TEST_F(GuiTextListTest, GrowingAndShrinkingInAScrollControlLeavesWhatAResizeLeaves)
 {
   script("new GuiScrollCtrl(TwinScroll) { position = \"10 10\"; extent = \"200 100\"; hScrollBar = alwaysOff;"
@@ -226,10 +229,29 @@ TEST_F(GuiTextListTest, GrowingAndShrinkingInAScrollControlLeavesWhatAResizeLeav
   for (int i = 0; i < 12; ++i)
     step("add", [i](GuiTextListCtrl* l) { l->addEntry(i, ("row " + std::to_string(i)).c_str()); });
   EXPECT_TRUE(scroll->hasVScrollBar());
+  for (int i = 0; i < 40; ++i)
+    step("add until the thumb is at its least size", [i](GuiTextListCtrl* l) { l->addEntry(20 + i, "long"); });
+  EXPECT_EQ(scroll->getVThumbSize(), scroll->getBaseThumbSize());
   step("insert", [](GuiTextListCtrl* l) { l->insertEntry(99, "top", 0); });
   step("scroll to the end", [](GuiTextListCtrl* l) { static_cast<GuiScrollCtrl*>(l->getParent())->scrollTo(0, 1000); });
   EXPECT_GT(scroll->getChildRelPos().y, 0);
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 3; ++i)
+    step("add while scrolled", [i](GuiTextListCtrl* l) { l->addEntry(50 + i, "scrolled"); });
+  step("scroll to the middle", [](GuiTextListCtrl* l) { static_cast<GuiScrollCtrl*>(l->getParent())->scrollTo(0, 40); });
+  step("add in the middle", [](GuiTextListCtrl* l) { l->addEntry(60, "middle"); });
+  script("Scroll.childMargin = \"3 2\"; TwinScroll.childMargin = \"3 2\";");
+  step("add after the margin changed", [](GuiTextListCtrl* l) { l->addEntry(61, "margin"); });
+  content->resize(Point2I(7, 5), content->getExtent());
+  step("add after the parent moved", [](GuiTextListCtrl* l) { l->addEntry(62, "moved"); });
+  script("new GuiControl(Holder) { position = \"30 20\"; extent = \"250 250\"; };"
+         "new GuiControl(TwinHolder) { position = \"30 20\"; extent = \"250 250\"; };"
+         "Content.add(Holder); Content.add(TwinHolder); Holder.add(Scroll); TwinHolder.add(TwinScroll);");
+  step("add in a new parent", [](GuiTextListCtrl* l) { l->addEntry(63, "held"); });
+  step("add again in the new parent", [](GuiTextListCtrl* l) { l->addEntry(64, "held"); });
+  script("Content.add(Scroll); Content.add(TwinScroll);");
+  step("add back in the first parent", [](GuiTextListCtrl* l) { l->addEntry(65, "back"); });
+  step("scroll to the end again", [](GuiTextListCtrl* l) { static_cast<GuiScrollCtrl*>(l->getParent())->scrollTo(0, 1000); });
+  while (list->getEntryCount() > 3)
     step("remove the last", [](GuiTextListCtrl* l) { l->removeEntryByIndex(S32(l->getEntryCount()) - 1); });
   EXPECT_FALSE(scroll->hasVScrollBar());
   EXPECT_EQ(scroll->getChildRelPos().y, 0);
