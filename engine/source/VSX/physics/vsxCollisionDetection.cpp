@@ -534,6 +534,11 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   // Only a time below the caller's limit (or at it) can be wanted; see the rejection after each axis.
   const bool limited = limit.time < INFINITY;
   const bool skipRepeats = axisCount <= kRepeatSearchAxes;
+  // An axis repeats one of the other polygon's (or the motion's) mostly where the two frames differ by a whole
+  // number of quarter turns, boxes sitting square on each other; it is looked for only then. Elsewhere such a
+  // repeat is rare, and testing it again changes nothing (see kRepeatSearchAxes) while the search would cost
+  // every pair.
+  const bool searchRepeats = skipRepeats && (mRel.m01 == 0.0f || mRel.m00 == 0.0f);
   for (U32 k = 0; k < axisCount; k++) {
     // An edge whose normal equals or opposes an earlier normal of its own polygon is left out here, as the search
     // for repeats below would leave it out: its twin came first and was kept (this one repeats it), left out as a
@@ -562,7 +567,7 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
     // An axis of no length (two equal points in a row) separates nothing; it is left out.
     if ((edgeB ? edgeB->lengthSquared : x.lenSquared()) == 0.0f)
       continue;
-    if (skipRepeats && repeatsAxis(axes.data(), used, x))
+    if (searchRepeats && repeatsAxis(axes.data(), used, x))
       continue;
     const vsxVector xa = x.mulMatrixTranspose(mRel);
     F32 minA, maxA;

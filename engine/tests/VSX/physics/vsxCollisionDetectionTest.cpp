@@ -441,6 +441,26 @@ TEST_F(vsxCollisionDetectionTest, RestingRectanglesAgreeWithTheirCorners)
   EXPECT_GT(overlaps, 50u);
 }
 
+TEST_F(vsxCollisionDetectionTest, AnAxisRepeatedAcrossTurnedFramesGivesTheSameCollision)
+{
+  // A 2 x 2 box turned by some degrees falls onto a square one at rest with a velocity straight down; the motion's
+  // axis then is the lower box's side normal, bit for bit. Frames exactly square to each other look for such
+  // repeats and test the axis once; other turns test it twice. Either way the time is the gap over the speed.
+  const F32 angles[] = {0.0f, 90.0f, 30.0f, -20.0f, 45.0f};
+  for (F32 angle : angles) {
+    const F32 radians = angle * 3.14159265f / 180.0f;
+    const F32 reach = std::fabs(std::cos(radians)) + std::fabs(std::sin(radians)); // the turned box's half-height
+    setUpBody(source, VSX_DETECTION_POLYGON, {2, 2}, {0, -(1.0f + reach + 0.5f)}, {0, 2});
+    setUpBody(destination, VSX_DETECTION_POLYGON, {2, 2}, {0, 0}, {0, 0});
+    source.setRotation(angle);
+    ASSERT_TRUE(collide(1.0f)) << angle;
+    EXPECT_FALSE(status.overlap) << angle;
+    EXPECT_NEAR(status.collisionTime, 0.25f, 1e-4f) << angle;
+    EXPECT_NEAR(status.normal.x, 0.0f, 1e-4f) << angle;
+    EXPECT_NEAR(status.normal.y, -1.0f, 1e-4f) << angle;
+  }
+}
+
 TEST_F(vsxCollisionDetectionTest, CircleAgainstPolygon)
 {
   struct Case
