@@ -120,7 +120,13 @@ public:
 private:
   static U32 bucketOf(StringTableEntry name)
   {
-    return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % HashTableSize);
+    // name / 4 modulo 19 by a multiply with the rounded-up reciprocal 2^68 / 19 (exact below 2^63): the compiler
+    // makes the same of `%` where it optimises for speed, but a real division where it lays the look-up out as
+    // rarely run code, and the interpreter's field store is such a place
+    static_assert(HashTableSize == 19, "the reciprocal below is that of 19");
+    const U64 scaled = U64(reinterpret_cast<std::uintptr_t>(name) >> 2);
+    const U64 quotient = U64((static_cast<unsigned __int128>(scaled) * 0xD79435E50D79435FULL) >> 68);
+    return U32(scaled - quotient * HashTableSize);
   }
   static Entry* allocEntry();
   static void freeEntry(Entry* entry);
