@@ -164,12 +164,28 @@ void CodeBlock::assignVariableSlots()
       findBreakLine(ip + 1, line, saved);
       if (((next >= OP_ADD && next <= OP_DIV) || (next >= OP_CMPEQ && next <= OP_CMPNE)) && saved == OP_COUNT) {
         // arithmetic whose result is saved back at once (the `%x += e` shape) takes the other mark
-        bool saveAfter = false;
+        U32 mark = kAbsorbNext;
         if (next >= OP_ADD && next <= OP_DIV && ip + 2 < codeSize && wordOpcode(code[ip + 2]) == OP_SAVEVAR_FLT) {
           findBreakLine(ip + 2, line, saved);
-          saveAfter = saved == OP_COUNT;
+          if (saved == OP_COUNT)
+            mark = kSaveAfter;
         }
-        code[ip] |= CodeWord(saveAfter ? kSaveAfter : kAbsorbNext) << 32;
+        // the `%x = %x op e` shape: the result saved back through a look-up of the same name (which finds the
+        // variable the load read, nothing running between them)
+        if (next >= OP_ADD && next <= OP_DIV && before1 == ip - 2 && ip + 4 < codeSize) {
+          const U32 loadLookup = wordOpcode(code[before1]);
+          const U32 saveLookup = wordOpcode(code[ip + 2]);
+          const StringTableEntry name = codeToSTE(code[ip - 1]);
+          U32 lookupSaved, saveSaved;
+          findBreakLine(ip + 2, line, lookupSaved);
+          findBreakLine(ip + 4, line, saveSaved);
+          if ((loadLookup == OP_SETCURVAR || loadLookup == OP_SETCURVAR_CREATE) &&
+              (saveLookup == OP_SETCURVAR || saveLookup == OP_SETCURVAR_CREATE) && name &&
+              codeToSTE(code[ip + 3]) == name && wordOpcode(code[ip + 4]) == OP_SAVEVAR_FLT &&
+              lookupSaved == OP_COUNT && saveSaved == OP_COUNT)
+            mark = kSaveSameAfter;
+        }
+        code[ip] |= CodeWord(mark) << 32;
         // `%v op constant`: a float constant loaded right before the variable's slot look-up (fused with this
         // load, no break position at it) is taken as the right operand in the same step
         if (before1 == ip - 2 && before2 == ip - 4 && wordOpcode(code[before2]) == OP_LOADIMMED_FLT) {

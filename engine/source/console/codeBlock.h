@@ -48,6 +48,10 @@ constexpr U32 kAbsorbNext = 0x1u;
 /// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows and the
 /// SaveVarFlt after it are done in the same step.
 constexpr U32 kSaveAfter = 0x2u;
+/// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows, the look-up
+/// of the same variable name after it and that look-up's SaveVarFlt (the `%x = %x op e` shape) are done in the
+/// same step.
+constexpr U32 kSaveSameAfter = 0x4u;
 /// Xor, Mod, BitAnd, BitOr, Shr, Shl, And, Or: the operations on two integers.
 inline bool isIntegerOperation(U32 op)
 {
@@ -170,7 +174,9 @@ public:
   /// - SaveVar followed by its value's drop, a compare followed by JmpIfFalse or JmpIfTrue, LoadVarFlt
   ///   followed by Add, Sub, Mul, Div or a compare, and FltToUInt followed by an integer operation (Xor, Mod,
   ///   BitAnd, BitOr, Shr, Shl, And, Or): kAbsorbNext; a LoadVarFlt whose arithmetic is followed by
-  ///   SaveVarFlt (no break position there) gets kSaveAfter instead; a LoadImmedFlt right before such a
+  ///   SaveVarFlt (no break position there) gets kSaveAfter instead, and one whose arithmetic is followed by a
+  ///   SetCurVar or SetCurVarCreate of the name it was loaded by and a SaveVarFlt (no break position among them)
+  ///   gets kSaveSameAfter; a LoadImmedFlt right before such a
   ///   LoadVarFlt's fused SetCurVar of a "%" name (no break position at it) gets kAbsorbNext: the constant is the
   ///   right operand of that arithmetic or compare, all done in one step; likewise a LoadImmedUInt before such a
   ///   look-up fused with a LoadVarUInt that feeds an integer operation (no break position at it);

@@ -2065,9 +2065,12 @@ beginActivation:
         PUSH_FLT(left);
         goto* kDispatch[instruction & 127];
       }
-      if ((wordExtra(curWord) & kSaveAfter) && gScriptFastPaths) {
+      if ((wordExtra(curWord) & (kSaveAfter | kSaveSameAfter)) && gScriptFastPaths) {
         // The same with the SaveVarFlt after the arithmetic (`%x += e`, `%i++`): the result also goes back into
-        // the variable, and the drop of its value that may follow the save is done too.
+        // the variable, and the drop of its value that may follow the save is done too. With kSaveSameAfter
+        // (`%x = %x op e`) a look-up of the variable's own name comes before the save: it would find the variable
+        // just read, so it is stepped over (it goes the usual way when there was none to read).
+        const U32 marks = wordExtra(curWord);
         const F64 left = curVar ? F64(curVar->getFloatValue()) : 0.0;
         curWord = codeWords[ip++];
         instruction = U32(curWord);
@@ -2078,6 +2081,11 @@ beginActivation:
           goto* kDispatch[instruction & 127];
         }
         right = floatArithmetic(instruction, left, right);
+        if (marks & kSaveSameAfter) {
+          if (!curVar || curVar->name != codeToSTE(codeWords[ip + 1]))
+            NEXT();
+          ip += 2;
+        }
         curWord = codeWords[ip++];
         if (curVar)
           curVar->setFloatValue(toF32(right));
@@ -2501,7 +2509,10 @@ beginActivation:
       ip += 5;
       if (instruction >= OP_ADD && instruction <= OP_DIV) {
         const F64 result = floatArithmetic(instruction, left, right);
-        if (loadMarks & kSaveAfter) {
+        if (loadMarks & (kSaveAfter | kSaveSameAfter)) {
+          // (with kSaveSameAfter the look-up of %v's own name before the save is stepped over)
+          if (loadMarks & kSaveSameAfter)
+            ip += 2;
           curWord = codeWords[ip++];
           var->setFloatValue(toF32(result));
           if (wordExtra(curWord) & kAbsorbNext) {

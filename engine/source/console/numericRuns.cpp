@@ -32,7 +32,7 @@ U32 absorbedAfter(U32 op, U32 extra)
   case OP_SETCURVAR_CREATE:
     return ((extra >> kFusedShift) & kFusedMask) ? 1 : 0;
   case OP_LOADVAR_FLT:
-    return (extra & kSaveAfter) ? 2 : (extra & kAbsorbNext) ? 1 : 0;
+    return (extra & kSaveSameAfter) ? 3 : (extra & kSaveAfter) ? 2 : (extra & kAbsorbNext) ? 1 : 0;
   case OP_LOADIMMED_FLT:
   case OP_LOADIMMED_UINT:
     return (extra & kAbsorbNext) ? 3 : 0;

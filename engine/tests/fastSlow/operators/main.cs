@@ -187,6 +187,39 @@ for (%k = 0; %k < 6; %k++)
 %y = %obj.a + %x * 2;
 echo("numeric run after a field " @ %y SPC (%obj.a * %x + 1));
 
+// A variable set from an arithmetic on itself (`%x = %x op e`), local and global, for every awkward value: the
+// result is saved back in the same step as the arithmetic where the variable exists, and the usual way where it
+// does not yet (the look-up before the save makes it).
+function selfAssign(%a, %b)
+{
+   %p = %a; %p = %p + %b;
+   %q = %a; %q = %q - %b * 2;
+   %r = %a; %r = %r * %b;
+   %s = %a; %s = %s / (%b == 0 ? 1 : %b);
+   %t = %a; %t = %t + 1;
+   %u = %a; %u = %u * 3;
+   %v = %a; %v = %v - %a; %v = %v + 0.1;
+   %w = %a; %w = %w + %w;
+   %fresh = %fresh + %b;
+   $selfA = %a; $selfA = $selfA + %b;
+   $selfB = %a; $selfB = $selfB * 0.5;
+   $selfC = %a; $selfC = $selfC - $selfC;
+   return %p SPC %q SPC %r SPC %s SPC %t SPC %u SPC %v SPC %w SPC %fresh SPC $selfA SPC $selfB SPC $selfC;
+}
+for (%i = 0; %i < $count; %i++)
+   for (%j = 0; %j < $count; %j += 2)
+      echo("self " @ %i SPC %j SPC selfAssign(value(%i), value(%j)));
+// a global that does not exist yet, made by the look-up before the save; then one summed in a loop past 2^24,
+// where the 32-bit float it is kept as stops holding every whole number
+$selfNew = $selfNew + 2.5;
+$selfSum = 16777200;
+for (%k = 0; %k < 40; %k++)
+   $selfSum = $selfSum + %k;
+%loc = 16777210;
+for (%k = 0; %k < 10; %k++)
+   %loc = %loc + 1;
+echo("self globals " @ $selfNew SPC $selfSum SPC %loc);
+
 // Constants folded by the compiler against the same operators at run time.
 echo("constants " @ (7 / 2) SPC (7 % 3) SPC (1 << 31) SPC ("3abc" + 1) SPC ("true" + 0) SPC (0.1 + 0.2) SPC -0);
 echo("fast/slow run done");
