@@ -241,6 +241,23 @@ void CodeBlock::assignVariableSlots()
           code[ip] |= CodeWord(kAbsorbNext) << 32;
       }
     }
+    if (op == OP_UINT_TO_STR && ip + 9 < codeSize) {
+      // `%obj.field = <integer expression>`: the store's instructions after the number's text (AdvanceStr, the
+      // object variable's SetCurVar and LoadVarStr, SetCurObject, SetCurField, TerminateRewindStr, SaveFieldStr;
+      // the other words are their operands), none of them a break position, may be done with it in one step
+      static const U32 kStore[9] = {OP_ADVANCE_STR,  OP_SETCURVAR,  OP_COUNT, OP_LOADVAR_STR,         OP_SETCUROBJECT,
+                                    OP_SETCURFIELD, OP_COUNT, OP_TERMINATE_REWIND_STR, OP_SAVEFIELD_STR};
+      bool store = true;
+      for (U32 k = 0; k < 9 && store; k++) {
+        if (kStore[k] == OP_COUNT)
+          continue;
+        U32 line, saved;
+        findBreakLine(ip + 1 + k, line, saved);
+        store = wordOpcode(code[ip + 1 + k]) == kStore[k] && saved == OP_COUNT;
+      }
+      if (store)
+        code[ip] |= CodeWord(kAbsorbNext) << 32;
+    }
     if (inFunction && plainSoFar) {
       if (op == OP_FUNC_DECL || (op >= OP_CREATE_OBJECT && op <= OP_END_OBJECT) ||
           (op >= OP_SETCUROBJECT && op <= OP_SAVEFIELD_STR) || op == OP_DOCBLOCK_STR || ip < bodyStart ||

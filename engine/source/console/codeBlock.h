@@ -45,6 +45,8 @@ constexpr U32 kGlobalSite = 0x40000000u;
 /// a "%" variable's look-up and float load feeding an arithmetic or compare) or a LoadImmedUInt word (next: the
 /// same with an integer load and operation): the run does the next instruction(s) in the same step.
 constexpr U32 kAbsorbNext = 0x1u;
+/// (In the upper half of a UIntToStr word, kAbsorbNext marks the store of the text into an object's field that
+/// follows it: see CodeBlock::assignVariableSlots.)
 /// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows and the
 /// SaveVarFlt after it are done in the same step.
 constexpr U32 kSaveAfter = 0x2u;
@@ -179,7 +181,10 @@ public:
   ///   gets kSaveSameAfter; a LoadImmedFlt right before such a
   ///   LoadVarFlt's fused SetCurVar of a "%" name (no break position at it) gets kAbsorbNext: the constant is the
   ///   right operand of that arithmetic or compare, all done in one step; likewise a LoadImmedUInt before such a
-  ///   look-up fused with a LoadVarUInt that feeds an integer operation (no break position at it);
+  ///   look-up fused with a LoadVarUInt that feeds an integer operation (no break position at it); a UIntToStr
+  ///   followed by the store of its text into a field of an object held in a variable (AdvanceStr, SetCurVar,
+  ///   LoadVarStr, SetCurObject, SetCurField, TerminateRewindStr, SaveFieldStr, no break position among them):
+  ///   kAbsorbNext;
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names and kPlainBody when its body is plain (see there).
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

@@ -1547,6 +1547,7 @@ beginActivation:
 #undef DEFAULT8
   U32 instruction;
   CodeWord curWord; // the current instruction's word: opcode and what the load-time numbering put beside it
+  S32 uintText;     // the number a UIntToStr writes as text
 // Every block ends with a return and every jump target is an instruction of the block (checked when a block is
 // read from a file, made so by the compiler), so going on to the next instruction needs no end-of-code test; only
 // the jump over a function body, which may end the block, tests it.
@@ -2421,24 +2422,23 @@ beginActivation:
     case OP_UINT_TO_STR:
     L_OP_UINT_TO_STR:
       NEED_INT(1);
-      gStringStack.setIntValue(S32(U32(U64(gIntStack[gIntTop--]))));
-      if (gScriptFastPaths && ip + 9 <= codeEnd && wordOpcode(codeWords[ip]) == OP_ADVANCE_STR) {
-        // `%obj.field = <integer expression>` with the object held by id in a local variable whose slot is
-        // filled, and a dynamic field of that name already there: the number's text just written is stored into
-        // the field here, as the steps after it would store it (AdvanceStr, the variable's SetCurVar and
-        // LoadVarStr, SetCurObject, SetCurField, TerminateRewindStr, SaveFieldStr), and they are stepped over. Their
-        // opcodes are checked, so a breakpoint is never stepped over; the interpreter's state and the string stack
-        // end as they leave them (the number's text the current value).
+      uintText = S32(U32(U64(gIntStack[gIntTop--])));
+    uintTextOfResult:
+      gStringStack.setIntValue(uintText);
+      if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths) {
+        // `%obj.field = <integer expression>` (the store's shape marked at load time, no break position in it)
+        // with the object held by id in a local variable whose slot is filled, and a dynamic field of that name
+        // already there: the number's text just written is stored into the field here, as the steps after it
+        // would store it (AdvanceStr, the variable's SetCurVar and LoadVarStr, SetCurObject, SetCurField,
+        // TerminateRewindStr, SaveFieldStr), and they are stepped over; the interpreter's state and the string
+        // stack end as they leave them (the number's text the current value).
         const CodeWord lookup = codeWords[ip + 1];
         const U32 lookupExtra = wordExtra(lookup);
-        VariableDictionary::Entry* const holder =
-            wordOpcode(lookup) == OP_SETCURVAR && !(lookupExtra & kGlobalSite) ? FILLED_SLOT(lookup) : nullptr;
+        VariableDictionary::Entry* const holder = !(lookupExtra & kGlobalSite) ? FILLED_SLOT(lookup) : nullptr;
         S32 number;
         U64 bytes, mask;
         if (holder && holder->type == VariableDictionary::Entry::TypeInternalInt && holder->ival >= 0 &&
-            wordOpcode(codeWords[ip + 3]) == OP_LOADVAR_STR && wordOpcode(codeWords[ip + 4]) == OP_SETCUROBJECT &&
-            wordOpcode(codeWords[ip + 5]) == OP_SETCURFIELD && wordOpcode(codeWords[ip + 7]) == OP_TERMINATE_REWIND_STR &&
-            wordOpcode(codeWords[ip + 8]) == OP_SAVEFIELD_STR && gStringStack.canAdvance() &&
+            gStringStack.canAdvance() &&
             gStringStack.knownNumberText(gStringStack.getStringValue(), number, bytes, mask)) {
           SimObject* const object = findObjectByIdCached(U32(holder->ival));
           const StringTableEntry field = codeToSTE(codeWords[ip + 6]);
@@ -2481,7 +2481,14 @@ beginActivation:
       const S64 right = S64(U32(codeWords[ip]));
       instruction = wordOpcode(codeWords[ip + 4]);
       ip += 5;
-      PUSH_INT(integerOperation(instruction, left, right));
+      const S64 result = integerOperation(instruction, left, right);
+      if (wordOpcode(codeWords[ip]) == OP_UINT_TO_STR) {
+        // the result wanted as text (a field's or an argument's value): made at once, not through the stack
+        curWord = codeWords[ip++];
+        uintText = S32(U32(U64(result)));
+        goto uintTextOfResult;
+      }
+      PUSH_INT(result);
       NEXT();
     }
     case OP_LOADIMMED_FLT:

@@ -47,6 +47,9 @@ U32 absorbedAfter(U32 op, U32 extra)
   case OP_CMPNE:
   case OP_FLT_TO_UINT:
     return (extra & kAbsorbNext) ? 1 : 0;
+  case OP_UINT_TO_STR:
+    return (extra & kAbsorbNext) ? 7 : 0; // the store into a field after it
+
   default:
     return 0;
   }

@@ -173,6 +173,22 @@ for (%i = 0; %i < 6; %i++)
 %none = 999999;
 %none.v = 5 % 3;
 echo("int stores" @ %log SPC "[" @ %none.v @ "]" SPC "[" @ %h.n @ "]");
+// The same stores written over two lines (a place the debugger may stop at inside), of an integer operation on a
+// global, and integer results taken as text elsewhere: an argument, a concatenation, a variable.
+%k = new ScriptObject();
+$intStoreGlobal = 5;
+%log = "";
+for (%i = -3; %i < 4; %i++)
+{
+   %k.split =
+      %i % 3;
+   %k.global = $intStoreGlobal % (%i == 0 ? 1 : %i);
+   %k.mixed = %i ^ 6;
+   %text = %i & 6;
+   %log = %log SPC %k.split @ "/" @ %k.global @ "/" @ %k.mixed @ "/" @ %text @ "/" @ strlen(%i | 16) @ "/"
+      @ (%i % 2) @ "x";
+}
+echo("int stores elsewhere" @ %log SPC fieldList(%k));
 
 // What the engine sees of fields the interpreter wrote as numbers: the object writer's text.
 %g = new ScriptObject(FieldsSaved);
