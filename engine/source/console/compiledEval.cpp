@@ -872,12 +872,27 @@ struct CachedObjectName
 };
 enum { CachedObjectNames = 8 };
 thread_local CachedObjectName gCachedObjectNames[CachedObjectNames];
+/// The last name found, compared before the name is hashed: a loop calling methods of one named object (rows
+/// added to a list by name) finds it with one comparison of the text.
+thread_local CachedObjectName gLastObjectName;
 
 /// The object named by `text` when the text is a plain name (not starting with a digit or '/', without '/' or
 /// ' ', shorter than 32 characters): `handled` is true and the result is what Sim::findObject gives. Any other
 /// text is left to the caller (`handled` false).
 [[gnu::noinline]] SimObject* findObjectByNameCached(const char* text, bool& handled)
 {
+  const CachedObjectName& last = gLastObjectName;
+  if (last.object && last.idGeneration == ObjectIdDictionary::getGeneration() &&
+      last.nameGeneration == SimObject::getNameGeneration() && last.idGeneration != 0) {
+    // The remembered text is a plain name, so an equal text is one too.
+    U32 i = 0;
+    while (text[i] && last.text[i] == text[i])
+      i++;
+    if (last.text[i] == text[i]) {
+      handled = true;
+      return last.object;
+    }
+  }
   handled = false;
   if (!text[0] || text[0] == '/')
     return nullptr;
@@ -894,14 +909,17 @@ thread_local CachedObjectName gCachedObjectNames[CachedObjectNames];
   const U32 idGeneration = ObjectIdDictionary::getGeneration();
   const U32 nameGeneration = SimObject::getNameGeneration();
   if (cached.object && cached.idGeneration == idGeneration && cached.nameGeneration == nameGeneration &&
-      idGeneration != 0 && std::memcmp(cached.text, text, length + 1) == 0)
+      idGeneration != 0 && std::memcmp(cached.text, text, length + 1) == 0) {
+    gLastObjectName = cached;
     return cached.object;
+  }
   SimObject* object = Sim::findObject(text);
   cached.object = object;
   if (object) {
     cached.idGeneration = idGeneration;
     cached.nameGeneration = nameGeneration;
     std::memcpy(cached.text, text, length + 1);
+    gLastObjectName = cached;
   }
   return object;
 }

@@ -65,6 +65,25 @@ for (%i = 0; %i < 4; %i++)
    %seen = %seen @ readV(%i % 2 ? %p : %q);
 check("one site, two objects in turn", %seen, "qpqp");
 
+// One name called in a loop, given to another object and then deleted on the way: each call finds what the name
+// names at that moment, and nothing once it names nothing.
+%a = new ScriptObject(Looped);
+%b = new ScriptObject();
+%ids = "";
+for (%i = 0; %i < 6; %i++)
+{
+   %ids = %ids SPC Looped.getId();
+   if (%i == 1)
+   {
+      %a.setName("");
+      %b.setName("Looped");
+   }
+   if (%i == 3)
+      %b.delete();
+}
+check("a name called in a loop follows renames and deletes", trim(%ids), %a SPC %a SPC %b SPC %b);
+%a.delete();
+
 // The dynamic fields are listed in the same order in every run: it does not depend on where their names are kept.
 %f = new ScriptObject() { alpha = 1; beta = 2; gamma = 3; delta = 4; epsilon = 5; zeta = 6; eta = 7; theta = 8; };
 %f.iota = 9;
