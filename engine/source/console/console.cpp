@@ -774,7 +774,6 @@ bool parseBool(const char* text)
 S32 parseInt(const char* text)
 {
   if (!text) return 0;
-  errno = 0;
   long long v;
   // Plain decimal text (an optional "-" and up to 18 digits, nothing else: what scripts pass to natives) is read
   // here; strtoll, with its locale and whitespace handling, reads the same value for it and takes the rest.
@@ -782,7 +781,10 @@ S32 parseInt(const char* text)
   if (gScriptFastPaths && ScriptNumbers::readDecimal(text, 18, plain))
     v = plain;
   else
+  {
+    errno = 0;
     v = std::strtoll(text, nullptr, 10);
+  }
   if (v > S32_MAX) return S32_MAX;
   if (v < S32_MIN) return S32_MIN;
   return S32(v);

@@ -2,7 +2,6 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "console/simDictionary.h"
 #include "dgl/dgl.h"
 #include "dgl/dglScissorClip.h"
 #include "gui/containers/guiScrollCtrl.h"
@@ -382,23 +381,9 @@ void GuiTextListCtrl::setSize(Point2I newSize)
     resize(getPosition(), extent);
 }
 
-const GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParents()
+const GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParentsAgain(U32 generation)
 {
   ParentWalk& walk = mParentWalk;
-  const U32 generation = ObjectIdDictionary::getGeneration();
-  if (walk.generation == generation && generation != 0)
-  {
-    SimGroup* group = getGroup();
-    U32 i = 0;
-    while (i < walk.controls && group == walk.groups[i])
-    {
-      group = group->getGroup();
-      ++i;
-    }
-    if (i == walk.controls && group == walk.groups[i])
-      return walk;
-  }
-
   walk = ParentWalk();
   GuiControl* parent = getParent();
   walk.scroll = asScrollCtrl(parent);

@@ -4,6 +4,7 @@
 // "onSelect" and "onDeleteKey", and asks the scroll control around it to scroll.
 #pragma once
 
+#include "console/simDictionary.h"
 #include "core/tVector.h"
 #include "gui/controls/guiArrayCtrl.h"
 #include "gui/controls/guiTextListTexts.h"
@@ -94,8 +95,26 @@ private:
     bool plainScroll = false;        ///< the parent is a plain scroll control
     GuiCanvas* canvas = nullptr;     ///< the top control when it is a canvas
   };
-  /// The walk for the list where it is now.
-  const ParentWalk& walkParents();
+  /// The walk for the list where it is now: the kept one when it still holds (checked here, where the compiler
+  /// sees it, as rows are added one at a time), else a new one.
+  const ParentWalk& walkParents()
+  {
+    const U32 generation = ObjectIdDictionary::getGeneration();
+    if (mParentWalk.generation == generation && generation != 0)
+    {
+      SimGroup* group = getGroup();
+      U32 i = 0;
+      while (i < mParentWalk.controls && group == mParentWalk.groups[i])
+      {
+        group = group->getGroup();
+        ++i;
+      }
+      if (i == mParentWalk.controls && group == mParentWalk.groups[i])
+        return mParentWalk;
+    }
+    return walkParentsAgain(generation);
+  }
+  const ParentWalk& walkParentsAgain(U32 generation);
 
   /// Resizes the list in place inside a plain scroll control with the same effects as resize; false (nothing
   /// done) where resize must run instead.
