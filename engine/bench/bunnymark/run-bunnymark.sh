@@ -7,7 +7,8 @@
 # Prints each count, each count as a fraction of the floor's, and the engine's check at 4 x its own count: the
 # frame time stays bounded (a slow frame runs more 32 ms ticks; they must not make the next frame slower still).
 # With BUNNYMARK_ROUNDS=n (default 1) the three programs run n times in turn and the medians are printed: on a
-# shared machine single runs are noisy. There, pin the whole script to a set of processors that builds do not use
+# shared machine single runs are noisy. BUNNYMARK_FILTERS="nearest" (or "linear") runs one filter alone, for short
+# runs on a machine others measure on too; the default is both. There, pin the whole script to a set of processors that builds do not use
 # (taskset -c 4-7 engine/bench/bunnymark/run-bunnymark.sh): all three programs inherit the same set, and llvmpipe
 # starts one rasteriser thread for each processor in it.
 # LOVE comes from the Debian package "love", and the floor is built here with the C compiler and SDL2's
@@ -21,6 +22,13 @@ bench_install_love
 bench_install_debs bunnymark gcc libsdl2-dev
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 rounds=${BUNNYMARK_ROUNDS:-1}
+filters=${BUNNYMARK_FILTERS:-nearest linear}
+for filter in $filters; do
+  case $filter in
+  nearest | linear) ;;
+  *) echo "BUNNYMARK_FILTERS: unknown filter \"$filter\" (nearest or linear)" >&2; exit 2 ;;
+  esac
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bench=engine/bench/bunnymark
@@ -43,7 +51,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 
 
 declare -A counts spiral
 for round in $(seq 1 "$rounds"); do
-  for filter in nearest linear; do
+  for filter in $filters; do
     engineFilter=NONE
     [ "$filter" = linear ] && engineFilter=SMOOTH
     v=$(run "engine-$filter" "$vorant" -project "$work/vorant" main.cs -filter "$engineFilter" -spiral)
@@ -60,12 +68,12 @@ done
 
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-8s %8s %8s %8s %14s %12s %12s\n' filter engine love floor engine/love engine/floor love/floor
-for filter in nearest linear; do
+for filter in $filters; do
   # shellcheck disable=SC2086
   v=$(median ${counts[$filter,engine]}) l=$(median ${counts[$filter,love]}) f=$(median ${counts[$filter,floor]})
   awk -v n="$filter" -v v="$v" -v l="$l" -v f="$f" \
     'BEGIN { printf "%-8s %8d %8d %8d %14.2f %12.2f %12.2f\n", n, v, l, f, v / l, v / f, l / f }'
 done
-for filter in nearest linear; do
+for filter in $filters; do
   printf '%s' "${spiral[$filter]}" | sed "s/^/engine at 4 x its $filter count: /"
 done
