@@ -148,6 +148,11 @@ private:
   /// Calls visit(object, record) for each reference of the bin whose box meets the query's (a valid box), in
   /// the bin's order.
   template <class Visit> void walkBinMeeting(Reference* head, const vsxContainerBounds& query, Visit visit);
+  /// The same for the bins of one row from firstColumn to lastColumn (at most the grid's width), bin after bin:
+  /// several bins' lists are walked side by side, so that the reads of their references overlap instead of each
+  /// waiting for the one before.
+  template <class Visit>
+  void walkRowMeeting(S32 row, S32 firstColumn, S32 lastColumn, const vsxContainerBounds& query, Visit visit);
   /// The box the object's collision area sweeps over elapsed.
   static RectF sweptBoxOf(Object* object, F32 elapsed);
   /// The grid bins a query over the range walks (the range clamped to one copy of the grid); counts them.
@@ -168,6 +173,12 @@ private:
   /// object), and the records not in use.
   Vector<U32> mRecordStamps;
   Vector<U32> mFreeRecords;
+  /// The bins walked side by side in a row query, and the references of each that met the query (kept from
+  /// query to query, so that a steady scene's queries allocate nothing).
+  static constexpr U32 ROW_WALK_LANES = 8;
+  Vector<Reference*> mLaneHits[ROW_WALK_LANES];
+  /// A row walk is visiting its hits: a query made from a callback then walks its bins one at a time.
+  bool mRowWalkVisiting = false;
 
 protected:
   /// Incremented by every query; objects examined take it, so that one filed in several bins is seen once.

@@ -530,6 +530,48 @@ void vsxSceneContainerT<Object>::walkBinMeeting(Reference* head, const vsxContai
 }
 
 template <class Object>
+template <class Visit>
+void vsxSceneContainerT<Object>::walkRowMeeting(S32 row, S32 firstColumn, S32 lastColumn,
+                                                const vsxContainerBounds& query, Visit visit)
+{
+  if (!(query.minX < query.maxX) || !(query.minY < query.maxY))
+    return;
+  if (mRowWalkVisiting) {
+    for (S32 column = firstColumn; column <= lastColumn; column++)
+      walkBinMeeting(bin(column, row), query, visit);
+    return;
+  }
+  const vsxContainerDetail::QueryTest test = vsxContainerDetail::makeQueryTest(query);
+  for (S32 column = firstColumn; column <= lastColumn; column += S32(ROW_WALK_LANES)) {
+    const U32 lanes = U32(lastColumn - column + 1) < ROW_WALK_LANES ? U32(lastColumn - column + 1) : ROW_WALK_LANES;
+    Reference* cursors[ROW_WALK_LANES];
+    for (U32 lane = 0; lane < lanes; lane++) {
+      cursors[lane] = bin(column + S32(lane), row);
+      mLaneHits[lane].clear();
+    }
+    // One reference of each unfinished list a step: the lists' next reads do not wait for one another.
+    for (bool walking = true; walking;) {
+      walking = false;
+      for (U32 lane = 0; lane < lanes; lane++) {
+        Reference* ref = cursors[lane];
+        if (!ref)
+          continue;
+        walking = true;
+        if (vsxContainerDetail::entryMeets(ref->bounds, test))
+          mLaneHits[lane].push_back(ref);
+        cursors[lane] = ref->next;
+      }
+    }
+    // Visited bin after bin, each in its own order: the order of walking the bins one at a time.
+    mRowWalkVisiting = true;
+    for (U32 lane = 0; lane < lanes; lane++)
+      for (Reference* ref : mLaneHits[lane])
+        visit(ref->object, ref->record);
+    mRowWalkVisiting = false;
+  }
+}
+
+template <class Object>
 U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32 groupMask, bool showInvisible,
                                             bool pickableOnly, Callback callback, void* userData, Object* excluded,
                                             bool useWorldClip)
@@ -568,19 +610,19 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
       range.maxColumn = range.minColumn + n - 1;
     if (range.maxRow - range.minRow >= n)
       range.maxRow = range.minRow + n - 1;
-    for (S32 row = range.minRow; row <= range.maxRow; row++)
-      for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
-        if (mStats)
-          mStats->binSearches++;
-        // The world clip box is not what the references hold: every reference is examined then.
-        if (useWorldClip) {
+    for (S32 row = range.minRow; row <= range.maxRow; row++) {
+      if (mStats)
+        mStats->binSearches += U32(range.maxColumn - range.minColumn + 1);
+      // The world clip box is not what the references hold: every reference is examined then.
+      if (useWorldClip) {
+        for (S32 column = range.minColumn; column <= range.maxColumn; column++)
           for (Reference* ref = bin(column, row); ref; ref = ref->next)
             examine(ref->object, ref->record, true);
-        } else {
-          walkBinMeeting(bin(column, row), queryBounds,
-                         [&](Object* object, U32 record) { examine(object, record, true); });
-        }
+      } else {
+        walkRowMeeting(row, range.minColumn, range.maxColumn, queryBounds,
+                       [&](Object* object, U32 record) { examine(object, record, true); });
       }
+    }
   }
   if (mStats)
     mStats->binSearches++;

@@ -730,6 +730,39 @@ TEST_F(vsxSceneContainerTest, AnObjectInManyBinsIsReportedOnce)
   container.removeSceneObject(big);
 }
 
+// A callback may ask the container again (a pick from a script callback): the inner query walks its own bins
+// and is answered in full, and the outer query goes on over what it had found without touching freed memory.
+TEST_F(vsxSceneContainerTest, AQueryFromACallbackIsAnsweredInFull)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(nullptr, 20.0f, 256));
+  for (U32 i = 0; i < 400; i++) // a wide view's worth of sprites over many bins of each row
+    container.addSceneObject(makeObject(random.randF(0, 760), random.randF(0, 560), 32, 32));
+  const RectF view(0, 0, 800, 600), inner(100, 100, 300, 200);
+  Found direct;
+  container.findObjects(inner, ~0u, ~0u, false, false, collect, &direct);
+  ASSERT_GT(direct.size(), 20u);
+
+  struct Nested
+  {
+    TestContainer* container;
+    RectF box;
+    Found inner;
+    U32 outerCalls = 0;
+  } nested{&container, inner, {}, 0};
+  container.findObjects(view, ~0u, ~0u, false, false,
+                        [](FakeObject*, void* data) {
+                          Nested* n = static_cast<Nested*>(data);
+                          if (n->outerCalls++ == 0)
+                            n->container->findObjects(n->box, ~0u, ~0u, false, false, collect, &n->inner);
+                        },
+                        &nested);
+  EXPECT_EQ(nested.inner, direct);
+  EXPECT_GE(nested.outerCalls, 400u);
+  for (auto& object : objects)
+    container.removeSceneObject(object.get());
+}
+
 TEST_F(vsxSceneContainerTest, NonFiniteBoxesStayOutOfBinMaths)
 {
   TestContainer container;
