@@ -1118,6 +1118,7 @@ struct Activation
   /// cost the object and field instructions of every other run more than it saved.)
   bool plainBody;
   bool pushedFrame;
+  bool pushedOwnFrame; // the pushed frame is ownFrame
   bool toldDebugger; // the remote debugger was told of this call and is told of its return
   U32 entryIntTop;
   U32 entryFltTop;
@@ -1159,6 +1160,8 @@ struct Activation
   SimObject* saveThis;
   char pendingClassName[DocClassNameSize];
   VariableDictionary::Entry* inlineSlots[InlineSlots];
+  /// The call frame this record pushes for the function calls it runs (fast paths), kept from one to the next.
+  VariableDictionary* ownFrame = nullptr;
 };
 Activation gActivations[MaxExecDepth];
 
@@ -1318,6 +1321,7 @@ beginActivation:
   act->entryThis = gEvalState.thisObject;
   // (side by side: the two flags are cleared by one store)
   act->pushedFrame = false;
+  act->pushedOwnFrame = false;
   act->toldDebugger = false;
 
   {
@@ -1363,7 +1367,13 @@ beginActivation:
         wanted = paramCount;
       if (gEvalState.traceOn)
         traceEntering(act->packageName, act->thisNamespace, fnName, wanted, act->argv);
-      VariableDictionary* frame = gEvalState.pushCallFrame(fnName, act->thisNamespace);
+      VariableDictionary* frame;
+      if (gScriptFastPaths) {
+        frame = gEvalState.pushOwnedFrame(act->ownFrame, fnName, act->thisNamespace);
+        act->pushedOwnFrame = true;
+      } else {
+        frame = gEvalState.pushCallFrame(fnName, act->thisNamespace);
+      }
       act->pushedFrame = true;
       // (a function called in this loop takes the innermost frame's arguments; the first activation of a run
       // takes arguments whose texts are written)
@@ -3033,7 +3043,9 @@ execFinished:
   gEvalState.thisObject = act->entryThis;
   if (__builtin_expect(act->toldDebugger, false) && TelDebugger)
     TelDebugger->popStackFrame();
-  if (act->pushedFrame)
+  if (act->pushedOwnFrame)
+    gEvalState.popOwnedFrame(act->ownFrame);
+  else if (act->pushedFrame)
     gEvalState.popFrame();
   if (!act->argv)
     freeGlobalTables();

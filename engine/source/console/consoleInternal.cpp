@@ -1093,6 +1093,14 @@ VariableDictionary* EvalState::pushFrameOther(StringTableEntry frameName, Namesp
   return dict;
 }
 
+VariableDictionary* EvalState::newOwnedFrame()
+{
+  VariableDictionary* dict = new VariableDictionary;
+  dict->setState(this);
+  dict->ownedByRecord = true;
+  return dict;
+}
+
 void EvalState::pushFrameRef(S32 stackIndex)
 {
   VariableDictionary* dict = new VariableDictionary;
@@ -1115,7 +1123,8 @@ void EvalState::popFrame()
   const U32 pooled = mFramePoolCount;
   if (depth && gScriptFastPaths && pooled < FramePoolLimit) {
     VariableDictionary* dict = stack.address()[depth - 1];
-    if (dict->holdsOnlyKept() && dict->hashTable->owner == dict && dict->exprState == this) {
+    if (dict->holdsOnlyKept() && dict->hashTable->owner == dict && dict->exprState == this &&
+        !dict->ownedByRecord) {
       stack.pop_back();
       dict->code = nullptr;
       dict->ip = 0;
@@ -1132,6 +1141,15 @@ __attribute__((noinline)) void EvalState::popFrameOther()
   if (!stack.size()) return;
   VariableDictionary* dict = stack.last();
   stack.pop_back();
+  if (dict->ownedByRecord) {
+    // an activation record's own frame (popped here only when something else emptied the stack under it) stays
+    // with its record
+    dict->code = nullptr;
+    dict->ip = 0;
+    if (!dict->holdsOnlyKept())
+      dict->recycle();
+    return;
+  }
   if (gScriptFastPaths && dict->hashTable && dict->hashTable->owner == dict && dict->exprState == this &&
       mFramePoolCount < FramePoolLimit) {
     if (dict->holdsOnlyKept()) {

@@ -450,6 +450,9 @@ public:
   /// takes it and only rewrites their values, instead of emptying the table and inserting them again. keptCount
   /// is 0 when the frame keeps nothing.
   enum { MaxKeptParams = 8 };
+  /// The frame belongs to one activation record of the interpreter, which pushes it for each call it runs (fast
+  /// paths): popping it never pools or deletes it.
+  bool ownedByRecord = false;
   U32 keptCount = 0;
   U32 keptGeneration = 0;
   Entry* kept[MaxKeptParams];
@@ -558,6 +561,38 @@ public:
     return dict;
   }
   void popFrame();
+  /// Pushes the call frame of one activation record of the interpreter (fast paths): made on the record's first
+  /// call and kept in `owned` from then on, so its next call (mostly the same function again, at the same depth
+  /// of recursion) finds the parameter entries the last one kept, with no pool to go through. Returns it; as for
+  /// pushCallFrame, it may still hold the parameters of an earlier call.
+  VariableDictionary* pushOwnedFrame(VariableDictionary*& owned, StringTableEntry frameName, Namespace* ns)
+  {
+    VariableDictionary* dict = owned;
+    if (!dict)
+      dict = owned = newOwnedFrame();
+    const U32 depth = stack.size();
+    stack.setSize(depth + 1);
+    stack.address()[depth] = dict;
+    dict->scopeName = frameName;
+    dict->scopeNamespace = ns;
+    return dict;
+  }
+  /// Pops the innermost frame, which pushOwnedFrame pushed from `owned`: it stays with its record, as it is when
+  /// it still holds only the parameters its call kept, else emptied. (Any other innermost frame is popped the
+  /// usual way.)
+  void popOwnedFrame(VariableDictionary* owned)
+  {
+    const U32 depth = stack.size();
+    if (!depth || stack.address()[depth - 1] != owned) {
+      popFrame();
+      return;
+    }
+    stack.setSize(depth - 1);
+    owned->code = nullptr;
+    owned->ip = 0;
+    if (!owned->holdsOnlyKept())
+      owned->recycle();
+  }
   /// The innermost frame (stack.last()), or null when no frame is pushed.
   VariableDictionary* topFrame() const
   {
@@ -574,6 +609,8 @@ private:
   VariableDictionary* pushFrameOther(StringTableEntry frameName, Namespace* ns);
   /// popFrame for every frame that does not go back to the pool kept as it is.
   void popFrameOther();
+  /// A frame for pushOwnedFrame.
+  VariableDictionary* newOwnedFrame();
   /// Emptied (or kept, see VariableDictionary::keepParams) frame dictionaries for the next calls, so a call does
   /// not allocate its table.
   enum { FramePoolLimit = 64 };

@@ -279,5 +279,54 @@ function unwindsInCreation(%v)
 }
 %t = unwindsInCreation(2);
 echo("plain unwound [" @ %t @ "] " @ isObject(UnwoundObject) SPC plainSum(3) SPC makesObject(1));
+// A call frame stays with its call depth for the next call made there: functions with the same parameter names
+// and with other ones taking turns at one depth, locals added by an evaluated text or a computed name that the
+// next call at that depth must not see, a parameter changed by eval, natives calling back in between, and the
+// frames as a backtrace and a trace list them.
+function turnA(%x, %y)
+{
+   return "A" @ %x @ %y @ %z;
+}
+function turnB(%x, %y)
+{
+   %z = %x + %y;
+   return "B" @ %z;
+}
+function turnC(%y, %x)
+{
+   eval("%added = %x @ %y; %x = 7;");
+   %name = "arr" @ %y;
+   %arr[%y] = %x;
+   return "C" @ %added @ %x @ %arr[%y] @ %arrb;
+}
+function turnD(%x)
+{
+   return "D" @ %x @ %y @ %added @ %z @ %arr[%x] @ eval("return %added;");
+}
+function turns(%n)
+{
+   %t = "";
+   for (%k = 0; %k < %n; %k++)
+      %t = %t SPC turnA(%k, 1) @ turnB(%k, 2) @ turnC("b", %k) @ turnD(%k) @ call("turnD", %k + 1)
+         @ turnA(%k) @ turnD();
+   return %t;
+}
+function turnsDeep(%n)
+{
+   if (%n <= 0)
+      return turns(2);
+   return turnsDeep(%n - 1) @ turnD(%n);
+}
+function traced(%a)
+{
+   backtrace();
+   return %a;
+}
+echo("kept frames" @ turns(3));
+echo("kept frames deep" @ turnsDeep(3) SPC turnD(5));
+trace(true);
+%t = traced(1) @ turnA(1, 2) @ traced(turnB(3, 4));
+trace(false);
+echo("kept frames traced " @ %t @ turnA(5, 6));
 echo("fast/slow run done");
 quit();
