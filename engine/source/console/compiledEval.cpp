@@ -3028,6 +3028,17 @@ scriptCallReturned:
 #undef CATCH_UNWIND
 
 execFinished:
+  // The usual return of a function called in this loop: a plain body in its record's own frame, with no unwind,
+  // debugger, trace or heap slots to see to, goes back to its caller's record at once. (The this object is the
+  // caller's again at scriptCallReturned.)
+  if (act != baseAct && act->plainBody && act->pushedOwnFrame && !gUnwinding && !act->toldDebugger &&
+      !gEvalState.traceOn && !act->heapSlots) {
+    gEvalState.popOwnedFrame(act->ownFrame);
+    gExecDepth--;
+    callResult = gStringStack.getStringValue();
+    act--;
+    goto resumeCaller;
+  }
   // objects still being built (an unwind, or a damaged file that never adds them) are dropped
   if (!act->plainBody)
     dropUnfinishedCreations(act);
@@ -3064,21 +3075,21 @@ execFinished:
     if (gStringStack.isIdle())
       gStringStack.releaseRetired();
   }
-  const char* result = gStringStack.getStringValue();
+  callResult = gStringStack.getStringValue();
   if (!act->sameBlock)
     releaseBlock(this);
   delete[] act->heapSlots;
   if (act != baseAct) {
     // a function called in this loop returns to its caller's record
     act--;
+  resumeCaller:
     ip = act->resumeIp;
     slots = act->slots;
     slotCount = act->slotCount;
     curStrings = act->curStrings;
     curFloats = act->curFloats;
     curVar = act->curVar;
-    callResult = result;
     goto scriptCallReturned;
   }
-  return result;
+  return callResult;
 }

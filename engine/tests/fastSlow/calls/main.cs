@@ -328,5 +328,18 @@ trace(true);
 %t = traced(1) @ turnA(1, 2) @ traced(turnB(3, 4));
 trace(false);
 echo("kept frames traced " @ %t @ turnA(5, 6));
+// trace switched on and off inside a called function: its own leaving is listed as the switch left it
+function traceOnInside(%v)
+{
+   trace(%v);
+   return %v + 1;
+}
+function traceCaller(%v)
+{
+   return traceOnInside(%v) + traceOnInside(0) + traceOnInside(%v);
+}
+%t = traceCaller(1);
+trace(false);
+echo("trace inside " @ %t);
 echo("fast/slow run done");
 quit();
