@@ -348,9 +348,10 @@ void GuiTextListCtrl::noteRowAdded(const Entry& entry)
 void GuiTextListCtrl::setSize(Point2I newSize)
 {
   mSize = newSize;
+  const ParentWalk& walk = walkParents();
   if (GFont* font = mFont)
   {
-    GuiScrollCtrl* scroll = walkParents().scroll;
+    GuiScrollCtrl* scroll = walk.scroll;
     if (mSize.x == 1 && mFitParentWidth)
     {
       if (scroll)
@@ -377,7 +378,7 @@ void GuiTextListCtrl::setSize(Point2I newSize)
     return S32(value > 0x7fffffff ? 0x7fffffff : value < -0x7fffffff ? -0x7fffffff : value);
   };
   const Point2I extent(span(mSize.x, mCellSize.x, mHeaderDim.x), span(mSize.y, mCellSize.y, mHeaderDim.y));
-  if (!resizeInScroll(extent))
+  if (!resizeInScroll(walk, extent))
     resize(getPosition(), extent);
 }
 
@@ -414,14 +415,13 @@ const GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParentsAgain(U32 generat
   return walk;
 }
 
-bool GuiTextListCtrl::resizeInScroll(const Point2I& newExtent)
+bool GuiTextListCtrl::resizeInScroll(const ParentWalk& walk, const Point2I& newExtent)
 {
   // A list in a plain scroll control, without children of its own, changing size in place: what resize and the
   // scroll control's childResized would do, with one walk up the parents instead of one for each of the three
   // regions they mark for redrawing (the list before, the scroll control, the list after), and a region the
   // canvas's marked region already holds not added again. Rows added one at a time from script come here for
   // each row.
-  const ParentWalk& walk = walkParents();
   if (!walk.plainScroll || !empty() || walk.controls > ParentWalk::MaxControls)
     return false;
   const Point2I actual(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));

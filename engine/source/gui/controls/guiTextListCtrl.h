@@ -116,9 +116,9 @@ private:
   }
   const ParentWalk& walkParentsAgain(U32 generation);
 
-  /// Resizes the list in place inside a plain scroll control with the same effects as resize; false (nothing
-  /// done) where resize must run instead.
-  bool resizeInScroll(const Point2I& newExtent);
+  /// Resizes the list in place inside a plain scroll control with the same effects as resize, given the walk
+  /// setSize has just made; false (nothing done) where resize must run instead.
+  bool resizeInScroll(const ParentWalk& walk, const Point2I& newExtent);
   /// An entry with a copy of the text among the list's texts.
   Entry makeEntry(S32 id, const char* text);
   /// The entry's text is no longer used; the texts still used are packed when most bytes held are unused.
