@@ -241,6 +241,30 @@ void CodeBlock::assignVariableSlots()
           code[ip] |= CodeWord(kAbsorbNext) << 32;
       }
     }
+    if (op == OP_LOADVAR_STR && ip + 5 < codeSize) {
+      // an object's field named without an index right after the object's text is loaded (SetCurObject,
+      // SetCurField, then a LoadField or TerminateRewindStr and SaveFieldStr), none of them a break position: the
+      // field may be read or stored in the same step
+      const U32 then = wordOpcode(code[ip + 4]);
+      bool field = wordOpcode(code[ip + 1]) == OP_SETCUROBJECT && wordOpcode(code[ip + 2]) == OP_SETCURFIELD &&
+                   ((then >= OP_LOADFIELD_UINT && then <= OP_LOADFIELD_STR) ||
+                    (then == OP_TERMINATE_REWIND_STR && wordOpcode(code[ip + 5]) == OP_SAVEFIELD_STR));
+      for (U32 at : {ip + 1, ip + 2, ip + 4, ip + 5}) {
+        U32 line, saved;
+        findBreakLine(at, line, saved);
+        field = field && saved == OP_COUNT;
+      }
+      if (field)
+        code[ip] |= CodeWord(kAbsorbNext) << 32;
+      // a text that is no object's (an argument, a value): the instruction after it (under a breakpoint, the one
+      // the breakpoint stands for) is no SetCurObject
+      U32 line, next;
+      findBreakLine(ip + 1, line, next);
+      if (next == OP_COUNT)
+        next = wordOpcode(code[ip + 1]);
+      if (next != OP_SETCUROBJECT)
+        code[ip] |= CodeWord(kNoObjectAfter) << 32;
+    }
     if (op == OP_UINT_TO_STR && ip + 9 < codeSize) {
       // `%obj.field = <integer expression>`: the store's instructions after the number's text (AdvanceStr, the
       // object variable's SetCurVar and LoadVarStr, SetCurObject, SetCurField, TerminateRewindStr, SaveFieldStr;

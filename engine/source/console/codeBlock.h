@@ -47,6 +47,9 @@ constexpr U32 kGlobalSite = 0x40000000u;
 constexpr U32 kAbsorbNext = 0x1u;
 /// (In the upper half of a UIntToStr word, kAbsorbNext marks the store of the text into an object's field that
 /// follows it: see CodeBlock::assignVariableSlots.)
+/// (In the upper half of a LoadVarStr word, kAbsorbNext marks the read or store of an object's field that
+/// follows it.) In the upper half of a LoadVarStr word: the instruction after it is no SetCurObject.
+constexpr U32 kNoObjectAfter = 0x2u;
 /// In the upper half of a LoadVarFlt word, instead of kAbsorbNext: the float arithmetic that follows and the
 /// SaveVarFlt after it are done in the same step.
 constexpr U32 kSaveAfter = 0x2u;
@@ -184,7 +187,9 @@ public:
   ///   look-up fused with a LoadVarUInt that feeds an integer operation (no break position at it); a UIntToStr
   ///   followed by the store of its text into a field of an object held in a variable (AdvanceStr, SetCurVar,
   ///   LoadVarStr, SetCurObject, SetCurField, TerminateRewindStr, SaveFieldStr, no break position among them):
-  ///   kAbsorbNext;
+  ///   kAbsorbNext; a LoadVarStr followed by SetCurObject, SetCurField and the read or store of the field (no
+  ///   break position among them): kAbsorbNext; a LoadVarStr followed by anything but a SetCurObject:
+  ///   kNoObjectAfter;
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names and kPlainBody when its body is plain (see there).
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the

@@ -2130,6 +2130,29 @@ beginActivation:
     L_OP_LOADVAR_STR:
       // a number is written straight into the string stack (the same text its variable would give)
       if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalInt) {
+        if (wordExtra(curWord) & kNoObjectAfter) {
+          // a plain value (marked at load time): no object look-up can follow
+          INT_TEXT(curVar->ival);
+          NEXT();
+        }
+        if (curVar->ival >= 0 && (wordExtra(curWord) & kAbsorbNext)) {
+          // An object held by id whose field is read or stored right after (the shape marked at load time, no
+          // break position in it): done in one step, as below without the checks of the opcodes.
+          SimObject* const object = findObjectByIdCached(U32(curVar->ival));
+          holdObject(act, object);
+          if (object) {
+            const U32 then = wordOpcode(codeWords[ip + 3]);
+            ip++;
+            if (then == OP_TERMINATE_REWIND_STR)
+              goto storeFieldOfFoundObject;
+            if (then != OP_LOADFIELD_STR)
+              gStringStack.setTextOfKnownLength(gCachedObjectId.text, gCachedObjectId.textLength);
+            goto loadFieldOfFoundObject;
+          }
+          gStringStack.setIntValue(curVar->ival);
+          ip++;
+          NEXT();
+        }
         if (curVar->ival >= 0 && ip < codeEnd && wordOpcode(codeWords[ip]) == OP_SETCUROBJECT) {
           // An object held by id (the usual way): the SetCurObject that follows takes the number itself rather
           // than reading it back from the text (which is still written where it stays the current value). A

@@ -49,6 +49,8 @@ U32 absorbedAfter(U32 op, U32 extra)
     return (extra & kAbsorbNext) ? 1 : 0;
   case OP_UINT_TO_STR:
     return (extra & kAbsorbNext) ? 7 : 0; // the store into a field after it
+  case OP_LOADVAR_STR:
+    return (extra & kAbsorbNext) ? 3 : 0; // the field read or store after it (its first three instructions)
 
   default:
     return 0;

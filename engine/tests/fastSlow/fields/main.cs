@@ -189,6 +189,23 @@ for (%i = -3; %i < 4; %i++)
       @ (%i % 2) @ "x";
 }
 echo("int stores elsewhere" @ %log SPC fieldList(%k));
+// Fields of an object held by id read as numbers and as text, stored, and named over two lines; the same id
+// after its object is deleted; the id passed on as a plain value and used for a look-up by internal name.
+%set = new SimSet();
+%member = new ScriptObject() { internalName = "inner"; n = 4; };
+%set.add(%member);
+%log = "";
+for (%i = 0; %i < 3; %i++)
+{
+   %member.n = %member.n + %i;
+   %member.t = %member.n @ "t";
+   %log = %log SPC (%member.n | 1) SPC (%member.n * 0.5) SPC %member.t SPC %member
+      .n SPC strlen(%member) SPC %set->inner.n SPC isObject(%member);
+   if (%i == 1)
+      %member.delete();
+}
+echo("held by id" @ %log SPC "[" @ %member.n @ "]");
+%set.delete();
 
 // What the engine sees of fields the interpreter wrote as numbers: the object writer's text.
 %g = new ScriptObject(FieldsSaved);
