@@ -23,7 +23,8 @@ struct vsxContainerBounds
 };
 
 /// One filing of an object in a bin. A bin is the pointer to its first reference. The link and the box that a
-/// query walks come first, together.
+/// query walks come first, together. An object's references lie side by side in one run (see vsxContainerLinkT),
+/// so that refiling it or rewriting their boxes walks adjacent memory rather than a chain of pointers.
 template <class Object> struct vsxSceneBinReferenceT
 {
   vsxSceneBinReferenceT* next; ///< next reference in the same bin
@@ -33,13 +34,16 @@ template <class Object> struct vsxSceneBinReferenceT
   Object* object;
   U32 record; ///< the object's slot in the container's table of query stamps
   vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
-  vsxSceneBinReferenceT* nextObjectRef; ///< next reference of the same object
 };
 
 /// What the container keeps on each object.
 template <class Object> struct vsxContainerLinkT
 {
-  vsxSceneBinReferenceT<Object>* firstRef = nullptr;
+  /// The object's references, refCount of them side by side in a run of refCapacity (a power of two) that the
+  /// container keeps for the object while it is filed, so that a refiling over no more bins allocates nothing.
+  vsxSceneBinReferenceT<Object>* refs = nullptr;
+  U32 refCount = 0;
+  U32 refCapacity = 0;
   bool filed = false;       ///< the object is in the container
   bool inScopeList = false; ///< filed in the always-in-scope list rather than in bins
   /// The bin range it is filed under (before wrapping).
@@ -59,7 +63,7 @@ public:
   typedef vsxSceneBinReferenceT<Object> Reference;
   typedef void (*Callback)(Object* object, void* userData);
 
-  /// References come in blocks of this many.
+  /// References come in blocks of this many (a run larger than that gets a block of its own).
   static constexpr U32 REFERENCE_BLOCK_SIZE = 4096;
   /// The largest bin count per side.
   static constexpr U32 MAX_BIN_COUNT = 1024;
@@ -126,14 +130,17 @@ private:
   vsxContainerBounds widenedBounds(Object* object, const RectF& box) const;
   /// True when the box lies within the link's edge windows, so that its bin range is the one stored.
   static bool staysInBins(const vsxContainerLinkT<Object>& link, const RectF& box, F32 gridExtent);
-  /// Files a binned object by its range; its references come first from spare (a chain through nextObjectRef,
-  /// taken from its previous filing), then from the free list.
-  void fileInBins(Object* object, bool finite, const Range& range, Reference*& spare);
-  /// Takes the object's references out of their bins, keeping them chained to it; returns the chain.
-  Reference* unlinkReferences(vsxContainerLinkT<Object>& link);
-  Reference* allocateReference();
-  void freeReference(Reference* ref);
-  void insertReference(Object* object, Reference*& head, Reference*& spare);
+  /// Files a binned object by its range, in the run of references it has when that is large enough.
+  void fileInBins(Object* object, bool finite, const Range& range);
+  /// Takes the object's references out of their bins; the object keeps its run.
+  void unlinkReferences(vsxContainerLinkT<Object>& link);
+  /// Gives the link a run of at least count references (its own when large enough); returns the run.
+  Reference* reserveReferences(vsxContainerLinkT<Object>& link, U32 count);
+  /// The run of references for a size class (1 << sizeClass references), and its return.
+  Reference* allocateRun(U32 sizeClass);
+  void freeRun(Reference* run, U32 capacity);
+  /// Puts ref at the head of a bin's list.
+  static void insertReference(Reference* ref, Reference*& head);
   U32 nextQueryStamp();
   U32 allocateRecord();
   /// True (and the record stamped) when the record has not been seen by this query yet.
@@ -168,7 +175,12 @@ private:
   Reference* mOverflowBin;
   Vector<Object*> mAlwaysInScope;
   Vector<Reference*> mReferenceBlocks;
-  Reference* mFreeReferences;
+  /// Runs given back, by size class, chained through their first reference's next; and the rest of the newest
+  /// block, not yet cut into runs.
+  static constexpr U32 RUN_SIZE_CLASSES = 32;
+  Reference* mFreeRuns[RUN_SIZE_CLASSES];
+  Reference* mBlockRest;
+  U32 mBlockRestCount;
   /// The query stamp of each filed object, by its record (so that a repeat is rejected without reading the
   /// object), and the records not in use.
   Vector<U32> mRecordStamps;
@@ -183,6 +195,8 @@ private:
 protected:
   /// Incremented by every query; objects examined take it, so that one filed in several bins is seen once.
   U32 mQueryStamp;
+  /// The blocks of references allocated so far (they are kept until the grid is set up anew).
+  U32 getReferenceBlockCount() const { return mReferenceBlocks.size(); }
 };
 
 typedef vsxContainerLinkT<vsxSceneObject> vsxContainerLink;

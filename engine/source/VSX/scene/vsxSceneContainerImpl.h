@@ -78,7 +78,7 @@ inline bool isFiniteBox(const RectF& box)
 template <class Object>
 vsxSceneContainerT<Object>::vsxSceneContainerT()
     : mStats(nullptr), mBinSize(20.0f), mBinCount(256), mGridExtent(20.0f * 256.0f), mBins(nullptr),
-      mOverflowBin(nullptr), mFreeReferences(nullptr), mQueryStamp(1)
+      mOverflowBin(nullptr), mFreeRuns(), mBlockRest(nullptr), mBlockRestCount(0), mQueryStamp(1)
 {
   mBins = new Reference*[mBinCount * mBinCount]();
 }
@@ -96,7 +96,10 @@ template <class Object> void vsxSceneContainerT<Object>::freeStorage()
   for (Reference* block : mReferenceBlocks)
     delete[] block;
   mReferenceBlocks.clear();
-  mFreeReferences = nullptr;
+  for (Reference*& run : mFreeRuns)
+    run = nullptr;
+  mBlockRest = nullptr;
+  mBlockRestCount = 0;
   mOverflowBin = nullptr;
   mAlwaysInScope.clear();
   mRecordStamps.clear();
@@ -256,55 +259,73 @@ template <class Object> bool vsxSceneContainerT<Object>::getRange(const RectF& b
   return true;
 }
 
-template <class Object> typename vsxSceneContainerT<Object>::Reference* vsxSceneContainerT<Object>::allocateReference()
+template <class Object>
+typename vsxSceneContainerT<Object>::Reference* vsxSceneContainerT<Object>::allocateRun(U32 sizeClass)
 {
   PROFILE_HOT_SCOPE(vsxSceneContainer_allocateSceneBinReference);
-  if (!mFreeReferences) {
-    PROFILE_HOT_SCOPE(vsxSceneContainer_addSceneReferenceBlock);
-    Reference* block = new Reference[REFERENCE_BLOCK_SIZE];
-    mReferenceBlocks.push_back(block);
-    for (U32 i = 0; i < REFERENCE_BLOCK_SIZE; i++) {
-      block[i].object = nullptr;
-      block[i].previousLink = nullptr;
-      block[i].nextObjectRef = nullptr;
-      block[i].next = i + 1 < REFERENCE_BLOCK_SIZE ? &block[i + 1] : nullptr;
-    }
-    mFreeReferences = block;
+  if (Reference* run = mFreeRuns[sizeClass]) {
+    mFreeRuns[sizeClass] = run->next;
+    return run;
   }
-  Reference* ref = mFreeReferences;
-  mFreeReferences = ref->next;
-  return ref;
+  const U32 size = 1u << sizeClass;
+  if (mBlockRestCount < size) {
+    PROFILE_HOT_SCOPE(vsxSceneContainer_addSceneReferenceBlock);
+    // What is left of the block goes to the free runs, cut in powers of two from its start (each piece stays
+    // aligned to its size within the block), and a new block is cut from.
+    while (mBlockRestCount > 0) {
+      U32 pieceClass = 0;
+      while ((2u << pieceClass) <= mBlockRestCount)
+        pieceClass++;
+      freeRun(mBlockRest, 1u << pieceClass);
+      mBlockRest += 1u << pieceClass;
+      mBlockRestCount -= 1u << pieceClass;
+    }
+    const U32 blockSize = size > REFERENCE_BLOCK_SIZE ? size : REFERENCE_BLOCK_SIZE;
+    Reference* block = new Reference[blockSize];
+    mReferenceBlocks.push_back(block);
+    mBlockRest = block;
+    mBlockRestCount = blockSize;
+  }
+  Reference* run = mBlockRest;
+  mBlockRest += size;
+  mBlockRestCount -= size;
+  return run;
 }
 
-template <class Object> void vsxSceneContainerT<Object>::freeReference(Reference* ref)
+template <class Object> void vsxSceneContainerT<Object>::freeRun(Reference* run, U32 capacity)
 {
   PROFILE_HOT_SCOPE(vsxSceneContainer_freeSceneBinReference);
-  ref->object = nullptr;
-  ref->previousLink = nullptr;
-  ref->nextObjectRef = nullptr;
-  ref->next = mFreeReferences;
-  mFreeReferences = ref;
+  U32 sizeClass = 0;
+  while ((1u << sizeClass) < capacity)
+    sizeClass++;
+  run->next = mFreeRuns[sizeClass];
+  mFreeRuns[sizeClass] = run;
 }
 
 template <class Object>
-void vsxSceneContainerT<Object>::insertReference(Object* object, Reference*& head, Reference*& spare)
+typename vsxSceneContainerT<Object>::Reference* vsxSceneContainerT<Object>::reserveReferences(vsxContainerLinkT<Object>& link,
+                                                                                           U32 count)
 {
-  vsxContainerLinkT<Object>& link = object->getContainerLink();
-  Reference* ref = spare;
-  if (ref)
-    spare = ref->nextObjectRef;
-  else
-    ref = allocateReference();
-  ref->object = object;
-  ref->record = link.record;
-  ref->bounds = link.refBounds;
+  // A run larger than needed is kept: an object that moves over fewer bins for a while needs it again later.
+  if (count <= link.refCapacity)
+    return link.refs;
+  if (link.refs)
+    freeRun(link.refs, link.refCapacity);
+  U32 sizeClass = 0;
+  while ((1u << sizeClass) < count)
+    sizeClass++;
+  link.refs = allocateRun(sizeClass);
+  link.refCapacity = 1u << sizeClass;
+  return link.refs;
+}
+
+template <class Object> void vsxSceneContainerT<Object>::insertReference(Reference* ref, Reference*& head)
+{
   ref->previousLink = &head;
   ref->next = head;
   if (head)
     head->previousLink = &ref->next;
   head = ref;
-  ref->nextObjectRef = link.firstRef;
-  link.firstRef = ref;
 }
 
 template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* object)
@@ -314,7 +335,6 @@ template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* 
     removeSceneObject(object);
 
   link.filed = true;
-  link.firstRef = nullptr;
   link.record = allocateRecord();
   if (object->getIsAlwaysInScope()) {
     link.inScopeList = true;
@@ -325,60 +345,64 @@ template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* 
 
   Range range;
   const bool finite = getRange(object->getCollisionAreaRect(), range);
-  Reference* spare = nullptr;
-  fileInBins(object, finite, range, spare);
+  fileInBins(object, finite, range);
 }
 
-template <class Object>
-void vsxSceneContainerT<Object>::fileInBins(Object* object, bool finite, const Range& range, Reference*& spare)
+template <class Object> void vsxSceneContainerT<Object>::fileInBins(Object* object, bool finite, const Range& range)
 {
   vsxContainerLinkT<Object>& link = object->getContainerLink();
-  link.firstRef = nullptr;
   link.refBounds = widenedBounds(object, object->getCollisionAreaRect());
+  const S32 n = S32(mBinCount);
+  const bool inBins =
+      finite && (range.maxColumn - range.minColumn + 1 < n || range.maxRow - range.minRow + 1 < n);
+  const U32 count = inBins ? U32(range.maxColumn - range.minColumn + 1) * U32(range.maxRow - range.minRow + 1) : 1;
+  Reference* refs = reserveReferences(link, count);
+  link.refCount = count;
+  for (U32 i = 0; i < count; i++) {
+    refs[i].object = object;
+    refs[i].record = link.record;
+    refs[i].bounds = link.refBounds;
+  }
   if (!finite) {
     // A box that is not finite is kept where every query looks, and no query's box test admits it. Its range
     // is one no finite box has.
     link.minColumn = link.minRow = link.maxColumn = link.maxRow = -1;
     link.edgeWindows[0] = link.edgeWindows[2] = link.edgeWindows[4] = link.edgeWindows[6] = 1.0f;
     link.edgeWindows[1] = link.edgeWindows[3] = link.edgeWindows[5] = link.edgeWindows[7] = 0.0f;
-    insertReference(object, mOverflowBin, spare);
-  } else {
-    link.minColumn = range.minColumn;
-    link.minRow = range.minRow;
-    link.maxColumn = range.maxColumn;
-    link.maxRow = range.maxRow;
-    const RectF& box = object->getCollisionAreaRect();
-    getEdgeWindows(box.point.x, box.point.x + box.extent.x, range.minColumn, range.maxColumn, link.edgeWindows);
-    getEdgeWindows(box.point.y, box.point.y + box.extent.y, range.minRow, range.maxRow, link.edgeWindows + 4);
-
-    const S32 n = S32(mBinCount);
-    if (range.maxColumn - range.minColumn + 1 < n || range.maxRow - range.minRow + 1 < n) {
-      for (S32 row = range.minRow; row <= range.maxRow; row++)
-        for (S32 column = range.minColumn; column <= range.maxColumn; column++)
-          insertReference(object, bin(column, row), spare);
-    } else {
-      insertReference(object, mOverflowBin, spare);
-    }
+    insertReference(refs, mOverflowBin);
+    return;
   }
-  // References the new filing did not need go back to the free list.
-  while (spare) {
-    Reference* next = spare->nextObjectRef;
-    freeReference(spare);
-    spare = next;
+  link.minColumn = range.minColumn;
+  link.minRow = range.minRow;
+  link.maxColumn = range.maxColumn;
+  link.maxRow = range.maxRow;
+  const RectF& box = object->getCollisionAreaRect();
+  getEdgeWindows(box.point.x, box.point.x + box.extent.x, range.minColumn, range.maxColumn, link.edgeWindows);
+  getEdgeWindows(box.point.y, box.point.y + box.extent.y, range.minRow, range.maxRow, link.edgeWindows + 4);
+  if (!inBins) {
+    insertReference(refs, mOverflowBin);
+    return;
   }
+  // At the head of each bin of the range, as a new object is: the bins' orders are those of removing the
+  // object and adding it again.
+  U32 i = 0;
+  for (S32 row = range.minRow; row <= range.maxRow; row++)
+    for (S32 column = range.minColumn; column <= range.maxColumn; column++)
+      insertReference(&refs[i++], bin(column, row));
 }
 
-template <class Object>
-typename vsxSceneContainerT<Object>::Reference* vsxSceneContainerT<Object>::unlinkReferences(vsxContainerLinkT<Object>& link)
+template <class Object> void vsxSceneContainerT<Object>::unlinkReferences(vsxContainerLinkT<Object>& link)
 {
-  for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef) {
+  // The references lie side by side, so the reads of their neighbours in the bins' lists do not wait on one
+  // another.
+  Reference* refs = link.refs;
+  for (U32 i = 0, count = link.refCount; i < count; i++) {
+    Reference* ref = &refs[i];
     *ref->previousLink = ref->next;
     if (ref->next)
       ref->next->previousLink = ref->previousLink;
   }
-  Reference* chain = link.firstRef;
-  link.firstRef = nullptr;
-  return chain;
+  link.refCount = 0;
 }
 
 template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Object* object)
@@ -399,13 +423,10 @@ template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Objec
       Con::warnf("vsxSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%u)",
                  U32(object->getId()));
   } else {
-    Reference* ref = unlinkReferences(link);
-    while (ref) {
-      Reference* nextRef = ref->nextObjectRef;
-      freeReference(ref);
-      ref = nextRef;
-    }
+    unlinkReferences(link);
   }
+  if (link.refs)
+    freeRun(link.refs, link.refCapacity);
   if (link.record < mRecordStamps.size()) {
     // Grown by doubling, as the table: a scene may let thousands of objects go at once.
     if (mFreeRecords.size() == mFreeRecords.capacity())
@@ -441,10 +462,10 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
       range.minColumn = range.minRow = range.maxColumn = range.maxRow = -1;
     if (range.minColumn != link.minColumn || range.minRow != link.minRow || range.maxColumn != link.maxColumn ||
         range.maxRow != link.maxRow) {
-      // Filed anew at the head of each bin of the new range, as removing and adding it would, with the
-      // references it has.
-      Reference* spare = unlinkReferences(link);
-      fileInBins(object, finite, range, spare);
+      // Filed anew at the head of each bin of the new range, as removing and adding it would, in the run of
+      // references it has when that is large enough.
+      unlinkReferences(link);
+      fileInBins(object, finite, range);
       if (mStats)
         mStats->binRelocations++;
       return;
@@ -461,8 +482,9 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
   if (bounds.minX >= kept.minX && bounds.minY >= kept.minY && bounds.maxX <= kept.maxX && bounds.maxY <= kept.maxY)
     return;
   link.refBounds = widenedBounds(object, box);
-  for (Reference* ref = link.firstRef; ref; ref = ref->nextObjectRef)
-    ref->bounds = link.refBounds;
+  Reference* refs = link.refs;
+  for (U32 i = 0, count = link.refCount; i < count; i++)
+    refs[i].bounds = link.refBounds;
 }
 
 template <class Object>

@@ -66,6 +66,7 @@ class TestContainer : public vsxSceneContainerT<FakeObject>
 {
 public:
   void setQueryStamp(U32 stamp) { mQueryStamp = stamp; }
+  using vsxSceneContainerT<FakeObject>::getReferenceBlockCount;
 };
 
 typedef std::multiset<FakeObject*> Found;
@@ -232,6 +233,39 @@ TEST_F(vsxSceneContainerTest, MovedObjectsAreRefiledAndRemovedOnesGone)
   for (U32 i = 0; i < objects.size(); i++)
     if (i % 3 != 1)
       expected.insert(objects[i].get());
+  EXPECT_EQ(found, expected);
+}
+
+// Objects that keep moving across bins, growing and shrinking over more and fewer bins, coming and going, reuse
+// the references given back: the blocks of references stop growing once the scene is steady, and the queries
+// still find every object.
+TEST_F(vsxSceneContainerTest, SteadyRefilingReusesItsReferences)
+{
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(&stats, 10.0f, 64));
+  for (U32 i = 0; i < 300; i++)
+    container.addSceneObject(makeObject(random.randF(0, 600), random.randF(0, 600), 16, 16));
+  U32 blocksAfterWarmUp = 0;
+  for (U32 round = 0; round < 400; round++) {
+    if (round == 100)
+      blocksAfterWarmUp = container.getReferenceBlockCount();
+    for (U32 i = 0; i < objects.size(); i++) {
+      FakeObject* object = objects[i].get();
+      const F32 size = (i + round) % 10 == 0 ? random.randF(1, 90) : 16.0f;
+      object->place(random.randF(0, 600), random.randF(0, 600), size, size);
+      if ((i + round) % 37 == 0) {
+        container.removeSceneObject(object);
+        container.addSceneObject(object);
+      } else {
+        container.checkSceneObjectBins(object);
+      }
+    }
+  }
+  EXPECT_EQ(container.getReferenceBlockCount(), blocksAfterWarmUp);
+  Found found, expected;
+  container.findObjects(RectF(-10, -10, 720, 720), ~0u, ~0u, true, false, collect, &found);
+  for (auto& object : objects)
+    expected.insert(object.get());
   EXPECT_EQ(found, expected);
 }
 
@@ -802,7 +836,7 @@ TEST_F(vsxSceneContainerTest, ReinitialisingForgetsFiledObjects)
   container.addSceneObject(object);
   container.initialise(&stats, 10.0f, 16);
   EXPECT_FALSE(object->link.filed);
-  EXPECT_EQ(object->link.firstRef, nullptr);
+  EXPECT_EQ(object->link.refs, nullptr);
   container.addSceneObject(object);
 }
 
