@@ -1033,22 +1033,39 @@ SimObject* lastObjectByIdText(const char* text)
   return cached.object;
 }
 
-// A call frame from the pool that still holds the parameters of an earlier call takes this call's values when
-// the parameter names are the same (and distinct) and as many are bound; the entries go into the slots. False
-// when it does not fit: the caller empties the frame and binds the usual way.
+// Makes room for count variables in an activation record's own entries.
+[[gnu::noinline]] void growOwnedLocals(FrameLocals& locals, U32 count)
+{
+  const U32 capacity = count < 8 ? 8 : count;
+  VariableDictionary::Entry** owned = new VariableDictionary::Entry*[capacity];
+  for (U32 i = 0; i < capacity; i++)
+    owned[i] = i < locals.ownedCapacity ? locals.owned[i] : nullptr;
+  delete[] locals.owned;
+  locals.owned = owned;
+  locals.ownedCapacity = capacity;
+}
+
+// The record's entry for slot i, named name; made on first use. (Its value is the caller's to set.)
+[[gnu::always_inline]] inline VariableDictionary::Entry* ownedLocal(FrameLocals& locals, U32 i, StringTableEntry name)
+{
+  VariableDictionary::Entry* ent = locals.owned[i];
+  if (!ent) {
+    ent = locals.owned[i] = VariableDictionary::newLocalEntry(name);
+    return ent;
+  }
+  ent->name = name;
+  return ent;
+}
+
+// Binds the parameters of a call whose variables its activation holds (FrameLocals): parameter i takes slot i and
+// the record's entry for it, given argument i as a fresh entry given setStringValue(text) would hold it.
 // pendingBase is the string stack's start index of the first value when the values are the innermost frame's
 // arguments (a call in the interpreter's loop), else ~0u.
-bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted, const char** values,
-                    bool distinctParams, VariableDictionary::Entry** slots, U32 slotCount, U32 pendingBase)
+void bindLocalParams(FrameLocals& locals, const CodeWord* names, U32 wanted, const char** values, U32 pendingBase)
 {
-  if (!distinctParams || frame->keptCount != wanted || wanted > slotCount)
-    return false;
-  for (U32 i = 0; i < wanted; i++)
-    if (frame->kept[i]->name != codeToSTE(names[i]))
-      return false;
   for (U32 i = 0; i < wanted; i++) {
-    VariableDictionary::Entry* ent = frame->kept[i];
-    slots[i] = ent;
+    VariableDictionary::Entry* const ent = ownedLocal(locals, i, codeToSTE(names[i]));
+    locals.slots[i] = ent;
     // an argument the caller made from a whole number binds as that number (its text reads the same), also one
     // whose text was never written
     S32 number;
@@ -1063,7 +1080,46 @@ bool bindKeptParams(VariableDictionary* frame, const CodeWord* names, U32 wanted
     }
     VariableDictionary::rebindParam(ent, values[i]);
   }
-  return true;
+}
+
+// Binds the parameters of a call in its frame's table (the slow paths, or parameters that share a name): each
+// gets an entry, taking the argument's text.
+[[gnu::noinline]] void bindTableParams(VariableDictionary* frame, const CodeWord* names, U32 wanted,
+                                       const char** values)
+{
+  gStringStack.writePendingArguments();
+  for (U32 i = 0; i < wanted; i++) {
+    const StringTableEntry name = codeToSTE(names[i]);
+    if (name)
+      frame->add(name)->setStringValue(values[i]);
+  }
+}
+
+// A variable first assigned in this call of a function whose variables its activation holds: the record's entry
+// for the slot, reading as a new variable (empty text, no numbers).
+VariableDictionary::Entry* newLocalOfSlot(FrameLocals& locals, U32 i, StringTableEntry name)
+{
+  VariableDictionary::Entry* const ent = ownedLocal(locals, i, name);
+  ent->nextEntry = nullptr;
+  ent->type = VariableDictionary::Entry::TypeInternalString;
+  ent->numbersStale = false;
+  ent->sval[0] = 0;
+  ent->ival = 0;
+  ent->fval = 0.0f;
+  ent->dataPtr = nullptr;
+  locals.slots[i] = ent;
+  return ent;
+}
+
+// The "%" variable a SetCurVar names, found in the innermost frame (created there when create is set), when its
+// slot was not filled: slot is its 1-based slot, or 0 when it has none. When the frame's variables are the ones
+// its activation holds (locals), a variable with a slot has not been assigned in this call yet.
+[[gnu::noinline]] VariableDictionary::Entry* frameVariable(VariableDictionary* frame, FrameLocals& locals,
+                                                           StringTableEntry name, bool create, U32 slot)
+{
+  if (frame->locals == &locals && slot)
+    return create ? newLocalOfSlot(locals, slot - 1, name) : nullptr;
+  return create ? frame->add(name) : frame->lookup(name);
 }
 
 /// Whether value is a whole number that setFloatValue writes as an integer (below a million either way, not -0):
@@ -1124,9 +1180,8 @@ struct Activation
   U32 entryFltTop;
   StringStack::Mark entryMark;
   SimObject* entryThis;
-  // Its variable slots (inlineSlots, or heapSlots when there are more) and constant tables.
-  VariableDictionary::Entry** slots;
-  U32 slotCount;
+  // Its constant tables and the array of its variable slots when they do not fit inlineSlots (the slots
+  // themselves are in locals).
   VariableDictionary::Entry** heapSlots;
   const char* curStrings;
   F64* curFloats;
@@ -1162,6 +1217,10 @@ struct Activation
   VariableDictionary::Entry* inlineSlots[InlineSlots];
   /// The call frame this record pushes for the function calls it runs (fast paths), kept from one to the next.
   VariableDictionary* ownFrame = nullptr;
+  /// Its variable slots (inlineSlots, or heapSlots when there are more) and its own entries, kept from one call
+  /// to the next: the variables of the function it runs when it holds them instead of its frame (fast paths,
+  /// distinct parameter names).
+  FrameLocals locals;
 };
 Activation gActivations[MaxExecDepth];
 
@@ -1355,8 +1414,8 @@ beginActivation:
       for (U32 i = 0; i < slotCount; i++)
         slots[i] = nullptr;
     }
-    act->slots = slots;
-    act->slotCount = slotCount;
+    act->locals.slots = slots;
+    act->locals.count = slotCount;
 
     if (act->argv) {
       // A function call: ip is the FuncDecl name operand.
@@ -1375,34 +1434,19 @@ beginActivation:
         frame = gEvalState.pushCallFrame(fnName, act->thisNamespace);
       }
       act->pushedFrame = true;
-      // (a function called in this loop takes the innermost frame's arguments; the first activation of a run
-      // takes arguments whose texts are written)
-      if (frame->keptCount &&
-          !bindKeptParams(frame, codeWords + ip + 6, wanted, act->argv + 1, distinctParams, slots, slotCount,
-                          act != baseAct ? gStringStack.argumentBase() : ~0u))
-        frame->dropKept();
-      if (!frame->keptCount) {
-        // a fresh (or emptied) frame: each parameter gets an entry; with distinct names the frame is kept filled
-        // for the next call with the same names. The entries take the arguments' texts.
-        gStringStack.writePendingArguments();
-        for (U32 i = 0; i < wanted; i++) {
-          StringTableEntry varName = codeToSTE(codeWords[ip + 6 + i]);
-          if (!varName)
-            continue;
-          // a new frame with distinct parameter names cannot hold the name yet
-          VariableDictionary::Entry* param;
-          if (distinctParams && gScriptFastPaths) {
-            param = frame->addNewWithText(varName, act->argv[i + 1]);
-          } else {
-            param = frame->add(varName);
-            param->setStringValue(act->argv[i + 1]);
-          }
-          if (distinctParams && i < slotCount)
-            slots[i] = param;
-        }
-        if (distinctParams && gScriptFastPaths && wanted && wanted <= VariableDictionary::MaxKeptParams &&
-            wanted <= slotCount)
-          frame->keepParams(slots, wanted);
+      if (distinctParams && wanted <= slotCount) {
+        // The variables stay in this record, found by slot: no table entries, no names hashed. distinctParams
+        // is only set on the fast paths, where the frame is the record's own one, pushed with an empty table. (A
+        // function called in this loop takes the innermost frame's arguments; the first activation of a run
+        // takes arguments whose texts are written.)
+        FrameLocals& locals = act->locals;
+        if (locals.ownedCapacity < slotCount)
+          growOwnedLocals(locals, slotCount);
+        frame->locals = &locals;
+        bindLocalParams(locals, codeWords + ip + 6, wanted, act->argv + 1,
+                        act != baseAct ? gStringStack.argumentBase() : ~0u);
+      } else {
+        bindTableParams(frame, codeWords + ip + 6, wanted, act->argv + 1);
       }
       ip = ip + 6 + paramCount;
       curStrings = functionStrings;
@@ -2045,8 +2089,8 @@ beginActivation:
         if (varName[0] == '$') {
           curVar = create ? gEvalState.globalVars.add(varName) : gEvalState.globalVars.lookup(varName);
         } else if (gEvalState.stack.size()) {
-          VariableDictionary* frame = gEvalState.stack.last();
-          curVar = create ? frame->add(varName) : frame->lookup(varName);
+          const U32 localSlot = site && !(extra & kGlobalSite) && site <= slotCount ? site : 0;
+          curVar = frameVariable(gEvalState.stack.last(), act->locals, varName, create, localSlot);
         }
         if (curVar && site) {
           if (extra & kGlobalSite) {
@@ -3107,8 +3151,8 @@ execFinished:
     act--;
   resumeCaller:
     ip = act->resumeIp;
-    slots = act->slots;
-    slotCount = act->slotCount;
+    slots = act->locals.slots;
+    slotCount = act->locals.count;
     curStrings = act->curStrings;
     curFloats = act->curFloats;
     curVar = act->curVar;

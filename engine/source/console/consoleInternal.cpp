@@ -774,8 +774,28 @@ void VariableDictionary::setState(EvalState* state, VariableDictionary* shareWit
   hashTable->data = static_cast<Entry**>(std::calloc(InitialBuckets, sizeof(Entry*)));
 }
 
+VariableDictionary::Entry* VariableDictionary::newLocalEntry(StringTableEntry name) { return newEntry(name); }
+
+void VariableDictionary::moveLocalsToTable()
+{
+  FrameLocals* const view = locals;
+  locals = nullptr;
+  // The entries join the table as they are (slots and the current variable still point at them) and the table
+  // owns them from now on; the record makes new ones for its next calls. Parameters first, in order, then the
+  // other variables by slot.
+  for (U32 i = 0; i < view->count; i++) {
+    Entry* const ent = view->slots[i];
+    if (!ent)
+      continue;
+    if (i < view->ownedCapacity && view->owned[i] == ent)
+      view->owned[i] = nullptr;
+    insertNew(ent);
+  }
+}
+
 VariableDictionary::Entry* VariableDictionary::lookup(StringTableEntry name)
 {
+  tableView();
   if (!hashTable) return nullptr;
   for (Entry* walk = hashTable->data[hashName(name, U32(hashTable->size))]; walk; walk = walk->nextEntry)
     if (walk->name == name) return walk;
@@ -790,6 +810,14 @@ VariableDictionary::Entry* VariableDictionary::add(StringTableEntry name)
 }
 
 VariableDictionary::Entry* VariableDictionary::addNew(StringTableEntry name)
+{
+  tableView();
+  Entry* ent = newEntry(name);
+  insertNew(ent);
+  return ent;
+}
+
+void VariableDictionary::insertNew(Entry* ent)
 {
   if (!hashTable) setState(exprState);
 
@@ -812,16 +840,15 @@ VariableDictionary::Entry* VariableDictionary::addNew(StringTableEntry name)
     }
   }
 
-  Entry* ent = newEntry(name);
-  U32 index = hashName(name, U32(hashTable->size));
+  U32 index = hashName(ent->name, U32(hashTable->size));
   ent->nextEntry = hashTable->data[index];
   hashTable->data[index] = ent;
   if (index < 64) hashTable->usedBuckets |= U64(1) << index;
-  return ent;
 }
 
 VariableDictionary::Entry* VariableDictionary::addNewWithText(StringTableEntry name, const char* text)
 {
+  tableView();
   Vector<Entry*>& pool = entryPool();
   if (!gScriptFastPaths || pool.empty() || !hashTable || hashTable->count >= hashTable->size * 2 || !text) {
     Entry* ent = addNew(name);
@@ -858,6 +885,7 @@ VariableDictionary::Entry* VariableDictionary::addNewWithText(StringTableEntry n
 
 void VariableDictionary::remove(Entry* ent)
 {
+  tableView();
   if (!hashTable || !ent) return;
   Entry** walk = &hashTable->data[hashName(ent->name, U32(hashTable->size))];
   while (*walk && *walk != ent) walk = &((*walk)->nextEntry);
@@ -871,6 +899,7 @@ void VariableDictionary::remove(Entry* ent)
 
 void VariableDictionary::reset()
 {
+  tableView();
   keptCount = 0;
   if (!hashTable) return;
   for (S32 i = 0; i < hashTable->size; i++) {
@@ -978,6 +1007,7 @@ void VariableDictionary::addVariable(const char* name, S32 type, void* dataPtr)
 
 const char* VariableDictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
 {
+  tableView();
   if (!hashTable) return nullptr;
   const char* bestMatch = nullptr;
   for (S32 i = 0; i < hashTable->size; i++)
@@ -988,6 +1018,7 @@ const char* VariableDictionary::tabComplete(const char* prevText, S32 baseLen, b
 
 void VariableDictionary::deleteVariables(const char* varString)
 {
+  tableView();
   if (!hashTable) return;
   for (S32 i = 0; i < hashTable->size; i++) {
     Entry* walk = hashTable->data[i];
@@ -1010,6 +1041,7 @@ bool VariableDictionary::hasMatch(const char* varString) const
 
 void VariableDictionary::exportVariables(const char* varString, const char* fileName, bool append)
 {
+  tableView();
   if (!hashTable) return;
   Vector<Entry*> sortList;
   for (S32 i = 0; i < hashTable->size; i++)
@@ -1105,6 +1137,8 @@ void EvalState::pushFrameRef(S32 stackIndex)
 {
   VariableDictionary* dict = new VariableDictionary;
   if (stackIndex >= 0 && U32(stackIndex) < stack.size()) {
+    // the frame shared is looked into by name from now on
+    stack[U32(stackIndex)]->tableView();
     dict->setState(this, stack[U32(stackIndex)]);
     dict->scopeName = stack[U32(stackIndex)]->scopeName;
     dict->scopeNamespace = stack[U32(stackIndex)]->scopeNamespace;
@@ -1146,6 +1180,10 @@ __attribute__((noinline)) void EvalState::popFrameOther()
     // with its record
     dict->code = nullptr;
     dict->ip = 0;
+    if (dict->locals) {
+      dict->locals = nullptr; // its table is empty
+      return;
+    }
     if (!dict->holdsOnlyKept())
       dict->recycle();
     return;

@@ -14,6 +14,7 @@
 
 class AbstractClassRep;
 class EvalState;
+struct FrameLocals;
 
 /// The interpreter's fast paths (cached variable look-ups, pooled frames, direct number reading and writing).
 /// On by default; the environment variable VORANT_SLOW_PATHS=1 at start-up turns them off, so that a run can be
@@ -439,6 +440,10 @@ public:
   };
 
   HashTableData* hashTable = nullptr;
+  /// A running function's variables held by its activation (fast paths): while set, the table is empty and the
+  /// frame's variables are the filled slots of `locals`. Anything that looks a variable up by name first moves
+  /// them into the table (tableView), and the frame is an ordinary one from then on.
+  FrameLocals* locals = nullptr;
   EvalState* exprState = nullptr;
   StringTableEntry scopeName = nullptr;
   Namespace* scopeNamespace = nullptr;
@@ -487,6 +492,15 @@ public:
     ent->setStringValue(text);
   }
 
+  /// Makes the table hold the frame's variables when its activation holds them (see locals).
+  void tableView()
+  {
+    if (locals)
+      moveLocalsToTable();
+  }
+  /// A variable entry not in any table, for an activation to hold a local in (see FrameLocals).
+  static Entry* newLocalEntry(StringTableEntry name);
+
   VariableDictionary();
   ~VariableDictionary();
   VariableDictionary(const VariableDictionary&) = delete;
@@ -518,6 +532,25 @@ public:
   void deleteVariables(const char* varString);
 
   enum { InitialBuckets = 15 };
+
+private:
+  void moveLocalsToTable();
+  /// Puts an entry whose name the table does not hold yet into it.
+  void insertNew(Entry* ent);
+};
+
+/// The variables of a running script function, held by its activation record instead of its frame's table (fast
+/// paths, a function whose parameters have distinct names): the interpreter finds them by the slots numbered at
+/// load time, so a call binds and reads them with no hashing and its return has no table to empty. The record
+/// keeps its entries (and their text buffers) from one call to the next.
+struct FrameLocals
+{
+  /// By slot: the variable of this call, or null while it has not been assigned in it.
+  VariableDictionary::Entry** slots = nullptr;
+  /// By slot: the record's own entry for it (made on first use), reused by its next calls.
+  VariableDictionary::Entry** owned = nullptr;
+  U32 count = 0;
+  U32 ownedCapacity = 0;
 };
 
 class EvalState
@@ -590,6 +623,11 @@ public:
     stack.setSize(depth - 1);
     owned->code = nullptr;
     owned->ip = 0;
+    if (owned->locals) {
+      // its variables stayed with its activation: the table is empty
+      owned->locals = nullptr;
+      return;
+    }
     if (!owned->holdsOnlyKept())
       owned->recycle();
   }

@@ -341,5 +341,101 @@ function traceCaller(%v)
 %t = traceCaller(1);
 trace(false);
 echo("trace inside " @ %t);
+// Variables held by the function's own call record (parameters with distinct names) rather than its frame's
+// table: locals assigned on some calls only read empty on the others at the same depth; locals reached by name
+// in mid-call (nextToken, eval, a computed array name, getVariable-style look-ups) and then read and written as
+// usual; recursion with locals at every level; more variables than the record holds inline; reading one never
+// assigned with the undefined-variable warning on.
+function heldOnce(%flag, %v)
+{
+   if (%flag)
+      %only = %v;
+   %sum = %sum + %v;
+   return "[" @ %only @ "|" @ %sum @ "|" @ %never @ "]";
+}
+function heldByName(%text)
+{
+   %before = "b";
+   %rest = nextToken(%text, "tok", " ");
+   %after = %tok @ %before;
+   eval("%before = %before @ \"e\"; %fromEval = 5;");
+   %late = %fromEval + 1;
+   %arr[%late] = %after;
+   %arr6 = %arr6 @ "!";
+   return %rest SPC %tok SPC %before SPC %after SPC %fromEval SPC %late SPC %arr[6] SPC %arr6;
+}
+function heldArrayFirst(%i)
+{
+   %x[%i] = %i * 3;
+   %x1 = %x1 + 1;
+   return %x1 SPC %x[1] SPC %x[%i];
+}
+function heldArrayAfter(%i)
+{
+   %y2 = "two";
+   %y[%i] = %y[%i] @ "+";
+   return %y2 SPC %y[2];
+}
+function heldDeep(%n)
+{
+   %mine = "d" @ %n;
+   if (%n > 0)
+      %below = heldDeep(%n - 1);
+   else
+      %below = eval("return %mine @ \"e\";");
+   return %mine @ %below;
+}
+function heldMany(%p)
+{
+   %v0 = %p;
+   %v1 = %v0 + 1;
+   %v2 = %v1 + 2;
+   %v3 = %v2 + 3;
+   %v4 = %v3 + 4;
+   %v5 = %v4 + 5;
+   %v6 = %v5 + 6;
+   %v7 = %v6 + 7;
+   %v8 = %v7 + 8;
+   %v9 = %v8 + 9;
+   %v10 = %v9 + 10;
+   %v11 = %v10 + 11;
+   %v12 = %v11 + 12;
+   %v13 = %v12 + 13;
+   %v14 = %v13 + 14;
+   %v15 = %v14 + 15;
+   %v16 = %v15 + 16;
+   %v17 = %v16 + 17;
+   %v18 = %v17 + 18;
+   %v19 = %v18 + 19;
+   %v20 = %v19 + 20;
+   %v21 = %v20 + 21;
+   %v22 = %v21 + 22;
+   %v23 = %v22 + 23;
+   %v24 = %v23 + 24;
+   %v25 = %v24 + 25;
+   %v26 = %v25 + 26;
+   %v27 = %v26 + 27;
+   %v28 = %v27 + 28;
+   %v29 = %v28 + 29;
+   %v30 = %v29 + 30;
+   %v31 = %v30 + 31;
+   %v32 = %v31 + 32;
+   %v33 = %v32 + 33;
+   %v34 = %v33 + 34;
+   %v35 = %v34 + 35;
+   return %v0 SPC %v17 SPC %v35 SPC %unset;
+}
+function heldWarn(%a)
+{
+   %b = %a + %missing;
+   return %b;
+}
+for (%round = 0; %round < 3; %round++)
+   echo("held locals " @ heldOnce(%round == 1, %round + 2) SPC heldByName("one two three") SPC heldArrayFirst(%round)
+      SPC heldArrayAfter(2) SPC heldArrayAfter(3) SPC heldDeep(3) SPC heldMany(%round) SPC heldOnce(0, 1)
+      SPC heldDeep(%round));
+$Con::warnUndefinedVariables = true;
+echo("held warn " @ heldWarn(4) SPC heldOnce(0, 2));
+$Con::warnUndefinedVariables = false;
 echo("fast/slow run done");
 quit();
