@@ -40,6 +40,28 @@ using namespace Compiler;
 
 namespace {
 
+// Before a native command runs: the numbers pushed without their texts get them written, except those at
+// arguments the command reads only as whole numbers (Entry::mNumberArgs), which are noted in numbers instead
+// (as many as it holds) and read as "" as text.
+void writeArgumentsForNative(U32 numberArgs, U32 argc, const char** argv, Con::NativeNumbers& numbers)
+{
+  numbers.count = 0;
+  const U32 base = gStringStack.argumentBase();
+  const U32 pushed = gStringStack.getPushedCount();
+  for (U32 i = 0; i < pushed; i++) {
+    S32 value;
+    if (!gStringStack.pendingNumberAt(base + i, value))
+      continue;
+    const U32 index = i + 1; // in argv
+    if (index < argc && ((numberArgs >> index) & 1) && numbers.count < U32(Con::NativeNumbers::Max)) {
+      numbers.text[numbers.count] = argv[index];
+      numbers.value[numbers.count++] = value;
+    } else {
+      gStringStack.writePendingAt(base + i);
+    }
+  }
+}
+
 enum {
   IntStackSize = 1024,
   FloatStackSize = 1024,
@@ -2851,7 +2873,6 @@ beginActivation:
         goto scriptCallReturned;
       }
 
-      gStringStack.writePendingArguments();
       const char* nsName = entry->mNamespace && entry->mNamespace->mName ? entry->mNamespace->mName : "";
       if (entry->mToolOnly) {
         Con::errorf(ConsoleLogEntry::Script,
@@ -2876,11 +2897,23 @@ beginActivation:
         break;
       }
 
+      // The arguments' texts: whole numbers at arguments the command reads only as numbers are handed over as
+      // numbers for this call (a nested one hands over its own and puts these back).
+      Con::NativeNumbers numbers;
+      const Con::NativeNumbers* const outerNumbers = Con::gNativeNumbers;
+      if (!entry->mNumberArgs) {
+        gStringStack.writePendingArguments();
+      } else {
+        writeArgumentsForNative(entry->mNumberArgs, callArgc, callArgv, numbers);
+        if (numbers.count)
+          Con::gNativeNumbers = &numbers;
+      }
       SimObject* const callThis = gEvalState.thisObject;
       const U32 next = ip < codeEnd ? U32(codeWords[ip]) : OP_COUNT;
       switch (entry->mType) {
       case Namespace::Entry::StringCallbackType: {
         const char* result = entry->cb.mStringCallbackFunc(callThis, S32(callArgc), callArgv);
+        Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
         gStringStack.popFrame();
@@ -2894,6 +2927,7 @@ beginActivation:
           result = entry->cb.mIntCallbackFunc(callThis, S32(callArgc), callArgv);
         else
           result = entry->cb.mBoolCallbackFunc(callThis, S32(callArgc), callArgv) ? 1 : 0;
+        Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
         gStringStack.popFrame();
@@ -2912,6 +2946,7 @@ beginActivation:
       }
       case Namespace::Entry::FloatCallbackType: {
         const F64 result = entry->cb.mFloatCallbackFunc(callThis, S32(callArgc), callArgv);
+        Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
         gStringStack.popFrame();
@@ -2930,6 +2965,7 @@ beginActivation:
       }
       case Namespace::Entry::VoidCallbackType:
         entry->cb.mVoidCallbackFunc(callThis, S32(callArgc), callArgv);
+        Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
         if (next != OP_STR_TO_NONE)
@@ -2939,6 +2975,7 @@ beginActivation:
         gStringStack.setStringValue("");
         break;
       default:
+        Con::gNativeNumbers = outerNumbers;
         gStringStack.popFrame();
         gStringStack.setStringValue("");
         break;

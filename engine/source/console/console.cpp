@@ -762,7 +762,14 @@ void markCommandGroup(const char* nsName, const char* groupName, const char* usa
   lookupNamespace(nsName)->markGroup(groupName, usage);
 }
 
+void markNumberArguments(const char* nsName, const char* name, U32 argvMask)
+{
+  lookupNamespace(nsName)->setNumberArguments(StringTable::insert(name), argvMask);
+}
+
 // ---- Conversions -----------------------------------------------------------------------------------------------
+
+const NativeNumbers* gNativeNumbers = nullptr;
 
 bool parseBool(const char* text)
 {
@@ -774,6 +781,11 @@ bool parseBool(const char* text)
 S32 parseInt(const char* text)
 {
   if (!text) return 0;
+  if (const NativeNumbers* numbers = gNativeNumbers) {
+    for (U32 i = 0; i < numbers->count; i++)
+      if (numbers->text[i] == text)
+        return numbers->value[i];
+  }
   long long v;
   // Plain decimal text (an optional "-" and up to 18 digits, nothing else: what scripts pass to natives) is read
   // here; strtoll, with its locale and whitespace handling, reads the same value for it and takes the rest.

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <initializer_list>
 #include <typeinfo>
 
 #include "platform/types.h"
@@ -125,6 +126,8 @@ void addCommand(const char* nsName, const char* name, VoidCallback cb, const cha
 void addCommand(const char* nsName, const char* name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
                 bool toolsOnly = false);
 void markCommandGroup(const char* nsName, const char* groupName, const char* usage = nullptr);
+/// Sets the arguments of the native command name of nsName that are read only as whole numbers (bit k: argv[k]).
+void markNumberArguments(const char* nsName, const char* name, U32 argvMask);
 
 // ---- Completion and paths --------------------------------------------------------------------------------------
 U32 tabComplete(char* inputBuffer, U32 cursorPos, U32 maxResultLength, bool forward);
@@ -134,10 +137,25 @@ StringTableEntry getModNameFromPath(const char* path);
 /// The console's boolean rule: "true" in any case, or a number that is not zero.
 bool parseBool(const char* text);
 /// atoi/atof that never invoke undefined behaviour: out-of-range values saturate, NaN gives 0.
+/// parseInt of an argument the interpreter handed over as a number (see NativeNumbers) gives that number.
 S32 parseInt(const char* text);
 F32 parseFloat(const char* text);
 /// Float to S32 with a defined result: truncation toward zero, saturated to the S32 range, NaN gives 0.
 S32 floatToInt(F64 value);
+
+/// Whole-number arguments of the console method running now that the interpreter handed over as numbers, their
+/// texts left unwritten (an argument a method marks with ConsoleMethodNumberArguments, passed from a script value
+/// that is a whole number): text is the argument's place in argv (it reads empty), value the number parseInt
+/// gives for it, the same as for its text. Set by the interpreter for the call and put back when it returns, so
+/// a nested call sees its own; null while no such call runs.
+struct NativeNumbers
+{
+  enum { Max = 4 };
+  U32 count;
+  const char* text[Max];
+  S32 value[Max];
+};
+extern const NativeNumbers* gNativeNumbers;
 
 // ---- Return and argument buffers -------------------------------------------------------------------------------
 /// Bytes for a string result; valid until the next script operation that uses the string stack.
@@ -196,6 +214,8 @@ public:
   const char* funcName = nullptr;
   const char* className = nullptr;
   bool toolOnly = false;
+  /// Bit k: argv[k] is read only as a whole number through Con::parseInt (ConsoleMethodNumberArguments).
+  U32 numberArgs = 0;
   ConsoleRegistration* next = nullptr;
 
   static ConsoleRegistration* first;
@@ -216,6 +236,14 @@ public:
 
   /// Enters every record into the namespaces; called once by Con::init.
   static void setup();
+  /// Marks argv[k] for each k listed as read only as a whole number (ConsoleMethodNumberArguments).
+  bool markNumberArguments(std::initializer_list<U32> indices)
+  {
+    for (U32 k : indices)
+      if (k >= 2 && k < 32)
+        numberArgs |= 1u << k;
+    return true;
+  }
 
 private:
   void init(const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs, bool toolsOnly);
@@ -285,6 +313,12 @@ template <> inline void defaultResult<void>() {}
                                                   minArgs, maxArgs);                                             \
   static inline returnType c##className##name([[maybe_unused]] className* object, [[maybe_unused]] S32 argc,    \
                                               [[maybe_unused]] const char** argv)
+
+/// Marks arguments of a console method defined above as read only as whole numbers, each argv[k] (k of the
+/// indices listed, 2 and up) only through Con::parseInt and never as text nor handed on: the interpreter may then
+/// pass a whole number there without writing its text (see Con::NativeNumbers).
+#define ConsoleMethodNumberArguments(className, name, ...)                                                      \
+  static const bool className##name##numbers = className##name##obj.markNumberArguments({__VA_ARGS__})
 
 /// Opens and closes a named group of console functions (documentation markers in the global namespace).
 #define ConsoleFunctionGroupBegin(groupName, usage)                                                             \

@@ -216,6 +216,7 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOf
   if (cb && Con::getScriptHooks().acquireCode) Con::getScriptHooks().acquireCode(cb);
   ent->mFunctionOffset = functionOffset;
   ent->mType = Entry::ScriptFunctionType;
+  ent->mNumberArgs = 0;
   ent->mMinArgs = 0;
   ent->mMaxArgs = 0;
 }
@@ -231,6 +232,7 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOf
     ent->mMinArgs = minArgs;                                                                                      \
     ent->mMaxArgs = maxArgs;                                                                                      \
     ent->mToolOnly = toolOnly;                                                                                    \
+    ent->mNumberArgs = 0;                                                                                         \
     ent->mType = Entry::kind;                                                                                     \
     ent->cb.field = cb;                                                                                           \
   }
@@ -241,6 +243,13 @@ VORANT_NAMESPACE_ADD_COMMAND(FloatCallback, mFloatCallbackFunc, FloatCallbackTyp
 VORANT_NAMESPACE_ADD_COMMAND(VoidCallback, mVoidCallbackFunc, VoidCallbackType)
 VORANT_NAMESPACE_ADD_COMMAND(BoolCallback, mBoolCallbackFunc, BoolCallbackType)
 #undef VORANT_NAMESPACE_ADD_COMMAND
+
+void Namespace::setNumberArguments(StringTableEntry name, U32 argvMask)
+{
+  auto found = mLocalEntries.find(name);
+  if (found != mLocalEntries.end() && found->second->mType > Entry::ScriptFunctionType)
+    found->second->mNumberArgs = argvMask;
+}
 
 void Namespace::markGroup(const char* groupName, const char* usage)
 {

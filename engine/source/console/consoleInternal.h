@@ -230,6 +230,8 @@ public:
     const char* mUsage = nullptr;
     StringTableEntry mPackage = nullptr;
     bool mToolOnly = false;
+    /// A native command's arguments read only as whole numbers (bit k: argv[k]; see Con::NativeNumbers).
+    U32 mNumberArgs = 0;
     CodeBlock* mCode = nullptr;
     U32 mFunctionOffset = 0;
     union {
@@ -272,6 +274,8 @@ public:
                   bool toolOnly = false);
   void addCommand(StringTableEntry name, BoolCallback, const char* usage, S32 minArgs, S32 maxArgs,
                   bool toolOnly = false);
+  /// Sets the whole-number arguments (Entry::mNumberArgs) of this namespace's own native command name.
+  void setNumberArguments(StringTableEntry name, U32 argvMask);
   void markGroup(const char* groupName, const char* usage);
 
   /// The entry this namespace or its ancestors offer for an interned name, or null.

@@ -87,6 +87,8 @@ void ConsoleRegistration::setup()
       Con::addCommand(walk->className, walk->funcName, walk->bc, walk->usage, walk->mina, walk->maxa, walk->toolOnly);
     else if (walk->group)
       Con::markCommandGroup(walk->className, walk->funcName, walk->usage);
+    if (walk->numberArgs && !walk->group)
+      Con::markNumberArguments(walk->className, walk->funcName, walk->numberArgs);
   }
 }
 

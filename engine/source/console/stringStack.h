@@ -271,6 +271,12 @@ public:
     value = mPendingValue[k];
     return true;
   }
+  /// Writes the text of the number pushNumber left at start index k, if it is still unwritten.
+  void writePendingAt(U32 k)
+  {
+    if (mStartJoins[k] == kJoinPending)
+      writePending(k);
+  }
   /// Writes the texts of the innermost frame's arguments that pushNumber left unwritten (before a native or a
   /// nested run reads them).
   void writePendingArguments()

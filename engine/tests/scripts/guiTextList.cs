@@ -34,6 +34,36 @@ for (%i = 0; %i < getRecordCount(%cases); %i++)
    check("addRow " @ %text @ " order", %ids, getField(%c, 4));
 }
 
+// The id and row as numbers a script computes (handed over without their texts) and as texts of every kind:
+// each read as its text reads. Each case: id, row, then the ids and texts after it.
+new GuiTextListCtrl(NumList);
+Root.addGuiControl(NumList);
+function NumList::addComputed(%this, %n) { return %this.addRow(%n * 3, "c" @ %n, %n - 1); }
+function NumList::addFromText(%this, %id, %row) { return %this.addRow(%id, "t", %row); }
+%got = NumList.addComputed(1) @ NumList.addComputed(1) @ NumList.addComputed(2) @ NumList.addComputed(-4);
+check("computed ids and rows: the counts before", %got, "0123");
+%ids = "";
+for (%r = 0; %r < NumList.rowCount(); %r++)
+   %ids = %ids @ (%r ? " " : "") @ NumList.getRowId(%r);
+check("computed ids and rows", %ids, "-12 3 6 3");
+%cases = "0x10|0|0 -12 3 6 3" NL       // hex reads as 0, the row too
+         "2.9|1.7|0 2 -12 3 6 3" NL
+         " 12|-99999999999|12 0 2 -12 3 6 3" NL
+         "abc|99999999999|12 0 2 -12 3 6 3 0" NL
+         "99999999999|+2|12 0 2147483647 2 -12 3 6 3 0" NL
+         "-99999999999|007|12 0 2147483647 2 -12 3 6 -2147483648 3 0" NL
+         "|1e1|12 0 0 2147483647 2 -12 3 6 -2147483648 3 0";
+for (%i = 0; %i < getRecordCount(%cases); %i++)
+{
+   %c = strreplace(getRecord(%cases, %i), "|", "\t");
+   NumList.addFromText(getField(%c, 0), getField(%c, 1));
+   %ids = "";
+   for (%r = 0; %r < NumList.rowCount(); %r++)
+      %ids = %ids @ (%r ? " " : "") @ NumList.getRowId(%r);
+   check("addRow id " @ getField(%c, 0) @ " row " @ getField(%c, 1), %ids, getField(%c, 2));
+}
+NumList.delete();
+
 // ---- finding ------------------------------------------------------------------------------------------------
 
 check("rowCount", List.rowCount(), 7);

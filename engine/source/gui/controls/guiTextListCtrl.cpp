@@ -654,6 +654,8 @@ ConsoleMethod(GuiTextListCtrl, addRow, S32, 4, 5,
     object->addEntry(Con::parseInt(argv[2]), argv[3]);
   return before;
 }
+// the id and the row are only read as numbers: a script's whole number reaches them without its text
+ConsoleMethodNumberArguments(GuiTextListCtrl, addRow, 2, 4);
 
 ConsoleMethod(GuiTextListCtrl, setRowById, void, 4, 4,
               "( ID , text ) Use the setRowById method to update the text if the first row fond with an ID "
