@@ -348,7 +348,7 @@ void GuiTextListCtrl::noteRowAdded(const Entry& entry)
 void GuiTextListCtrl::setSize(Point2I newSize)
 {
   mSize = newSize;
-  const ParentWalk& walk = walkParents();
+  ParentWalk& walk = walkParents();
   if (GFont* font = mFont)
   {
     GuiScrollCtrl* scroll = walk.scroll;
@@ -382,7 +382,7 @@ void GuiTextListCtrl::setSize(Point2I newSize)
     resize(getPosition(), extent);
 }
 
-const GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParentsAgain(U32 generation)
+GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParentsAgain(U32 generation)
 {
   ParentWalk& walk = mParentWalk;
   walk = ParentWalk();
@@ -415,7 +415,36 @@ const GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParentsAgain(U32 generat
   return walk;
 }
 
-bool GuiTextListCtrl::resizeInScroll(const ParentWalk& walk, const Point2I& newExtent)
+// A position's two coordinates as one word, for comparing positions in one step.
+static U64 positionWord(const Point2I& at)
+{
+  static_assert(sizeof(Point2I) == sizeof(U64), "a position is two 32-bit coordinates");
+  U64 word;
+  std::memcpy(&word, &at, sizeof word);
+  return word;
+}
+
+void GuiTextListCtrl::sumOriginsOnCanvas(ParentWalk& walk)
+{
+  // Each origin summed in the order setUpdateRegion sums it (the sums saturate, so the order counts).
+  GuiScrollCtrl* scroll = walk.scroll;
+  walk.originsFrom[0] = positionWord(mBounds.point);
+  walk.originsFrom[1] = positionWord(scroll->getPosition());
+  Point2I listAt = mAddSat(mBounds.point, scroll->getPosition());
+  Point2I scrollAt = scroll->getPosition();
+  for (U32 i = 1; i < walk.controls; ++i)
+  {
+    const Point2I& at = static_cast<GuiControl*>(walk.groups[i])->getPosition();
+    walk.originsFrom[i + 1] = positionWord(at);
+    listAt = mAddSat(listAt, at);
+    scrollAt = mAddSat(scrollAt, at);
+  }
+  walk.listAt = listAt;
+  walk.scrollAt = scrollAt;
+  walk.originsKept = true;
+}
+
+bool GuiTextListCtrl::resizeInScroll(ParentWalk& walk, const Point2I& newExtent)
 {
   // A list in a plain scroll control, without children of its own, changing size in place: what resize and the
   // scroll control's childResized would do, with one walk up the parents instead of one for each of the three
@@ -428,16 +457,14 @@ bool GuiTextListCtrl::resizeInScroll(const ParentWalk& walk, const Point2I& newE
   if (actual == mBounds.extent)
     return false;
   GuiScrollCtrl* scroll = walk.scroll;
-
-  // Each origin on the canvas summed in the order setUpdateRegion sums it (the sums saturate, so the order counts).
-  Point2I listAt = mAddSat(mBounds.point, scroll->getPosition());
-  Point2I scrollAt = scroll->getPosition();
-  for (U32 i = 1; i < walk.controls; ++i)
-  {
-    const Point2I& at = static_cast<GuiControl*>(walk.groups[i])->getPosition();
-    listAt = mAddSat(listAt, at);
-    scrollAt = mAddSat(scrollAt, at);
-  }
+  // The origins on the canvas as last summed while the list and the controls above it are where they were.
+  bool originsHold = walk.originsKept && walk.originsFrom[0] == positionWord(mBounds.point);
+  for (U32 i = 0; originsHold && i < walk.controls; ++i)
+    originsHold = walk.originsFrom[i + 1] == positionWord(static_cast<GuiControl*>(walk.groups[i])->getPosition());
+  if (!originsHold)
+    sumOriginsOnCanvas(walk);
+  const Point2I listAt = walk.listAt;
+  const Point2I scrollAt = walk.scrollAt;
   GuiCanvas* canvas = walk.canvas;
   auto mark = [canvas](const Point2I& at, const Point2I& extent) {
     if (canvas && !canvas->updateRegionCovers(at.x, at.y, extent.x, extent.y))

@@ -94,10 +94,16 @@ private:
     GuiScrollCtrl* scroll = nullptr; ///< the parent when it is a scroll control (or derived from one)
     bool plainScroll = false;        ///< the parent is a plain scroll control
     GuiCanvas* canvas = nullptr;     ///< the top control when it is a canvas
+    /// The origins on the canvas of the list and the scroll control as last summed, with the positions they
+    /// were summed from (the list's, then each control passed): while those are the same, so are the sums.
+    bool originsKept = false;
+    U64 originsFrom[MaxControls + 1]; ///< each position's two coordinates in one word
+
+    Point2I listAt, scrollAt;
   };
   /// The walk for the list where it is now: the kept one when it still holds (checked here, where the compiler
   /// sees it, as rows are added one at a time), else a new one.
-  const ParentWalk& walkParents()
+  ParentWalk& walkParents()
   {
     const U32 generation = ObjectIdDictionary::getGeneration();
     if (mParentWalk.generation == generation && generation != 0)
@@ -114,11 +120,14 @@ private:
     }
     return walkParentsAgain(generation);
   }
-  const ParentWalk& walkParentsAgain(U32 generation);
+  ParentWalk& walkParentsAgain(U32 generation);
 
   /// Resizes the list in place inside a plain scroll control with the same effects as resize, given the walk
   /// setSize has just made; false (nothing done) where resize must run instead.
-  bool resizeInScroll(const ParentWalk& walk, const Point2I& newExtent);
+  bool resizeInScroll(ParentWalk& walk, const Point2I& newExtent);
+  /// Sums the origins on the canvas of the list and its scroll control as setUpdateRegion sums them, noting
+  /// the positions summed.
+  void sumOriginsOnCanvas(ParentWalk& walk);
   /// An entry with a copy of the text among the list's texts.
   Entry makeEntry(S32 id, const char* text);
   /// The entry's text is no longer used; the texts still used are packed when most bytes held are unused.
