@@ -483,6 +483,51 @@ inline bool repeatsAxis(const vsxVector* axes, U32 count, const vsxVector& x)
   return false;
 }
 
+/// The half extents along world x and y of a body's polygon when it is a parallelogram (four points in opposite
+/// pairs) that is neither flat nor thin: its sides are not much shorter than the polygon is large. False for any
+/// other polygon.
+inline bool parallelogramExtents(const vsxPhysics& body, const vsxVector* p, U32 n, F32& ex, F32& ey)
+{
+  if (n != 4 || !body.getCollisionPolyPointSymmetric())
+    return false;
+  const F32 hx = mFabs(p[0].x) > mFabs(p[1].x) ? mFabs(p[0].x) : mFabs(p[1].x);
+  const F32 hy = mFabs(p[0].y) > mFabs(p[1].y) ? mFabs(p[0].y) : mFabs(p[1].y);
+  const vsxVector side1 = p[1] - p[0];
+  const vsxVector side2 = p[0] + p[1];
+  const F32 size = hx * hx + hy * hy;
+  const F32 cross = p[0].x * p[1].y - p[0].y * p[1].x;
+  if (!(side1.lenSquared() * 64.0f >= size) || !(side2.lenSquared() * 64.0f >= size) ||
+      !(mFabs(cross) * 64.0f >= hx * hy) || !(hx * hy > 0.0f))
+    return false;
+  const vsxRotationMatrix& m = body.getRotationMatrix();
+  ex = mFabs(m.m00) * hx + mFabs(m.m01) * hy;
+  ey = mFabs(m.m10) * hx + mFabs(m.m11) * hy;
+  return true;
+}
+
+/// Whether a pair of parallelograms is refused without the full test, for a caller that wants only an overlap
+/// deeper than limit (a negative time). Overlapping convex polygons are given the largest separation over
+/// their edge normals, the least depth they can be pushed apart by; their separation along any other direction
+/// is not larger. Along world x and y the bodies' extents bound it from below, so when that bound is not deeper
+/// than the limit, neither is the test's answer; and a pair that does not overlap gets no time below 0. The
+/// bound is lowered by far more than the rounding of either side (a part in 65536 of the sizes and places
+/// involved), so the refusal never differs from the full test's.
+bool refusedByOverlapBound(const vsxPhysics& a, const vsxPhysics& b, const vsxVector* pa, U32 na, const vsxVector* pb,
+                           U32 nb, F32 limit)
+{
+  F32 exA, eyA, exB, eyB;
+  if (!parallelogramExtents(a, pa, na, exA, eyA) || !parallelogramExtents(b, pb, nb, exB, eyB))
+    return false;
+  const vsxVector& ca = a.getPosition();
+  const vsxVector& cb = b.getPosition();
+  const F32 scale = mFabs(ca.x) + mFabs(ca.y) + mFabs(cb.x) + mFabs(cb.y) + exA + eyA + exB + eyB;
+  const F32 separationX = mFabs(ca.x - cb.x) - (exA + exB);
+  const F32 separationY = mFabs(ca.y - cb.y) - (eyA + eyB);
+  const F32 bound = separationX > separationY ? separationX : separationY;
+  // Not finite anywhere: no comparison holds, and the full test decides.
+  return bound - scale * (1.0f / 65536.0f) > limit;
+}
+
 bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit)
 {
   const vsxPhysics& a = *status.sourcePhysics;
@@ -495,6 +540,9 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   const vsxVector* pa = a.getCollisionPolyScaled().address();
   const vsxVector* pb = b.getCollisionPolyScaled().address();
   if (na == 0 || nb == 0)
+    return false;
+  // Only an overlap deeper than the limit is wanted: most pairs resting against each other are refused here.
+  if (limit.time < 0.0f && refusedByOverlapBound(a, b, pa, na, pb, nb, limit.time))
     return false;
 
   // Work in B's frame: A's rotation relative to B, and A's offset and velocity.

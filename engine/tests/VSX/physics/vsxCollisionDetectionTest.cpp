@@ -187,6 +187,63 @@ TEST_F(vsxCollisionDetectionTest, ALimitRefusesExactlyTheLaterCollisionsOfTurned
   EXPECT_GT(refused, 500u);
 }
 
+TEST_F(vsxCollisionDetectionTest, ParallelogramsRestingAgainstEachOtherAreRefusedOnlyWhenTheFullTestWould)
+{
+  // Boxes, sheared and thin parallelograms resting against or sinking slightly into each other, near the origin
+  // and far from it (where rounding is coarse), asked for with overlap limits at and beside the depth the
+  // unlimited test finds: a pair may be refused before the full test, but exactly when the full test refuses it.
+  const vsxVector sheared[] = {{-1.0f, -1.0f}, {0.6f, -1.0f}, {1.0f, 1.0f}, {-0.6f, 1.0f}};
+  const vsxVector rhombus[] = {{0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}};
+  const vsxVector sliver[] = {{-1.0f, -0.02f}, {1.0f, -0.02f}, {1.0f, 0.02f}, {-1.0f, 0.02f}};
+  const vsxVector* shapes[] = {nullptr, sheared, rhombus, sliver};
+  const F32 offsets[] = {0.0f, 37.5f, -1000.25f, 20000.0f, -300000.0f};
+  MRandomLCG random(9127);
+  U32 overlaps = 0, refused = 0;
+  for (const F32 offset : offsets)
+    for (U32 k = 0; k < 240; k++) {
+      const vsxVector sizeA(random.randF(0.5f, 3), random.randF(0.5f, 3));
+      const vsxVector sizeB(random.randF(0.5f, 3), random.randF(0.5f, 3));
+      // Side by side or stacked, the gap between the boxes' edges a little either way of touching.
+      const bool stacked = k % 2 == 0;
+      const F32 gap = random.randF(-0.05f, 0.01f);
+      const F32 across = random.randF(-0.5f, 0.5f);
+      const vsxVector apart = stacked ? vsxVector(across, (sizeA.y + sizeB.y) * 0.5f + gap)
+                                      : vsxVector((sizeA.x + sizeB.x) * 0.5f + gap, across);
+      const vsxVector base(offset, -offset * 0.5f);
+      setUpBody(source, VSX_DETECTION_POLYGON, sizeA, base,
+                k % 3 ? vsxVector(0, 0) : vsxVector(random.randF(-2, 2), random.randF(-2, 2)));
+      setUpBody(destination, VSX_DETECTION_POLYGON, sizeB, base + apart, {0, 0});
+      if (const vsxVector* shape = shapes[k % 4])
+        source.setCollisionPolyCustom(4, shape);
+      if (const vsxVector* shape = shapes[(k / 4) % 4])
+        destination.setCollisionPolyCustom(4, shape);
+      source.setRotation(k % 5 == 0 ? 0.0f : random.randF(-4, 4));
+      destination.setRotation(k % 7 == 0 ? 90.0f : random.randF(-4, 4));
+      if (!collide(0.032f) || !status.overlap)
+        continue;
+      overlaps++;
+      const F32 t = status.collisionTime;
+      const F32 limits[] = {t, std::nextafter(t, INFINITY), std::nextafter(t, -INFINITY), t * 0.999f, t * 1.001f,
+                            t * 0.5f, t * 2.0f, -0.001f, -0.01f};
+      for (const F32 limit : limits)
+        for (const bool atLimitToo : {false, true}) {
+          status.reset();
+          status.sourcePhysics = &source;
+          status.destinationPhysics = &destination;
+          const bool expected = !(t > limit) && (atLimitToo || t != limit);
+          refused += expected ? 0 : 1;
+          ASSERT_EQ(vsxPhysics::calculateCollision(0.032f, status, limit, atLimitToo), expected)
+              << "offset " << offset << " pair " << k << " depth " << t << " limit " << limit
+              << (atLimitToo ? " or at it" : "");
+          if (expected) {
+            EXPECT_EQ(status.collisionTime, t);
+          }
+        }
+    }
+  EXPECT_GT(overlaps, 400u);
+  EXPECT_GT(refused, 2000u);
+}
+
 TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
 {
   // The polygon tests read each edge's normal, its length and the polygon's extent along it, and the mean of the
