@@ -64,23 +64,28 @@ protected:
   int mContextA = 0, mContextB = 0;
 };
 
-TEST_F(DGLFrameFenceTest, FramesAreFlushedAtTheEndAndWaitedForBeforeTheNext)
+TEST_F(DGLFrameFenceTest, FramesAreFlushedAtTheEndAndWaitedForWhenNoRoomIsLeft)
 {
+  static_assert(DGLFrameFence::FramesInFlight == 2, "the traces below are written for two frames in flight");
   struct Case
   {
     const char* name;
     bool sync;
-    const char* steps; // s: frame submitted, w: wait for the previous frame
+    const char* steps; // s: frame submitted, r: wait for room, w: wait for every frame
     const char* trace;
   };
   const Case cases[] = {
-    {"fences", true, "wswsw", "fence flush wait1 delete1 fence flush wait2 delete2 "},
-    {"glFinish without fences", false, "wswsw", "flush finish flush finish "},
-    // Waiting twice, or before any frame, waits for nothing more.
-    {"no second wait", true, "wsww", "fence flush wait1 delete1 "},
+    // The canvas's pattern: room is waited for before each frame is sent; the first wait comes at the third.
+    {"fences", true, "rsrsrsrs", "fence flush fence flush wait1 delete1 fence flush wait2 delete2 fence flush "},
+    // Without fences nothing but the frame before can be waited for.
+    {"glFinish without fences", false, "rsrsrs", "flush finish flush finish flush "},
+    // Waiting for every frame waits for the newest, and lets all go.
+    {"all frames", true, "ssw", "fence flush fence flush wait2 delete1 delete2 "},
+    {"all frames, once", true, "sww", "fence flush wait1 delete1 "},
     {"no second finish", false, "sww", "flush finish "},
-    // Two frames without a wait between them: the newer fence covers both.
-    {"newer fence covers older", true, "ssw", "fence flush delete1 fence flush wait2 delete2 "},
+    {"room after waiting for all", true, "sswsr", "fence flush fence flush wait2 delete1 delete2 fence flush "},
+    // More frames than room without a wait between them: the oldest mark goes, the newer ones cover it.
+    {"newer fences cover older", true, "sssr", "fence flush fence flush delete1 fence flush wait2 delete2 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,13 +99,18 @@ TEST_F(DGLFrameFenceTest, FramesAreFlushedAtTheEndAndWaitedForBeforeTheNext)
           fence.frameSubmitted();
           EXPECT_TRUE(fence.isPending());
           EXPECT_EQ(fence.usesFence(), c.sync);
+        } else if (*step == 'r') {
+          fence.waitForRoom();
         } else {
           fence.waitForPreviousFrame();
           EXPECT_FALSE(fence.isPending());
         }
       }
+      gFenceTrace += "| ";
     }
-    EXPECT_EQ(gFenceTrace, c.trace);
+    // What is left pending goes with the pacer.
+    const std::string trace = gFenceTrace.substr(0, gFenceTrace.find("| "));
+    EXPECT_EQ(trace, c.trace);
   }
 }
 

@@ -1,7 +1,7 @@
-// The canvas keeps one frame in flight: a frame is sent off at its end, and the next pass's work (here the
+// The canvas lets the driver hold two frames: a frame is sent off at its end, and the next pass's work (here the
 // pre-render pass; in the program also the ticks and scripts) and the recording of the next frame's drawing run
-// while it may still be drawing. The canvas waits for it only after recording the new frame, before sending that
-// one off, and what it reads back is still the frame just drawn.
+// while it may still be drawing. Only before sending off a frame while two are unfinished does the canvas wait,
+// for the older of them; what it reads back is still the frame just drawn.
 #include "guiDrawnCanvasTest.h"
 
 #include <cstdint>
@@ -132,7 +132,7 @@ protected:
   bool mSavedSync = false;
 };
 
-TEST_F(GuiCanvasFramePacingTest, TheFrameBeforeIsWaitedForAfterRecordingAndBeforeSendingOff)
+TEST_F(GuiCanvasFramePacingTest, TheOlderFrameInFlightIsWaitedForAfterRecordingAndBeforeSendingOff)
 {
   GLTEST_NEED(mReason);
   struct Case
@@ -142,21 +142,21 @@ TEST_F(GuiCanvasFramePacingTest, TheFrameBeforeIsWaitedForAfterRecordingAndBefor
     bool swap;
     const char* trace;
   };
-  // The first frame has nothing to wait for; each later one is recorded first, then the frame before is waited
-  // for, then this one is swapped (when asked), fenced and flushed. A pre-render-only pass in between (frame
-  // skipping) neither waits nor sends anything.
+  // The first two frames have nothing to wait for; each later one is recorded first, then the older of the two
+  // frames in flight is waited for, then this one is swapped (when asked), fenced and flushed. A pre-render-only
+  // pass in between (frame skipping) neither waits nor sends anything.
   const Case cases[] = {
     {"fences", true, true,
      "pre draw swap fence flush "
-     "pre draw wait1 swap fence flush "
+     "pre draw swap fence flush "
      "pre "
-     "pre draw wait2 swap fence flush "},
+     "pre draw wait1 swap fence flush "},
     {"fences, no swap", true, false,
      "pre draw fence flush "
-     "pre draw wait1 fence flush "
+     "pre draw fence flush "
      "pre "
-     "pre draw wait2 fence flush "},
-    // Without fence objects the wait is a glFinish at the same place.
+     "pre draw wait1 fence flush "},
+    // Without fence objects the wait is a glFinish of the frame before, before each frame is sent.
     {"glFinish", false, true,
      "pre draw swap flush "
      "pre draw finish swap flush "
@@ -207,6 +207,12 @@ TEST_F(GuiCanvasFramePacingTest, RecordingOverlapsThePreviousFrameAndTheReadBack
   EXPECT_TRUE(canvas->isFramePending());
   const Frame frame = readFrame();
   EXPECT_EQ(frame.bounds(ColorI(255, 0, 0)), RectI(100, 50, 40, 30));
+
+  // With two frames in flight that differ, the read-back is the newer one's.
+  probe->resize(Point2I(300, 200), Point2I(20, 10));
+  canvas->renderFrame(false, false);
+  EXPECT_TRUE(canvas->isFramePending());
+  EXPECT_EQ(readFrame().bounds(ColorI(255, 0, 0)), RectI(300, 200, 20, 10));
 }
 
 } // namespace

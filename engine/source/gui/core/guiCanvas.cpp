@@ -933,10 +933,14 @@ bool GuiCanvas::drawFrame(bool preRenderOnly)
 
 void GuiCanvas::endFrame(bool bufferSwap)
 {
-  // The frame before may still be drawing in the GL: the ticks, scripts and pre-render pass of this pass, and the
-  // recording of this frame's commands, ran beside it. Only now, before this frame is sent off (the swap sends
-  // it too), does the canvas wait for it, so that no more than one frame is ever queued.
-  waitForPreviousFrame();
+  // Frames sent off before may still be drawing in the GL: the ticks, scripts and pre-render pass of this pass,
+  // and the recording of this frame's commands, ran beside them. Only now, before this frame is sent off (the
+  // swap sends it too), does the canvas wait, for the oldest of them when there is no room for this one, so that
+  // the driver never holds more than DGLFrameFence::FramesInFlight frames.
+  {
+    PROFILE_SCOPE(glFinish);
+    mFrameFence.waitForRoom();
+  }
   if (bufferSwap)
     swapBuffers();
   mFrameFence.frameSubmitted();

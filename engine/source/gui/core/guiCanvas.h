@@ -46,10 +46,10 @@ public:
   virtual void resetUpdateRegions();
   virtual void buildUpdateUnion(RectI* updateUnion);
   virtual void swapBuffers();
-  /// Ends a frame whose commands are recorded but not sent off yet: waits until the frame before is drawn
-  /// (profiler zone "glFinish"), swaps when asked, then sends this frame off to draw while the next pass runs
-  /// and records its commands. So the frame before draws while this one is recorded, and no more than one frame
-  /// sent off is ever unfinished.
+  /// Ends a frame whose commands are recorded but not sent off yet: waits until there is room for it among the
+  /// frames the driver still draws (profiler zone "glFinish"; see DGLFrameFence), swaps when asked, then sends
+  /// this frame off to draw while the next pass runs and records its commands. So the frames before draw while
+  /// this one is recorded, and no more than DGLFrameFence::FramesInFlight frames sent off are ever unfinished.
   void endFrame(bool bufferSwap);
   /// True while a frame sent off has not been waited for yet.
   bool isFramePending() const { return mFrameFence.isPending(); }
@@ -119,7 +119,7 @@ protected:
   /// Records a frame: the pre-render pass and, unless preRenderOnly, the layers, tool tip and cursor, without
   /// ending it. False when no frame was recorded (pre-render only, or no window size), so none is to end.
   bool drawFrame(bool preRenderOnly);
-  /// Waits until the frame sent off before is drawn (profiler zone "glFinish"); endFrame does so first itself.
+  /// Waits until every frame sent off before is drawn (profiler zone "glFinish").
   void waitForPreviousFrame();
 
 private:
