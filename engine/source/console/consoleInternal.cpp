@@ -909,7 +909,6 @@ void VariableDictionary::remove(Entry* ent)
 void VariableDictionary::reset()
 {
   tableView();
-  keptCount = 0;
   if (!hashTable) return;
   for (S32 i = 0; i < hashTable->size; i++) {
     Entry* walk = hashTable->data[i];
@@ -956,19 +955,9 @@ inline void VariableDictionary::recycleInline()
   scopeNamespace = nullptr;
   code = nullptr;
   ip = 0;
-  keptCount = 0;
 }
 
 void VariableDictionary::recycle() { recycleInline(); }
-
-void VariableDictionary::dropKept()
-{
-  const StringTableEntry name = scopeName;
-  Namespace* const ns = scopeNamespace;
-  recycleInline();
-  scopeName = name;
-  scopeNamespace = ns;
-}
 
 const char* VariableDictionary::getVariable(StringTableEntry name, bool* entValid)
 {
@@ -1159,28 +1148,6 @@ void EvalState::pushFrameRef(S32 stackIndex)
 
 void EvalState::popFrame()
 {
-  // The common return of a script call: the frame still holds only the parameters its call bound (which needs
-  // a table of its own: keepParams is only used on frames pushCallFrame made) and goes back to the pool as it
-  // is. The entries live on, so nothing that points at them (currentVariable) goes stale.
-  const U32 depth = stack.size();
-  const U32 pooled = mFramePoolCount;
-  if (depth && gScriptFastPaths && pooled < FramePoolLimit) {
-    VariableDictionary* dict = stack.address()[depth - 1];
-    if (dict->holdsOnlyKept() && dict->hashTable->owner == dict && dict->exprState == this &&
-        !dict->ownedByRecord) {
-      stack.pop_back();
-      dict->code = nullptr;
-      dict->ip = 0;
-      mFramePool[pooled] = dict;
-      mFramePoolCount = pooled + 1;
-      return;
-    }
-  }
-  popFrameOther();
-}
-
-__attribute__((noinline)) void EvalState::popFrameOther()
-{
   if (!stack.size()) return;
   VariableDictionary* dict = stack.last();
   stack.pop_back();
@@ -1193,18 +1160,12 @@ __attribute__((noinline)) void EvalState::popFrameOther()
       dict->locals = nullptr; // its table is empty
       return;
     }
-    if (!dict->holdsOnlyKept())
-      dict->recycle();
+    dict->recycle();
     return;
   }
   if (gScriptFastPaths && dict->hashTable && dict->hashTable->owner == dict && dict->exprState == this &&
       mFramePoolCount < FramePoolLimit) {
-    if (dict->holdsOnlyKept()) {
-      dict->code = nullptr;
-      dict->ip = 0;
-    } else {
-      dict->recycleInline();
-    }
+    dict->recycleInline();
     mFramePool[mFramePoolCount++] = dict;
     return;
   }

@@ -454,34 +454,12 @@ public:
   CodeBlock* code = nullptr;
   U32 ip = 0;
 
-  /// Parameters kept filled (fast paths only): a call frame whose table, when the call returns, still holds only
-  /// the parameters its call bound goes back to the pool as it is. The next call with the same parameter names
-  /// takes it and only rewrites their values, instead of emptying the table and inserting them again. keptCount
-  /// is 0 when the frame keeps nothing.
-  enum { MaxKeptParams = 8 };
   /// The frame belongs to one activation record of the interpreter, which pushes it for each call it runs (fast
   /// paths): popping it never pools or deletes it.
   bool ownedByRecord = false;
-  U32 keptCount = 0;
-  U32 keptGeneration = 0;
-  Entry* kept[MaxKeptParams];
 
-  /// Notes that the table holds exactly these parameter entries, in order (count at most MaxKeptParams).
-  void keepParams(Entry* const* params, U32 count)
-  {
-    for (U32 i = 0; i < count; i++)
-      kept[i] = params[i];
-    keptCount = count;
-    keptGeneration = hashTable->generation;
-  }
-  /// Whether the table still holds only the kept parameters: nothing was added or removed since keepParams.
-  bool holdsOnlyKept() const
-  {
-    return keptCount && hashTable->count == S32(keptCount) && hashTable->generation == keptGeneration;
-  }
-  /// Empties a frame that kept parameters, keeping its scope (name and namespace) as pushed.
-  void dropKept();
-  /// Gives a kept parameter a new value, as a fresh entry given setStringValue(text) would hold it.
+  /// Gives a parameter entry left from an earlier call a new value, as a fresh entry given setStringValue(text)
+  /// would hold it.
   static void rebindParam(Entry* ent, const char* text)
   {
     ent->type = Entry::TypeInternalString;
@@ -572,15 +550,8 @@ public:
   EvalState& operator=(const EvalState&) = delete;
 
   /// Every script call pushes a frame: a pooled one is taken here inline, a new one is made out of line.
-  void pushFrame(StringTableEntry frameName, Namespace* ns)
-  {
-    VariableDictionary* dict = pushCallFrame(frameName, ns);
-    if (dict->keptCount)
-      dict->dropKept();
-  }
-  /// As pushFrame, but a pooled frame may still hold the parameters of an earlier call (keptCount not 0): the
-  /// caller either takes them over (same names) or empties the frame with dropKept() before using it. Returns
-  /// the pushed frame (the top of stack).
+  void pushFrame(StringTableEntry frameName, Namespace* ns) { pushCallFrame(frameName, ns); }
+  /// As pushFrame, returning the pushed frame (the top of stack).
   VariableDictionary* pushCallFrame(StringTableEntry frameName, Namespace* ns)
   {
     const U32 depth = stack.size();
@@ -599,9 +570,7 @@ public:
   }
   void popFrame();
   /// Pushes the call frame of one activation record of the interpreter (fast paths): made on the record's first
-  /// call and kept in `owned` from then on, so its next call (mostly the same function again, at the same depth
-  /// of recursion) finds the parameter entries the last one kept, with no pool to go through. Returns it; as for
-  /// pushCallFrame, it may still hold the parameters of an earlier call.
+  /// call and kept in `owned` from then on, with no pool to go through. Returns it, its table empty.
   VariableDictionary* pushOwnedFrame(VariableDictionary*& owned, StringTableEntry frameName, Namespace* ns)
   {
     VariableDictionary* dict = owned;
@@ -632,8 +601,7 @@ public:
       owned->locals = nullptr;
       return;
     }
-    if (!owned->holdsOnlyKept())
-      owned->recycle();
+    owned->recycle();
   }
   /// The innermost frame (stack.last()), or null when no frame is pushed.
   VariableDictionary* topFrame() const
@@ -649,12 +617,9 @@ public:
 private:
   /// pushCallFrame when the pool is empty or off: a new frame.
   VariableDictionary* pushFrameOther(StringTableEntry frameName, Namespace* ns);
-  /// popFrame for every frame that does not go back to the pool kept as it is.
-  void popFrameOther();
   /// A frame for pushOwnedFrame.
   VariableDictionary* newOwnedFrame();
-  /// Emptied (or kept, see VariableDictionary::keepParams) frame dictionaries for the next calls, so a call does
-  /// not allocate its table.
+  /// Emptied frame dictionaries for the next calls, so a call does not allocate its table.
   enum { FramePoolLimit = 64 };
   VariableDictionary* mFramePool[FramePoolLimit];
   U32 mFramePoolCount = 0;
