@@ -1610,6 +1610,18 @@ beginActivation:
       gStringStack.setFloatValue(floatText);                                                                     \
     }                                                                                                            \
   } while (0)
+// FLOAT_TEXT for a value that may be returned at once (`return %n + 1;`): a whole number the next instruction
+// returns becomes the result without its text, which is written only if the caller reads it as text (most take
+// it as a number or store it in a variable).
+#define FLOAT_TEXT_OR_RESULT(value)                                                                              \
+  do {                                                                                                           \
+    const F64 resultValue = (value);                                                                             \
+    S32 wholeResult;                                                                                             \
+    if (wordOpcode(codeWords[ip]) == OP_RETURN && gScriptFastPaths && wholeShortFloat(resultValue, wholeResult) && \
+        gStringStack.deferNumber(wholeResult))                                                                   \
+      goto execFinished;                                                                                         \
+    FLOAT_TEXT(resultValue);                                                                                     \
+  } while (0)
 
   // Dispatch: every handler jumps straight to the next instruction's handler through this table (one indirect
   // jump per handler predicts better than one shared jump). The switch below only gives the handlers their
@@ -2053,7 +2065,7 @@ beginActivation:
         // the result is wanted as text (an argument, a result): written at once instead of through the stack
         gFltTop -= 2;
         ip++;
-        FLOAT_TEXT(floatArithmetic(instruction, left, right));
+        FLOAT_TEXT_OR_RESULT(floatArithmetic(instruction, left, right));
         NEXT();
       }
       gFltTop--;
@@ -2288,12 +2300,26 @@ beginActivation:
       }
       NEXT();
     case OP_SAVEVAR_STR:
-    L_OP_SAVEVAR_STR:
+    L_OP_SAVEVAR_STR: {
+      S32 number;
+      if (gStringStack.deferredNumber(number)) {
+        // `%x = f();`: a function's result still without its text (see scriptCallReturned) goes into a local
+        // variable holding the script's own value as the number (what storing its text would keep), and the text
+        // stays unwritten when the statement drops the value; anything else reads the text
+        if (curVar && curVar->type <= VariableDictionary::Entry::TypeInternalString && curVar->name &&
+            curVar->name[0] != '$' && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE) {
+          curVar->holdWholeNumber(number);
+          ip++; // the StrToNone
+          NEXT();
+        }
+        gStringStack.settle();
+      }
       if (curVar)
         curVar->setStringValue(gStringStack.getStringValue());
       if ((wordExtra(curWord) & kAbsorbNext) && gScriptFastPaths)
         ip++; // the StrToNone that follows does nothing
       NEXT();
+    }
 
     case OP_SETCUROBJECT:
     L_OP_SETCUROBJECT: {
@@ -2522,7 +2548,7 @@ beginActivation:
     case OP_FLT_TO_STR:
     L_OP_FLT_TO_STR:
       NEED_FLT(1);
-      FLOAT_TEXT(gFloatStack[gFltTop--]);
+      FLOAT_TEXT_OR_RESULT(gFloatStack[gFltTop--]);
       NEXT();
     case OP_FLT_TO_NONE:
     L_OP_FLT_TO_NONE:
@@ -2647,7 +2673,7 @@ beginActivation:
         if (U32(codeWords[ip]) == OP_FLT_TO_STR) {
           // the result is wanted as text (an argument, a result): written at once instead of through the stack
           ip++;
-          FLOAT_TEXT(result);
+          FLOAT_TEXT_OR_RESULT(result);
           NEXT();
         }
         PUSH_FLT(result);
@@ -3093,6 +3119,28 @@ beginActivation:
 scriptCallReturned:
   gEvalState.thisObject = act->saveThis;
   CATCH_UNWIND();
+  if (gScriptFastPaths) {
+    // a number returned without its text becomes the caller's value as it is: a caller reading it as a number
+    // takes it, and its text is written only if something reads that
+    // (only the steps below, a store into a variable, a statement's drop and a return leave it so: anything
+    // else may read the text, which is written here)
+    S32 number;
+    if (gStringStack.popFrameKeepingNumber(number)) {
+      const U32 next = ip < codeEnd ? wordOpcode(codeWords[ip]) : U32(OP_COUNT);
+      if (next == OP_STR_TO_FLT) {
+        ip++;
+        PUSH_FLT(F64(number));
+      } else if (next == OP_STR_TO_UINT && number >= 0) {
+        ip++;
+        PUSH_INT(S64(number));
+      } else if (!(next == OP_STR_TO_NONE || next == OP_RETURN ||
+                   ((next == OP_SETCURVAR || next == OP_SETCURVAR_CREATE) && ip + 2 < codeEnd &&
+                    wordOpcode(codeWords[ip + 2]) == OP_SAVEVAR_STR))) {
+        gStringStack.settle();
+      }
+      NEXT();
+    }
+  }
   gStringStack.popFrame();
   if (gScriptFastPaths) {
     // a whole number comes down as its note: its text is not read, and a caller reading it as a number takes it
@@ -3126,6 +3174,7 @@ scriptCallReturned:
 #undef STR_OK
 #undef INT_TEXT
 #undef FLOAT_TEXT
+#undef FLOAT_TEXT_OR_RESULT
 #undef SPEND_INSTRUCTION
 #undef FILLED_SLOT
 #undef BECOME_CURRENT_VARIABLE
@@ -3139,10 +3188,14 @@ execFinished:
       !gEvalState.traceOn && !act->heapSlots) {
     gEvalState.popOwnedFrame(act->ownFrame);
     gExecDepth--;
-    callResult = gStringStack.getStringValue();
+    // a number returned without its text comes down as it is (scriptCallReturned)
+    S32 number;
+    callResult = gStringStack.deferredNumber(number) ? "" : gStringStack.getStringValue();
     act--;
     goto resumeCaller;
   }
+  // a number returned without its text is written for whatever reads the result here
+  gStringStack.settle();
   // objects still being built (an unwind, or a damaged file that never adds them) are dropped
   if (!act->plainBody)
     dropUnfinishedCreations(act);

@@ -404,13 +404,19 @@ public:
       S32 number;
       if (type <= TypeInternalString && gScriptFastPaths && value && name && name[0] != '$' &&
           gStringStack.knownNumber(value, number)) {
-        ival = number;
-        fval = F32(number);
-        numbersStale = false;
-        type = TypeInternalInt;
+        holdWholeNumber(number);
         return;
       }
       setStringValueOther(value);
+    }
+    /// What setStringValue does with the text of a whole number the interpreter wrote, for that number itself
+    /// (the variable a local one holding the script's own value; its text is made when read).
+    void holdWholeNumber(S32 number)
+    {
+      ival = number;
+      fval = F32(number);
+      numbersStale = false;
+      type = TypeInternalInt;
     }
 
     /// Float to integer as the console converts: NaN 0, out-of-range values saturate.

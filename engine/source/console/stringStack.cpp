@@ -103,6 +103,7 @@ inline void StringStack::writeShortNumber(char* out, S32 value)
 // paths on), so that they need no saved registers; everything else goes to the general versions after them.
 void StringStack::setIntValueGeneral(S32 value)
 {
+  mDeferred = false;
   if (!gScriptFastPaths || mStart + 32 > mBufferSize || !ScriptNumbers::isShortDecimal(value))
     return setIntValueOther(value);
   writeShortNumber(mBuffer + mStart, value);
@@ -110,6 +111,7 @@ void StringStack::setIntValueGeneral(S32 value)
 
 __attribute__((noinline)) void StringStack::setIntValueOther(S32 value)
 {
+  mDeferred = false;
   validateBufferSize(mStart + 32);
   char* out = mBuffer + mStart;
   if (!gScriptFastPaths) {
@@ -125,6 +127,7 @@ __attribute__((noinline)) void StringStack::setIntValueOther(S32 value)
 
 void StringStack::setFloatValue(F64 value)
 {
+  mDeferred = false;
 #if defined(__SSE2__)
   if (gScriptFastPaths && mStart + 32 <= mBufferSize) {
     // the truncating conversion gives 0x80000000 for NaN and values out of range (defined for the instruction,
@@ -165,6 +168,7 @@ __attribute__((noinline)) void StringStack::setFloatValueOther(F64 value)
 
 void StringStack::setStringValue(const char* text)
 {
+  mDeferred = false;
   if (!text) {
     validateBufferSize(mStart + 1);
     mBuffer[mStart] = 0;
@@ -187,7 +191,17 @@ void StringStack::setStringValue(const char* text)
   mLen = U32(len);
 }
 
-const char* StringStack::getSTValue() { return StringTable::insert(mBuffer + mStart); }
+const char* StringStack::getSTValue()
+{
+  settle();
+  return StringTable::insert(mBuffer + mStart);
+}
+
+__attribute__((noinline)) void StringStack::writeDeferred()
+{
+  mDeferred = false;
+  writeShortNumber(mBuffer + mStart, mDeferredNumber);
+}
 
 
 
@@ -217,6 +231,7 @@ void StringStack::writePending(U32 k)
 
 bool StringStack::compare()
 {
+  settle();
   if (!mStartStackSize)
     return false;
   if (mStartJoins[mStartStackSize - 1] == kJoinPending)
@@ -234,6 +249,7 @@ bool StringStack::compare()
 
 char* StringStack::getReturnBuffer(U32 size)
 {
+  settle();
   if (size > ReturnBufferSpace) {
     validateReturnBufferSize(size);
     return mReturnBuffer;
@@ -244,6 +260,7 @@ char* StringStack::getReturnBuffer(U32 size)
 
 char* StringStack::getArgBuffer(U32 size)
 {
+  settle();
   validateBufferSize(mStart + mFunctionOffset + size);
   char* ret = mBuffer + mStart + mFunctionOffset;
   mFunctionOffset += size;
@@ -252,6 +269,7 @@ char* StringStack::getArgBuffer(U32 size)
 
 void StringStack::restore(const Mark& m)
 {
+  mDeferred = false;
   mStart = m.start;
   mLen = m.len;
   mStartStackSize = m.startStackSize;

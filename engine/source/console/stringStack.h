@@ -32,6 +32,7 @@ public:
   void setIntValue(S32 value)
   {
     if (gScriptFastPaths && U32(value) < 10 && mStart + 32 <= mBufferSize) {
+      mDeferred = false;
       char* const out = mBuffer + mStart;
       const U64 word = U64('0' + value); // the digit, its terminator and zero bytes
       std::memcpy(out, &word, 8);
@@ -64,11 +65,56 @@ public:
   /// Copies text (null: the empty string) to the current start. text may point into the stack itself.
   void setStringValue(const char* text);
   const char* getStringValue() { return mBuffer + mStart; }
+
+  /// Makes value, a whole number of at most seven characters (isShortDecimal), the current value without writing
+  /// its text (fast paths: a function's result, which its caller most often takes as a number or stores in a
+  /// variable). Until settle writes the text (as setIntValue writes it) the value reads as the empty text: the
+  /// interpreter settles it wherever its code may read it as text (the inline readers do not look, to stay
+  /// small). Anything that replaces the current value or moves the start drops the number. False, changing
+  /// nothing, without room for the text.
+  bool deferNumber(S32 value)
+  {
+    if (mStart + 32 > mBufferSize)
+      return false;
+    mDeferred = true;
+    mDeferredNumber = value;
+    mNumberText = nullptr; // the bytes at the current start are not the noted number's any more
+    mBuffer[mStart] = 0;
+    mLen = 0;
+    return true;
+  }
+  /// Whether the current value is a number whose text is not written yet (deferNumber): value is then that number.
+  bool deferredNumber(S32& value) const
+  {
+    value = mDeferredNumber;
+    return mDeferred;
+  }
+  /// popFrame for a call whose result is a number whose text is not written yet: true when it is, the number
+  /// then being the current value below the frame, still without its text; false, changing nothing, otherwise.
+  bool popFrameKeepingNumber(S32& value)
+  {
+    if (!mDeferred)
+      return false;
+    value = mDeferredNumber;
+    popFrame();
+    // the start only moved down: the text still has room there
+    mDeferred = true;
+    mDeferredNumber = value;
+    mBuffer[mStart] = 0;
+    return true;
+  }
+  /// Writes the text of a number deferNumber left unwritten.
+  void settle()
+  {
+    if (__builtin_expect(mDeferred, false))
+      writeDeferred();
+  }
   /// As setStringValue for a text of known length lying outside the buffer, whose first 8 bytes can be read: a
   /// text of at most 7 characters is copied as one word (fast paths), any other the usual way.
   void setTextOfKnownLength(const char* text, U32 len)
   {
     if (gScriptFastPaths && len < 8 && mStart + 8 <= mBufferSize) {
+      mDeferred = false;
       std::memcpy(mBuffer + mStart, text, 8);
       mLen = len;
       return;
@@ -89,6 +135,7 @@ public:
     U32 len;
     if (!shortTextLength(low, high, len))
       return false;
+    mDeferred = false;
     std::memcpy(out, &low, 8);
     std::memcpy(out + 8, &high, 8);
     mLen = len;
@@ -109,6 +156,7 @@ public:
     if (((bytes ^ mNumberBytes) & mNumberMask) != 0 || mStart + 8 > mBufferSize)
       return false;
     char* const out = mBuffer + mStart;
+    mDeferred = false;
     // the mask covers the text and its terminator: 8 * (length + 1) bits from the lowest
     mLen = (U32(64 - __builtin_clzll(mNumberMask)) >> 3) - 1;
     mNumberText = out;
@@ -151,6 +199,7 @@ public:
   {
     if (mStartStackSize >= MaxStackDepth)
       return false;
+    mDeferred = false;
     mStartJoins[mStartStackSize] = mLen;
     mStartOffsets[mStartStackSize++] = mStart;
     mStart += mLen;
@@ -161,6 +210,7 @@ public:
   {
     if (mStartStackSize >= MaxStackDepth)
       return false;
+    mDeferred = false;
     // a terminator between the two values cuts the joined text at the lower one's end
     mStartJoins[mStartStackSize] = c ? mLen + 1 : (mLen | kJoinCut);
     mStartOffsets[mStartStackSize++] = mStart;
@@ -178,6 +228,7 @@ public:
   /// that is a terminator).
   void rewind()
   {
+    mDeferred = false;
     if (!mStartStackSize)
       return;
     const U32 join = mStartJoins[--mStartStackSize];
@@ -191,6 +242,7 @@ public:
   /// Ends the lower value where the current one starts and pops its start.
   void rewindTerminate()
   {
+    mDeferred = false; // the lower value ends where the current one starts: the current one is dropped
     mBuffer[mStart] = 0;
     if (!mStartStackSize)
       return;
@@ -210,7 +262,12 @@ public:
     if ((mNumFrames | mStartStackSize) >= MaxStackDepth)
       return false;
     mFrameOffsets[++mNumFrames] = mStartStackSize;
-    mStartJoins[mStartStackSize] = kJoinUnknown;
+    // The value below the frame is replaced by the call's result when the frame is popped: a number without its
+    // text stays so, as a pushed number does (only a rewind over the frame's start, which a compiled file made by
+    // hand may do, writes its text).
+    mPendingValue[mStartStackSize] = mDeferredNumber;
+    mStartJoins[mStartStackSize] = mDeferred ? kJoinPending : kJoinUnknown;
+    mDeferred = false;
     mStartOffsets[mStartStackSize++] = mStart;
     mStart += ReturnBufferSpace;
     mLen = 0;
@@ -220,6 +277,7 @@ public:
   }
   void popFrame()
   {
+    mDeferred = false;
     if (!mNumFrames)
       return;
     mStartStackSize = mFrameOffsets[mNumFrames--];
@@ -239,6 +297,7 @@ public:
     const U32 index = mStartStackSize;
     const U32 at = mStart;
     validateBufferSize(at + 10);
+    mDeferred = false; // the pushed number replaces the current value
     mStartJoins[index] = kJoinPending;
     mStartOffsets[index] = at;
     mPendingValue[index] = value;
@@ -390,6 +449,8 @@ private:
   /// Writes the text of the number pushNumber left unwritten at start index k; the start then joins as one made
   /// by advanceChar(0).
   void writePending(U32 k);
+  /// Writes the text of the number deferNumber left unwritten (settle).
+  void writeDeferred();
   void validateReturnBufferSize(U32 size);
   void setIntValueOther(S32 value);
   void setFloatValueOther(F64 value);
@@ -425,6 +486,9 @@ private:
   // down by setValueFromAbove or setNumberFromAbove takes the note along. Cleared when buffers are replaced or
   // freed, so the 8 bytes from mNumberText always lie in the buffer.
   const char* mNumberText = nullptr;
+  /// The current value is mDeferredNumber, its text not written yet (deferNumber).
+  bool mDeferred = false;
+  S32 mDeferredNumber = 0;
   U64 mNumberBytes = 0;
   U64 mNumberMask = 0;
   S32 mNumber = 0;

@@ -437,5 +437,75 @@ for (%round = 0; %round < 3; %round++)
 $Con::warnUndefinedVariables = true;
 echo("held warn " @ heldWarn(4) SPC heldOnce(0, 2));
 $Con::warnUndefinedVariables = false;
+
+// A whole number returned (`return %v + 1;`) and read every way by its caller: as a number, as an integer (a
+// negative one too), stored into local and global variables, a chain of stores, a store read on, an array index,
+// a field, a text, a comparison, a switch, passed on, returned again, and dropped by a statement (the text a
+// function without a return then gives).
+function Counter::step(%this, %n)
+{
+   return %n + 1;
+}
+function passOn(%v)
+{
+   return plusOne(%v);
+}
+function dropResult(%v)
+{
+   plusOne(%v);
+}
+function dropThenNumber(%v)
+{
+   plusOne(%v);
+   %z = %v * 3;
+}
+function storeThenEnd(%v)
+{
+   %z = plusOne(%v);
+}
+function switchOn(%v)
+{
+   switch$ (plusOne(%v))
+   {
+   case "1":
+      return "one";
+   case "8":
+      return "eight";
+   }
+   return "other";
+}
+%stepper = new ScriptObject() { class = "Counter"; count = 0; };
+$returnValues = "-1000001 -1000000 -999999 -12 -1 0 1 7 9 98 99 12344 999998 999999 1000000 16777215 16777216 2.5 -0.5 "
+   @ "0.1 abc";
+for (%i = 0; %i < getWordCount($returnValues); %i++)
+{
+   %v = getWord($returnValues, %i);
+   %a = plusOne(%v);
+   $returnGlobal = plusOne(%v);
+   %b = %c = plusOne(%v);
+   %d = (%e = plusOne(%v)) @ "!";
+   %arr[plusOne(%v)] = "slot";
+   %stepper.last = plusOne(%v);
+   %stepper.sum = %stepper.sum + plusOne(%v);
+   %m = %stepper.step(%v);
+   %m = %stepper.step(%m);
+   echo("returned " @ %v @ ": " @ %a SPC $returnGlobal SPC %b SPC %c SPC %d SPC %e SPC %arr[plusOne(%v)]
+      SPC %stepper.last SPC %stepper.sum SPC %m SPC (plusOne(%v) | 0) SPC (plusOne(%v) % 7) SPC (plusOne(%v) * 0.5)
+      SPC (plusOne(%v) $= %a) SPC (plusOne(%v) == %a) SPC strlen(plusOne(%v)) SPC plusOne(%v) @ plusOne(%v)
+      SPC same(plusOne(%v)) SPC passOn(%v) SPC dropResult(%v) SPC dropThenNumber(%v) SPC storeThenEnd(%v)
+      SPC switchOn(%v) SPC %stepper.step(%v) SPC getWord(plusOne(%v) SPC "x", 0));
+}
+// the method call of the benchmark: a counter carried through a million-call loop's first steps
+%n = 0;
+for (%i = 0; %i < 2000; %i++)
+   %n = %stepper.step(%n);
+%n2 = -1000010;
+for (%i = 0; %i < 20; %i++)
+   %n2 = %stepper.step(%n2);
+echo("method counter " @ %n SPC %n2 SPC (%n + %n2));
+trace(true);
+%t = passOn(5) SPC dropResult(6) SPC %stepper.step(7);
+trace(false);
+echo("returned traced " @ %t);
 echo("fast/slow run done");
 quit();

@@ -222,5 +222,23 @@ if (%file.openForRead("fieldsSaved.cs"))
 %file.close();
 %file.delete();
 
+// Fields given a function's whole-number result, read back and added to: the result carried as a number.
+function fieldNext(%v)
+{
+   return %v + 1;
+}
+%r = new ScriptObject();
+for (%i = 0; %i < 6; %i++)
+{
+   %r.count = fieldNext(%r.count);
+   %r.list = %r.list SPC fieldNext(%i * 1000);
+   %r.half = fieldNext(%i) / 2;
+   %r.big = fieldNext(16777214 + %i);
+   %r.neg = fieldNext(-1000002 + %i);
+   %r.at[fieldNext(%i)] = fieldNext(%r.count);
+}
+echo("returned into fields " @ %r.count SPC %r.list SPC %r.half SPC %r.big SPC %r.neg SPC %r.at[3] SPC %r.at6);
+%r.delete();
+
 echo("fast/slow run done");
 quit();
