@@ -137,6 +137,60 @@ TEST(StringStackFrames, NoFrameAndDepthLimits)
   }
 }
 
+// A function's whole-number result left without its text: it comes down through the frame's pop as the number,
+// its text is what setIntValue writes once something settles it (also after it waited below a frame that a
+// damaged file rewinds over), and anything written over it drops it.
+TEST(StringStackFrames, ResultNumberWithoutText)
+{
+  gScriptFastPaths = true;
+  for (S32 value : {0, 7, -1, 10, 99, 12345, -999999, 999999, 1234567}) {
+    const std::string text = std::to_string(value);
+    StringStack stack;
+    stack.setStringValue("outer");
+    ASSERT_TRUE(stack.advanceChar(0));
+    const StringStack::Mark before = stack.mark();
+    ASSERT_TRUE(stack.pushFrame());
+    stack.setIntValue(3);
+    ASSERT_TRUE(stack.advanceChar(0));
+    ASSERT_TRUE(stack.deferNumber(value));
+    S32 number = 0;
+    ASSERT_TRUE(stack.deferredNumber(number));
+    EXPECT_EQ(number, value);
+    number = 0;
+    ASSERT_TRUE(stack.popFrameKeepingNumber(number));
+    EXPECT_EQ(number, value);
+    EXPECT_EQ(stack.mark().start, before.start);
+    EXPECT_EQ(stack.mark().numFrames, before.numFrames);
+    stack.settle();
+    EXPECT_EQ(std::string(stack.getStringValue()), text);
+    EXPECT_EQ(stack.getLength(), text.size());
+    S32 known = 0;
+    EXPECT_TRUE(stack.knownNumber(stack.getStringValue(), known) && known == value) << value;
+    EXPECT_FALSE(stack.deferredNumber(number));
+    EXPECT_FALSE(stack.popFrameKeepingNumber(number)); // written: a pop no longer carries it
+
+    // waiting below a frame, its text is written by a rewind over the frame's start
+    ASSERT_TRUE(stack.deferNumber(value));
+    ASSERT_TRUE(stack.pushFrame());
+    stack.setStringValue("inner");
+    stack.rewind();
+    EXPECT_EQ(std::string(stack.getStringValue()), text);
+    EXPECT_EQ(stack.getLength(), text.size());
+
+    // the readers out of the loop write it; whatever replaces it drops it
+    ASSERT_TRUE(stack.deferNumber(value));
+    EXPECT_EQ(std::string(stack.getSTValue()), text);
+    ASSERT_TRUE(stack.deferNumber(value));
+    stack.setStringValue("x");
+    EXPECT_FALSE(stack.deferredNumber(number));
+    stack.settle();
+    EXPECT_STREQ(stack.getStringValue(), "x");
+    ASSERT_TRUE(stack.deferNumber(value));
+    stack.popFrame();
+    EXPECT_FALSE(stack.deferredNumber(number));
+  }
+}
+
 // Numbers written at every place up to the end of the buffer (so that some writes must grow it first) read back
 // as the same texts on both paths, and only whole numbers written by the fast paths are known as numbers.
 TEST(StringStackFrames, NumbersWrittenNearTheBufferEnd)
