@@ -3133,9 +3133,22 @@ scriptCallReturned:
       } else if (next == OP_STR_TO_UINT && number >= 0) {
         ip++;
         PUSH_INT(S64(number));
-      } else if (!(next == OP_STR_TO_NONE || next == OP_RETURN ||
-                   ((next == OP_SETCURVAR || next == OP_SETCURVAR_CREATE) && ip + 2 < codeEnd &&
-                    wordOpcode(codeWords[ip + 2]) == OP_SAVEVAR_STR))) {
+      } else if (next == OP_SETCURVAR_CREATE || next == OP_SETCURVAR) {
+        // `%x = f();` with %x's slot filled: its SetCurVar, SaveVarStr and the statement's StrToNone in one step
+        // (as SaveVarStr stores it: the variable takes the number)
+        const CodeWord lookup = codeWords[ip];
+        VariableDictionary::Entry* const var = !(wordExtra(lookup) & kGlobalSite) ? FILLED_SLOT(lookup) : nullptr;
+        if (var && var->type <= VariableDictionary::Entry::TypeInternalString && ip + 3 < codeEnd &&
+            wordOpcode(codeWords[ip + 2]) == OP_SAVEVAR_STR && wordOpcode(codeWords[ip + 3]) == OP_STR_TO_NONE) {
+          BECOME_CURRENT_VARIABLE(var);
+          var->holdWholeNumber(number);
+          ip += 4;
+          NEXT();
+        }
+        // (any other store is stepped through: SaveVarStr writes the text where it is needed)
+        if (!(ip + 2 < codeEnd && wordOpcode(codeWords[ip + 2]) == OP_SAVEVAR_STR))
+          gStringStack.settle();
+      } else if (!(next == OP_STR_TO_NONE || next == OP_RETURN)) {
         gStringStack.settle();
       }
       NEXT();

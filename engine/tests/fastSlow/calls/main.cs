@@ -503,6 +503,16 @@ for (%i = 0; %i < 2000; %i++)
 for (%i = 0; %i < 20; %i++)
    %n2 = %stepper.step(%n2);
 echo("method counter " @ %n SPC %n2 SPC (%n + %n2));
+// stores of a returned number into an array element, a global, a variable named for the first time, and one
+// whose value is read on in the same statement
+for (%i = 0; %i < 3; %i++)
+{
+   %stored[%i] = plusOne(%i * 500000);
+   $storedGlobal = plusOne(%i - 2);
+   %fresh = %stepper.step(%i);
+   %chained = (%again = plusOne(%i)) + 1;
+   echo("stored " @ %stored[%i] SPC $storedGlobal SPC %fresh SPC %chained SPC %again);
+}
 trace(true);
 %t = passOn(5) SPC dropResult(6) SPC %stepper.step(7);
 trace(false);
