@@ -1122,13 +1122,7 @@ void bindLocalParams(FrameLocals& locals, const CodeWord* names, U32 wanted, con
 VariableDictionary::Entry* newLocalOfSlot(FrameLocals& locals, U32 i, StringTableEntry name)
 {
   VariableDictionary::Entry* const ent = ownedLocal(locals, i, name);
-  ent->nextEntry = nullptr;
-  ent->type = VariableDictionary::Entry::TypeInternalString;
-  ent->numbersStale = false;
-  ent->sval[0] = 0;
-  ent->ival = 0;
-  ent->fval = 0.0f;
-  ent->dataPtr = nullptr;
+  ent->clearToNew();
   locals.slots[i] = ent;
   return ent;
 }

@@ -588,13 +588,7 @@ VariableDictionary::Entry* newEntry(StringTableEntry name)
   pool.pop_back();
   // a pooled entry reads as a new one: empty text, no numbers, no binding
   ent->name = name;
-  ent->nextEntry = nullptr;
-  ent->type = VariableDictionary::Entry::TypeInternalString;
-  ent->numbersStale = false;
-  ent->sval[0] = 0;
-  ent->ival = 0;
-  ent->fval = 0.0f;
-  ent->dataPtr = nullptr;
+  ent->clearToNew();
   return ent;
 }
 

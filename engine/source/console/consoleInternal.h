@@ -354,6 +354,19 @@ public:
     Entry(StringTableEntry name);
     ~Entry();
 
+    /// Makes a reused entry read as a new variable: empty text (its buffer kept), no numbers, no binding, no
+    /// next entry.
+    void clearToNew()
+    {
+      nextEntry = nullptr;
+      type = TypeInternalString;
+      numbersStale = false;
+      sval[0] = 0;
+      ival = 0;
+      fval = 0.0f;
+      dataPtr = nullptr;
+    }
+
     /// The shared empty text of entries that hold no string of their own.
     static char smEmptyValue[1];
 
