@@ -34,6 +34,14 @@ protected:
     status.destinationPhysics = &destination;
     return vsxPhysics::calculateCollision(elapsed, status);
   }
+  /// The same with a limit: only a collision not later than limit (or at it, with atLimitToo) is reported.
+  bool collideWithin(F32 elapsed, F32 limit, bool atLimitToo)
+  {
+    status.reset();
+    status.sourcePhysics = &source;
+    status.destinationPhysics = &destination;
+    return vsxPhysics::calculateCollision(elapsed, status, limit, atLimitToo);
+  }
 
   vsxPhysics source, destination;
   vsxCollisionStatus status;
@@ -114,12 +122,9 @@ TEST_F(vsxCollisionDetectionTest, ALimitDropsOnlyLaterCollisions)
       ASSERT_TRUE(collide(0.032f));
       const vsxCollisionStatus full = status;
       ASSERT_NEAR(full.collisionTime, time, 1e-6f);
-      status.reset();
-      status.sourcePhysics = &source;
-      status.destinationPhysics = &destination;
       // The limit is the time found, exactly: "at the limit" is a tie.
       const F32 limit = c.limit == time ? full.collisionTime : c.limit;
-      EXPECT_EQ(vsxPhysics::calculateCollision(0.032f, status, limit, c.atLimitToo), c.reported)
+      EXPECT_EQ(collideWithin(0.032f, limit, c.atLimitToo), c.reported)
           << mode << " limit " << c.limit << (c.atLimitToo ? " or at it" : "");
       if (!c.reported)
         continue;
@@ -160,11 +165,8 @@ TEST_F(vsxCollisionDetectionTest, ALimitRefusesExactlyTheLaterCollisionsOfTurned
                           t * 0.5f, t * 2.0f, -t, 0.0f, -1.0f, 1.0f};
     for (const F32 limit : limits)
       for (const bool atLimitToo : {false, true}) {
-        status.reset();
-        status.sourcePhysics = &source;
-        status.destinationPhysics = &destination;
         const bool expected = !(t > limit) && (atLimitToo || t != limit);
-        ASSERT_EQ(vsxPhysics::calculateCollision(0.032f, status, limit, atLimitToo), expected)
+        ASSERT_EQ(collideWithin(0.032f, limit, atLimitToo), expected)
             << "pair " << k << " time " << t << " limit " << limit << (atLimitToo ? " or at it" : "");
         if (!expected) {
           refused++;
@@ -227,12 +229,9 @@ TEST_F(vsxCollisionDetectionTest, ParallelogramsRestingAgainstEachOtherAreRefuse
                             t * 0.5f, t * 2.0f, -0.001f, -0.01f};
       for (const F32 limit : limits)
         for (const bool atLimitToo : {false, true}) {
-          status.reset();
-          status.sourcePhysics = &source;
-          status.destinationPhysics = &destination;
           const bool expected = !(t > limit) && (atLimitToo || t != limit);
           refused += expected ? 0 : 1;
-          ASSERT_EQ(vsxPhysics::calculateCollision(0.032f, status, limit, atLimitToo), expected)
+          ASSERT_EQ(collideWithin(0.032f, limit, atLimitToo), expected)
               << "offset " << offset << " pair " << k << " depth " << t << " limit " << limit
               << (atLimitToo ? " or at it" : "");
           if (expected) {
