@@ -15,6 +15,7 @@
   X(void, glClear, (GLbitfield))                                                                                   \
   X(void, glEnable, (GLenum))                                                                                      \
   X(void, glBlendFunc, (GLenum, GLenum))                                                                           \
+  X(void, glAlphaFunc, (GLenum, GLfloat))                                                                          \
   X(void, glGenTextures, (GLsizei, GLuint*))                                                                       \
   X(void, glBindTexture, (GLenum, GLuint))                                                                         \
   X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))              \

@@ -3,8 +3,15 @@
  * the engine's and LOVE's versions, drawn the cheapest plain way: the positions are moved in C, written into one
  * vertex buffer each frame and drawn with one call from a fixed index buffer, through a GLSL program that only
  * moves the corners and samples the texture. Under Mesa's llvmpipe that program costs less a pixel than the
- * fixed-function pipeline's modulation, which is what LOVE (shaders only) gains over a fixed-function program; with
- * the sprites in white the texel is the whole colour, so the program needs no colour at all. Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands
+ * fixed-function pipeline's modulation; with the sprites in white the texel is the whole colour, so the program
+ * needs no colour at all. Texels of alpha 0 are dropped by the alpha test before blending, as the engine draws
+ * its sprites: under this blending such a texel leaves the pixel as it was, so the picture is the same, and
+ * llvmpipe skips the blend for every block of pixels the test empties (about half of this sprite is transparent;
+ * with nearest filtering the rasteriser's time falls by up to a fifth, with bilinear by a few per cent).
+ * LOVE 11.4 streams its vertices through persistently mapped buffers with 16-bit indices, in a core profile
+ * context, and multiplies the texel by a vertex colour; measured side by side, none of that makes llvmpipe's
+ * work a pixel cheaper than this program's, so the floor keeps its own way there.
+ * Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands
  * are recorded while the one before draws (the fence of the frame before is waited for after the new frame is
  * recorded and before it is swapped and sent off).
  *
@@ -237,6 +244,10 @@ int main(int argc, char** argv)
   p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   p_glEnable(GL_BLEND);
   p_glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  /* A fully transparent texel blends to the pixel it covers: dropping it changes nothing drawn and saves the
+   * blend wherever a whole block of pixels is dropped. */
+  p_glEnable(GL_ALPHA_TEST);
+  p_glAlphaFunc(GL_GREATER, 0.0f);
   useSpriteProgram();
   p_glGenBuffers(1, &vertexBuffer);
   p_glGenBuffers(1, &indexBuffer);
