@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "platform/profiler.h"
 #include "VSX/common/vsxDebugStats.h"
+#include "VSX/object/vsxEarliestCollision.h"
 #include "VSX/scene/vsxSceneGraph.h"
 
 #include <algorithm>
@@ -70,11 +71,6 @@ U32 findPartners(vsxSceneObject* object, F32 elapsed, Vector<vsxSceneObject*>& p
   return findPartners(object, elapsed, partners, swept);
 }
 
-/// Whether a partner takes part as a receiver at all.
-bool receives(const vsxSceneObject* partner)
-{
-  return partner->getCollisionActiveReceive() && !partner->getCollisionSuppress();
-}
 
 /// Which collisions a caller keeps.
 enum class Keep
@@ -91,16 +87,9 @@ enum class Keep
 /// When any one will do, the first is collected and the rest of the pairs get only the input checks, whose
 /// warnings the full tests would have given; tests have no other effect, save a custom source's hook, which then
 /// sees every pair as before.
-void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion, Keep keep,
-                  const Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
+/// The area the source sweeps in this step: its box where it is and where its velocity takes it.
+RectF sweptArea(F32 elapsed, const vsxCollisionStatus& status)
 {
-  Vector<vsxPhysics*> scratch;
-  F32 earliest = INFINITY;
-  const bool anyWillDo = keep == Keep::Any && status.sourcePhysics &&
-                         status.sourcePhysics->getCollisionDetectionMode() != VSX_DETECTION_CUSTOM;
-  bool decided = false;
-  const bool atEarliestToo = keep != Keep::FirstEarliest;
-  // The area the source sweeps in this step: its box where it is and where its velocity takes it.
   RectF area = status.sourceObject ? status.sourceObject->getCollisionAreaRect() : RectF();
   if (status.sourcePhysics) {
     const vsxVector move = status.sourcePhysics->getLinearVelocity() * elapsed;
@@ -111,13 +100,34 @@ void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDelet
     area.extent.x += std::fabs(move.x);
     area.extent.y += std::fabs(move.y);
   }
+  return area;
+}
+
+void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion, Keep keep,
+                  const Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
+{
+  const RectF area = sweptArea(elapsed, status);
+  // A custom source's hook sees every pair once, in order, as the full tests show them.
+  const bool customSource =
+      !status.sourcePhysics || status.sourcePhysics->getCollisionDetectionMode() == VSX_DETECTION_CUSTOM;
+  if (keep == Keep::FirstEarliest && !skipPendingDeletion && !customSource) {
+    found.increment();
+    if (!vsxFindEarliestCollision(elapsed, status, partners, area, found.last()))
+      found.decrement();
+    return;
+  }
+  Vector<vsxPhysics*> scratch;
+  F32 earliest = INFINITY;
+  const bool anyWillDo = keep == Keep::Any && !customSource;
+  bool decided = false;
+  const bool atEarliestToo = keep != Keep::FirstEarliest;
   for (U32 i = 0; i < partners.size(); i++) {
     vsxSceneObject* partner = partners[i];
     status.destinationObject = partner;
     status.destinationId = partner->getId();
     if (skipPendingDeletion && partner->getIsSafeDeletePending())
       continue;
-    if (!receives(partner))
+    if (!vsxCollisionReceives(partner))
       continue;
     Vector<vsxPhysics*>& bodies = partner->getCollisionAreaPhysics(area, scratch);
     for (U32 b = 0; b < bodies.size(); b++) {

@@ -185,6 +185,9 @@ struct TimeLimit
 {
   F32 time;
   bool atLimitToo;
+  /// Where the polygon test leaves a collision before its contact points, when the caller works those out later
+  /// (see vsxPhysics::finishCollision); null to work them out at once.
+  vsxPhysics::PendingContacts* later;
   bool allows(F32 t) const { return !(t > time) && (atLimitToo || t != time); }
 };
 
@@ -528,6 +531,8 @@ bool refusedByOverlapBound(const vsxPhysics& a, const vsxPhysics& b, const vsxVe
   return bound - scale * (1.0f / 65536.0f) > limit;
 }
 
+bool findPolygonContacts(vsxCollisionStatus& status, const vsxVector& axis);
+
 bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit)
 {
   const vsxPhysics& a = *status.sourcePhysics;
@@ -689,8 +694,28 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   if (!limit.allows(collisionTime))
     return false;
 
+  status.collisionTime = collisionTime;
+  if (limit.later) {
+    limit.later->pending = true;
+    limit.later->axis = axes[chosen];
+    return true;
+  }
+  return findPolygonContacts(status, axes[chosen]);
+}
+
+/// The contact stage of the polygon test for the collision its axes chose (the status's collision time, along
+/// the axis given in the destination's frame): the normal, the contact points, and whether it is a collision at
+/// all, which it is not when the two sides' deepest points miss each other along the edge.
+bool findPolygonContacts(vsxCollisionStatus& status, const vsxVector& axis)
+{
+  const vsxPhysics& a = *status.sourcePhysics;
+  const vsxPhysics& b = *status.destinationPhysics;
+  const F32 elapsed = status.elapsed;
+  const F32 collisionTime = status.collisionTime;
+  const vsxRotationMatrix& ma = a.getRotationMatrix();
+  const vsxRotationMatrix& mb = b.getRotationMatrix();
   const bool overlap = collisionTime < 0.0f;
-  vsxVector normal = unit(unit(axes[chosen]).mulMatrix(mb));
+  vsxVector normal = unit(unit(axis).mulMatrix(mb));
   const vsxVector ca = a.getPosition() + a.getCollisionPolyCentroid().mulMatrix(ma);
   const vsxVector cb = b.getPosition() + b.getCollisionPolyCentroid().mulMatrix(mb);
   if (normal.dot(ca - cb) < 0.0f)
@@ -749,7 +774,6 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
 
   status.contactCount = contacts;
   status.normal = normal;
-  status.collisionTime = collisionTime;
   status.overlap = overlap;
   status.timeFraction = (!overlap && elapsed > 0.0f) ? collisionTime / elapsed : 0.0f;
   status.solved = true;
@@ -971,22 +995,37 @@ bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status)
   return calculateCollision(elapsed, status, INFINITY, true);
 }
 
-bool vsxPhysics::checkCollisionInputs(F32 elapsed, const vsxCollisionStatus& status)
+bool vsxPhysics::checkCollisionInputs(F32 elapsed, const vsxCollisionStatus& status, bool quiet)
 {
   if (elapsed < 0.0f) {
-    Con::warnf("vsxPhysics::calculateCollision() - Cannot process negative elapsed time! (%f)", elapsed);
+    if (!quiet)
+      Con::warnf("vsxPhysics::calculateCollision() - Cannot process negative elapsed time! (%f)", elapsed);
     return false;
   }
   const vsxPhysics* src = status.sourcePhysics;
   const vsxPhysics* dst = status.destinationPhysics;
   if (!src || !dst || !src->mInitialised || !dst->mInitialised) {
-    Con::warnf("vsxPhysics::calculateCollision() - Cannot proceed without initialisation!");
+    if (!quiet)
+      Con::warnf("vsxPhysics::calculateCollision() - Cannot proceed without initialisation!");
     return false;
   }
   return true;
 }
 
 bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo)
+{
+  return calculateCollision(elapsed, status, limit, atLimitToo, nullptr);
+}
+
+bool vsxPhysics::finishCollision(vsxCollisionStatus& status, const PendingContacts& pending)
+{
+  if (!pending.pending)
+    return true;
+  return findPolygonContacts(status, pending.axis);
+}
+
+bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo,
+                                    PendingContacts* later)
 {
   status.handled = false;
   status.solved = false;
@@ -1013,7 +1052,9 @@ bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32
   if (srcMode < 0 || srcMode > 2 || dstMode < 0 || dstMode > 2)
     return false;
   const CollisionTest* tests = kTests[srcMode][dstMode];
-  const TimeLimit timeLimit{limit, atLimitToo};
+  if (later)
+    later->pending = false;
+  const TimeLimit timeLimit{limit, atLimitToo, later};
   for (U32 i = 0; i < 4 && tests[i]; i++) {
     status.solved = false;
     if (!tests[i](elapsed, status, timeLimit))

@@ -260,9 +260,25 @@ public:
   /// calculateCollision for callers that keep only the earliest collision: a collision later than `limit` (or at
   /// it, unless `atLimitToo`) is not reported, and its contact points are never worked out.
   static bool calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo);
+  /// A collision whose contact points are still to be worked out: the polygon test's chosen axis, in the
+  /// destination's frame.
+  struct PendingContacts
+  {
+    bool pending;
+    vsxVector axis;
+  };
+  /// calculateCollision with a limit, leaving a polygon pair's contact stage to finishCollision when `later` is
+  /// given: then true means a collision at the status's time unless that stage refuses it (later->pending), and
+  /// the status's normal, contacts and flags are not yet filled. Other pairs are worked out in full as before.
+  static bool calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo,
+                                 PendingContacts* later);
+  /// The contact stage left by calculateCollision, on the same status: false when it refuses the collision.
+  /// Nothing to do (true) for a collision not pending.
+  static bool finishCollision(vsxCollisionStatus& status, const PendingContacts& pending);
   /// The checks calculateCollision makes before any test, with its warnings: a step of no negative length and two
-  /// initialised bodies. A caller that already knows its answer runs these alone for the pairs it skips.
-  static bool checkCollisionInputs(F32 elapsed, const vsxCollisionStatus& status);
+  /// initialised bodies. A caller that already knows its answer runs these alone for the pairs it skips; one
+  /// that tests a pair again asks `quiet`, as the first test gave the warning.
+  static bool checkCollisionInputs(F32 elapsed, const vsxCollisionStatus& status, bool quiet = false);
   /// The segment test of picking: true on a hit, with the fraction along the segment and a unit normal.
   bool castLine(const vsxVector& start, const vsxVector& end, vsxVector& normal, F32& fraction) const;
   /// True when a world point lies inside the world collision polygon.
