@@ -486,22 +486,15 @@ inline bool repeatsAxis(const vsxVector* axes, U32 count, const vsxVector& x)
   return false;
 }
 
-/// The half extents along world x and y of a body's polygon when it is a parallelogram (four points in opposite
-/// pairs) that is neither flat nor thin: its sides are not much shorter than the polygon is large. False for any
-/// other polygon.
-inline bool parallelogramExtents(const vsxPhysics& body, const vsxVector* p, U32 n, F32& ex, F32& ey)
+/// The half extents along world x and y of a body's polygon when it is a parallelogram that is neither flat nor
+/// thin (see vsxPhysics::getCollisionPolyParallelogram): its half extents in its own frame turned by its rotation.
+/// False for any other polygon.
+inline bool parallelogramExtents(const vsxPhysics& body, F32& ex, F32& ey)
 {
-  if (n != 4 || !body.getCollisionPolyPointSymmetric())
+  if (!body.getCollisionPolyParallelogram())
     return false;
-  const F32 hx = mFabs(p[0].x) > mFabs(p[1].x) ? mFabs(p[0].x) : mFabs(p[1].x);
-  const F32 hy = mFabs(p[0].y) > mFabs(p[1].y) ? mFabs(p[0].y) : mFabs(p[1].y);
-  const vsxVector side1 = p[1] - p[0];
-  const vsxVector side2 = p[0] + p[1];
-  const F32 size = hx * hx + hy * hy;
-  const F32 cross = p[0].x * p[1].y - p[0].y * p[1].x;
-  if (!(side1.lenSquared() * 64.0f >= size) || !(side2.lenSquared() * 64.0f >= size) ||
-      !(mFabs(cross) * 64.0f >= hx * hy) || !(hx * hy > 0.0f))
-    return false;
+  const F32 hx = body.getCollisionPolyHalfExtents().x;
+  const F32 hy = body.getCollisionPolyHalfExtents().y;
   const vsxRotationMatrix& m = body.getRotationMatrix();
   ex = mFabs(m.m00) * hx + mFabs(m.m01) * hy;
   ey = mFabs(m.m10) * hx + mFabs(m.m11) * hy;
@@ -515,11 +508,10 @@ inline bool parallelogramExtents(const vsxPhysics& body, const vsxVector* p, U32
 /// than the limit, neither is the test's answer; and a pair that does not overlap gets no time below 0. The
 /// bound is lowered by far more than the rounding of either side (a part in 65536 of the sizes and places
 /// involved), so the refusal never differs from the full test's.
-bool refusedByOverlapBound(const vsxPhysics& a, const vsxPhysics& b, const vsxVector* pa, U32 na, const vsxVector* pb,
-                           U32 nb, F32 limit)
+bool refusedByOverlapBound(const vsxPhysics& a, const vsxPhysics& b, F32 limit)
 {
   F32 exA, eyA, exB, eyB;
-  if (!parallelogramExtents(a, pa, na, exA, eyA) || !parallelogramExtents(b, pb, nb, exB, eyB))
+  if (!parallelogramExtents(a, exA, eyA) || !parallelogramExtents(b, exB, eyB))
     return false;
   const vsxVector& ca = a.getPosition();
   const vsxVector& cb = b.getPosition();
@@ -547,7 +539,7 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   if (na == 0 || nb == 0)
     return false;
   // Only an overlap deeper than the limit is wanted: most pairs resting against each other are refused here.
-  if (limit.time < 0.0f && refusedByOverlapBound(a, b, pa, na, pb, nb, limit.time))
+  if (limit.time < 0.0f && refusedByOverlapBound(a, b, limit.time))
     return false;
 
   // Work in B's frame: A's rotation relative to B, and A's offset and velocity.
@@ -898,6 +890,23 @@ void vsxPhysics::updatePolygonEdges()
   for (U32 i = 0; symmetric && i < n / 2; i++)
     symmetric = isNegationOf(points[i + n / 2], points[i]);
   mPolygonPointSymmetric = symmetric;
+  // A parallelogram (four points in opposite pairs) whose sides are not much shorter than it is large: its half
+  // extents in its own frame bound it along any turned axis.
+  mPolygonParallelogram = false;
+  mPolygonHalfExtents.set(0.0f, 0.0f);
+  if (n == 4 && symmetric) {
+    const vsxVector* p = points.address();
+    const F32 hx = mFabs(p[0].x) > mFabs(p[1].x) ? mFabs(p[0].x) : mFabs(p[1].x);
+    const F32 hy = mFabs(p[0].y) > mFabs(p[1].y) ? mFabs(p[0].y) : mFabs(p[1].y);
+    const vsxVector side1 = p[1] - p[0];
+    const vsxVector side2 = p[0] + p[1];
+    const F32 size = hx * hx + hy * hy;
+    const F32 cross = p[0].x * p[1].y - p[0].y * p[1].x;
+    mPolygonParallelogram = side1.lenSquared() * 64.0f >= size && side2.lenSquared() * 64.0f >= size &&
+                            mFabs(cross) * 64.0f >= hx * hy && hx * hy > 0.0f;
+    if (mPolygonParallelogram)
+      mPolygonHalfExtents.set(hx, hy);
+  }
   for (U32 i = 0; i < n; i++) {
     PolygonEdge& edge = mPolygonEdges[i];
     edge.normal = perp(points[i] - points[i == 0 ? n - 1 : i - 1]);

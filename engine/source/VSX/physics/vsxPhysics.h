@@ -249,6 +249,12 @@ public:
   /// The scaled points come in opposite pairs: point i + n/2 is exactly point i negated, bit for bit, for every
   /// i < n/2 (a box, or any polygon of an even count of points symmetric about its centre).
   bool getCollisionPolyPointSymmetric() const { return mPolygonPointSymmetric; }
+  /// The scaled points make a parallelogram (four points in opposite pairs) that is neither flat nor thin: each
+  /// side at least an eighth of the half extents' diagonal, and the cross product of its first two points at least
+  /// 1/64 of the half extents' product. Its half extents are then the largest |x| and |y| of its points (zero
+  /// otherwise).
+  bool getCollisionPolyParallelogram() const { return mPolygonParallelogram; }
+  const vsxVector& getCollisionPolyHalfExtents() const { return mPolygonHalfExtents; }
   /// The mean of the scaled points, (sum of the points) × (1 / count); zero without points.
   const vsxVector& getCollisionPolyCentroid() const { return mPolygonCentroid; }
   U32 getCollisionPolyCount() const { return mLocalPolygon.size(); }
@@ -320,6 +326,8 @@ private:
   Vector<PolygonEdge> mPolygonEdges;
   vsxVector mPolygonCentroid;
   bool mPolygonPointSymmetric = false;
+  bool mPolygonParallelogram = false;
+  vsxVector mPolygonHalfExtents;
   U32 mCollisionMaxIterations;
   S32 mCollisionDetectionMode;
   S32 mCollisionResponseMode;

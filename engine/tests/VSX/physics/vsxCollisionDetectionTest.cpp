@@ -264,6 +264,7 @@ TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
       {"size", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(3, 0.5f)); }, nullptr, 4u},
       {"polygon scale", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyScale(vsxVector(0.5f, 2)); },
        nullptr, 4u},
+      {"sliver", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(40, 0.1f)); }, nullptr, 4u},
       {"triangle", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(3); }, nullptr, 3u},
       {"64 points", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(64); }, nullptr, 64u},
       {"one point", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(1); }, nullptr, 1u},
@@ -273,6 +274,7 @@ TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
       {"size again", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(1, 5)); }, nullptr, 2u},
       {"no points", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyCustom(0, nullptr); }, nullptr, 0u},
   };
+  bool thinSeen = false, boxSeen = false;
   for (const Change& change : changes) {
     change.apply(body, change.points);
     const Vector<vsxVector>& p = body.getCollisionPolyScaled();
@@ -312,7 +314,20 @@ TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
                   std::signbit(b.y) != std::signbit(a.y);
     }
     EXPECT_EQ(body.getCollisionPolyPointSymmetric(), symmetric) << change.name;
+    // A box whose sides are not much shorter than it is large, with its half extents: the overlap bound turns
+    // these by the rotation. The boxes here are rectangles square to their frame: sides 2 hx and 2 hy.
+    const F32 hx = n == 4 ? std::max(std::fabs(p[0].x), std::fabs(p[1].x)) : 0.0f;
+    const F32 hy = n == 4 ? std::max(std::fabs(p[0].y), std::fabs(p[1].y)) : 0.0f;
+    const bool parallelogram = symmetric && n == 4 && 4 * hx * hx * 64 >= hx * hx + hy * hy &&
+                               4 * hy * hy * 64 >= hx * hx + hy * hy && hx * hy > 0;
+    EXPECT_EQ(body.getCollisionPolyParallelogram(), parallelogram) << change.name;
+    EXPECT_EQ(body.getCollisionPolyHalfExtents(), parallelogram ? vsxVector(hx, hy) : vsxVector(0, 0))
+        << change.name;
+    thinSeen = thinSeen || (symmetric && n == 4 && !parallelogram);
+    boxSeen = boxSeen || parallelogram;
   }
+  EXPECT_TRUE(thinSeen);
+  EXPECT_TRUE(boxSeen);
   // A box is; a triangle is not; nor is a diamond, whose zeros keep their sign when the other coordinate flips.
   const vsxVector diamond[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
   vsxPhysics box, triangle, rhombus;
