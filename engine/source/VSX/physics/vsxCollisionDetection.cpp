@@ -1049,6 +1049,12 @@ bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32
     return vsxPhysicsOwnerDetectCustom(status.sourceObject, elapsed, status);
   if (dstMode == VSX_DETECTION_CUSTOM)
     return false;
+  if (later)
+    later->pending = false;
+  const TimeLimit timeLimit{limit, atLimitToo, later};
+  // Two polygons, the commonest pair, have their one test called directly.
+  if (srcMode == VSX_DETECTION_POLYGON && dstMode == VSX_DETECTION_POLYGON)
+    return testPolygonPolygon(elapsed, status, timeLimit) && timeLimit.allows(status.collisionTime);
 
   // The tests by mode, source down and destination across: each must find the collision for the next to run.
   static const CollisionTest kCC = testCircleCircle, kCP = testCirclePolygon, kPC = testPolygonCircle,
@@ -1061,9 +1067,6 @@ bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32
   if (srcMode < 0 || srcMode > 2 || dstMode < 0 || dstMode > 2)
     return false;
   const CollisionTest* tests = kTests[srcMode][dstMode];
-  if (later)
-    later->pending = false;
-  const TimeLimit timeLimit{limit, atLimitToo, later};
   for (U32 i = 0; i < 4 && tests[i]; i++) {
     status.solved = false;
     if (!tests[i](elapsed, status, timeLimit))
