@@ -1593,6 +1593,15 @@ beginActivation:
       gStringStack.setIntValue(intText);                                                                         \
     }                                                                                                            \
   } while (0)
+// INT_TEXT for a value that may be returned at once (`return %n;`), as FLOAT_TEXT_OR_RESULT below.
+#define INT_TEXT_OR_RESULT(value)                                                                                \
+  do {                                                                                                           \
+    const S32 resultInt = (value);                                                                               \
+    if (wordOpcode(codeWords[ip]) == OP_RETURN && gScriptFastPaths && ScriptNumbers::isShortDecimal(resultInt) && \
+        gStringStack.deferNumber(resultInt))                                                                     \
+      goto execFinished;                                                                                         \
+    INT_TEXT(resultInt);                                                                                         \
+  } while (0)
 #define FLOAT_TEXT(value)                                                                                        \
   do {                                                                                                           \
     const F64 floatText = (value);                                                                               \
@@ -2203,8 +2212,8 @@ beginActivation:
       // a number is written straight into the string stack (the same text its variable would give)
       if (gScriptFastPaths && curVar && curVar->type == VariableDictionary::Entry::TypeInternalInt) {
         if (wordExtra(curWord) & kNoObjectAfter) {
-          // a plain value (marked at load time): no object look-up can follow
-          INT_TEXT(curVar->ival);
+          // a plain value (marked at load time): no object look-up can follow; `return %n;` returns the number
+          INT_TEXT_OR_RESULT(curVar->ival);
           NEXT();
         }
         if (curVar->ival >= 0 && (wordExtra(curWord) & kAbsorbNext)) {
@@ -3182,6 +3191,7 @@ scriptCallReturned:
 #undef INT_TEXT
 #undef FLOAT_TEXT
 #undef FLOAT_TEXT_OR_RESULT
+#undef INT_TEXT_OR_RESULT
 #undef SPEND_INSTRUCTION
 #undef FILLED_SLOT
 #undef BECOME_CURRENT_VARIABLE
@@ -3193,7 +3203,18 @@ execFinished:
   // caller's again at scriptCallReturned.)
   if (act != baseAct && act->plainBody && act->pushedOwnFrame && !gUnwinding && !act->toldDebugger &&
       !gEvalState.traceOn && !act->heapSlots) {
-    gEvalState.popOwnedFrame(act->ownFrame);
+    // its own frame, still innermost and holding no table entries (its variables stayed in the record), is
+    // popped here; any other goes the usual way
+    VariableDictionary* const owned = act->ownFrame;
+    const U32 frames = gEvalState.stack.size();
+    if (frames && gEvalState.stack.address()[frames - 1] == owned && owned->locals) {
+      gEvalState.stack.setSize(frames - 1);
+      owned->code = nullptr;
+      owned->ip = 0;
+      owned->locals = nullptr;
+    } else {
+      gEvalState.popOwnedFrame(owned);
+    }
     gExecDepth--;
     // a number returned without its text comes down as it is (scriptCallReturned)
     S32 number;

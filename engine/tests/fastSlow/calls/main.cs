@@ -513,8 +513,28 @@ for (%i = 0; %i < 3; %i++)
    %chained = (%again = plusOne(%i)) + 1;
    echo("stored " @ %stored[%i] SPC $storedGlobal SPC %fresh SPC %chained SPC %again);
 }
+// A whole number held in a variable and returned at once, read back every way: as a number, as text, stored,
+// handed to a native, returned on through another call, and with the lengths where its text stops being short.
+function heldInt(%v)
+{
+   %k = %v | 0;
+   return %k;
+}
+function heldIntOn(%v)
+{
+   return heldInt(%v);
+}
+$heldValues = "0 5 -5 9 10 999999 1000000 9999999 10000000 -999999 -1000000 16777217 2147483647 -2147483648";
+for (%i = 0; %i < getWordCount($heldValues); %i++)
+{
+   %v = getWord($heldValues, %i);
+   %held = heldInt(%v);
+   %r = heldInt(%v) SPC (heldInt(%v) + 1) SPC (heldInt(%v) | 0) SPC strlen(heldInt(%v)) SPC heldIntOn(%v)
+      SPC (heldIntOn(%v) * 2) SPC (heldInt(%v) @ "t") SPC (heldInt(%v) $= %v) SPC %held;
+   echo("held " @ %v @ ": " @ %r);
+}
 trace(true);
-%t = passOn(5) SPC dropResult(6) SPC %stepper.step(7);
+%t = heldIntOn(12) SPC passOn(5) SPC dropResult(6) SPC %stepper.step(7);
 trace(false);
 echo("returned traced " @ %t);
 echo("fast/slow run done");
