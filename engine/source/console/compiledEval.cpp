@@ -1104,6 +1104,28 @@ void bindLocalParams(FrameLocals& locals, const CodeWord* names, U32 wanted, con
   }
 }
 
+// bindLocalParams for a call in the interpreter's loop that made no argument vector: the values are the innermost
+// string stack frame's arguments.
+[[gnu::always_inline]] inline void bindFrameParams(FrameLocals& locals, const CodeWord* names, U32 wanted)
+{
+  const U32 base = gStringStack.argumentBase();
+  for (U32 i = 0; i < wanted; i++) {
+    VariableDictionary::Entry* const ent = ownedLocal(locals, i, codeToSTE(names[i]));
+    locals.slots[i] = ent;
+    S32 number;
+    if (gStringStack.pendingNumberAt(base + i, number) ||
+        gStringStack.knownNumber(gStringStack.argumentText(base + i), number)) {
+      ent->type = VariableDictionary::Entry::TypeInternalInt;
+      ent->dataPtr = nullptr;
+      ent->ival = number;
+      ent->fval = F32(number);
+      ent->numbersStale = false;
+      continue;
+    }
+    VariableDictionary::rebindParam(ent, gStringStack.argumentText(base + i));
+  }
+}
+
 // Binds the parameters of a call in its frame's table (the slow paths, or parameters that share a name): each
 // gets an entry, taking the argument's text.
 [[gnu::noinline]] void bindTableParams(VariableDictionary* frame, const CodeWord* names, U32 wanted,
@@ -1326,6 +1348,65 @@ inline void holdPendingOwner(Activation* act)
 {
   if (act->pendingOwnerCount < Activation::MaxPendingOwners)
     act->pendingOwners[act->pendingOwnerCount++] = act->curObject ? act->curObjectId : 0;
+}
+
+/// Starts a call of a plain function (kPlainBody) of the running block whose parameters have distinct names and
+/// whose variables fit the record's inline slots, from the call op of the record `caller`: the next record takes
+/// it, with only what such a body uses set up, and its parameters are bound straight from the innermost string
+/// stack frame's arguments. (Out of the interpreter's loop: inline there, its registers cost the other
+/// instructions more than the call.) Returns the callee's record; the caller sets its own locals from it.
+[[gnu::noinline]] Activation* enterPlainCall(Activation* caller, StringTableEntry fnName, Namespace::Entry* entry,
+                                             U32 wanted, const char** argvMark)
+{
+  const CodeWord* const codeWords = entry->mCode->code;
+  const U32 start = entry->mFunctionOffset;
+  const U32 slotCount = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
+  Activation* const act = caller + 1;
+  // (argv only marks a function call from here on: the arguments are bound below)
+  act->enter(fnName, entry->mNamespace, wanted + 1, argvMark, false, entry->mPackage, -1);
+  act->saveCodeBlock = entry->mCode;
+  act->sameBlock = true;
+  gExecDepth++;
+  act->entryIntTop = gIntTop;
+  act->entryFltTop = gFltTop;
+  act->entryMark = gStringStack.mark();
+  act->entryThis = gEvalState.thisObject;
+  act->pushedFrame = true;
+  act->pushedOwnFrame = true;
+  act->toldDebugger = false;
+  act->plainBody = true;
+  act->heapSlots = nullptr;
+  VariableDictionary::Entry** const slots = act->inlineSlots;
+  if (slotCount <= 4) {
+    slots[0] = slots[1] = slots[2] = slots[3] = nullptr;
+  } else {
+    for (U32 i = 0; i < slotCount; i++)
+      slots[i] = nullptr;
+  }
+  FrameLocals& locals = act->locals;
+  locals.slots = slots;
+  locals.count = slotCount;
+  VariableDictionary* const frame = gEvalState.pushOwnedFrame(act->ownFrame, fnName, entry->mNamespace);
+  frame->locals = &locals;
+  bindFrameParams(locals, codeWords + start + 6, wanted);
+  act->curStrings = entry->mCode->functionStrings;
+  act->curFloats = entry->mCode->functionFloats;
+  act->curObject = nullptr;
+  act->prevObject = nullptr;
+  act->objectsSeen = SimObject::smDestroyedCount;
+  act->pendingOwnerCount = 0;
+  act->curNewObject = nullptr;
+  act->curField = nullptr;
+  act->prevField = nullptr;
+  act->pendingDoc = nullptr;
+  act->pendingClassDoc = nullptr;
+  act->pendingClassName[0] = 0;
+  act->createFailJump = 0;
+  act->creationBase = U32(gCreations.size());
+  gCurFieldIndex[0] = 0;
+  gPrevFieldIndex[0] = 0;
+  act->runningName = fnName ? fnName : "";
+  return act;
 }
 
 } // namespace
@@ -2779,6 +2860,40 @@ beginActivation:
           gStringStack.setStringValue("");
           ip += 3;
           break;
+        }
+        if (entry->mType == Namespace::Entry::ScriptFunctionType && entry->mCode == this && gScriptFastPaths &&
+            entry->mFunctionOffset && !act->noCalls && !gEvalState.traceOn && !gDebuggerReportsCalls &&
+            gExecDepth < MaxExecDepth) {
+          // A plain function of this block whose variables its record holds (the usual script function): it
+          // starts here in the next record, with only what such a body uses set up, its parameters bound
+          // straight from the arguments on the string stack (no argument vector is made).
+          const U32 start = entry->mFunctionOffset;
+          const U32 declExtra = wordExtra(codeWords[start - 1]);
+          const U32 calleeSlots = declExtra & kFunctionSlotMask;
+          if ((declExtra & (kDistinctParams | kPlainBody)) == (kDistinctParams | kPlainBody) &&
+              calleeSlots <= Activation::InlineSlots && act[1].locals.ownedCapacity >= calleeSlots) {
+            if (VariableDictionary* const frame = gEvalState.topFrame()) {
+              frame->code = this;
+              frame->ip = callIp;
+            }
+            const U32 paramCount = U32(codeWords[start + 5]);
+            U32 wanted = gStringStack.getPushedCount();
+            if (wanted > StringStack::MaxArgs)
+              wanted = StringStack::MaxArgs;
+            if (wanted > paramCount)
+              wanted = paramCount;
+            act->saveThis = gEvalState.thisObject;
+            act->resumeIp = ip + 3;
+            act->curVar = curVar;
+            act = enterPlainCall(act, fnName, entry, wanted, callArgv);
+            ip = start + 6 + paramCount;
+            slots = act->locals.slots;
+            slotCount = calleeSlots;
+            curStrings = functionStrings;
+            curFloats = functionFloats;
+            curVar = nullptr;
+            NEXT();
+          }
         }
       }
 

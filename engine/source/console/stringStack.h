@@ -321,6 +321,8 @@ public:
   }
   /// The start index of the innermost frame's first argument.
   U32 argumentBase() const { return mFrameOffsets[mNumFrames] + 1; }
+  /// The text at start index k (argumentBase() + an argument's index), as getArgcArgvUnwritten gives it.
+  const char* argumentText(U32 k) const { return mBuffer + mStartOffsets[k]; }
   /// pendingArgument for start index k (argumentBase() + the argument's index) of an argument vector known to be
   /// the innermost frame's, as getArgcArgvUnwritten gave it.
   bool pendingNumberAt(U32 k, S32& value) const
