@@ -1391,18 +1391,9 @@ inline void holdPendingOwner(Activation* act)
   bindFrameParams(locals, codeWords + start + 6, wanted);
   act->curStrings = entry->mCode->functionStrings;
   act->curFloats = entry->mCode->functionFloats;
-  act->curObject = nullptr;
-  act->prevObject = nullptr;
-  act->objectsSeen = SimObject::smDestroyedCount;
-  act->pendingOwnerCount = 0;
-  act->curNewObject = nullptr;
-  act->curField = nullptr;
-  act->prevField = nullptr;
-  act->pendingDoc = nullptr;
-  act->pendingClassDoc = nullptr;
-  act->pendingClassName[0] = 0;
-  act->createFailJump = 0;
-  act->creationBase = U32(gCreations.size());
+  // A plain body has no object, field, creation or documentation instruction, and nothing else reads the
+  // record's state of those: it is left as the record's last run left it (no creation pending, which every end
+  // of a run sees to). The field indexes are shared by all runs: a call clears them as any entry does.
   gCurFieldIndex[0] = 0;
   gPrevFieldIndex[0] = 0;
   act->runningName = fnName ? fnName : "";
