@@ -7,7 +7,8 @@
  * needs no colour at all. Texels of alpha 0 are dropped by the alpha test before blending, as the engine draws
  * its sprites: under this blending such a texel leaves the pixel as it was, so the picture is the same, and
  * llvmpipe skips the blend for every block of pixels the test empties (about half of this sprite is transparent;
- * with nearest filtering the rasteriser's time falls by up to a fifth, with bilinear by a few per cent).
+ * measured side by side, the rasteriser's time a frame falls by about 7% with nearest filtering and 3% with
+ * bilinear, where filtering spreads some alpha into the transparent texels).
  * LOVE 11.4 streams its vertices through persistently mapped buffers with 16-bit indices, in a core profile
  * context, and multiplies the texel by a vertex colour; measured side by side, none of that makes llvmpipe's
  * work a pixel cheaper than this program's, so the floor keeps its own way there.
