@@ -96,6 +96,7 @@ void CodeBlock::assignVariableSlots()
   U32 ip = 0;
   // the starts of the two instructions before the current one (codeSize: none)
   U32 before1 = codeSize, before2 = codeSize;
+  U32 fieldSites = 0;
   while (ip < codeSize) {
     if (inFunction && ip >= functionEnd)
       closeFunction(ip == functionEnd);
@@ -241,6 +242,8 @@ void CodeBlock::assignVariableSlots()
           code[ip] |= CodeWord(kAbsorbNext) << 32;
       }
     }
+    if (op == OP_SETCURFIELD && wordOpcode(code[ip]) == OP_SETCURFIELD && fieldSites < kSlotMask)
+      code[ip] |= CodeWord(++fieldSites) << 32;
     if (op == OP_LOADVAR_STR && ip + 5 < codeSize) {
       // an object's field named without an index right after the object's text is loaded (SetCurObject,
       // SetCurField, then a LoadField or TerminateRewindStr and SaveFieldStr), none of them a break position: the
@@ -302,6 +305,7 @@ void CodeBlock::assignVariableSlots()
     closeFunction(ip == functionEnd);
   mTopSlotCount = U32(topSlots.size());
   mGlobalSites.assign(globalSlots.size(), GlobalSite());
+  mFieldSites.assign(fieldSites, FieldSite());
   translateNumericRuns();
 }
 

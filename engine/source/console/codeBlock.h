@@ -190,6 +190,7 @@ public:
   ///   kAbsorbNext; a LoadVarStr followed by SetCurObject, SetCurField and the read or store of the field (no
   ///   break position among them): kAbsorbNext; a LoadVarStr followed by anything but a SetCurObject:
   ///   kNoObjectAfter;
+  /// - SetCurField: upper half = 1 + an index into mFieldSites;
   /// - FuncDecl: upper half = the function's slot count, with kDistinctParams when its parameters (which
   ///   take the first slots in order) have distinct names and kPlainBody when its body is plain (see there).
   /// Names that are computed at run time (arrays) and every other dynamic access still go through the
@@ -204,6 +205,15 @@ public:
     U32 generation = 0;
   };
   std::vector<GlobalSite> mGlobalSites;
+  /// The dynamic field one SetCurField site found last (upper half of its word = 1 + an index into
+  /// mFieldSites): the object and the entry of its field, valid while SimFieldDictionary's generation is unchanged.
+  struct FieldSite
+  {
+    void* object = nullptr; ///< SimObject
+    void* entry = nullptr;  ///< SimFieldDictionary::Entry of that object's fields
+    U32 generation = 0;
+  };
+  std::vector<FieldSite> mFieldSites;
 
   /// Translates the runs of number-only instructions into register steps (after assignVariableSlots, whose slots
   /// and marks it reads): a run starts where control can enter it whole (no instruction before it takes it over)

@@ -1018,7 +1018,26 @@ __attribute__((always_inline)) inline void shiftFieldIndex()
 
 /// `%obj.field = value` with the object held by id: the value is the string-stack entry below the place where
 /// the id text would have gone; the rewind that drops that text ends the value as usual.
-[[gnu::noinline]] void storeFieldOfHeldObject(SimObject* object, StringTableEntry field)
+// SimObjectFieldNumbers::knownEntry of `field` of `object` through the cache of the SetCurField word `fieldWord`
+// of `block` that names it: a loop reading or storing a field of one object finds the entry found there last
+// without hashing the name or asking the class again, while no entry was freed and no field rule changed since.
+[[gnu::always_inline]] inline SimFieldDictionary::Entry* knownEntryOfSite(CodeBlock* block, CodeWord fieldWord,
+                                                                        SimObject* object, StringTableEntry field)
+{
+  const U32 site = wordExtra(fieldWord) - 1; // no site (0) wraps past every index
+  if (site >= block->mFieldSites.size())
+    return SimObjectFieldNumbers::knownEntry(object, field);
+  CodeBlock::FieldSite& cached = block->mFieldSites[site];
+  if (cached.object == object && cached.generation == SimFieldDictionary::smGeneration)
+    return static_cast<SimFieldDictionary::Entry*>(cached.entry);
+  SimFieldDictionary::Entry* const entry = SimObjectFieldNumbers::knownEntry(object, field);
+  if (entry)
+    cached = {object, entry, SimFieldDictionary::smGeneration};
+  return entry;
+}
+
+[[gnu::noinline]] void storeFieldOfHeldObject(CodeBlock* block, CodeWord fieldWord, SimObject* object,
+                                              StringTableEntry field)
 {
   gStringStack.rewindTerminate();
   const char* const value = gStringStack.getStringValue();
@@ -1026,7 +1045,8 @@ __attribute__((always_inline)) inline void shiftFieldIndex()
   S32 number;
   U64 bytes, mask;
   if (gStringStack.knownNumberText(value, number, bytes, mask))
-    SimObjectFieldNumbers::writePlain(object, field, value, gStringStack.getLength(), number, bytes, mask);
+    SimObjectFieldNumbers::writePlain(object, field, knownEntryOfSite(block, fieldWord, object, field), value,
+                                      gStringStack.getLength(), number, bytes, mask);
   else
     object->setDataFieldPlain(field, value, gStringStack.getLength());
 }
@@ -2431,7 +2451,7 @@ beginActivation:
       act->prevField = act->curField;
       shiftFieldIndex();
       act->curField = codeToSTE(codeWords[ip + 1]);
-      storeFieldOfHeldObject(act->curObject, act->curField);
+      storeFieldOfHeldObject(this, codeWords[ip], act->curObject, act->curField);
       ip += 4;
       if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_NONE)
         ip++; // the drop of the stored value does nothing
@@ -2444,12 +2464,15 @@ beginActivation:
       shiftFieldIndex();
       act->curField = codeToSTE(codeWords[ip + 1]);
       const U32 load = wordOpcode(codeWords[ip + 2]);
+      const CodeWord fieldWord = codeWords[ip];
       ip += 3;
       // a field stored as a whole number gives that number without a parse; read as text, its text is written
       // with the number's note, so that passing it on takes the number along as well
       S32 number;
       bool haveNumber;
-      const char* fieldText = SimObjectFieldNumbers::readPlain(act->curObject, act->curField, number, haveNumber);
+      const char* fieldText = SimObjectFieldNumbers::readPlainOf(
+          act->curObject, act->curField, knownEntryOfSite(this, fieldWord, act->curObject, act->curField), number,
+          haveNumber);
       if (load == OP_LOADFIELD_STR) {
         if (haveNumber)
           gStringStack.setIntValue(number);
@@ -2660,7 +2683,8 @@ beginActivation:
             gStringStack.knownNumberText(gStringStack.getStringValue(), number, bytes, mask)) {
           SimObject* const object = findObjectByIdCached(U32(holder->ival));
           const StringTableEntry field = codeToSTE(codeWords[ip + 6]);
-          SimFieldDictionary::Entry* const entry = object ? SimObjectFieldNumbers::knownEntry(object, field) : nullptr;
+          SimFieldDictionary::Entry* const entry =
+              object ? knownEntryOfSite(this, codeWords[ip + 5], object, field) : nullptr;
           if (entry && SimObjectFieldNumbers::storeNumber(entry, gStringStack.getLength(), number, bytes, mask)) {
             BECOME_CURRENT_VARIABLE(holder);
             holdObject(act, object);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/consoleInternal.h"
+#include "console/simFieldDictionary.h"
 #include "core/crc.h"
 
 // ---- ConsoleRegistration ---------------------------------------------------------------------------------------
@@ -184,6 +185,7 @@ void AbstractClassRep::initialize()
     if (sg_tempFieldList.size()) {
       if (!walk->mFieldList.size()) {
         walk->mFieldList = sg_tempFieldList;
+        SimFieldDictionary::bumpGeneration();
       } else {
         for (U32 i = 0; i < sg_tempFieldList.size(); i++) delete sg_tempFieldList[i].validator;
       }

@@ -35,8 +35,11 @@ SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
   return static_cast<Entry*>(gEntryChunker->alloc(U32(sizeof(Entry)), alignof(Entry) < 4 ? 4 : U32(alignof(Entry))));
 }
 
+U32 SimFieldDictionary::smGeneration = 1;
+
 void SimFieldDictionary::freeEntry(Entry* entry)
 {
+  bumpGeneration();
   delete[] entry->value;
   entry->value = nullptr;
   entry->capacity = 0;

@@ -110,6 +110,12 @@ public:
   /// their names against persistent fields (Entry::checkedFields) are against this class's field list.
   const AbstractClassRep* ownerClass = nullptr;
 
+  /// Changes whenever an entry is freed or what decides whether an entry is its object's field changes (the
+  /// object's field rules, a class's field list): an entry found for an object stays that object's field while
+  /// this is unchanged, so it can be kept and used again without looking the name up.
+  static U32 smGeneration;
+  static void bumpGeneration() { smGeneration++; }
+
   U32 getVersion() const { return mVersion; }
   U32 getNumFields() const;
 

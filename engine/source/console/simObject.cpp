@@ -263,11 +263,13 @@ void SimObject::setSelected(bool selected)
 void SimObject::setModStaticFields(bool allow)
 {
   mFlags = allow ? (mFlags | AllowStaticFields) : (mFlags & ~U32(AllowStaticFields));
+  SimFieldDictionary::bumpGeneration();
 }
 
 void SimObject::setModDynamicFields(bool allow)
 {
   mFlags = allow ? (mFlags | AllowDynamicFields) : (mFlags & ~U32(AllowDynamicFields));
+  SimFieldDictionary::bumpGeneration();
 }
 
 bool SimObject::isChildOfGroup(SimGroup* group)

@@ -41,16 +41,23 @@ __attribute__((always_inline)) inline SimFieldDictionary::Entry* knownEntry(SimO
   return entry && isKnownDynamicField(object, fields, entry) ? entry : nullptr;
 }
 
-/// SimObject::getDataFieldPlain; when the value is the text of a whole number the interpreter stored with
-/// writePlain, `haveNumber` is true and `number` is that number.
-inline const char* readPlain(SimObject* object, StringTableEntry slotName, S32& number, bool& haveNumber)
+/// readPlain with `entry` the knownEntry of `slotName` already found (or null).
+inline const char* readPlainOf(SimObject* object, StringTableEntry slotName, const SimFieldDictionary::Entry* entry,
+                               S32& number, bool& haveNumber)
 {
-  if (const SimFieldDictionary::Entry* entry = knownEntry(object, slotName)) {
+  if (entry) {
     haveNumber = SimFieldDictionary::readNumber(entry, number);
     return entry->value;
   }
   haveNumber = false;
   return object->getDataFieldPlain(slotName);
+}
+
+/// SimObject::getDataFieldPlain; when the value is the text of a whole number the interpreter stored with
+/// writePlain, `haveNumber` is true and `number` is that number.
+inline const char* readPlain(SimObject* object, StringTableEntry slotName, S32& number, bool& haveNumber)
+{
+  return readPlainOf(object, slotName, knownEntry(object, slotName), number, haveNumber);
 }
 
 /// Stores the text of `number` as the string stack wrote it (`length` characters, at most 7; its first 8 bytes
@@ -68,12 +75,12 @@ inline bool storeNumber(SimFieldDictionary::Entry* entry, U32 length, S32 number
 /// SimObject::setDataFieldPlain of `value`, the text (`length` its strlen) of `number` as the string stack wrote
 /// it: at most 7 characters, its first 8 bytes `bytes` (the text, its terminator, then zero bytes) under `mask`.
 /// An existing field takes those 8 bytes at once (its buffer holds at least 16) and notes the number.
-inline void writePlain(SimObject* object, StringTableEntry slotName, const char* value, U32 length, S32 number,
-                       U64 bytes, U64 mask)
+/// `entry` is the knownEntry of `slotName` already found (or null).
+inline void writePlain(SimObject* object, StringTableEntry slotName, SimFieldDictionary::Entry* entry,
+                       const char* value, U32 length, S32 number, U64 bytes, U64 mask)
 {
-  if (SimFieldDictionary::Entry* entry = knownEntry(object, slotName))
-    if (storeNumber(entry, length, number, bytes, mask))
-      return;
+  if (entry && storeNumber(entry, length, number, bytes, mask))
+    return;
   // a new field, a persistent field, anything else: stored the usual way, without a note (the next store of a
   // number into the dynamic field takes the quick way above)
   object->setDataFieldPlain(slotName, value, length);

@@ -111,7 +111,7 @@ public:
   }
   /// As setStringValue for a text of known length lying outside the buffer, whose first 8 bytes can be read: a
   /// text of at most 7 characters is copied as one word (fast paths), any other the usual way.
-  void setTextOfKnownLength(const char* text, U32 len)
+  [[gnu::always_inline]] void setTextOfKnownLength(const char* text, U32 len)
   {
     if (gScriptFastPaths && len < 8 && mStart + 8 <= mBufferSize) {
       mDeferred = false;

@@ -240,5 +240,36 @@ for (%i = 0; %i < 6; %i++)
 echo("returned into fields " @ %r.count SPC %r.list SPC %r.half SPC %r.big SPC %r.neg SPC %r.at[3] SPC %r.at6);
 %r.delete();
 
+// One place in the code reading and storing a field while the field and its object change under it: the field
+// emptied and set again, the object deleted and another made in its place, two objects taking turns, the field
+// of the other object emptied; run twice, the second time over new objects.
+function fieldSites(%round)
+{
+   %a = new ScriptObject() { v = 1; };
+   %b = new ScriptObject() { v = 10; };
+   %log = "";
+   for (%i = 0; %i < 8; %i++)
+   {
+      %o = (%i % 2) ? %a : %b;
+      %o.v = %o.v + %i;
+      %a.w = %i % 3;
+      %log = %log SPC %o.v SPC %a.w SPC %a.v SPC %b.v;
+      if (%i == 2)
+         %a.w = "";
+      if (%i == 4)
+      {
+         %a.delete();
+         %a = new ScriptObject() { v = 5; };
+      }
+      if (%i == 6)
+         %b.v = "";
+   }
+   echo("field sites " @ %round @ %log SPC "[" @ fieldList(%a) @ "] [" @ fieldList(%b) @ "]");
+   %a.delete();
+   %b.delete();
+}
+fieldSites(1);
+fieldSites(2);
+
 echo("fast/slow run done");
 quit();
