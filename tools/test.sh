@@ -11,8 +11,12 @@
 # preset with line tables only for debug information and the unit tests one process per suite (build/ci). "asan" and
 # "debug" run the same tests one process per case, e.g. VORANT_TEST_PRESETS=debug tools/test.sh.
 # VORANT_JOBS sets the build and test jobs (default: all cores).
+# The sanitizer and fuzz builds here are from scratch, so they compile the most used standard and test-framework
+# headers once per program (VORANT_PRECOMPILED_HEADERS=1, see tools/build.sh; VORANT_PRECOMPILED_HEADERS=0 turns it
+# off); the release build with warnings as errors does not (see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export VORANT_PRECOMPILED_HEADERS=${VORANT_PRECOMPILED_HEADERS:-1}
 
 stages=()
 started=$(date +%s)
@@ -46,10 +50,13 @@ for preset in ${VORANT_TEST_PRESETS:-release-warnings ci fuzz}; do
     mkdir -p build
     # Its own session, so that it can be stopped as a whole; a session is also a scheduling group of its own, whose
     # priority is set here, since a process's own niceness counts only within its group.
+    # Every source reads its headers itself here, none precompiled: GCC 12 forgets the standard library's warning
+    # pragmas in a precompiled header, and its optimiser then reports copies inside std::string as out of bounds.
+    # So this build also checks that every source file compiles on its own.
     setsid bash -c 'start=$(date +%s)
       echo 19 > /proc/self/autogroup 2>/dev/null || true
       cmake --preset release -B build/release-warnings -DVORANT_WERROR=ON -DVORANT_BUILD_TESTS=OFF \
-        -DVORANT_BUILD_BENCH=OFF >/dev/null &&
+        -DVORANT_BUILD_BENCH=OFF -DVORANT_PRECOMPILED_HEADERS=OFF >/dev/null &&
         nice -n 19 cmake --build build/release-warnings --target vorant -j "$1"
       rc=$?
       echo $(( $(date +%s) - start )) > build/release-warnings.time
