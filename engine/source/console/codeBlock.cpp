@@ -97,6 +97,9 @@ void CodeBlock::assignVariableSlots()
   // the starts of the two instructions before the current one (codeSize: none)
   U32 before1 = codeSize, before2 = codeSize;
   U32 fieldSites = 0;
+  // the save of the last `%v op constant` step that saves its result (a loop's `%i++`), and %v's name
+  U32 stepSave = codeSize;
+  StringTableEntry stepName = nullptr;
   while (ip < codeSize) {
     if (inFunction && ip >= functionEnd)
       closeFunction(ip == functionEnd);
@@ -135,6 +138,7 @@ void CodeBlock::assignVariableSlots()
       bodyStarts.assign(plainSoFar ? functionEnd - bodyStart : 0, false);
       bodyJumps.clear();
       before1 = before2 = codeSize;
+      stepSave = codeSize;
       continue;
     }
     if (op == OP_SETCURVAR || op == OP_SETCURVAR_CREATE) {
@@ -196,8 +200,13 @@ void CodeBlock::assignVariableSlots()
           if ((lookup == OP_SETCURVAR || lookup == OP_SETCURVAR_CREATE) && !(lookupExtra & kGlobalSite) &&
               (lookupExtra & kSlotMask) &&
               ((lookupExtra >> kFusedShift) & kFusedMask) == OP_LOADVAR_FLT - OP_LOADVAR_UINT + 1 &&
-              saved == OP_COUNT)
+              saved == OP_COUNT) {
             code[before2] |= CodeWord(kAbsorbNext) << 32;
+            if (mark == kSaveAfter || mark == kSaveSameAfter) {
+              stepSave = mark == kSaveAfter ? ip + 2 : ip + 4;
+              stepName = codeToSTE(code[before1 + 1]);
+            }
+          }
         }
       }
     }
@@ -238,8 +247,18 @@ void CodeBlock::assignVariableSlots()
                                                     : OP_STR_TO_NONE);
         U32 line, saved;
         findBreakLine(nextIp, line, saved);
-        if (partner && saved == OP_COUNT && nextIp + 1 + kOperandCount[next] <= codeSize)
+        if (partner && saved == OP_COUNT && nextIp + 1 + kOperandCount[next] <= codeSize) {
           code[ip] |= CodeWord(kAbsorbNext) << 32;
+          // `%i++` then `%i < n` (a loop's step and test): the save of the step's variable, its FltToNone, then
+          // a `%v op constant` compare of the same name with its jump; the step's save is marked to do the test
+          const U32 save = stepSave;
+          if (op <= OP_CMPNE && stepName && save < codeSize && save + 7 == ip &&
+              wordOpcode(code[save]) == OP_SAVEVAR_FLT && (wordExtra(code[save]) & kAbsorbNext) &&
+              wordOpcode(code[save + 2]) == OP_LOADIMMED_FLT && (wordExtra(code[save + 2]) & kAbsorbNext) &&
+              codeToSTE(code[save + 5]) == stepName && wordOpcode(code[save + 6]) == OP_LOADVAR_FLT &&
+              (wordExtra(code[save + 6]) & kAbsorbNext))
+            code[save] |= CodeWord(kTestAfter) << 32;
+        }
       }
     }
     if (op == OP_SETCURFIELD && wordOpcode(code[ip]) == OP_SETCURFIELD && fieldSites < kSlotMask)

@@ -57,6 +57,10 @@ constexpr U32 kSaveAfter = 0x2u;
 /// of the same variable name after it and that look-up's SaveVarFlt (the `%x = %x op e` shape) are done in the
 /// same step.
 constexpr U32 kSaveSameAfter = 0x4u;
+/// In the upper half of a SaveVarFlt word marked kAbsorbNext that a `%v op constant` step saves (a loop's
+/// `%i++`): right after its FltToNone the same variable is compared with a constant and the jump taken (`%i < n`),
+/// which the step does at once.
+constexpr U32 kTestAfter = 0x8u;
 /// Xor, Mod, BitAnd, BitOr, Shr, Shl, And, Or: the operations on two integers.
 inline bool isIntegerOperation(U32 op)
 {

@@ -2766,6 +2766,19 @@ beginActivation:
           var->setFloatValue(toF32(result));
           if (wordExtra(curWord) & kAbsorbNext) {
             ip++; // the FltToNone after the save
+            if (wordExtra(curWord) & kTestAfter) {
+              // A loop's `%i++` and its test `%i < n` (marked at load time): the test's `%v op constant` step
+              // with its jump runs here, with the variable in hand, unless a breakpoint stands on it.
+              const CodeWord test = codeWords[ip];
+              if (wordOpcode(test) == OP_LOADIMMED_FLT) {
+                SPEND_INSTRUCTION();
+                const F64 value = F64(var->getFloatValue());
+                const F64 bound = curFloats[U32(codeWords[ip + 1])];
+                const U32 compare = wordOpcode(codeWords[ip + 5]);
+                const bool truth = compare == OP_CMPLT ? value < bound : compareFloats(compare, value, bound);
+                ip = truth == (wordOpcode(codeWords[ip + 6]) == OP_JMPIF) ? U32(codeWords[ip + 7]) : ip + 8;
+              }
+            }
             NEXT();
           }
         }

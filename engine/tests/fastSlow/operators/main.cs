@@ -220,6 +220,66 @@ for (%k = 0; %k < 10; %k++)
    %loc = %loc + 1;
 echo("self globals " @ $selfNew SPC $selfSum SPC %loc);
 
+// A loop's step and test of one variable (`%i++` then `%i < n`) with a call in the body, so the loop runs
+// instruction by instruction: every compare, steps up and down, fractional steps, counts near 2^24 and 2^31 where
+// the 32-bit float a variable keeps stops taking small steps (a guard ends those loops), a loop variable or bound
+// that is text, and `%i = %i + 1` steps.
+function stepped(%n)
+{
+   $loopGuard++;
+   return %n;
+}
+function loops(%from)
+{
+   %r = "";
+   $loopGuard = 0;
+   for (%i = %from; %i < 5; %i++)
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   %r = %r @ "|" @ %i;
+   $loopGuard = 0;
+   for (%i = %from; %i <= 5; %i += 2)
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   %r = %r @ "|" @ %i;
+   $loopGuard = 0;
+   for (%i = %from; %i > -3; %i--)
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   %r = %r @ "|" @ %i;
+   $loopGuard = 0;
+   for (%i = %from; %i >= -3; %i -= 1.5)
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   %r = %r @ "|" @ %i;
+   $loopGuard = 0;
+   for (%i = %from; %i != 4; %i = %i + 1)
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   %r = %r @ "|" @ %i;
+   $loopGuard = 0;
+   for (%i = %from; %i == 0; %i++)
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   %r = %r @ "|" @ %i;
+   $loopGuard = 0;
+   for (%i = %from; %i < 16777218; %i++)
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   %r = %r @ "|" @ %i;
+   $loopGuard = 0;
+   for (%i = %from; %i < 2.5; %i += 0.25) {
+      if (%i == 0.5) continue;
+      if ($loopGuard < 12) %r = %r @ stepped(%i) @ ","; else break;
+   }
+   return %r @ "|" @ %i;
+}
+$loopCases = "0|5|-3|1.5|4.5|abc|3abc||-0|16777214|16777217|-2147483649|2147483647|0.1|1e10";
+for (%c = 0; %c < getFieldCount(strreplace($loopCases, "|", "\t")); %c++)
+   echo("loops " @ getField(strreplace($loopCases, "|", "\t"), %c) @ ": " @
+        loops(getField(strreplace($loopCases, "|", "\t"), %c)));
+// the same at the top level
+%top = "";
+for (%t = 0; %t < 4; %t++)
+   %top = %top @ stepped(%t);
+$loopGuard = 0;
+for (%t = 16777214; %t < 16777218; %t++)
+   if ($loopGuard < 8) %top = %top @ "," @ stepped(%t); else break;
+echo("top loops " @ %top SPC %t);
+
 // Constants folded by the compiler against the same operators at run time.
 echo("constants " @ (7 / 2) SPC (7 % 3) SPC (1 << 31) SPC ("3abc" + 1) SPC ("true" + 0) SPC (0.1 + 0.2) SPC -0);
 echo("fast/slow run done");
