@@ -59,6 +59,7 @@ CodeBlock::~CodeBlock()
   delete[] code;
   delete[] lineBreakPairs;
   delete[] breakList;
+  delete[] mFieldSites;
   if (gCurrentBlock == this)
     gCurrentBlock = nullptr;
 }
@@ -324,7 +325,9 @@ void CodeBlock::assignVariableSlots()
     closeFunction(ip == functionEnd);
   mTopSlotCount = U32(topSlots.size());
   mGlobalSites.assign(globalSlots.size(), GlobalSite());
-  mFieldSites.assign(fieldSites, FieldSite());
+  delete[] mFieldSites;
+  mFieldSites = fieldSites ? new FieldSite[fieldSites] : nullptr;
+  mFieldSiteCount = fieldSites;
   translateNumericRuns();
 }
 

@@ -217,7 +217,8 @@ public:
     void* entry = nullptr;  ///< SimFieldDictionary::Entry of that object's fields
     U32 generation = 0;
   };
-  std::vector<FieldSite> mFieldSites;
+  FieldSite* mFieldSites = nullptr; // owned; an array read in the interpreter's loop, so no vector's size sum
+  U32 mFieldSiteCount = 0;
 
   /// Translates the runs of number-only instructions into register steps (after assignVariableSlots, whose slots
   /// and marks it reads): a run starts where control can enter it whole (no instruction before it takes it over)

@@ -1025,7 +1025,7 @@ __attribute__((always_inline)) inline void shiftFieldIndex()
                                                                         SimObject* object, StringTableEntry field)
 {
   const U32 site = wordExtra(fieldWord) - 1; // no site (0) wraps past every index
-  if (site >= block->mFieldSites.size())
+  if (site >= block->mFieldSiteCount)
     return SimObjectFieldNumbers::knownEntry(object, field);
   CodeBlock::FieldSite& cached = block->mFieldSites[site];
   if (cached.object == object && cached.generation == SimFieldDictionary::smGeneration)
