@@ -105,6 +105,9 @@ struct CallSite
   Namespace::Entry* entry;
   U32 sequence;
   Namespace* objectNs = nullptr;
+  /// A function call's target found again with entry: where its code starts when it is a plain function of the
+  /// site's own block that a call starts in one step (see plainCallStart), else 0.
+  U32 plainStart = 0;
 };
 constexpr CodeWord kBoundMark = CodeWord(1) << 32;
 
@@ -1368,6 +1371,23 @@ inline void holdPendingOwner(Activation* act)
 {
   if (act->pendingOwnerCount < Activation::MaxPendingOwners)
     act->pendingOwners[act->pendingOwnerCount++] = act->curObject ? act->curObjectId : 0;
+}
+
+/// Where the code of entry starts when it is a function of block that enterPlainCall can start (fast paths): a
+/// plain body (kPlainBody), parameters of distinct names and variables that fit the record's inline slots. 0 for
+/// any other target.
+U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
+{
+  if (!gScriptFastPaths || !entry || entry->mType != Namespace::Entry::ScriptFunctionType || entry->mCode != block)
+    return 0;
+  const U32 start = entry->mFunctionOffset;
+  if (!start || start + 6 > block->codeSize)
+    return 0;
+  const U32 declExtra = wordExtra(block->code[start - 1]);
+  if ((declExtra & (kDistinctParams | kPlainBody)) != (kDistinctParams | kPlainBody) ||
+      (declExtra & kFunctionSlotMask) > Activation::InlineSlots)
+    return 0;
+  return start;
 }
 
 /// Starts a call of a plain function (kPlainBody) of the running block whose parameters have distinct names and
@@ -2865,6 +2885,7 @@ beginActivation:
           if (site->sequence != sequence) {
             site->entry = resolveFunction(site->nsName, fnName);
             site->sequence = namespaceSequence();
+            site->plainStart = plainCallStart(this, site->entry);
           }
           entry = site->entry;
         } else {
@@ -2873,6 +2894,7 @@ beginActivation:
           if (entry) {
             // bind the call site
             site = new CallSite{nsName, entry, namespaceSequence()};
+            site->plainStart = plainCallStart(this, entry);
             callSites()[this].push_back(site);
             codeWords[ip + 1] = CodeWord(reinterpret_cast<uintptr_t>(site));
             codeWords[ip + 2] = CodeWord(callType) | kBoundMark;
@@ -2889,17 +2911,14 @@ beginActivation:
           ip += 3;
           break;
         }
-        if (entry->mType == Namespace::Entry::ScriptFunctionType && entry->mCode == this && gScriptFastPaths &&
-            entry->mFunctionOffset && !act->noCalls && !gEvalState.traceOn && !gDebuggerReportsCalls &&
+        if (site && site->plainStart && !act->noCalls && !gEvalState.traceOn && !gDebuggerReportsCalls &&
             gExecDepth < MaxExecDepth) {
-          // A plain function of this block whose variables its record holds (the usual script function): it
-          // starts here in the next record, with only what such a body uses set up, its parameters bound
-          // straight from the arguments on the string stack (no argument vector is made).
-          const U32 start = entry->mFunctionOffset;
-          const U32 declExtra = wordExtra(codeWords[start - 1]);
-          const U32 calleeSlots = declExtra & kFunctionSlotMask;
-          if ((declExtra & (kDistinctParams | kPlainBody)) == (kDistinctParams | kPlainBody) &&
-              calleeSlots <= Activation::InlineSlots && act[1].locals.ownedCapacity >= calleeSlots) {
+          // A plain function of this block whose variables its record holds (the usual script function, known
+          // when the site found it): it starts here in the next record, with only what such a body uses set up,
+          // its parameters bound straight from the arguments on the string stack (no argument vector is made).
+          const U32 start = site->plainStart;
+          const U32 calleeSlots = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
+          if (act[1].locals.ownedCapacity >= calleeSlots) {
             if (VariableDictionary* const frame = gEvalState.topFrame()) {
               frame->code = this;
               frame->ip = callIp;
