@@ -157,8 +157,15 @@ void CodeBlock::assignVariableSlots()
           const U32 next = wordOpcode(code[ip + 2]);
           U32 line, saved;
           findBreakLine(ip + 2, line, saved);
-          if (next >= OP_LOADVAR_UINT && next <= OP_SAVEVAR_STR && saved == OP_COUNT)
+          if (next >= OP_LOADVAR_UINT && next <= OP_SAVEVAR_STR && saved == OP_COUNT) {
             extra |= (next - OP_LOADVAR_UINT + 1) << kFusedShift;
+            // `f(%x)`: the loaded text pushed as an argument at once (the Push no break position either)
+            if (next == OP_LOADVAR_STR && ip + 3 < codeSize && wordOpcode(code[ip + 3]) == OP_PUSH) {
+              findBreakLine(ip + 3, line, saved);
+              if (saved == OP_COUNT)
+                extra |= kPushAfter;
+            }
+          }
         }
         code[ip] |= CodeWord(extra) << 32;
       }

@@ -40,6 +40,9 @@ constexpr U32 kFusedShift = 24;
 constexpr U32 kFusedMask = 0x7u;
 /// In the upper half of a SetCurVar word: the slot is one of mGlobalSites (a "$" name).
 constexpr U32 kGlobalSite = 0x40000000u;
+/// In the upper half of a SetCurVar word whose fused instruction is LoadVarStr: a Push follows the load (the
+/// variable is a call's argument), which the look-up may do in the same step.
+constexpr U32 kPushAfter = 0x08000000u;
 /// In the upper half of a SaveVar word (next: the matching drop of the value), a compare word (next: a
 /// JmpIfFalse or JmpIfTrue), a LoadVarFlt word (next: a float arithmetic or compare) or a LoadImmedFlt word (next:
 /// a "%" variable's look-up and float load feeding an arithmetic or compare) or a LoadImmedUInt word (next: the

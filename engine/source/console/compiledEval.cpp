@@ -2222,6 +2222,13 @@ beginActivation:
           const U32 fused = (extra >> kFusedShift) & kFusedMask;
           if (!fused)
             NEXT();
+          if ((extra & kPushAfter) && hit->type == VariableDictionary::Entry::TypeInternalInt &&
+              ScriptNumbers::isShortDecimal(hit->ival)) {
+            // an argument held as a whole number: pushed as the number, as its LoadVarStr and Push would
+            STR_OK(gStringStack.pushNumber(hit->ival));
+            ip += 2;
+            NEXT();
+          }
           curWord = codeWords[ip++];
           instruction = fused + OP_LOADVAR_UINT - 1;
           goto* kDispatch[instruction];

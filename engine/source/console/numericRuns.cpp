@@ -30,7 +30,7 @@ U32 absorbedAfter(U32 op, U32 extra)
   switch (op) {
   case OP_SETCURVAR:
   case OP_SETCURVAR_CREATE:
-    return ((extra >> kFusedShift) & kFusedMask) ? 1 : 0;
+    return (extra & kPushAfter) ? 2 : ((extra >> kFusedShift) & kFusedMask) ? 1 : 0;
   case OP_LOADVAR_FLT:
     return (extra & kSaveSameAfter) ? 3 : (extra & kSaveAfter) ? 2 : (extra & kAbsorbNext) ? 1 : 0;
   case OP_LOADIMMED_FLT:

@@ -537,5 +537,26 @@ trace(true);
 %t = heldIntOn(12) SPC passOn(5) SPC dropResult(6) SPC %stepper.step(7);
 trace(false);
 echo("returned traced " @ %t);
+// Locals held as whole numbers (and as texts and floats) passed straight on as arguments: to a script function,
+// a method (the object by its id in a local), a console function and a method of a console class, at the edges
+// of the numbers a pushed argument keeps without its text.
+function argsSeen(%a, %b)
+{
+   return %a SPC %b SPC (%a + %b) SPC strlen(%a) SPC (%a $= %b);
+}
+function ArgsHolder::seen(%this, %a, %b)
+{
+   return %this.getId() SPC argsSeen(%a, %b);
+}
+%argsObj = new ScriptObject() { class = "ArgsHolder"; };
+$argValues = "0 -0 7 -1 999999 -999999 1000000 -1000000 9999999 10000000 16777217 2147483647 -2147483648 1.5 abc";
+for (%i = 0; %i < getWordCount($argValues); %i++) {
+   %a = getWord($argValues, %i);
+   %b = %a + 0;
+   %c = %a | 0;
+   echo("args " @ %a @ ": " @ argsSeen(%a, %b) SPC argsSeen(%c, %b) SPC %argsObj.seen(%c, %c) SPC
+        strlen(%c) SPC getWordCount(%c SPC %b) SPC %argsObj.getId() - %argsObj);
+}
+%argsObj.delete();
 echo("fast/slow run done");
 quit();
