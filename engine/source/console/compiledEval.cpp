@@ -1285,6 +1285,16 @@ struct Activation
 };
 Activation gActivations[MaxExecDepth];
 
+/// Notes where a clean unwind of the run entering \a act puts the number stacks, the string stack and the this object
+/// back.
+[[gnu::always_inline]] inline void noteUnwindPoint(Activation* act)
+{
+  act->entryIntTop = gIntTop;
+  act->entryFltTop = gFltTop;
+  act->entryMark = gStringStack.mark();
+  act->entryThis = gEvalState.thisObject;
+}
+
 /// An object creation waiting while one inside its field values is made.
 struct PendingCreation
 {
@@ -1407,10 +1417,7 @@ U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
   act->saveCodeBlock = entry->mCode;
   act->sameBlock = true;
   gExecDepth++;
-  act->entryIntTop = gIntTop;
-  act->entryFltTop = gFltTop;
-  act->entryMark = gStringStack.mark();
-  act->entryThis = gEvalState.thisObject;
+  noteUnwindPoint(act);
   act->pushedFrame = true;
   act->pushedOwnFrame = true;
   act->toldDebugger = false;
@@ -1501,11 +1508,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
 beginActivation:
   gExecDepth++;
-  // What a clean unwind restores.
-  act->entryIntTop = gIntTop;
-  act->entryFltTop = gFltTop;
-  act->entryMark = gStringStack.mark();
-  act->entryThis = gEvalState.thisObject;
+  noteUnwindPoint(act);
   // (side by side: the two flags are cleared by one store)
   act->pushedFrame = false;
   act->pushedOwnFrame = false;
