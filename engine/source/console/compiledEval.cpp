@@ -1102,6 +1102,16 @@ SimObject* lastObjectByIdText(const char* text)
   return ent;
 }
 
+// A parameter given a whole number the caller passed as a number: it holds that number, its text made only when read.
+[[gnu::always_inline]] inline void bindWholeNumber(VariableDictionary::Entry* ent, S32 number)
+{
+  ent->type = VariableDictionary::Entry::TypeInternalInt;
+  ent->dataPtr = nullptr;
+  ent->ival = number;
+  ent->fval = F32(number);
+  ent->numbersStale = false;
+}
+
 // Binds the parameters of a call whose variables its activation holds (FrameLocals): parameter i takes slot i and
 // the record's entry for it, given argument i as a fresh entry given setStringValue(text) would hold it.
 // pendingBase is the string stack's start index of the first value when the values are the innermost frame's
@@ -1116,11 +1126,7 @@ void bindLocalParams(FrameLocals& locals, const CodeWord* names, U32 wanted, con
     S32 number;
     if ((pendingBase != ~0u && gStringStack.pendingNumberAt(pendingBase + i, number)) ||
         gStringStack.knownNumber(values[i], number)) {
-      ent->type = VariableDictionary::Entry::TypeInternalInt;
-      ent->dataPtr = nullptr;
-      ent->ival = number;
-      ent->fval = F32(number);
-      ent->numbersStale = false;
+      bindWholeNumber(ent, number);
       continue;
     }
     VariableDictionary::rebindParam(ent, values[i]);
@@ -1138,11 +1144,7 @@ void bindLocalParams(FrameLocals& locals, const CodeWord* names, U32 wanted, con
     S32 number;
     if (gStringStack.pendingNumberAt(base + i, number) ||
         gStringStack.knownNumber(gStringStack.argumentText(base + i), number)) {
-      ent->type = VariableDictionary::Entry::TypeInternalInt;
-      ent->dataPtr = nullptr;
-      ent->ival = number;
-      ent->fval = F32(number);
-      ent->numbersStale = false;
+      bindWholeNumber(ent, number);
       continue;
     }
     VariableDictionary::rebindParam(ent, gStringStack.argumentText(base + i));
