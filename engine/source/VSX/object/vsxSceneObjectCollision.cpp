@@ -71,7 +71,6 @@ U32 findPartners(vsxSceneObject* object, F32 elapsed, Vector<vsxSceneObject*>& p
   return findPartners(object, elapsed, partners, swept);
 }
 
-
 /// Which collisions a caller keeps.
 enum class Keep
 {
@@ -81,12 +80,6 @@ enum class Keep
   Any,           ///< the first found, when only whether there is one matters
 };
 
-/// Tests every body of every partner that receives collisions, collecting a copy of each collision found. The
-/// status carries the source; the destination fields are filled per partner and body. When only the earliest is
-/// kept, a collision that cannot be it is neither worked out in full nor collected: the earliest is the same.
-/// When any one will do, the first is collected and the rest of the pairs get only the input checks, whose
-/// warnings the full tests would have given; tests have no other effect, save a custom source's hook, which then
-/// sees every pair as before.
 /// The area the source sweeps in this step: its box where it is and where its velocity takes it.
 RectF sweptArea(F32 elapsed, const vsxCollisionStatus& status)
 {
@@ -103,6 +96,13 @@ RectF sweptArea(F32 elapsed, const vsxCollisionStatus& status)
   return area;
 }
 
+/// Tests every body of every partner that receives collisions, collecting a copy of each collision found. The
+/// status carries the source; the destination fields are filled per partner and body. When only the earliest is
+/// kept, a collision that cannot be it is neither worked out in full nor collected: the earliest is the same.
+/// When any one will do, the first is collected and the rest of the pairs get only the input checks, whose
+/// warnings the full tests would have given; tests have no other effect, save a custom source's hook, which then
+/// sees every pair as before. The first earliest of a source without a hook is found by
+/// vsxFindEarliestCollision, which works out contact points for as few pairs as it can.
 void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion, Keep keep,
                   const Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
 {
