@@ -396,6 +396,11 @@ void printLine(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const c
         entry.mLevel = level;
         entry.mType = type;
         entry.mString = copy;
+        // The vector itself grows 16 entries at a time, copying every entry each time; a buffer of a few hundred
+        // thousand lines (a documentation dump, a chatty session) would spend most of its printing on those
+        // copies. Doubling the room keeps the cost per line constant.
+        if (gLogBuffer.size() == gLogBuffer.capacity() && gLogBuffer.capacity() <= U32_MAX / 2)
+          gLogBuffer.reserve(gLogBuffer.capacity() < 256 ? 256 : gLogBuffer.capacity() * 2);
         gLogBuffer.push_back(entry);
         gLogBufferBytes += logTextBytes(len);
         trimLogBuffer();
