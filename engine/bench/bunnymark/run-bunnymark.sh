@@ -11,6 +11,10 @@
 # runs on a machine others measure on too; the default is both. There, pin the whole script to a set of processors that builds do not use
 # (taskset -c 4-7 engine/bench/bunnymark/run-bunnymark.sh): all three programs inherit the same set, and llvmpipe
 # starts one rasteriser thread for each processor in it.
+# With BUNNYMARK_COUNT=n there is no search: each program holds n sprites (a few seconds each, same rounds and
+# filters) and the script prints, per program, the medians of its frame rate and of the processor milliseconds a
+# frame of its main thread and of llvmpipe's rasteriser threads together (./threadTimes.py): where a frame's time
+# goes, compared at one count.
 # LOVE comes from the Debian package "love", and the floor is built here with the C compiler and SDL2's
 # development files; both are installed when missing (root, or sudo without a password).
 # Usage: engine/bench/bunnymark/run-bunnymark.sh [path to vorant]   (default: builds and uses the release build)
@@ -48,6 +52,46 @@ run() { # name, command...: the search's count, with its steps on stderr
   sed -n 's/^bunnies //p' "$work/$name.log" | tail -n 1
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# BUNNYMARK_COUNT: the three programs held at one count, their threads' processor time a frame.
+if [ -n "${BUNNYMARK_COUNT:-}" ]; then
+  fixed=$BUNNYMARK_COUNT
+  case $fixed in
+  '' | *[!0-9]* | 0*) echo "BUNNYMARK_COUNT: \"$fixed\" is no positive number" >&2; exit 2 ;;
+  esac
+  settle=${BUNNYMARK_SETTLE:-2} window=${BUNNYMARK_WINDOW:-3}
+  times=$bench/threadTimes.py
+  declare -A fps main raster
+  for round in $(seq 1 "$rounds"); do
+    for filter in $filters; do
+      engineFilter=NONE
+      [ "$filter" = linear ] && engineFilter=SMOOTH
+      for name in engine love floor; do
+        case $name in
+        engine) line=$(python3 "$times" "$settle" "$window" "$vorant" -project "$work/vorant" main.cs \
+          -filter "$engineFilter" -count "$fixed") ;;
+        love) line=$(cd "$work/love" && python3 "$OLDPWD/$times" "$settle" "$window" love . bunny.png "$filter" "$fixed") ;;
+        floor) line=$(python3 "$times" "$settle" "$window" "$work/floor" "$work/bunny.rgba" "$filter" "$fixed") ;;
+        esac
+        echo "round $round $filter $name: $line" >&2
+        set -- $line
+        fps[$filter,$name]+="$2 " main[$filter,$name]+="$4 " raster[$filter,$name]+="$6 "
+      done
+    done
+  done
+  medianOf() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "$fixed sprites, medians of $rounds round(s); processor ms a frame"
+  printf '%-8s %-7s %7s %7s %7s\n' filter program fps main raster
+  for filter in $filters; do
+    for name in engine love floor; do
+      # shellcheck disable=SC2086
+      printf '%-8s %-7s %7.1f %7.2f %7.2f\n' "$filter" "$name" "$(medianOf ${fps[$filter,$name]})" \
+        "$(medianOf ${main[$filter,$name]})" "$(medianOf ${raster[$filter,$name]})"
+    done
+  done
+  exit 0
+fi
 
 declare -A counts spiral
 for round in $(seq 1 "$rounds"); do

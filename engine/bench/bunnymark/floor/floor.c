@@ -16,8 +16,10 @@
  * are recorded while the one before draws (the fence of the frame before is waited for after the new frame is
  * recorded and before it is swapped and sent off).
  *
- * Usage: floor <bunny.rgba> [nearest|linear]   (the sprite as 32 x 32 RGBA bytes, rows from the top)
- * Prints "count N fps F" for each step of the search and "bunnies N" at the end. */
+ * Usage: floor <bunny.rgba> [nearest|linear] [count]   (the sprite as 32 x 32 RGBA bytes, rows from the top)
+ * Prints "count N fps F" for each step of the search and "bunnies N" at the end. With a count, there is no
+ * search: that many sprites move until the program is ended (or its minute is up), and "frames N", the frames
+ * drawn so far, is printed about five times a second (for the processor time a frame of each thread). */
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
@@ -205,10 +207,15 @@ static void draw(void)
 int main(int argc, char** argv)
 {
   if (argc < 2) {
-    fprintf(stderr, "usage: floor <bunny.rgba> [nearest|linear]\n");
+    fprintf(stderr, "usage: floor <bunny.rgba> [nearest|linear] [count]\n");
     return 2;
   }
   const int linear = argc > 2 && strcmp(argv[2], "linear") == 0;
+  const int fixed = argc > 3 ? atoi(argv[3]) : 0;
+  if (argc > 3 && fixed <= 0) {
+    fprintf(stderr, "floor: the count must be a positive number\n");
+    return 2;
+  }
   unsigned char pixels[SIZE * SIZE * 4];
   FILE* file = fopen(argv[1], "rb");
   if (!file || fread(pixels, 1, sizeof(pixels), file) != sizeof(pixels)) {
@@ -253,8 +260,10 @@ int main(int argc, char** argv)
   p_glGenBuffers(1, &vertexBuffer);
   p_glGenBuffers(1, &indexBuffer);
 
-  setCount(100);
+  setCount(fixed ? fixed : 100);
   GLsync inFlight = NULL;
+  int totalFrames = 0;
+  double lastReport = 0;
   double last = now();
   /* Bounded: the search ends by itself; a minute is far more than it needs. */
   const double deadline = last + 60;
@@ -276,9 +285,16 @@ int main(int argc, char** argv)
     inFlight = p_glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     p_glFlush();
     frames++;
+    totalFrames++;
 
     const double at = now();
-    if (!measuring && at - phaseStart >= 0.5) {
+    if (fixed) {
+      if (at - lastReport >= 0.2) {
+        lastReport = at;
+        printf("frames %d\n", totalFrames);
+        fflush(stdout);
+      }
+    } else if (!measuring && at - phaseStart >= 0.5) {
       measuring = 1;
       phaseStart = at;
       frames = 0;

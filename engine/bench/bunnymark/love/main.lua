@@ -3,7 +3,9 @@
 -- per second. The same search runs in the engine's version (../vorant/main.cs) and in the raw GL floor
 -- (../floor/floor.c); all print "bunnies N".
 -- Arguments: the sprite's file, then its texture filter, "nearest" (the default here) or "linear" (bilinear, what
--- LOVE uses when a program sets none). The filter is always set explicitly, so both sides filter alike.
+-- LOVE uses when a program sets none). The filter is always set explicitly, so both sides filter alike. A third
+-- argument, a count, holds that many sprites with no search and prints "frames N", the frames drawn so far, about
+-- five times a second (for the processor time a frame of each thread) until the program is ended.
 local W, H = 800, 600
 local image
 local bunnies = {}
@@ -11,6 +13,7 @@ local count = 0
 local low, high = 0, nil -- largest count known to hold 60 fps, smallest known not to
 local settle, window = 0.5, 1.0
 local phaseStart, frames, measuring
+local fixed, totalFrames, lastReport = nil, 0, 0
 
 local function addBunnies(n)
   for _ = 1, n do
@@ -36,7 +39,8 @@ function love.load(arg)
   local filter = arg[2] or "nearest"
   image:setFilter(filter, filter)
   print("filter " .. filter)
-  setCount(100)
+  fixed = tonumber(arg[3] or "")
+  setCount(fixed or 100)
 end
 
 local function decide(fps)
@@ -61,6 +65,7 @@ function love.update(dt)
     if b.y < 0 then b.y = -b.y; b.vy = -b.vy elseif b.y > H - 32 then b.y = 2 * (H - 32) - b.y; b.vy = -b.vy end
   end
   local now = love.timer.getTime()
+  if fixed then return end
   if not measuring and now - phaseStart >= settle then
     measuring = true
     phaseStart = now
@@ -77,4 +82,13 @@ function love.draw()
     love.graphics.draw(image, b.x, b.y)
   end
   frames = frames + 1
+  totalFrames = totalFrames + 1
+  if fixed then
+    local now = love.timer.getTime()
+    if now - lastReport >= 0.2 then
+      lastReport = now
+      print("frames " .. totalFrames)
+      io.stdout:flush()
+    end
+  end
 end
