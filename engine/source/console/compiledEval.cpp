@@ -105,11 +105,13 @@ struct CallSite
   Namespace::Entry* entry;
   U32 sequence;
   Namespace* objectNs = nullptr;
-  /// A function call's target found again with entry: where its code starts when it is a plain function of the
-  /// site's own block that a call starts in one step (see plainCallStart), else 0.
+  /// The target found again with entry (a function, or the method of objectNs): where its code starts when it is
+  /// a plain function of the site's own block that a call starts in one step (see plainCallStart), else 0.
   U32 plainStart = 0;
 };
 constexpr CodeWord kBoundMark = CodeWord(1) << 32;
+
+U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry);
 
 std::unordered_map<CodeBlock*, std::vector<CallSite*>>& callSites()
 {
@@ -159,6 +161,7 @@ U32 namespaceSequence() { return Namespace::getCacheSequence(); }
     record->entry = ns->lookup(fnName);
     record->objectNs = ns;
     record->sequence = namespaceSequence();
+    record->plainStart = plainCallStart(block, record->entry);
   }
   return record->entry;
 }
@@ -2945,6 +2948,46 @@ beginActivation:
             act->resumeIp = ip + 3;
             act->curVar = curVar;
             act = enterPlainCall(act, fnName, entry, wanted, callArgv);
+            ip = start + 6 + paramCount;
+            slots = act->locals.slots;
+            slotCount = calleeSlots;
+            curStrings = functionStrings;
+            curFloats = functionFloats;
+            curVar = nullptr;
+            NEXT();
+          }
+        }
+      } else if (callType == 1 && gScriptFastPaths && (codeWords[ip + 2] & kBoundMark) && !act->noCalls &&
+                 !gEvalState.traceOn && !gDebuggerReportsCalls && gExecDepth < MaxExecDepth) {
+        // A plain method of this block called on an object given by its id as a number (`%obj.m(...)` with %obj
+        // holding the id), found by this site on the object's namespace last time and still current: it starts
+        // as a plain function does, %this bound to the id as a number (its text written only when read), the
+        // object looked up once, no argument vector made. Anything else goes the usual way below.
+        const CallSite* const site = reinterpret_cast<const CallSite*>(uintptr_t(codeWords[ip + 1]));
+        const U32 base = gStringStack.argumentBase();
+        const U32 pushed = gStringStack.getPushedCount();
+        S32 objectId;
+        if (site->plainStart && pushed != 0 && gStringStack.pendingNumberAt(base, objectId) && objectId >= 0) {
+          SimObject* const object = findObjectByIdCached(U32(objectId));
+          const U32 start = site->plainStart;
+          const U32 calleeSlots = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
+          if (object && object->getNamespace() == site->objectNs && site->sequence == namespaceSequence() &&
+              !object->routesMethods() && act[1].locals.ownedCapacity >= calleeSlots) {
+            if (VariableDictionary* const frame = gEvalState.topFrame()) {
+              frame->code = this;
+              frame->ip = callIp;
+            }
+            const U32 paramCount = U32(codeWords[start + 5]);
+            U32 wanted = pushed;
+            if (wanted > StringStack::MaxArgs)
+              wanted = StringStack::MaxArgs;
+            if (wanted > paramCount)
+              wanted = paramCount;
+            act->saveThis = gEvalState.thisObject;
+            act->resumeIp = ip + 3;
+            act->curVar = curVar;
+            gEvalState.thisObject = object;
+            act = enterPlainCall(act, fnName, site->entry, wanted, callArgv);
             ip = start + 6 + paramCount;
             slots = act->locals.slots;
             slotCount = calleeSlots;

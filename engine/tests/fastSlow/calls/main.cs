@@ -558,5 +558,94 @@ for (%i = 0; %i < getWordCount($argValues); %i++) {
         strlen(%c) SPC getWordCount(%c SPC %b) SPC %argsObj.getId() - %argsObj);
 }
 %argsObj.delete();
+// Methods whose bodies use no objects or fields (a lighter call), on objects held by id as numbers: %this read
+// as text, as a number, compared and passed on; fewer and more arguments than parameters; recursion through
+// %this; one site calling objects of different classes; the method redefined and overridden by a package
+// between calls; eval, backtrace and trace inside; the object deleted by a function the method calls;
+// natives of the object's class reached with Parent::; ids that name no object.
+function Light::get(%this, %n, %m)
+{
+   return %n + 1;
+}
+function Light::self(%this, %n)
+{
+   return %this SPC (%this + 0) SPC (%this == %n) SPC strlen(%this) SPC (%this @ "x") SPC same(%this);
+}
+function Light::down(%this, %n)
+{
+   if (%n <= 0)
+      return 0;
+   return %this.down(%n - 1) + 2;
+}
+function Light::inside(%this, %n)
+{
+   %s = %n * 3;
+   return eval("return %this SPC %n SPC %s;") SPC Parent::getId(%this) SPC isObject(%this);
+}
+function Light::killSelf(%this, %n)
+{
+   deleteObject(%this);
+   return %n SPC isObject(%this) SPC %this;
+}
+function Light::traced(%this, %n)
+{
+   backtrace();
+   return %n * 2;
+}
+function Heavy::get(%this, %n, %m)
+{
+   return "heavy" SPC %n SPC %m;
+}
+function deleteObject(%o)
+{
+   %o.delete();
+}
+%light = new ScriptObject() { class = "Light"; };
+%heavy = new ScriptObject() { class = "Heavy"; };
+%lightId = %light.getId();
+%r = "";
+for (%i = 0; %i < 6; %i++)
+{
+   %target = %i % 3 == 2 ? %heavy : %light;
+   %r = %r SPC %target.get(%i, %i * 2) SPC %light.get() SPC %light.get(%i, 1, 2, 3) SPC %light.get(16777216)
+      SPC %light.get(999999) SPC %light.get(-1000000) SPC %light.get(1.5) SPC %light.get("abc");
+}
+echo("light methods" @ %r);
+// (each site runs twice or more: a site's first call finds the method, the ones after reuse what it found)
+for (%k = 0; %k < 2; %k++)
+{
+   echo("light this " @ %light.self(%lightId) SPC %lightId.self(%lightId | 0) SPC %light.self(1)
+      SPC %light.down(7));
+   echo("light inside " @ %light.inside(5) SPC %lightId.inside(-2.5));
+}
+%r = "";
+for (%i = 0; %i < 4; %i++)
+{
+   if (%i == 1)
+      eval("function Light::get(%this, %n, %m) { return %n - 1; }");
+   if (%i == 2)
+      eval("package LightPackage { function Light::get(%this, %n, %m) { return %n * 10; } }; "
+         @ "activatePackage(LightPackage);");
+   if (%i == 3)
+      deactivatePackage(LightPackage);
+   %r = %r SPC %light.get(%i);
+}
+echo("light redefined" @ %r);
+for (%k = 0; %k < 2; %k++)
+{
+   trace(true);
+   %t = %light.traced(3) SPC %light.get(4);
+   trace(false);
+   echo("light traced " @ %t SPC %light.traced(21));
+   %doomed = new ScriptObject() { class = "Light"; };
+   %doomedId = %doomed.getId();
+   echo("light deletes its object " @ %doomed.killSelf(7) SPC isObject(%doomedId));
+   echo("light on a deleted object [" @ %doomed.get(1) @ "]");
+   %none = -3;
+   %zero = 0;
+   echo("light on no object [" @ %none.get(1) @ "] [" @ %zero.get(1) @ "]");
+}
+%light.delete();
+%heavy.delete();
 echo("fast/slow run done");
 quit();
