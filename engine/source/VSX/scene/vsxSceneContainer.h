@@ -89,6 +89,11 @@ public:
   /// Objects whose box meets the query box; returns the number of callbacks.
   U32 findObjects(const RectF& box, U32 layerMask, U32 groupMask, bool showInvisible, bool pickableOnly,
                   Callback callback, void* userData, Object* excluded = nullptr, bool useWorldClip = false);
+  /// The objects findObjects (world clip boxes not used) would report, each once, in no particular order: for a
+  /// caller that orders them itself. A box that covers much of the grid takes the filed objects one by one
+  /// instead of walking its bins' references, each object about seven references at the usual sizes.
+  U32 findObjectsAnyOrder(const RectF& box, U32 layerMask, U32 groupMask, bool showInvisible, bool pickableOnly,
+                          Callback callback, void* userData, Object* excluded = nullptr);
   /// The box query at (x, y, 1, 1), pickable objects only.
   U32 findObjects(const vsxVector& point, U32 layerMask, U32 groupMask, bool showInvisible, Callback callback,
                   void* userData, Object* excluded = nullptr, bool useWorldClip = false);
@@ -142,7 +147,9 @@ private:
   /// Puts ref at the head of a bin's list.
   static void insertReference(Reference* ref, Reference*& head);
   U32 nextQueryStamp();
-  U32 allocateRecord();
+  U32 allocateRecord(Object* object);
+  /// True when some bin of the link's range is one a query over the range walks (both taken round the grid).
+  bool sharesBin(const vsxContainerLinkT<Object>& link, const Range& range) const;
   /// True (and the record stamped) when the record has not been seen by this query yet.
   bool takeStamp(U32 record, U32 stamp)
   {
@@ -184,6 +191,8 @@ private:
   /// The query stamp of each filed object, by its record (so that a repeat is rejected without reading the
   /// object), and the records not in use.
   Vector<U32> mRecordStamps;
+  /// The object filed under each record, null for a record not in use.
+  Vector<Object*> mRecordObjects;
   Vector<U32> mFreeRecords;
   /// The bins walked side by side in a row query, and the references of each that met the query (kept from
   /// query to query, so that a steady scene's queries allocate nothing).
@@ -193,6 +202,9 @@ private:
   bool mRowWalkVisiting = false;
 
 protected:
+  /// findObjectsAnyOrder's pass over the filed objects, whatever the box's size.
+  U32 findObjectsByRecords(const RectF& box, U32 layerMask, U32 groupMask, bool showInvisible, bool pickableOnly,
+                           Callback callback, void* userData, Object* excluded = nullptr);
   /// Incremented by every query; objects examined take it, so that one filed in several bins is seen once.
   U32 mQueryStamp;
   /// The blocks of references allocated so far (they are kept until the grid is set up anew).

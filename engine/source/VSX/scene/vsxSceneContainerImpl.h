@@ -103,6 +103,7 @@ template <class Object> void vsxSceneContainerT<Object>::freeStorage()
   mOverflowBin = nullptr;
   mAlwaysInScope.clear();
   mRecordStamps.clear();
+  mRecordObjects.clear();
   mFreeRecords.clear();
 }
 
@@ -335,7 +336,7 @@ template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* 
     removeSceneObject(object);
 
   link.filed = true;
-  link.record = allocateRecord();
+  link.record = allocateRecord(object);
   if (object->getIsAlwaysInScope()) {
     link.inScopeList = true;
     mAlwaysInScope.push_back(object);
@@ -432,6 +433,7 @@ template <class Object> void vsxSceneContainerT<Object>::removeSceneObject(Objec
     if (mFreeRecords.size() == mFreeRecords.capacity())
       mFreeRecords.reserve(mFreeRecords.size() < 64 ? 64 : mFreeRecords.size() * 2);
     mFreeRecords.push_back(link.record);
+    mRecordObjects[link.record] = nullptr;
   }
   link = vsxContainerLinkT<Object>();
 }
@@ -513,18 +515,22 @@ template <class Object> U32 vsxSceneContainerT<Object>::nextQueryStamp()
   return mQueryStamp;
 }
 
-template <class Object> U32 vsxSceneContainerT<Object>::allocateRecord()
+template <class Object> U32 vsxSceneContainerT<Object>::allocateRecord(Object* object)
 {
   if (!mFreeRecords.empty()) {
     const U32 record = mFreeRecords.last();
     mFreeRecords.pop_back();
     mRecordStamps[record] = 0;
+    mRecordObjects[record] = object;
     return record;
   }
   // Grown by doubling: scenes add objects by the thousand.
-  if (mRecordStamps.size() == mRecordStamps.capacity())
+  if (mRecordStamps.size() == mRecordStamps.capacity()) {
     mRecordStamps.reserve(mRecordStamps.size() < 64 ? 64 : mRecordStamps.size() * 2);
+    mRecordObjects.reserve(mRecordStamps.capacity());
+  }
   mRecordStamps.push_back(0);
+  mRecordObjects.push_back(object);
   return mRecordStamps.size() - 1;
 }
 
@@ -654,6 +660,91 @@ U32 vsxSceneContainerT<Object>::findObjects(const RectF& box, U32 layerMask, U32
     if (mStats)
       mStats->binSearches++;
     examine(object, object->getContainerLink().record, false);
+  }
+  return found;
+}
+
+template <class Object>
+bool vsxSceneContainerT<Object>::sharesBin(const vsxContainerLinkT<Object>& link, const Range& range) const
+{
+  // Two runs of bins round an axis of n meet when either one's first bin lies in the other.
+  const U32 n = mBinCount;
+  auto runsMeet = [n](S32 firstA, S32 lastA, S32 firstB, S32 lastB) {
+    const U32 lengthA = U32(lastA - firstA) + 1, lengthB = U32(lastB - firstB) + 1;
+    if (lengthA >= n || lengthB >= n)
+      return true;
+    const U32 a = U32(firstA) % n, b = U32(firstB) % n;
+    return (b + n - a) % n < lengthA || (a + n - b) % n < lengthB;
+  };
+  return runsMeet(link.minColumn, link.maxColumn, range.minColumn, range.maxColumn) &&
+         runsMeet(link.minRow, link.maxRow, range.minRow, range.maxRow);
+}
+
+template <class Object>
+U32 vsxSceneContainerT<Object>::findObjectsAnyOrder(const RectF& box, U32 layerMask, U32 groupMask,
+                                                    bool showInvisible, bool pickableOnly, Callback callback,
+                                                    void* userData, Object* excluded)
+{
+  Range range;
+  const bool finite = getRange(box, range);
+  U32 bins = 0;
+  if (finite)
+    bins = clampQueryRange(range);
+  // Taking every filed object is the cheaper way once the box covers a quarter as many bins as there are
+  // objects: the bins alone then cost about as much, and an object has about seven references at the usual
+  // sizes, most of them inside a box that large.
+  if (!finite || U64(bins) * 4 < U64(mRecordObjects.size()))
+    return findObjects(box, layerMask, groupMask, showInvisible, pickableOnly, callback, userData, excluded, false);
+  return findObjectsByRecords(box, layerMask, groupMask, showInvisible, pickableOnly, callback, userData, excluded);
+}
+
+template <class Object>
+U32 vsxSceneContainerT<Object>::findObjectsByRecords(const RectF& box, U32 layerMask, U32 groupMask,
+                                                     bool showInvisible, bool pickableOnly, Callback callback,
+                                                     void* userData, Object* excluded)
+{
+  Range range;
+  if (!getRange(box, range))
+    return findObjects(box, layerMask, groupMask, showInvisible, pickableOnly, callback, userData, excluded, false);
+  const U32 bins = clampQueryRange(range);
+
+  PROFILE_SCOPE(vsxSceneContainer_findObjects);
+  // The query counts as findObjects counts it, its bins and the objects it looks at.
+  nextQueryStamp();
+  if (mStats)
+    mStats->binSearches += bins + 1 + mAlwaysInScope.size();
+  const vsxContainerBounds query = vsxContainerDetail::boundsOf(box);
+  const vsxContainerDetail::QueryTest test = vsxContainerDetail::makeQueryTest(query);
+  // The bins' walk reaches nothing for an empty box.
+  const bool walksBins = query.minX < query.maxX && query.minY < query.maxY;
+  const S32 n = S32(mBinCount);
+  U32 found = 0;
+  // An object is reached by findObjects' walk when it is always in scope, in the overflow bin, or filed in a bin
+  // of the box's range with references whose box meets the query box; then it passes the same tests. Read by
+  // index: the table is not to change during the query, and this way a callback that files an object anyway
+  // does no harm.
+  for (U32 i = 0; i < mRecordObjects.size(); i++) {
+    Object* object = mRecordObjects[i];
+    if (!object)
+      continue;
+    const vsxContainerLinkT<Object>& link = object->getContainerLink();
+    const bool inOverflow = !link.inScopeList && (link.minColumn < 0 || !(link.maxColumn - link.minColumn + 1 < n ||
+                                                                         link.maxRow - link.minRow + 1 < n));
+    if (!link.inScopeList && !inOverflow &&
+        (!walksBins || !vsxContainerDetail::entryMeets(link.refBounds, test) || !sharesBin(link, range)))
+      continue;
+    if (object == excluded || !object->getEnabled() || object->getIsSafeDeletePending())
+      continue;
+    if (pickableOnly && !object->getIsPickable())
+      continue;
+    if (!object->getVisible() && !showInvisible)
+      continue;
+    if (!(object->getGraphGroupMask() & groupMask) || !(object->getLayerMask() & layerMask))
+      continue;
+    if (!link.inScopeList && !vsxContainerDetail::boxesMeet(object->getCollisionAreaRect(), box))
+      continue;
+    callback(object, userData);
+    found++;
   }
   return found;
 }

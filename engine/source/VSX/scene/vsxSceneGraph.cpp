@@ -53,7 +53,9 @@ F32 sortPointY(const vsxSceneObject* o) { return o->getPosition().y + o->getSort
 
 // A layer's objects are sorted as (key, object) pairs, the key read once per object. The comparisons see the
 // same keys in the same places as a sort of the objects by those keys would, so the sort moves the entries
-// just as it would have moved the objects.
+// just as it would have moved the objects. Keys already in strictly rising order are left as they are: with
+// no two keys equal, the sort's result is that one order whatever order it is given.
+// Returns false when two keys are equal, where the order of the result depends on the order given.
 template <class Key> struct SortEntry
 {
   Key key;
@@ -61,35 +63,43 @@ template <class Key> struct SortEntry
 };
 
 template <class Key, class KeyOf, class Less>
-void sortByKey(Vector<vsxSceneObject*>& list, std::vector<SortEntry<Key>>& entries, KeyOf keyOf, Less less)
+bool sortByKey(Vector<vsxSceneObject*>& list, std::vector<SortEntry<Key>>& entries, KeyOf keyOf, Less less)
 {
   entries.resize(list.size());
-  for (U32 i = 0; i < list.size(); i++)
+  bool rising = true;
+  for (U32 i = 0; i < list.size(); i++) {
     entries[i] = {keyOf(list[i]), list[i]};
+    if (i > 0 && rising && !less(entries[i - 1].key, entries[i].key))
+      rising = false;
+  }
+  if (rising)
+    return true;
   std::sort(entries.begin(), entries.end(),
             [less](const SortEntry<Key>& a, const SortEntry<Key>& b) { return less(a.key, b.key); });
-  for (U32 i = 0; i < list.size(); i++)
+  bool distinct = true;
+  for (U32 i = 0; i < list.size(); i++) {
     list[i] = entries[i].object;
+    if (i > 0 && !less(entries[i - 1].key, entries[i].key))
+      distinct = false;
+  }
+  return distinct;
 }
 
-void sortLayer(Vector<vsxSceneObject*>& list, S32 mode)
+bool sortLayer(Vector<vsxSceneObject*>& list, S32 mode)
 {
   // Used only while sorting, never across a render call, so nested scene drawing may share it.
   static std::vector<SortEntry<F32>> axisEntries;
   static std::vector<SortEntry<S32>> orderEntries;
   switch (mode) {
-  case vsxSceneGraph::SortYAxis: sortByKey(list, axisEntries, sortPointY, keyLess); break;
-  case vsxSceneGraph::SortXAxis: sortByKey(list, axisEntries, sortPointX, keyLess); break;
+  case vsxSceneGraph::SortYAxis: return sortByKey(list, axisEntries, sortPointY, keyLess);
+  case vsxSceneGraph::SortXAxis: return sortByKey(list, axisEntries, sortPointX, keyLess);
   case vsxSceneGraph::SortNegativeYAxis:
-    sortByKey(list, axisEntries, [](const vsxSceneObject* o) { return -sortPointY(o); }, keyLess);
-    break;
+    return sortByKey(list, axisEntries, [](const vsxSceneObject* o) { return -sortPointY(o); }, keyLess);
   case vsxSceneGraph::SortNegativeXAxis:
-    sortByKey(list, axisEntries, [](const vsxSceneObject* o) { return -sortPointX(o); }, keyLess);
-    break;
+    return sortByKey(list, axisEntries, [](const vsxSceneObject* o) { return -sortPointX(o); }, keyLess);
   default:
-    sortByKey(list, orderEntries, [](const vsxSceneObject* o) { return o->getLayerOrder(); },
-              [](S32 a, S32 b) { return a < b; });
-    break;
+    return sortByKey(list, orderEntries, [](const vsxSceneObject* o) { return o->getLayerOrder(); },
+                     [](S32 a, S32 b) { return a < b; });
   }
 }
 } // namespace
@@ -676,6 +686,45 @@ void vsxSceneGraph::renderViewCallback(vsxSceneObject* object, void* userData)
   graph->mRenderLayers[object->getLayer() & (MaxLayers - 1)].push_back(object);
 }
 
+U32 vsxSceneGraph::gatherView(const RectF& viewRect, U32 layerMask, U32 groupMask)
+{
+  // The objects in view go to the lists of their layers, each list sorted when layer sorting is on. When every
+  // list of more than one object is sorted and no two of its keys are equal, the lists do not depend on the
+  // order the query reported the objects in, so the container may report them in any order (a view over much
+  // of the scene then costs a pass over the objects rather than over their bins). A list with equal keys keeps
+  // the order of the bins' walk: then the view is gathered again that way, and for a while after, as such a
+  // scene will likely have equal keys again.
+  const bool anyOrder = mUseLayerSorting && mOrderedViewFrames == 0;
+  if (mOrderedViewFrames > 0)
+    mOrderedViewFrames--;
+  const U32 searchesBefore = mCurrentStats.binSearches;
+  for (U32 attempt = 0;; attempt++) {
+    const bool takeAnyOrder = anyOrder && attempt == 0;
+    for (U32 layer = 0; layer < MaxLayers; layer++)
+      mRenderLayers[layer].clear();
+    const U32 found =
+        takeAnyOrder
+            ? mContainer.findObjectsAnyOrder(viewRect, layerMask, groupMask, false, false, &renderViewCallback, this)
+            : mContainer.findObjects(viewRect, layerMask, groupMask, false, false, &renderViewCallback, this,
+                                     nullptr, false);
+    if (!mUseLayerSorting || found == 0)
+      return found;
+    bool orderFree = true;
+    for (S32 layer = MaxLayers - 1; layer >= 0; layer--) {
+      Vector<vsxSceneObject*>& list = mRenderLayers[layer];
+      if (list.size() > 1) {
+        PROFILE_SCOPE(VSX_vsxSceneGraph_layerSorting);
+        orderFree = sortLayer(list, mLayerSortMode[layer]) && orderFree;
+      }
+    }
+    if (orderFree || !takeAnyOrder)
+      return found;
+    // The first query is not counted: the view is searched once.
+    mCurrentStats.binSearches = searchesBefore;
+    mOrderedViewFrames = kOrderedViewFrames;
+  }
+}
+
 void vsxSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMask, vsxDebugStats* stats)
 {
   PROFILE_SCOPE(VSX_vsxSceneGraph_renderView);
@@ -690,21 +739,14 @@ void vsxSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
   stats->potentialRenders = 0;
   stats->actualRenders = 0;
   stats->sortedObjects = 0;
-  for (U32 layer = 0; layer < MaxLayers; layer++)
-    mRenderLayers[layer].clear();
-
-  const U32 found =
-      mContainer.findObjects(viewRect, layerMask, groupMask, false, false, &renderViewCallback, this, nullptr, false);
+  const U32 found = gatherView(viewRect, layerMask, groupMask);
   if (found > 0) {
     for (S32 layer = MaxLayers - 1; layer >= 0; layer--) {
       Vector<vsxSceneObject*>& list = mRenderLayers[layer];
       if (list.empty())
         continue;
-      if (mUseLayerSorting && list.size() > 1) {
-        PROFILE_SCOPE(VSX_vsxSceneGraph_layerSorting);
-        sortLayer(list, mLayerSortMode[layer]);
+      if (mUseLayerSorting && list.size() > 1)
         stats->sortedObjects += list.size();
-      }
       for (U32 i = 0; i < list.size(); i++) {
         vsxSceneObject* object = list[i];
         stats->potentialRenders++;
@@ -713,7 +755,7 @@ void vsxSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
         RectF clip = object->getWorldClipRectangle();
         if (!object->getIsAlwaysInScope() && !clip.intersect(viewRect))
           continue;
-        PROFILE_SCOPE(VSX_vsxSceneGraph_renderObjects);
+        PROFILE_HOT_SCOPE(VSX_vsxSceneGraph_renderObjects);
         if (!object->getRendersIntoQuadBatch() && vsxQuadBatch::anyPending())
           vsxQuadBatch::flushAll(true);
         object->renderObject(viewRect, clip);

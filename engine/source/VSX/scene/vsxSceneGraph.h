@@ -205,6 +205,12 @@ private:
   /// Finds a request's object again by its id; null when it is gone.
   static vsxSceneObject* findRequestObject(SimObjectId id);
   static void renderViewCallback(vsxSceneObject* object, void* userData);
+  /// Fills the render layer lists with the objects in view, each sorted by its layer's mode when layer sorting
+  /// is on; returns the number found.
+  U32 gatherView(const RectF& viewRect, U32 layerMask, U32 groupMask);
+  /// Frames a view is still gathered in the order of the bins after a layer had equal sort keys.
+  static constexpr U32 kOrderedViewFrames = 64;
+  U32 mOrderedViewFrames = 0;
   static void pickCandidateCallback(vsxSceneObject* object, void* userData);
   static void pickLineCallback(vsxSceneObject* object, void* userData);
   /// Files the container's candidates of a box by layer, then keeps those the test accepts, front to back.

@@ -67,6 +67,7 @@ class TestContainer : public vsxSceneContainerT<FakeObject>
 public:
   void setQueryStamp(U32 stamp) { mQueryStamp = stamp; }
   using vsxSceneContainerT<FakeObject>::getReferenceBlockCount;
+  using vsxSceneContainerT<FakeObject>::findObjectsByRecords;
 };
 
 typedef std::multiset<FakeObject*> Found;
@@ -196,6 +197,21 @@ TEST_F(vsxSceneContainerTest, BoxQueriesMatchABruteForceSearch)
     }
     ASSERT_EQ(found, expected) << "query " << q;
     EXPECT_EQ(count, found.size());
+
+    // The pass over the objects finds the same, counted alike; so does the any-order query, whichever way it
+    // takes.
+    const U32 searches = stats.binSearches;
+    Found again;
+    container.findObjects(box, layers, ~0u, showInvisible, pickableOnly, collect, &again);
+    const U32 searchesByBins = stats.binSearches - searches;
+    Found byRecords;
+    EXPECT_EQ(container.findObjectsByRecords(box, layers, ~0u, showInvisible, pickableOnly, collect, &byRecords),
+              count);
+    ASSERT_EQ(byRecords, expected) << "query " << q;
+    EXPECT_EQ(stats.binSearches - searches - searchesByBins, searchesByBins);
+    Found anyOrder;
+    container.findObjectsAnyOrder(box, layers, ~0u, showInvisible, pickableOnly, collect, &anyOrder);
+    ASSERT_EQ(anyOrder, expected) << "query " << q;
   }
 
   // Point queries use the box (x, y, 1, 1) and pickable objects only.
@@ -598,6 +614,12 @@ TEST_F(vsxSceneContainerTest, QueriesReportObjectsInTheOrderOfPlainLists)
         std::vector<U32> got;
         container.findObjects(box, layers, ~0u, q % 2, q % 3 == 0, containerCollectIdsInOrder, &got);
         ASSERT_EQ(got, model.findObjects(box, layers, q % 2, q % 3 == 0)) << "round " << round << " query " << q;
+        // The pass over the objects finds the same objects in its own order.
+        std::vector<U32> byRecords;
+        container.findObjectsByRecords(box, layers, ~0u, q % 2, q % 3 == 0, containerCollectIdsInOrder, &byRecords);
+        std::sort(got.begin(), got.end());
+        std::sort(byRecords.begin(), byRecords.end());
+        ASSERT_EQ(byRecords, got) << "round " << round << " query " << q << " by records";
       }
       for (U32 q = 0; q < 8; q++) {
         FakeObject* mover = objects[U32(random.randRange(0, S32(objects.size()) - 1))].get();

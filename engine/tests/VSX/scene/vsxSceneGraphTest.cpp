@@ -5,6 +5,7 @@
 #include "VSX/object/vsxSceneObject.h"
 #include "console/simTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,63 @@ TEST_F(vsxSceneGraphTest, RenderViewDrawsLayersBackToFrontInTheirSortOrder)
   drawn.clear();
   graph->renderView(RectF(-50, -50, 100, 100), 1u << 3, ~0u, &stats);
   EXPECT_EQ(drawn, (std::vector<RecordingObject*>{low, high}));
+}
+
+TEST_F(vsxSceneGraphTest, ALayerWithEqualSortKeysDrawsInTheOrderOfItsSortedBinWalk)
+{
+  // Enough objects in view that the view is gathered by a pass over the objects; layer 2 sorted by y, with
+  // only three different keys among forty objects, added in an order unlike the bins' order.
+  std::vector<RecordingObject*> drawn;
+  graph->setDataField(StringTable::insert("layerSortMode2"), nullptr, "Y Axis");
+  std::vector<RecordingObject*> equalKeys, distinctKeys;
+  for (U32 i = 0; i < 40; i++) {
+    RecordingObject* object = make<RecordingObject>();
+    object->drawn = &drawn;
+    object->setLayer(2);
+    object->setSize(vsxVector(4, 4));
+    object->setPosition(vsxVector(F32((i * 37) % 90) - 45.0f, F32(i % 3) * 20.0f - 20.0f));
+    graph->addToScene(object, true);
+    equalKeys.push_back(object);
+  }
+  // Layer 4 by its stamps (all different): drawn in the order added.
+  for (U32 i = 0; i < 10; i++) {
+    RecordingObject* object = make<RecordingObject>();
+    object->drawn = &drawn;
+    object->setLayer(4);
+    object->setPosition(vsxVector(40.0f - F32(i) * 9.0f, 30.0f - F32(i) * 6.0f));
+    graph->addToScene(object, true);
+    distinctKeys.push_back(object);
+  }
+  const RectF view(-50, -50, 100, 100);
+  // What the layers' sorts are given when the view is gathered bin by bin, sorted as the graph sorts.
+  std::vector<vsxSceneObject*> walk;
+  graph->getContainer().findObjects(
+      view, 1u << 2, ~0u, false, false,
+      [](vsxSceneObject* object, void* list) { static_cast<std::vector<vsxSceneObject*>*>(list)->push_back(object); },
+      &walk);
+  ASSERT_EQ(walk.size(), equalKeys.size());
+  std::vector<std::pair<F32, vsxSceneObject*>> entries;
+  for (vsxSceneObject* object : walk)
+    entries.emplace_back(object->getPosition().y + object->getSortPoint().y * object->getHalfSize().y, object);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<RecordingObject*> expected(distinctKeys.begin(), distinctKeys.end());
+  for (const auto& entry : entries)
+    expected.push_back(static_cast<RecordingObject*>(entry.second));
+
+  vsxDebugStats stats;
+  for (U32 frame = 0; frame < 3; frame++) {
+    drawn.clear();
+    graph->renderView(view, ~0u, ~0u, &stats);
+    ASSERT_EQ(drawn, expected) << "frame " << frame;
+    EXPECT_EQ(stats.sortedObjects, 50u);
+  }
+  // The view is searched once a frame, whichever way the objects were gathered: the searches of a frame are
+  // its bins, the overflow bin and the objects that are always in scope.
+  const U32 before = graph->getCurrentStats().binSearches;
+  graph->renderView(view, ~0u, ~0u, &stats);
+  const U32 searched = graph->getCurrentStats().binSearches - before;
+  const U32 bins = 6u * 6u; // -50 to 50 over bins of 20: six columns and six rows
+  EXPECT_EQ(searched, bins + 1u);
 }
 
 TEST_F(vsxSceneGraphTest, InterpolationPlacesObjectsBetweenTicks)
