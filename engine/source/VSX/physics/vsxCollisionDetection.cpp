@@ -9,6 +9,7 @@
 #include "platform/platformStrings.h"
 #include "platform/profiler.h"
 #include "VSX/physics/vsxPhysicsOwnerCalls.h"
+#include "VSX/physics/vsxPolygonProjection.h"
 
 #include <cmath>
 #include <cstring>
@@ -468,14 +469,35 @@ inline void projectionRange(const vsxVector* points, U32 n, bool symmetric, cons
     maximum = d3 > maximum ? d3 : maximum;
     return;
   }
-  minimum = points[0].dot(axis);
-  maximum = minimum;
-  for (U32 i = 1; i < n; i++) {
-    const F32 p = points[i].dot(axis);
-    minimum = p < minimum ? p : minimum;
-    maximum = p > maximum ? p : maximum;
-  }
+  vsxProjectionRange(points, n, axis, minimum, maximum);
 }
+
+/// The points of one side of a polygon pair test, with four points also held packed (see
+/// vsxPackedProjectionRange), which is how every box is projected.
+struct PairPolygon
+{
+  const vsxVector* points;
+  U32 n;
+  bool symmetric;
+#if defined(__SSE2__)
+  vsxPackedPoints4 packed;
+#endif
+  PairPolygon(const vsxVector* p, U32 count, bool pointSymmetric) : points(p), n(count), symmetric(pointSymmetric)
+  {
+#if defined(__SSE2__)
+    if (n == 4)
+      packed = vsxPackPoints4(points);
+#endif
+  }
+  void range(const vsxVector& axis, F32& minimum, F32& maximum) const
+  {
+#if defined(__SSE2__)
+    if (n == 4 && vsxPackedProjectionRange(packed, axis, minimum, maximum))
+      return;
+#endif
+    projectionRange(points, n, symmetric, axis, minimum, maximum);
+  }
+};
 
 /// Whether the axis equals or is exactly opposite to one of the first `count` axes.
 inline bool repeatsAxis(const vsxVector* axes, U32 count, const vsxVector& x)
@@ -564,8 +586,8 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
   // and so do B's lengths and B's projections on its own normals, which are B's frame.
   const vsxPhysics::PolygonEdge* edgesA = a.getCollisionPolyEdges().address();
   const vsxPhysics::PolygonEdge* edgesB = b.getCollisionPolyEdges().address();
-  const bool symmetricA = a.getCollisionPolyPointSymmetric();
-  const bool symmetricB = b.getCollisionPolyPointSymmetric();
+  const PairPolygon polygonA(pa, na, a.getCollisionPolyPointSymmetric());
+  const PairPolygon polygonB(pb, nb, b.getCollisionPolyPointSymmetric());
 
   // The axes kept. The choice of the collision time runs along with the axes: the largest time when any axis
   // gives one (a time is positive), else the largest separation divided by its axis's length; ties keep the
@@ -616,13 +638,13 @@ bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit
       continue;
     const vsxVector xa = x.mulMatrixTranspose(mRel);
     F32 minA, maxA;
-    projectionRange(pa, na, symmetricA, xa, minA, maxA);
+    polygonA.range(xa, minA, maxA);
     F32 minB, maxB;
     if (edgeB) {
       minB = edgeB->minProjection;
       maxB = edgeB->maxProjection;
     } else {
-      projectionRange(pb, nb, symmetricB, x, minB, maxB);
+      polygonB.range(x, minB, maxB);
     }
     const F32 o = r.dot(x);
     minA += o;
