@@ -66,6 +66,19 @@ inline bool entryMeets(const vsxContainerBounds& bounds, const QueryTest& test)
 #endif
 }
 
+/// entryMeets as a count, 1 or 0, worked out without a branch or a flag: the lanes' mask is 15 exactly when all
+/// four tests hold, and 15 is the one mask below 16 that 1 carries past bit 3.
+inline size_t entryMeetCount(const vsxContainerBounds& bounds, const QueryTest& test)
+{
+#if defined(__SSE2__)
+  const __m128 box = _mm_loadu_ps(&bounds.minX);
+  const __m128 inside = _mm_and_ps(_mm_cmplt_ps(box, _mm_load_ps(test.high)), _mm_cmplt_ps(_mm_load_ps(test.low), box));
+  return (size_t(unsigned(_mm_movemask_ps(inside))) + 1) >> 4;
+#else
+  return size_t(entryMeets(bounds, test));
+#endif
+}
+
 inline bool isFiniteBox(const RectF& box)
 {
   return std::isfinite(box.point.x) && std::isfinite(box.point.y) && std::isfinite(box.extent.x) &&
@@ -543,16 +556,18 @@ void vsxSceneContainerT<Object>::walkBinMeeting(Reference* head, const vsxContai
   // The boxes are tested a stretch at a time without a branch, the references that meet collected in order;
   // then their objects are visited.
   const vsxContainerDetail::QueryTest test = vsxContainerDetail::makeQueryTest(query);
-  constexpr U32 kStretch = 64;
+  constexpr size_t kStretch = 64;
   Reference* hits[kStretch];
   Reference* ref = head;
   while (ref) {
-    U32 found = 0;
-    for (U32 i = 0; i < kStretch && ref; i++, ref = ref->next) {
+    // A stretch ends with the list or when the hits fill up: the hit count is the only counter the walk keeps.
+    size_t found = 0;
+    do {
       hits[found] = ref;
-      found += U32(vsxContainerDetail::entryMeets(ref->bounds, test));
-    }
-    for (U32 i = 0; i < found; i++)
+      found += vsxContainerDetail::entryMeetCount(ref->bounds, test);
+      ref = ref->next;
+    } while (ref && found < kStretch);
+    for (size_t i = 0; i < found; i++)
       visit(hits[i]->object, hits[i]->record);
   }
 }
