@@ -70,8 +70,13 @@ struct DemoPair
                              // copied sources and run instead of them.
                              " && find '" + work.path() + "' -name '*.dso' -delete";
     EXPECT_EQ(0, std::system(("mkdir -p '" + work.path() + "/host' '" + work.path() + "/guest' && " + copy).c_str()));
-    work.writeFile("host-home/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Ann\";\n");
-    work.writeFile("guest-home/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Bob\";\n");
+    // Each engine waits out the rest of a 60th of a second after every frame, as a player's game may ask in its
+    // preferences, instead of drawing frame after frame as fast as it can: two engines drawing flat out on a
+    // two-core machine take every core from the other tests and from each other. The round's ticks, the
+    // network's timing and what either side sees are the same.
+    const std::string interval = "$Pref::timeManagerProcessInterval = 16;\n";
+    work.writeFile("host-home/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Ann\";\n" + interval);
+    work.writeFile("guest-home/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Bob\";\n" + interval);
   }
 
   /// Runs both; `hostGrace` is how long (seconds) the host may run on after the guest has quit.
