@@ -22,6 +22,10 @@ for side in server client; do
   mkdir -p "$work/$side/harness"
   cp -r "$folder/." "$work/$side/"
   cp "$folder/$side.cs" "$work/$side/main.cs"
+  # Each program rests a millisecond between main-loop passes, as a game may set in its preferences, instead of
+  # polling flat out: most of a pair's time is one side waiting for the other's timers, and two programs polling
+  # flat out take both cores of a small machine (and starve each other). Its timers and packets go as before.
+  printf '\n$Pref::timeManagerProcessInterval = 1;\n' >> "$work/$side/main.cs"
   cp "$scripts/harness/check.cs" "$work/$side/harness/"
 done
 
