@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the sanitizer build (AddressSanitizer + UBSan) runs
 # every unit, script, screenshot and repro test, then every fuzz target runs briefly over its seed corpus.
-# Exits non-zero on any failure. Each stage's time is printed as it ends and again in a table at the end, so the
-# cost of a new module shows in every run.
+# Exits non-zero on any failure. Each stage's time and the processor time it used (user + system, all cores) are
+# printed as it ends and again in a table at the end, so the cost of a new module shows in every run, and a stage
+# that waits (its processor time below its time on all cores) shows as such.
 #
 # VORANT_TEST_PRESETS picks the stages (default "release-warnings ci fuzz"). "release-warnings" builds the engine and
 # its executable as the release preset does (optimised, where the compiler finds warnings of its own, -Wrestrict
@@ -21,11 +22,29 @@ export VORANT_PRECOMPILED_HEADERS=${VORANT_PRECOMPILED_HEADERS:-1}
 stages=()
 started=$(date +%s)
 stage_start=$started
+mkdir -p build
+# Processor seconds (user + system) in the `times` report of a shell: its own and its finished programs'.
+times_seconds() {
+  awk '{ split($1, u, "m"); split($2, s, "m"); t += u[1] * 60 + u[2] + s[1] * 60 + s[2] } END { printf "%d", t }' "$1"
+}
+# run_stage <command...>: runs a stage's command in a shell of its own, whose `times` then holds the processor time
+# of that command alone (the release build alongside, reaped by this shell whenever it ends, is not counted in).
+# A stage's processor time beside its wall time shows whether it computes or waits.
+stage_cpu=""
+run_stage() {
+  local rc=0
+  ( set +e; "$@"; rc=$?; times > build/stage-times.txt; exit $rc ) || rc=$?
+  stage_cpu=$(times_seconds build/stage-times.txt)
+  return $rc
+}
 stage_done() {
   local now; now=$(date +%s)
-  stages+=("$(printf '%-14s %5d s' "$1" $((now - stage_start)))")
-  echo "== time: $1 took $((now - stage_start)) s"
+  local line; line=$(printf '%-14s %5d s' "$1" $((now - stage_start)))
+  [ -n "$stage_cpu" ] && line+=$(printf '  processor %5d s' "$stage_cpu")
+  stages+=("$line")
+  echo "== time: $1 took $((now - stage_start)) s${stage_cpu:+, processor $stage_cpu s}"
   stage_start=$now
+  stage_cpu=""
 }
 release_pid=""
 summary() {
@@ -37,7 +56,7 @@ summary() {
 }
 trap summary EXIT
 
-tools/setup.sh
+run_stage tools/setup.sh
 stage_done setup
 # GL tests fail rather than skip here: the offscreen driver gives them a context.
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 VORANT_REQUIRE_GL=1
@@ -59,7 +78,8 @@ for preset in ${VORANT_TEST_PRESETS:-release-warnings ci fuzz}; do
         -DVORANT_BUILD_BENCH=OFF -DVORANT_PRECOMPILED_HEADERS=OFF >/dev/null &&
         nice -n 19 cmake --build build/release-warnings --target vorant -j "$1"
       rc=$?
-      echo $(( $(date +%s) - start )) > build/release-warnings.time
+      times > build/release-warnings.times
+      echo "$(( $(date +%s) - start ))" > build/release-warnings.time
       exit $rc' release-warnings "${VORANT_JOBS:-$(nproc)}" > build/release-warnings.log 2>&1 &
     release_pid=$!
     continue
@@ -67,18 +87,18 @@ for preset in ${VORANT_TEST_PRESETS:-release-warnings ci fuzz}; do
   if [ "$preset" = fuzz ]; then
     # Each fuzz target over its seed corpus and a short fixed number of mutated inputs (tools/run-fuzz.sh).
     echo "== build: fuzz"
-    tools/build.sh fuzz
+    run_stage tools/build.sh fuzz
     stage_done "build fuzz"
     echo "== fuzz: every target of engine/fuzz, briefly"
-    tools/run-fuzz.sh
+    run_stage tools/run-fuzz.sh
     stage_done "run fuzz"
     continue
   fi
   echo "== build: $preset"
-  tools/build.sh "$preset"
+  run_stage tools/build.sh "$preset"
   stage_done "build $preset"
   echo "== test: $preset"
-  ctest --test-dir "build/$preset" --output-on-failure -j "${VORANT_JOBS:-$(nproc)}" --timeout 300
+  run_stage ctest --test-dir "build/$preset" --output-on-failure -j "${VORANT_JOBS:-$(nproc)}" --timeout 300
   stage_done "test $preset"
 done
 if [ -n "$release_pid" ]; then
@@ -89,6 +109,7 @@ if [ -n "$release_pid" ]; then
     exit 1
   fi
   release_pid=""
-  stages+=("$(printf '%-14s %5d s' "build release" "$(cat build/release-warnings.time)") (alongside)")
+  stages+=("$(printf '%-14s %5d s  processor %5d s (alongside, lowest priority)' "build release" \
+    "$(cat build/release-warnings.time)" "$(times_seconds build/release-warnings.times)")")
   stage_done "wait release"
 fi
