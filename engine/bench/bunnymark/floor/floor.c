@@ -11,7 +11,14 @@
  * bilinear, where filtering spreads some alpha into the transparent texels).
  * LOVE 11.4 streams its vertices through persistently mapped buffers with 16-bit indices, in a core profile
  * context, and multiplies the texel by a vertex colour; measured side by side, none of that makes llvmpipe's
- * work a pixel cheaper than this program's, so the floor keeps its own way there.
+ * work a pixel cheaper than this program's, so the floor keeps its own way there. Nor does it make llvmpipe's
+ * work on the calling thread smaller: counted with probes at 2,600 sprites, this program and LOVE call
+ * llvmpipe's triangle setup, and its binning of triangles that span several tiles, the same number of times a
+ * frame (within the spread of the random positions), and where the rasteriser threads have
+ * processors of their own the driver's share of the main thread is the same; on two shared processors the same
+ * calls take this program 1 to 1.4 times LOVE's time from run to run. LOVE writes its vertices straight into
+ * mapped buffers and so skips the driver's copy of them, which this program pays: its main thread spends about
+ * 0.05 ms a frame more in copies.
  * Its frame pacing is the engine's: at most one frame in flight, and the next frame's commands
  * are recorded while the one before draws (the fence of the frame before is waited for after the new frame is
  * recorded and before it is swapped and sent off).
