@@ -645,6 +645,26 @@ for (%k = 0; %k < 2; %k++)
    %zero = 0;
    echo("light on no object [" @ %none.get(1) @ "] [" @ %zero.get(1) @ "]");
 }
+// a light method on an object that routes its calls to components, one of which has the method too
+function LightOwner::get(%this, %n, %m)
+{
+   return %n + 1;
+}
+function LightPart::get(%this, %n, %m)
+{
+   $lightPartCalls++;
+   return %n * 100;
+}
+%part = new DynamicConsoleMethodComponent() { class = "LightPart"; };
+%routed = new DynamicConsoleMethodComponent() { class = "LightOwner"; };
+%routed.addComponents(%part);
+$lightPartCalls = 0;
+%r = "";
+for (%k = 0; %k < 3; %k++)
+   %r = %r SPC %routed.get(%k) SPC $lightPartCalls SPC %part.get(%k);
+echo("light routed" @ %r);
+// (its components go with it)
+%routed.delete();
 %light.delete();
 %heavy.delete();
 echo("fast/slow run done");
