@@ -547,22 +547,33 @@ bool refusedByOverlapBound(const vsxPhysics& a, const vsxPhysics& b, F32 limit)
 
 bool findPolygonContacts(vsxCollisionStatus& status, const vsxVector& axis);
 
+/// The axes of the polygon test, for a pair the checks before them let through (both polygons have points).
+/// Kept out of line: its set-up is not begun for the pairs refused before it.
+[[gnu::noinline]] bool testPolygonAxes(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit);
+
 bool testPolygonPolygon(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit)
 {
   const vsxPhysics& a = *status.sourcePhysics;
   const vsxPhysics& b = *status.destinationPhysics;
   status.elapsed = elapsed;
+  if (a.getCollisionPolyScaled().size() == 0 || b.getCollisionPolyScaled().size() == 0)
+    return false;
+  // Only an overlap deeper than the limit is wanted: most pairs resting against each other are refused here.
+  if (limit.time < 0.0f && refusedByOverlapBound(a, b, limit.time))
+    return false;
+  return testPolygonAxes(elapsed, status, limit);
+}
+
+bool testPolygonAxes(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit)
+{
+  const vsxPhysics& a = *status.sourcePhysics;
+  const vsxPhysics& b = *status.destinationPhysics;
 
   // The points are read straight from the tables: the pair test reads each many times, always within the count.
   const U32 na = a.getCollisionPolyScaled().size();
   const U32 nb = b.getCollisionPolyScaled().size();
   const vsxVector* pa = a.getCollisionPolyScaled().address();
   const vsxVector* pb = b.getCollisionPolyScaled().address();
-  if (na == 0 || nb == 0)
-    return false;
-  // Only an overlap deeper than the limit is wanted: most pairs resting against each other are refused here.
-  if (limit.time < 0.0f && refusedByOverlapBound(a, b, limit.time))
-    return false;
 
   // Work in B's frame: A's rotation relative to B, and A's offset and velocity.
   const vsxRotationMatrix& ma = a.getRotationMatrix();
