@@ -509,17 +509,14 @@ inline bool repeatsAxis(const vsxVector* axes, U32 count, const vsxVector& x)
 }
 
 /// The half extents along world x and y of a body's polygon when it is a parallelogram that is neither flat nor
-/// thin (see vsxPhysics::getCollisionPolyParallelogram): its half extents in its own frame turned by its rotation.
-/// False for any other polygon.
+/// thin (see vsxPhysics::getCollisionPolyParallelogram): its half extents in its own frame turned by its rotation,
+/// kept by the body. False for any other polygon.
 inline bool parallelogramExtents(const vsxPhysics& body, F32& ex, F32& ey)
 {
   if (!body.getCollisionPolyParallelogram())
     return false;
-  const F32 hx = body.getCollisionPolyHalfExtents().x;
-  const F32 hy = body.getCollisionPolyHalfExtents().y;
-  const vsxRotationMatrix& m = body.getRotationMatrix();
-  ex = mFabs(m.m00) * hx + mFabs(m.m01) * hy;
-  ey = mFabs(m.m10) * hx + mFabs(m.m11) * hy;
+  ex = body.getCollisionPolyWorldHalfExtents().x;
+  ey = body.getCollisionPolyWorldHalfExtents().y;
   return true;
 }
 
@@ -910,6 +907,14 @@ void vsxPhysics::generateCollisionPoly()
   updateMassInertia();
 }
 
+void vsxPhysics::updatePolygonWorldHalfExtents()
+{
+  const F32 hx = mPolygonHalfExtents.x;
+  const F32 hy = mPolygonHalfExtents.y;
+  const vsxRotationMatrix& m = mRotationMatrix;
+  mPolygonWorldHalfExtents.set(mFabs(m.m00) * hx + mFabs(m.m01) * hy, mFabs(m.m10) * hx + mFabs(m.m11) * hy);
+}
+
 void vsxPhysics::updatePolygonEdges()
 {
   const Vector<vsxVector>& points = mScaledPolygon;
@@ -940,6 +945,7 @@ void vsxPhysics::updatePolygonEdges()
     if (mPolygonParallelogram)
       mPolygonHalfExtents.set(hx, hy);
   }
+  updatePolygonWorldHalfExtents();
   for (U32 i = 0; i < n; i++) {
     PolygonEdge& edge = mPolygonEdges[i];
     edge.normal = perp(points[i] - points[i == 0 ? n - 1 : i - 1]);

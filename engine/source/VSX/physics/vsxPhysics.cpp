@@ -127,12 +127,13 @@ void vsxPhysics::updateRotationMatrix(F32 degrees)
   if (mIsZero(degrees)) {
     vsxRotationMatrix::identity(mRotationMatrix);
     vsxRotationMatrix::identity(mInverseRotationMatrix);
-    return;
+  } else {
+    if (degrees < 0.0f)
+      degrees += 360.0f;
+    mRotationMatrix.setAngle(degrees);
+    mInverseRotationMatrix = mRotationMatrix.transpose();
   }
-  if (degrees < 0.0f)
-    degrees += 360.0f;
-  mRotationMatrix.setAngle(degrees);
-  mInverseRotationMatrix = mRotationMatrix.transpose();
+  updatePolygonWorldHalfExtents();
 }
 
 void vsxPhysics::setSize(const vsxVector& size)

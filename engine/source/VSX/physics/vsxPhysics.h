@@ -255,6 +255,9 @@ public:
   /// otherwise).
   bool getCollisionPolyParallelogram() const { return mPolygonParallelogram; }
   const vsxVector& getCollisionPolyHalfExtents() const { return mPolygonHalfExtents; }
+  /// The half extents along world x and y of a parallelogram polygon turned by the body's rotation, |m00| hx +
+  /// |m01| hy and |m10| hx + |m11| hy, kept up to date with the rotation and the polygon (zero otherwise).
+  const vsxVector& getCollisionPolyWorldHalfExtents() const { return mPolygonWorldHalfExtents; }
   /// The mean of the scaled points, (sum of the points) × (1 / count); zero without points.
   const vsxVector& getCollisionPolyCentroid() const { return mPolygonCentroid; }
   U32 getCollisionPolyCount() const { return mLocalPolygon.size(); }
@@ -310,6 +313,8 @@ private:
   void updateRotationMatrix(F32 degrees);
   /// Rebuilds the edges and the centroid from the scaled polygon.
   void updatePolygonEdges();
+  /// Works out the polygon's world half extents for the current rotation and half extents.
+  void updatePolygonWorldHalfExtents();
   void checkPositionTarget(F32 elapsed);
   void reachPositionTarget();
   void checkRotationTarget(F32 rate, F32 elapsed);
@@ -328,6 +333,7 @@ private:
   bool mPolygonPointSymmetric = false;
   bool mPolygonParallelogram = false;
   vsxVector mPolygonHalfExtents;
+  vsxVector mPolygonWorldHalfExtents;
   U32 mCollisionMaxIterations;
   S32 mCollisionDetectionMode;
   S32 mCollisionResponseMode;

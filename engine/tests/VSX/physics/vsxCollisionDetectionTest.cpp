@@ -264,6 +264,10 @@ TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
       {"size", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(3, 0.5f)); }, nullptr, 4u},
       {"polygon scale", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyScale(vsxVector(0.5f, 2)); },
        nullptr, 4u},
+      {"turned", [](vsxPhysics& b, const vsxVector*) { b.setRotation(30.0f); }, nullptr, 4u},
+      {"turned and resized", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(2, 3)); }, nullptr, 4u},
+      {"turned back", [](vsxPhysics& b, const vsxVector*) { b.setRotation(-0.0f); }, nullptr, 4u},
+      {"turned the other way", [](vsxPhysics& b, const vsxVector*) { b.setRotation(-100.0f); }, nullptr, 4u},
       {"sliver", [](vsxPhysics& b, const vsxVector*) { b.setSize(vsxVector(40, 0.1f)); }, nullptr, 4u},
       {"triangle", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(3); }, nullptr, 3u},
       {"64 points", [](vsxPhysics& b, const vsxVector*) { b.setCollisionPolyPrimitive(64); }, nullptr, 64u},
@@ -323,6 +327,12 @@ TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
     EXPECT_EQ(body.getCollisionPolyParallelogram(), parallelogram) << change.name;
     EXPECT_EQ(body.getCollisionPolyHalfExtents(), parallelogram ? vsxVector(hx, hy) : vsxVector(0, 0))
         << change.name;
+    // And those turned by the rotation, kept with both.
+    const vsxRotationMatrix& m = body.getRotationMatrix();
+    const vsxVector h = body.getCollisionPolyHalfExtents();
+    const vsxVector turned(std::fabs(m.m00) * h.x + std::fabs(m.m01) * h.y,
+                           std::fabs(m.m10) * h.x + std::fabs(m.m11) * h.y);
+    EXPECT_EQ(body.getCollisionPolyWorldHalfExtents(), turned) << change.name;
     thinSeen = thinSeen || (symmetric && n == 4 && !parallelogram);
     boxSeen = boxSeen || parallelogram;
   }
