@@ -6,6 +6,7 @@
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/lexer.h"
+#include "console/stringStack.h"
 #include "core/fileStream.h"
 #include "core/stream.h"
 #include "platform/platformAssert.h"
@@ -335,7 +336,66 @@ void CodeBlock::assignVariableSlots()
   delete[] mFieldSites;
   mFieldSites = fieldSites ? new FieldSite[fieldSites] : nullptr;
   mFieldSiteCount = fieldSites;
+  markNumberCalls();
   translateNumericRuns();
+}
+
+void CodeBlock::markNumberCalls()
+{
+  // the instruction starts and the jump targets, in one walk as the interpreter would step (a breakpoint set
+  // already stands for the instruction under it)
+  std::vector<U8> starts(codeSize, 0), targets(codeSize, 0);
+  for (U32 ip = 0; ip < codeSize;) {
+    U32 op = wordOpcode(code[ip]);
+    if (op == OP_BREAK) {
+      U32 line;
+      findBreakLine(ip, line, op);
+    }
+    if (op >= OP_BREAK || ip + 1 + kOperandCount[op] > codeSize)
+      break;
+    starts[ip] = 1;
+    if (op == OP_FUNC_DECL) {
+      const U64 paramCount = code[ip + 6];
+      if (ip + 7 + paramCount > codeSize)
+        break;
+      ip += 7 + U32(paramCount);
+      continue;
+    }
+    if (op >= OP_JMPIFFNOT && op <= OP_JMP && U32(code[ip + 1]) < codeSize)
+      targets[U32(code[ip + 1])] = 1;
+    ip += 1 + kOperandCount[op];
+  }
+  for (U32 frameIp = 0; frameIp < codeSize; frameIp++) {
+    if (!starts[frameIp])
+      continue;
+    U32 line, saved;
+    findBreakLine(frameIp, line, saved);
+    if ((saved == OP_COUNT ? wordOpcode(code[frameIp]) : saved) != OP_PUSH_FRAME)
+      continue;
+    U32 args = 0;
+    bool numbersOnly = true;
+    U32 ip = frameIp + 1;
+    for (; ip < codeSize && numbersOnly; ip += 1 + kOperandCount[wordOpcode(code[ip])]) {
+      const U32 op = wordOpcode(code[ip]);
+      findBreakLine(ip, line, saved);
+      if (!starts[ip] || targets[ip] || saved != OP_COUNT || op >= OP_COUNT)
+        numbersOnly = false;
+      else if (op == OP_CALLFUNC_RESOLVE || op == OP_CALLFUNC)
+        break;
+      else if (op == OP_FLT_TO_STR)
+        // the argument's text pushed at once: its Push is checked as the next instruction
+        numbersOnly = ip + 1 < codeSize && wordOpcode(code[ip + 1]) == OP_PUSH && ++args <= StringStack::MaxArgs;
+      else if (op == OP_PUSH)
+        numbersOnly = ip > frameIp + 1 && wordOpcode(code[ip - 1]) == OP_FLT_TO_STR;
+      else
+        numbersOnly = op == OP_LOADIMMED_FLT || op == OP_LOADIMMED_UINT || op == OP_SETCURVAR ||
+                      op == OP_LOADVAR_FLT || op == OP_LOADVAR_UINT || (op >= OP_CMPEQ && op <= OP_NEG) ||
+                      op == OP_FLT_TO_UINT || op == OP_UINT_TO_FLT;
+    }
+    // a call by name (kind 0) with its operands in the code
+    if (numbersOnly && ip + 3 < codeSize && (code[ip + 3] & 0xFFFFFFFFu) == 0)
+      code[frameIp] |= CodeWord(kNumberCall) << 32;
+  }
 }
 
 void CodeBlock::freeGlobalTables()

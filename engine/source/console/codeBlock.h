@@ -64,6 +64,10 @@ constexpr U32 kSaveSameAfter = 0x4u;
 /// `%i++`): right after its FltToNone the same variable is compared with a constant and the jump taken (`%i < n`),
 /// which the step does at once.
 constexpr U32 kTestAfter = 0x8u;
+/// In the upper half of a PushFrame word: every argument of the call it begins is a number-only expression
+/// turned into text for the call (FltToStr then Push), with no call, jump target or break position among them
+/// (see CodeBlock::markNumberCalls).
+constexpr U32 kNumberCall = 0x1u;
 /// Xor, Mod, BitAnd, BitOr, Shr, Shl, And, Or: the operations on two integers.
 inline bool isIntegerOperation(U32 op)
 {
@@ -229,6 +233,12 @@ public:
   /// OP_NUMERIC_RUN with the run's number in the upper half. The other words stay as they were, so a jump that
   /// lands after a run's start, the debugger's breakpoints and the fall back to the compiled words all still work.
   void translateNumericRuns();
+  /// Marks the PushFrame of each function call (by name, not a method) whose arguments are all number-only
+  /// expressions whose value is turned into text for the call (FltToStr then Push), with no other call, no
+  /// jump target and no break position after the PushFrame up to the call, and at most StringStack::MaxArgs
+  /// arguments: kNumberCall. The interpreter may then keep such arguments on the float stack and bind them
+  /// straight into a script function's parameters, without the string stack's frame or their texts.
+  void markNumberCalls();
   std::vector<NumericRuns::Run> mNumericRuns;
   std::vector<NumericRuns::Step> mNumericSteps;
   std::vector<NumericRuns::Variable> mNumericVariables;

@@ -268,7 +268,7 @@ inline bool compareFloats(U32 op, F64 left, F64 right)
 }
 
 // The integer operations (Xor, Mod, BitAnd, BitOr, Shr, Shl, And, Or).
-inline S64 integerOperation(U32 op, S64 left, S64 right)
+[[gnu::always_inline]] inline S64 integerOperation(U32 op, S64 left, S64 right)
 {
   switch (op) {
   case OP_XOR: return left ^ right;
@@ -1241,6 +1241,9 @@ struct Activation
   bool plainBody;
   bool pushedFrame;
   bool pushedOwnFrame; // the pushed frame is ownFrame
+  /// Its parameters were bound from numbers on the float stack (a call marked kNumberCall): no string stack frame
+  /// was pushed for it, so it runs from its caller's current start and its value there is the call's result.
+  bool numberCall;
   bool toldDebugger; // the remote debugger was told of this call and is told of its return
   U32 entryIntTop;
   U32 entryFltTop;
@@ -1391,7 +1394,7 @@ inline void holdPendingOwner(Activation* act)
 /// Where the code of entry starts when it is a function of block that enterPlainCall can start (fast paths): a
 /// plain body (kPlainBody), parameters of distinct names and variables that fit the record's inline slots. 0 for
 /// any other target.
-U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
+[[gnu::noinline]] U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
 {
   if (!gScriptFastPaths || !entry || entry->mType != Namespace::Entry::ScriptFunctionType || entry->mCode != block)
     return 0;
@@ -1405,13 +1408,75 @@ U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
   return start;
 }
 
+// A call marked kNumberCall whose arguments are being worked out (fast paths): the float stack top when it began,
+// else -1. Its string stack frame is not pushed, and each argument that is a whole number of at most seven
+// characters stays on the float stack above that top; any other argument, or a call that cannot take them so,
+// pushes the frame and the arguments so far as the call's code would have (openNumberCallFrame). No call, jump or
+// breakpoint lies among a marked call's arguments, so at most one such call is open at a time.
+S32 gNumberCallBase = -1;
+
+// Binds the parameters of a plain call whose arguments are whole numbers left on the float stack (values).
+[[gnu::always_inline]] inline void bindNumberParams(FrameLocals& locals, const CodeWord* names, U32 wanted,
+                                                   const F64* values)
+{
+  for (U32 i = 0; i < wanted; i++) {
+    VariableDictionary::Entry* const ent = ownedLocal(locals, i, codeToSTE(names[i]));
+    locals.slots[i] = ent;
+    bindWholeNumber(ent, S32(values[i]));
+  }
+}
+
+/// The string stack frame of a call marked kNumberCall that goes the usual way after all: the frame is pushed now
+/// and the arguments kept on the float stack since numberBase (whole numbers of at most seven characters) are
+/// pushed as pushNumber pushes them, as the call's code would have done. False when the string stack is full.
+[[gnu::noinline]] bool openNumberCallFrame(U32 numberBase)
+{
+  if (!gStringStack.pushFrame())
+    return false;
+  for (U32 k = numberBase + 1; k <= gFltTop; k++)
+    if (!gStringStack.pushNumber(S32(gFloatStack[k])))
+      return false;
+  gFltTop = numberBase;
+  return true;
+}
+
+/// Set when a function called with its arguments bound from the float stack has returned to its caller's record
+/// (returnedUnframed) until the caller takes the result: no string stack frame is popped for it.
+bool gUnframedReturn = false;
+
+/// A function called with its arguments bound from the float stack (kNumberCall) returns: it ran from its caller's
+/// current start with no frame of its own, so its value there is the call's result (a number without its text
+/// too), unless damaged code left the string stack elsewhere, which is put back here with the value copied down.
+[[gnu::noinline]] void returnedUnframed(const StringStack::Mark& entry)
+{
+  gUnframedReturn = true;
+  if (gStringStack.isAtMark(entry))
+    return;
+  gStringStack.settle();
+  const char* const result = gStringStack.getStringValue();
+  gStringStack.restore(entry);
+  gStringStack.setStringValue(result);
+}
+
+/// openNumberCallFrame for the open number call (gNumberCallBase), which it closes.
+[[gnu::noinline]] bool openPendingNumberCall()
+{
+  const U32 numberBase = U32(gNumberCallBase);
+  gNumberCallBase = -1;
+  return openNumberCallFrame(numberBase);
+}
+
 /// Starts a call of a plain function (kPlainBody) of the running block whose parameters have distinct names and
 /// whose variables fit the record's inline slots, from the call op of the record `caller`: the next record takes
 /// it, with only what such a body uses set up, and its parameters are bound straight from the innermost string
-/// stack frame's arguments. (Out of the interpreter's loop: inline there, its registers cost the other
-/// instructions more than the call.) Returns the callee's record; the caller sets its own locals from it.
-[[gnu::noinline]] Activation* enterPlainCall(Activation* caller, StringTableEntry fnName, Namespace::Entry* entry,
-                                             U32 wanted, const char** argvMark)
+/// stack frame's arguments, or, FromNumbers (a call marked kNumberCall), from the whole numbers on the
+/// float stack above numberBase, with no string stack frame. (Out of the interpreter's loop: inline there, its
+/// registers cost the other instructions more than the call.) Returns the callee's record; the caller sets its own
+/// locals from it.
+template <bool FromNumbers>
+[[gnu::always_inline]] inline Activation* startPlainCall(Activation* caller, StringTableEntry fnName,
+                                                        Namespace::Entry* entry, U32 wanted, const char** argvMark,
+                                                        S32 numberBase)
 {
   const CodeWord* const codeWords = entry->mCode->code;
   const U32 start = entry->mFunctionOffset;
@@ -1422,6 +1487,16 @@ U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
   act->saveCodeBlock = entry->mCode;
   act->sameBlock = true;
   gExecDepth++;
+  // the arguments on the float stack are the call's: they are taken off before the unwind point is noted (they
+  // are read below, from where they stay until the next push)
+  const bool fromNumbers = FromNumbers;
+  if (fromNumbers) {
+    gFltTop = U32(numberBase);
+    // it runs from the caller's current start, beginning with an empty value as in a frame of its own (a
+    // function that ends without writing a text gives the empty text)
+    gStringStack.emptyValue();
+  }
+  act->numberCall = fromNumbers;
   noteUnwindPoint(act);
   act->pushedFrame = true;
   act->pushedOwnFrame = true;
@@ -1440,7 +1515,10 @@ U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
   locals.count = slotCount;
   VariableDictionary* const frame = gEvalState.pushOwnedFrame(act->ownFrame, fnName, entry->mNamespace);
   frame->locals = &locals;
-  bindFrameParams(locals, codeWords + start + 6, wanted);
+  if (fromNumbers)
+    bindNumberParams(locals, codeWords + start + 6, wanted, gFloatStack + numberBase + 1);
+  else
+    bindFrameParams(locals, codeWords + start + 6, wanted);
   act->curStrings = entry->mCode->functionStrings;
   act->curFloats = entry->mCode->functionFloats;
   // A plain body has no object, field, creation or documentation instruction, and nothing else reads the
@@ -1450,6 +1528,20 @@ U32 plainCallStart(const CodeBlock* block, const Namespace::Entry* entry)
   gPrevFieldIndex[0] = 0;
   act->runningName = fnName ? fnName : "";
   return act;
+}
+
+[[gnu::noinline]] Activation* enterPlainCall(Activation* caller, StringTableEntry fnName, Namespace::Entry* entry,
+                                             U32 wanted, const char** argvMark)
+{
+  return startPlainCall<false>(caller, fnName, entry, wanted, argvMark, -1);
+}
+
+/// enterPlainCall for a call marked kNumberCall whose arguments are the whole numbers on the float stack above
+/// numberBase.
+[[gnu::noinline]] Activation* enterNumberCall(Activation* caller, StringTableEntry fnName, Namespace::Entry* entry,
+                                              U32 wanted, const char** argvMark, S32 numberBase)
+{
+  return startPlainCall<true>(caller, fnName, entry, wanted, argvMark, numberBase);
 }
 
 } // namespace
@@ -1510,6 +1602,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   // the arguments a running native still reads. A function called in this loop binds its parameters from it
   // before it makes any call of its own.
   const char* callArgv[StringStack::MaxArgs + 1];
+  // A whole number kept on the float stack as an argument of the open number call (see gNumberCallBase).
+  F64 numberArgument;
 
 beginActivation:
   gExecDepth++;
@@ -1518,6 +1612,7 @@ beginActivation:
   act->pushedFrame = false;
   act->pushedOwnFrame = false;
   act->toldDebugger = false;
+  act->numberCall = false;
 
   {
     // Variable entries this activation has found, by the slots numbered at load time (fast paths only): a
@@ -1638,6 +1733,7 @@ beginActivation:
     if (!gUnwinding)                                                                                             \
       Con::errorf(ConsoleLogEntry::Script, "%s: script %s; unwinding.", getFileLine(ip), what);                  \
     gUnwinding = true;                                                                                           \
+    gNumberCallBase = -1; /* (a fault among a number call's arguments leaves it open) */                         \
     goto execFinished;                                                                                           \
   } while (0)
 #define PUSH_INT(v)                                                                                              \
@@ -1667,8 +1763,10 @@ beginActivation:
 #define CATCH_UNWIND()                                                                                           \
   do {                                                                                                           \
     if (gUnwinding) {                                                                                            \
-      if (act->argv)                                                                                             \
+      if (act->argv) {                                                                                           \
+        gUnframedReturn = false; /* (the result of a number call is not taken) */                                \
         goto execFinished;                                                                                       \
+      }                                                                                                          \
       gUnwinding = false;                                                                                        \
     }                                                                                                            \
   } while (0)
@@ -1713,6 +1811,12 @@ beginActivation:
       gStringStack.setIntValue(intText);                                                                         \
     }                                                                                                            \
   } while (0)
+// The string stack frame of the open number call and its arguments so far, pushed now (see gNumberCallBase).
+#define OPEN_NUMBER_CALL_FRAME()                                                                                 \
+  do {                                                                                                           \
+    if (gNumberCallBase >= 0)                                                                                    \
+      STR_OK(openPendingNumberCall());                                                                           \
+  } while (0)
 // INT_TEXT for a value that may be returned at once (`return %n;`), as FLOAT_TEXT_OR_RESULT below.
 #define INT_TEXT_OR_RESULT(value)                                                                                \
   do {                                                                                                           \
@@ -1727,9 +1831,14 @@ beginActivation:
     const F64 floatText = (value);                                                                               \
     S32 wholeText;                                                                                               \
     if (gScriptFastPaths && wordOpcode(codeWords[ip]) == OP_PUSH && wholeShortFloat(floatText, wholeText)) {     \
+      if (gNumberCallBase >= 0) {                                                                                \
+        numberArgument = F64(wholeText);                                                                         \
+        goto keepNumberArgument;                                                                                 \
+      }                                                                                                          \
       STR_OK(gStringStack.pushNumber(wholeText));                                                                \
       ip++;                                                                                                      \
     } else {                                                                                                     \
+      OPEN_NUMBER_CALL_FRAME();                                                                                  \
       gStringStack.setFloatValue(floatText);                                                                     \
     }                                                                                                            \
   } while (0)
@@ -2917,6 +3026,7 @@ beginActivation:
           }
         }
         if (!entry) {
+          OPEN_NUMBER_CALL_FRAME();
           const char* nsName =
               site ? (site->nsName ? site->nsName : "") : (codeToSTE(codeWords[ip + 1]) ? codeToSTE(codeWords[ip + 1]) : "");
           Con::warnf(ConsoleLogEntry::General, "%s: Unable to find function %s%s%s", getFileLine(callIp), nsName,
@@ -2930,7 +3040,8 @@ beginActivation:
             gExecDepth < MaxExecDepth) {
           // A plain function of this block whose variables its record holds (the usual script function, known
           // when the site found it): it starts here in the next record, with only what such a body uses set up,
-          // its parameters bound straight from the arguments on the string stack (no argument vector is made).
+          // its parameters bound straight from the arguments on the string stack (no argument vector is made), or
+          // for a number call (numberCall, see gNumberCallBase) from the float stack, with no string stack frame.
           const U32 start = site->plainStart;
           const U32 calleeSlots = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
           if (act[1].locals.ownedCapacity >= calleeSlots) {
@@ -2939,15 +3050,24 @@ beginActivation:
               frame->ip = callIp;
             }
             const U32 paramCount = U32(codeWords[start + 5]);
-            U32 wanted = gStringStack.getPushedCount();
-            if (wanted > StringStack::MaxArgs)
-              wanted = StringStack::MaxArgs;
+            // the arguments of a call marked kNumberCall are still on the float stack (see gNumberCallBase)
+            const S32 numberCall = gNumberCallBase;
+            gNumberCallBase = -1;
+            U32 wanted;
+            if (numberCall >= 0) {
+              wanted = gFltTop - U32(numberCall);
+            } else {
+              wanted = gStringStack.getPushedCount();
+              if (wanted > StringStack::MaxArgs)
+                wanted = StringStack::MaxArgs;
+            }
             if (wanted > paramCount)
               wanted = paramCount;
             act->saveThis = gEvalState.thisObject;
             act->resumeIp = ip + 3;
             act->curVar = curVar;
-            act = enterPlainCall(act, fnName, entry, wanted, callArgv);
+            act = numberCall >= 0 ? enterNumberCall(act, fnName, entry, wanted, callArgv, numberCall)
+                                  : enterPlainCall(act, fnName, entry, wanted, callArgv);
             ip = start + 6 + paramCount;
             slots = act->locals.slots;
             slotCount = calleeSlots;
@@ -2957,6 +3077,8 @@ beginActivation:
             NEXT();
           }
         }
+        // (a number call going the usual way: its frame and arguments are pushed now)
+        OPEN_NUMBER_CALL_FRAME();
       } else if (callType == 1 && gScriptFastPaths && (codeWords[ip + 2] & kBoundMark) && !act->noCalls &&
                  !gEvalState.traceOn && !gDebuggerReportsCalls && gExecDepth < MaxExecDepth) {
         // A plain method of this block called on an object given by its id as a number (`%obj.m(...)` with %obj
@@ -3266,7 +3388,17 @@ beginActivation:
       NEXT();
     case OP_PUSH_FRAME:
     L_OP_PUSH_FRAME:
+      if ((wordExtra(curWord) & kNumberCall) && gScriptFastPaths) {
+        // a call whose arguments are all numbers: its frame waits (see gNumberCallBase)
+        gNumberCallBase = S32(gFltTop);
+        NEXT();
+      }
       STR_OK(gStringStack.pushFrame());
+      NEXT();
+    keepNumberArgument:
+      // an argument of the open number call: kept on the float stack as the number, its Push stepped over
+      ip++;
+      PUSH_FLT(numberArgument);
       NEXT();
 
     case OP_BREAK:
@@ -3345,7 +3477,8 @@ scriptCallReturned:
     // (only the steps below, a store into a variable, a statement's drop and a return leave it so: anything
     // else may read the text, which is written here)
     S32 number;
-    if (gStringStack.popFrameKeepingNumber(number)) {
+    if (gUnframedReturn ? gStringStack.deferredNumber(number) : gStringStack.popFrameKeepingNumber(number)) {
+      gUnframedReturn = false;
       const U32 next = ip < codeEnd ? wordOpcode(codeWords[ip]) : U32(OP_COUNT);
       if (next == OP_STR_TO_FLT) {
         ip++;
@@ -3374,7 +3507,9 @@ scriptCallReturned:
       NEXT();
     }
   }
-  gStringStack.popFrame();
+  if (!gUnframedReturn)
+    gStringStack.popFrame();
+  gUnframedReturn = false;
   if (gScriptFastPaths) {
     // a whole number comes down as its note: its text is not read, and a caller reading it as a number takes it
     S32 number;
@@ -3406,6 +3541,7 @@ scriptCallReturned:
 #undef NEED_FLT
 #undef STR_OK
 #undef INT_TEXT
+#undef OPEN_NUMBER_CALL_FRAME
 #undef FLOAT_TEXT
 #undef FLOAT_TEXT_OR_RESULT
 #undef INT_TEXT_OR_RESULT
@@ -3491,6 +3627,8 @@ execFinished:
     curStrings = act->curStrings;
     curFloats = act->curFloats;
     curVar = act->curVar;
+    if (act[1].numberCall) [[unlikely]]
+      returnedUnframed(act[1].entryMark);
     goto scriptCallReturned;
   }
   return callResult;

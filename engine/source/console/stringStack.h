@@ -83,6 +83,14 @@ public:
     mLen = 0;
     return true;
   }
+  /// Makes the current value empty where it stands, as a pushed frame starts (a script function called with no
+  /// frame of its own, whose value there becomes the call's result, starts so).
+  void emptyValue()
+  {
+    mDeferred = false;
+    mLen = 0;
+    mBuffer[mStart] = 0;
+  }
   /// Whether the current value is a number whose text is not written yet (deferNumber): value is then that number.
   bool deferredNumber(S32& value) const
   {
@@ -255,6 +263,8 @@ public:
   }
   /// Pops a start and compares the popped value with the current one ignoring case; leaves an empty value.
   bool compare();
+  /// Whether pushFrame would succeed now.
+  bool canPushFrame() const { return (mNumFrames | mStartStackSize) < MaxStackDepth; }
   bool pushFrame()
   {
     // both counts are below MaxStackDepth, a power of two, exactly when their bitwise or is
@@ -432,6 +442,11 @@ public:
     U32 start, len, startStackSize, numFrames;
   };
   Mark mark() const { return {mStart, mLen, mStartStackSize, mNumFrames}; }
+  /// Whether the start, the start stack and the frames are where they were at m (the length aside).
+  bool isAtMark(const Mark& m) const
+  {
+    return mStart == m.start && mStartStackSize == m.startStackSize && mNumFrames == m.numFrames;
+  }
   void restore(const Mark& m);
 
   /// Frees the buffers that were replaced by larger ones. Only safe while nobody can hold a pointer into them

@@ -349,6 +349,45 @@ TEST_F(InterpreterTest, NumericRunsKeepListingAndBreakpoints)
   EXPECT_EQ(block->disassemble(), listing);
 }
 
+// Calls whose arguments are all worked out as numbers are marked when the block first runs (only those), and
+// give the same results with breakpoints on their statements, whose first instruction the call's start is.
+TEST_F(InterpreterTest, NumberCallsMarkedAndBreakable)
+{
+  Con::evaluate("function ipNum(%a, %b)\n{\n   return %a * 10 + %b;\n}\n"
+                "function ipNumCalls(%n)\n{\n   ipNum(%n - 1, %n + 1);\n"
+                "   %r = ipNum(%n, 1) + ipNum(%n + 0.5, 2);\n"
+                "   %r = %r + ipNum(strlen(%n), 1) + ipNum();\n"
+                "   return %r @ \"|\" @ ipNum(\"7\", %n - 1) @ \"|\" @ ipNum(ipNum(%n - 2, 1) / 2);\n}\n",
+                false, "interpNum.cs");
+  CodeBlock* block = nullptr;
+  for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk && !block; walk = walk->nextFile)
+    if (walk->name && std::strstr(walk->name, "interpNum.cs"))
+      block = walk;
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(eval("return ipNumCalls(3);"), "79|72|55");
+  if (gScriptFastPaths) {
+    // ipNum(%n - 1, %n + 1) and ipNum(); not the ones with a constant's or a variable's text, nor one with a call
+    // among its arguments
+    U32 marked = 0;
+    for (U32 ip = 0; ip < block->codeSize;) {
+      const U32 op = block->compiledWord(ip) & 0xFFFFFFFFu;
+      ASSERT_LT(op, U32(Compiler::OP_BREAK)) << ip;
+      if (op == Compiler::OP_PUSH_FRAME && (Compiler::wordExtra(block->code[ip]) & Compiler::kNumberCall))
+        marked++;
+      ip += op == Compiler::OP_FUNC_DECL ? 7 + U32(block->code[ip + 6]) : 1 + Compiler::kOperandCount[op];
+    }
+    EXPECT_EQ(marked, 2u);
+  }
+  for (U32 line : {7u, 8u, 9u, 10u})
+    EXPECT_TRUE(block->setBreakpoint(line)) << line;
+  EXPECT_EQ(eval("return ipNumCalls(5);"), "119|74|155");
+  block->clearAllBreaks();
+  EXPECT_EQ(eval("return ipNumCalls(-2);"), "-11|67|-195");
+  block->setAllBreaks();
+  EXPECT_EQ(eval("return ipNumCalls(0.5);"), "49|69.5|-70");
+  block->clearAllBreaks();
+}
+
 TEST(ScriptNumbersTest, TextsMatchPrintf)
 {
   std::vector<F64> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1e-5, 1e-4, 123456.0, 999999.0, 999999.5, 1e6,

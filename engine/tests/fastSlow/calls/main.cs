@@ -667,5 +667,81 @@ echo("light routed" @ %r);
 %routed.delete();
 %light.delete();
 %heavy.delete();
+
+// Calls whose every argument is worked out as a number (`f(%n - 1)`, `f()`): whole numbers handed straight to a
+// function of this file, and what makes such a call go the usual way part-way through its arguments (a fraction,
+// negative zero, a number too long for a short text, infinity, in first, middle or last place), more and fewer
+// arguments than parameters, callees that are natives, missing, of another file, not plain or redefined, trace
+// on, eval and backtrace inside the callee, a callee that ends without writing a text while the caller's value is
+// a text, texts and numbers returned into texts, numbers and variables, and a call inside another call's
+// arguments.
+function numArgs(%a, %b, %c)
+{
+   return "<" @ %a @ "|" @ %b @ "|" @ %c @ ">" SPC strlen(%a) SPC (%a + %b);
+}
+function numText(%n)
+{
+   if (%n <= 0)
+      return "t";
+   return numText(%n - 1) @ %n;
+}
+function numSilent(%a)
+{
+   %x = %a * 2;
+}
+function numEval(%a, %b)
+{
+   backtrace();
+   return eval("return %a * 10 + %b;");
+}
+function numObject(%a)
+{
+   %o = new ScriptObject() { value = %a; };
+   %v = %o.value;
+   %o.delete();
+   return %v;
+}
+function numRedefined(%a)
+{
+   return "before" SPC %a;
+}
+function numTraced(%a, %b)
+{
+   return %a - %b;
+}
+function numNone()
+{
+   return 5;
+}
+$numValues = "0 1 -1 2.5 999998 999999 -999999 16777216 0.1";
+for (%i = 0; %i < getWordCount($numValues); %i++) {
+   %v = getWord($numValues, %i);
+   %zero = %v * 0;
+   %s = "left over";
+   echo("numbers " @ %v @ ": " @ numArgs(%v + 1, %v - 1, %v * 2) SPC numArgs(%v + 0.5, %v, %v)
+        SPC numArgs(%v, %v + 0.5, %v) SPC numArgs(%v, %v, %v + 0.5) SPC numArgs(%zero * -1, %v * 1000000)
+        SPC numArgs(%v / 0, -%v) SPC numArgs(%v - 1) SPC numArgs() SPC numArgs(%v, %v, %v, %v + 0.5, %v));
+   %r = numSilent(%v * 3);
+   echo("numbers more " @ %r @ "|" @ numSilent(%v - 1) @ "|" SPC numText(%v % 4 + 2) SPC fib(%v % 9 + 2)
+        SPC strlen(%v * 3) SPC getWord("a b c d", %v + 1) SPC mFloor(%v - 0.5) SPC numObject(%v + 2)
+        SPC numEval(%v + 1, %v * 2) SPC (numNone() + numNone()) SPC fib(fib(%v % 5 + 3) - 1) SPC (%r $= "")
+        SPC numArgs(numNone() * 2, %v + 1));
+   %n = numNone() + fib(%v % 7 + 1);
+   %t = numText(%v % 3 + 1) @ numArgs(%v + 1);
+   $numGlobal = fib(%v % 6 + 3);
+   echo("numbers stored " @ %n SPC %t SPC $numGlobal SPC notDefinedHere(%v + 1) @ "|");
+}
+%v = 3;
+eval("function numOtherFile(%a, %b) { return %a SPC %b; }");
+echo("numbers other file " @ numOtherFile(%v + 1, %v - 1) SPC numRedefined(%v - 2));
+eval("function numRedefined(%a) { return \"after\" SPC %a; }");
+echo("numbers redefined " @ numRedefined(%v - 2) SPC numRedefined(%v * 4));
+trace(true);
+%traced = numTraced(%v * 2, %v + 1) + numTraced(%v + 0.25, 1);
+trace(false);
+// trace switched on and off inside a callee given numbers
+%traced = %traced SPC (traceOnInside(%v - 2) + traceOnInside(%v - 3) + traceOnInside(%v - 2));
+trace(false);
+echo("numbers traced " @ %traced);
 echo("fast/slow run done");
 quit();
