@@ -375,9 +375,10 @@ void CodeBlock::markNumberCalls()
     U32 args = 0;
     bool numbersOnly = true;
     U32 ip = frameIp + 1;
-    for (; ip < codeSize && numbersOnly; ip += 1 + kOperandCount[wordOpcode(code[ip])]) {
+    for (; ip < codeSize; ip += 1 + kOperandCount[wordOpcode(code[ip])]) {
       const U32 op = wordOpcode(code[ip]);
       findBreakLine(ip, line, saved);
+      // (an instruction start of the walk above is a known opcode with its operands inside the code)
       if (!starts[ip] || targets[ip] || saved != OP_COUNT || op >= OP_COUNT)
         numbersOnly = false;
       else if (op == OP_CALLFUNC_RESOLVE || op == OP_CALLFUNC)
@@ -391,6 +392,8 @@ void CodeBlock::markNumberCalls()
         numbersOnly = op == OP_LOADIMMED_FLT || op == OP_LOADIMMED_UINT || op == OP_SETCURVAR ||
                       op == OP_LOADVAR_FLT || op == OP_LOADVAR_UINT || (op >= OP_CMPEQ && op <= OP_NEG) ||
                       op == OP_FLT_TO_UINT || op == OP_UINT_TO_FLT;
+      if (!numbersOnly)
+        break;
     }
     // a call by name (kind 0) with its operands in the code
     if (numbersOnly && ip + 3 < codeSize && (code[ip + 3] & 0xFFFFFFFFu) == 0)
