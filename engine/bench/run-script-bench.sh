@@ -36,9 +36,9 @@ cpu_ms() {
 }
 # whether time $1 is below time $2 (either may be empty: then it is not)
 shorter() { [ -n "$1" ] && { [ -z "$2" ] || awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }; }
-# a run's output without the lines that depend on timing: the script's own time_ms and the processor speed the
-# start-up banner measured
-without_timings() { grep -v -e '^time_ms ' -e '(timed at roughly '; }
+# a run's output without the lines that depend on timing: the script's own time_ms and the processor speeds the
+# start-up banner reads and measures
+without_timings() { grep -v -e '^time_ms ' -e '(timed at roughly ' -e ' Ghz$' -e ' Mhz$'; }
 # a time difference in ms with one decimal
 difference() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a - b }'; }
 # the script work of a program: the shortest processor time over the runs of `$empty $script` minus the shortest
