@@ -1817,6 +1817,32 @@ beginActivation:
     if (gNumberCallBase >= 0)                                                                                    \
       STR_OK(openPendingNumberCall());                                                                           \
   } while (0)
+// The caller's frame notes the call it stands at (for backtraces and look-ups by name) as the call starts.
+#define NOTE_CALL_IN_FRAME()                                                                                     \
+  do {                                                                                                           \
+    if (VariableDictionary* const frame = gEvalState.topFrame()) {                                               \
+      frame->code = this;                                                                                        \
+      frame->ip = callIp;                                                                                        \
+    }                                                                                                            \
+  } while (0)
+// A plain callee is about to take the next record: the caller's record keeps what it resumes with.
+#define SAVE_CALLER_FOR_PLAIN_CALL()                                                                             \
+  do {                                                                                                           \
+    act->saveThis = gEvalState.thisObject;                                                                       \
+    act->resumeIp = ip + 3;                                                                                      \
+    act->curVar = curVar;                                                                                        \
+  } while (0)
+// A plain callee's record is entered: its body runs from the instruction after its parameter list.
+#define RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots)                                                    \
+  do {                                                                                                           \
+    ip = (start) + 6 + (paramCount);                                                                             \
+    slots = act->locals.slots;                                                                                   \
+    slotCount = (calleeSlots);                                                                                   \
+    curStrings = functionStrings;                                                                                \
+    curFloats = functionFloats;                                                                                  \
+    curVar = nullptr;                                                                                            \
+    NEXT();                                                                                                      \
+  } while (0)
 // INT_TEXT for a value that may be returned at once (`return %n;`), as FLOAT_TEXT_OR_RESULT below.
 #define INT_TEXT_OR_RESULT(value)                                                                                \
   do {                                                                                                           \
@@ -3045,10 +3071,7 @@ beginActivation:
           const U32 start = site->plainStart;
           const U32 calleeSlots = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
           if (act[1].locals.ownedCapacity >= calleeSlots) {
-            if (VariableDictionary* const frame = gEvalState.topFrame()) {
-              frame->code = this;
-              frame->ip = callIp;
-            }
+            NOTE_CALL_IN_FRAME();
             const U32 paramCount = U32(codeWords[start + 5]);
             // the arguments of a call marked kNumberCall are still on the float stack (see gNumberCallBase)
             const S32 numberCall = gNumberCallBase;
@@ -3063,18 +3086,10 @@ beginActivation:
             }
             if (wanted > paramCount)
               wanted = paramCount;
-            act->saveThis = gEvalState.thisObject;
-            act->resumeIp = ip + 3;
-            act->curVar = curVar;
+            SAVE_CALLER_FOR_PLAIN_CALL();
             act = numberCall >= 0 ? enterNumberCall(act, fnName, entry, wanted, callArgv, numberCall)
                                   : enterPlainCall(act, fnName, entry, wanted, callArgv);
-            ip = start + 6 + paramCount;
-            slots = act->locals.slots;
-            slotCount = calleeSlots;
-            curStrings = functionStrings;
-            curFloats = functionFloats;
-            curVar = nullptr;
-            NEXT();
+            RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
           }
         }
         // (a number call going the usual way: its frame and arguments are pushed now)
@@ -3095,36 +3110,22 @@ beginActivation:
           const U32 calleeSlots = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
           if (object && object->getNamespace() == site->objectNs && site->sequence == namespaceSequence() &&
               !object->routesMethods() && act[1].locals.ownedCapacity >= calleeSlots) {
-            if (VariableDictionary* const frame = gEvalState.topFrame()) {
-              frame->code = this;
-              frame->ip = callIp;
-            }
+            NOTE_CALL_IN_FRAME();
             const U32 paramCount = U32(codeWords[start + 5]);
             U32 wanted = pushed;
             if (wanted > StringStack::MaxArgs)
               wanted = StringStack::MaxArgs;
             if (wanted > paramCount)
               wanted = paramCount;
-            act->saveThis = gEvalState.thisObject;
-            act->resumeIp = ip + 3;
-            act->curVar = curVar;
+            SAVE_CALLER_FOR_PLAIN_CALL();
             gEvalState.thisObject = object;
             act = enterPlainCall(act, fnName, site->entry, wanted, callArgv);
-            ip = start + 6 + paramCount;
-            slots = act->locals.slots;
-            slotCount = calleeSlots;
-            curStrings = functionStrings;
-            curFloats = functionFloats;
-            curVar = nullptr;
-            NEXT();
+            RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
           }
         }
       }
 
-      if (VariableDictionary* const frame = gEvalState.topFrame()) {
-        frame->code = this;
-        frame->ip = callIp;
-      }
+      NOTE_CALL_IN_FRAME();
 
       // numbers pushed without their text stay so for a script function of this block called in this loop, which
       // binds them as numbers; for anything else their texts are written first
@@ -3542,6 +3543,9 @@ scriptCallReturned:
 #undef STR_OK
 #undef INT_TEXT
 #undef OPEN_NUMBER_CALL_FRAME
+#undef NOTE_CALL_IN_FRAME
+#undef SAVE_CALLER_FOR_PLAIN_CALL
+#undef RUN_PLAIN_CALLEE_BODY
 #undef FLOAT_TEXT
 #undef FLOAT_TEXT_OR_RESULT
 #undef INT_TEXT_OR_RESULT
