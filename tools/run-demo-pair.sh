@@ -7,6 +7,8 @@
 # (XDG_DATA_HOME is <work folder>/<side>-home), and at most VORANT_SCRIPT_TIMEOUT seconds (60).
 # What each prints goes to host.out and guest.out in the work folder; the script ends with the lines
 # "host exit <code>" and "guest exit <code>" (124: it did not quit in time; "stopped": see DEMO_PAIR_HOST_GRACE).
+# With DEMO_PAIR_STALL_GUEST=<seconds> the guest is stopped (SIGSTOP) that long once its round has started, as a
+# loaded machine may stall it, while the host plays on.
 set -uo pipefail
 vorant=$1 work=$2 host_args=$3 guest_args=$4
 limit=${VORANT_SCRIPT_TIMEOUT:-60}
@@ -14,7 +16,9 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_
 # Under the sanitizers both engines are checked for leaks at exit, the GL driver's own allocations aside.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/gl-driver-leaks.supp}
 host_pid=""
-trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null' EXIT
+guest_pid=""
+engine_pid=""
+trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null; [ -n "$engine_pid" ] && kill -CONT "$engine_pid" 2>/dev/null' EXIT
 
 # shellcheck disable=SC2086
 XDG_DATA_HOME="$work/host-home" timeout -k 10 "$limit" "$vorant" -project "$work/host" $host_args \
@@ -33,8 +37,25 @@ if [ -z "$port" ]; then
 fi
 # shellcheck disable=SC2086
 XDG_DATA_HOME="$work/guest-home" timeout -k 10 "$limit" "$vorant" -project "$work/guest" \
-  ${guest_args//@PORT@/$port} >"$work/guest.out" 2>&1 </dev/null
+  ${guest_args//@PORT@/$port} >"$work/guest.out" 2>&1 </dev/null &
+guest_pid=$!
+if [ -n "${DEMO_PAIR_STALL_GUEST:-}" ]; then
+  # The engine itself, not the timeout that runs it.
+  for _ in $(seq 1 $((limit * 10))); do
+    [ -z "$engine_pid" ] && engine_pid=$(pgrep -P "$guest_pid" | head -n 1)
+    grep -q '^Demo: a two-player round starts' "$work/guest.out" && break
+    kill -0 "$guest_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$engine_pid" ] && kill -STOP "$engine_pid" 2>/dev/null; then
+    echo "the guest is stopped for $DEMO_PAIR_STALL_GUEST s"
+    sleep "$DEMO_PAIR_STALL_GUEST"
+    kill -CONT "$engine_pid" 2>/dev/null
+  fi
+fi
+wait "$guest_pid"
 guest_rc=$?
+guest_pid=""
 # With DEMO_PAIR_HOST_GRACE the host has that many seconds after the guest to quit; then it is stopped.
 host_rc=""
 if [ -n "${DEMO_PAIR_HOST_GRACE:-}" ]; then

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,13 +78,17 @@ struct DemoPair
     work.writeFile("guest-home/Vorant/Bumper Garden/prefs.cs", "$pref::Demo::playerName = \"Bob\";\n" + interval);
   }
 
-  /// Runs both; `hostGrace` is how long (seconds) the host may run on after the guest has quit.
-  void play(const std::string& hostArgs, const std::string& guestArgs, const char* hostGrace = "")
+  /// Runs both; `hostGrace` is how long (seconds) the host may run on after the guest has quit, `guestStall` how
+  /// long the guest is stopped once its round has started.
+  void play(const std::string& hostArgs, const std::string& guestArgs, const char* hostGrace = "",
+            const char* guestStall = "")
   {
     // A minute's round and the start-up of two engines under the sanitizers: each gets 150 seconds at most.
     const std::string command = std::string("VORANT_SCRIPT_TIMEOUT=150 ") +
                                 std::string(hostGrace[0] ? std::string("DEMO_PAIR_HOST_GRACE=") + hostGrace + " "
                                                          : std::string()) +
+                                std::string(guestStall[0] ? std::string("DEMO_PAIR_STALL_GUEST=") + guestStall + " "
+                                                          : std::string()) +
                                 vsxScriptRun::sourceRoot() + "/tools/run-demo-pair.sh " + VORANT_BINARY + " '" +
                                 work.path() + "' '" + hostArgs + "' '" + guestArgs + "' 2>&1";
     status.clear();
@@ -173,22 +176,14 @@ const char* const kDemoNetGuestMoves = "30 move 0 -1\n"
 // last frame shows the garden as the host left it.
 TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
 {
-  // A guest move that reaches the host after its tick gives another round than the reference pictures show. Under
-  // a heavily loaded machine one engine can stall for a second or more while the other plays on; such a round is
-  // played again, at most three times in all.
-  std::unique_ptr<DemoPair> played;
-  for (int attempt = 1; attempt <= 3; ++attempt)
-  {
-    played = std::make_unique<DemoPair>();
-    played->work.writeFile("host/moves.txt", kDemoNetHostMoves);
-    played->work.writeFile("guest/moves.txt", kDemoNetGuestMoves);
-    played->play("-host -port 0 -loopback -moves moves.txt",
-                 "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png -lobbyshot shots/lobby.png");
-    if (played->host.find("came late") == std::string::npos)
-      break;
-    std::printf("round %d: a guest move came late on this loaded machine\n", attempt);
-  }
-  DemoPair& pair = *played;
+  // The guest is stopped for two seconds early in the round, across several of its moves, as a loaded machine may
+  // stall it: the host holds its garden until the guest's moves for the next tick are there, so the round is
+  // delayed but the same.
+  DemoPair pair;
+  pair.work.writeFile("host/moves.txt", kDemoNetHostMoves);
+  pair.work.writeFile("guest/moves.txt", kDemoNetGuestMoves);
+  pair.play("-host -port 0 -loopback -moves moves.txt",
+            "-find -port @PORT@ -loopback -moves moves.txt -shot shots/last.png -lobbyshot shots/lobby.png", "", "2");
   if (pair.noWindow())
     GLTEST_NEED("the demo could not open its window: " + pair.both());
   ASSERT_NE(pair.status.find("host exit 0"), std::string::npos) << pair.both();
@@ -235,7 +230,7 @@ TEST(DemoNet, TwoEnginesPlayARoundToTheSameEnd)
   // The host heard the guest leave after the round.
   EXPECT_NE(pair.host.find("Demo: Bob left the game: The guest left."), std::string::npos) << pair.both();
   EXPECT_EQ(pair.host.find("Demo: a broken input"), std::string::npos) << pair.both();
-  // A move that reached the host after its tick in all three rounds: the machine is too slow for this test.
+  // Every guest move was applied on the tick it was named for.
   EXPECT_EQ(pair.host.find("came late"), std::string::npos) << pair.both();
 
   demoCompareWithReference(pair.work / "guest/shots/last.png", "demo-net-reference.png", pair.both());

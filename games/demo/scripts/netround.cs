@@ -112,6 +112,7 @@ function demoNetStartRound()
    $Demo::Net::inputFirst = 0;
    $Demo::Net::inputCount = 0;
    $Demo::Net::guestMove = "0 0";
+   demoNetScriptRoundStarts();
    commandToClient($Demo::Net::guest, 'RoundStart', $Demo::roundTicks, $Demo::Net::objects);
    $Demo::playing = true;
    DemoScene.setScenePause(false);
@@ -163,6 +164,7 @@ function demoNetHostTick()
       $Demo::Net::guestCritter.setLinearVelocity(%x * $Demo::speed, %y * $Demo::speed);
    if (%tick % $Demo::Net::stateEvery == 0)
       demoNetSendState(%tick);
+   demoNetScriptHold(%tick + 1);
 }
 
 // The positions of the state's objects, one "x y" each.
@@ -266,6 +268,7 @@ function clientCmdState(%tick, %score, %bumps, %p0, %p1, %p2, %p3, %p4, %p5, %p6
    $Demo::bumps = %bumps;
    demoShowScore();
    demoNetScriptTick(%tick);
+   demoNetScriptSentUpTo(%tick);
 }
 
 function clientCmdRoundOver(%score, %bumps)

@@ -13,7 +13,9 @@
 //                    chat history, the guest writes its last frame to the file of -shot, and both quit.
 //   -lobbyshot <file> the scripted guest shows the two-player window after its last frame and writes it there too
 // The ticks are the host's round ticks. The guest sends a move early, named for its tick, so that the host applies
-// it on exactly that tick: the same files always give the same round.
+// it on exactly that tick: the same files always give the same round. With every state it answers, the guest also
+// says up to which tick it has sent its moves, and a scripted host holds its garden before a tick it has not heard
+// that far for: an engine stalled for a second on a loaded machine then delays the round instead of changing it.
 
 $Demo::Net::scripted = false;
 // How many ticks ahead of the host's the guest sends a scripted move.
@@ -143,6 +145,46 @@ function demoNetScriptTick(%tick)
             quit();
       }
    }
+}
+
+// On the guest, after the state of the host's tick %tick: every scripted move due up to the lead beyond it is sent.
+function demoNetScriptSentUpTo(%tick)
+{
+   if ($Demo::Net::scripted && $Demo::Net::role $= "guest")
+      commandToServer('ScriptSentUpTo', %tick + $Demo::Net::scriptLead);
+}
+
+// On the host: the guest has sent its scripted moves up to %tick (remote commands arrive in order, so they are all
+// here). A garden held for them goes on.
+function serverCmdScriptSentUpTo(%client, %tick)
+{
+   if (!$Demo::Net::scripted || %client != $Demo::Net::guest || %tick !$= mFloor(%tick))
+      return;
+   if (%tick > $Demo::Net::scriptGuestSent)
+      $Demo::Net::scriptGuestSent = %tick;
+   if ($Demo::Net::scriptHeld && $Demo::Net::scriptGuestSent >= $Demo::roundTick)
+   {
+      $Demo::Net::scriptHeld = false;
+      if ($Demo::playing && $Demo::Net::inRound)
+         DemoScene.setScenePause(false);
+   }
+}
+
+// On the host at the start of a round: nothing is sent yet (the guest sends its moves once the states come).
+function demoNetScriptRoundStarts()
+{
+   $Demo::Net::scriptGuestSent = 0;
+   $Demo::Net::scriptHeld = false;
+}
+
+// On the host, at the end of its tick: the garden stands still before tick %next until the guest's moves for it are
+// here.
+function demoNetScriptHold(%next)
+{
+   if (!$Demo::Net::scripted || $Demo::Net::scriptGuestSent >= %next)
+      return;
+   $Demo::Net::scriptHeld = true;
+   DemoScene.setScenePause(true);
 }
 
 // On the host: a scripted guest's move that came after its tick makes another round than the files say.
