@@ -12,7 +12,8 @@ cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$wor
 trap cleanup EXIT
 python3 "$here/../engine/tests/game/net/httpFixtureServer.py" "$work/port" --lifetime 120 &
 server_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+# Python starting up on a loaded machine may take seconds: waited for while it runs, a minute at most.
+for _ in $(seq 1200); do [ -s "$work/port" ] && break; kill -0 "$server_pid" 2>/dev/null || break; sleep 0.05; done
 [ -s "$work/port" ] || { echo "http test: the fixture server did not start"; exit 1; }
 mkdir "$work/test"
 cp -r "$target/." "$work/test/"

@@ -13,7 +13,8 @@ cleanup() { [ -n "$master_pid" ] && kill "$master_pid" 2>/dev/null; rm -rf "$wor
 trap cleanup EXIT
 python3 "$here/../engine/tests/game/net/masterFixture.py" "$work/port" "$work/master.log" --lifetime 120 &
 master_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+# Python starting up on a loaded machine may take seconds: waited for while it runs, a minute at most.
+for _ in $(seq 1200); do [ -s "$work/port" ] && break; kill -0 "$master_pid" 2>/dev/null || break; sleep 0.05; done
 [ -s "$work/port" ] || { echo "master test: the master did not start"; exit 1; }
 mkdir "$work/test"
 cp -r "$target/." "$work/test/"

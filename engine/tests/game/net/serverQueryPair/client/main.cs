@@ -40,5 +40,5 @@ function timedOut()
 }
 
 $timeout = schedule(15000, 0, timedOut);
-// the server engine starts at the same time: give it a moment
-schedule(1500, 0, tryServer);
+// The server's port is open (the test starts the client once it is).
+tryServer();

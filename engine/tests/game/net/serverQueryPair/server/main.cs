@@ -1,5 +1,4 @@
-// The server of the query test: answers pings and information requests on the port of port.cs for a while.
-exec("port.cs");
+// The server of the query test: answers pings and information requests on a free port until the test stops it.
 $Pref::Net::BindAddress = "127.0.0.1";
 $Pref::Server::Name = "Pair Server";
 $Server::GameType = "CTF";
@@ -16,6 +15,5 @@ function onServerInfoQuery()
    return "Playing";
 }
 
-if (!setNetPort($serverPort))
+if (!setNetPort(0))
    echo("server: no port");
-schedule(20000, 0, quit);
