@@ -8,6 +8,7 @@
 #include "sim/netConnection.h"
 #include "sim/netInterface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct HeldDatagram
   U32 releaseTime;
   U32 overtakesLeft; ///< later datagrams that must be released before this one
   U32 holdLimit;     ///< when it goes regardless
+  /// When it may go: its release time once nothing is left to overtake it, else its hold limit so far. A pass
+  /// that comes late (the program stalled) delivers its datagrams in this order, as a network would have.
+  U32 readyTime;
 };
 
 struct State
@@ -109,10 +113,11 @@ void NetFaultInjector::holdDatagram(const NetAddress* address, const U8* data, U
     datagram->releaseTime = now + (s.settings.maxDelay ? s.random.randRange(0, S32(s.settings.maxDelay)) : 0);
     datagram->overtakesLeft = s.settings.reorderWindow ? U32(s.random.randRange(0, S32(s.settings.reorderWindow))) : 0;
     datagram->holdLimit = datagram->releaseTime + MaxReorderHold;
+    datagram->readyTime = datagram->overtakesLeft ? datagram->holdLimit : datagram->releaseTime;
     // Every datagram that arrives counts as one that may overtake those already held.
     for (HeldDatagram* earlier : s.held)
-      if (earlier->overtakesLeft)
-        earlier->overtakesLeft--;
+      if (earlier->overtakesLeft && --earlier->overtakesLeft == 0 && S32(now - earlier->readyTime) < 0)
+        earlier->readyTime = S32(now - earlier->releaseTime) > 0 ? now : earlier->releaseTime;
     s.held.push_back(datagram);
   }
 }
@@ -136,6 +141,10 @@ void NetFaultInjector::releaseDue()
       i++;
     }
   }
+  // Held in arrival order; those due in one pass go in the order their time came.
+  std::stable_sort(due.begin(), due.end(), [](const HeldDatagram* a, const HeldDatagram* b) {
+    return S32(a->readyTime - b->readyTime) < 0;
+  });
   for (HeldDatagram* datagram : due) {
     deliver(datagram);
     delete datagram;

@@ -1,12 +1,15 @@
 // The network interface's digest and its dispatch of datagrams that need no peer.
 #include "../console/simTestSupport.h"
+#include "sim/netFaultInjector.h"
 #include "sim/netTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 TEST(NetInterfaceDigest, TheCompressionOfThePaddedEmptyMessageIsTheMd5OfNothing)
 {
@@ -84,6 +87,40 @@ TEST(NetInterfaceDispatch, QueryTypesGoToTheInfoHandlerAndUnknownTypesNowhere)
   for (U32 type = 0; type <= 22; type += 2)
     want.push_back(type);
   EXPECT_EQ(counter.types, want);
+}
+
+// Datagrams held for a delay go in the order their delays end, also when the program looks only after all of them
+// have ended (a stalled program), and in the order they came when their delays end together.
+TEST(NetInterfaceDispatch, HeldDatagramsDueInOnePassGoInTheOrderTheirDelaysEnd)
+{
+  struct Case
+  {
+    const char* name;
+    U32 maxDelay;
+    std::vector<U32> want;
+  };
+  // Seed 6450 holds the three datagrams 585, 19 and 284 ms.
+  const Case cases[] = {{"delays of 585, 19 and 284 ms", 600, {4, 6, 2}}, {"no delay", 0, {2, 4, 6}}};
+  for (const Case& c : cases) {
+    InfoCounter counter;
+    NetAddress address;
+    address.netNum[0] = 127;
+    address.netNum[3] = 1;
+    address.port = 9;
+    NetFaultInjector::Settings settings;
+    settings.seed = 6450;
+    settings.maxDelay = c.maxDelay;
+    NetFaultInjector::enable(settings);
+    for (U8 type : {U8(2), U8(4), U8(6)}) {
+      U8 datagram[8] = {type};
+      NetFaultInjector::holdDatagram(&address, datagram, sizeof(datagram), nullptr);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.maxDelay + 50));
+    NetFaultInjector::releaseDue();
+    EXPECT_EQ(counter.types, c.want) << c.name;
+    EXPECT_EQ(NetFaultInjector::getHeldCount(), 0u) << c.name;
+    NetFaultInjector::disable();
+  }
 }
 
 namespace {

@@ -17,6 +17,7 @@ function GameConnection::onConnectionAccepted(%this)
 {
    if (%this == $first)
    {
+      netFaultInjection(0);
       $firstTook = getRealTime() - $firstStart;
       schedule(500, 0, replaceFirst);
    }
@@ -70,12 +71,12 @@ function leave()
    schedule(300, 0, finishChecks);
 }
 
-// Seed 64808 lets the first datagram through (the challenge response) and loses the second (the accept); the
-// setting is off before the request is sent again (2.5 s later).
-netFaultInjection(64808, 0.5);
+// Seed 64011 lets the first datagram through (the challenge response), loses the second (the accept) and lets the
+// next ones through (the accept of the request sent again 2.5 s later); the setting is off once the first
+// connection is accepted, however long the machine takes.
+netFaultInjection(64011, 0.5);
 $firstStart = getRealTime();
 $first = newClient("first");
-schedule(2000, 0, netFaultInjection, 0);
 schedule(60000, 0, leave);
 // console: Sending Connect challenge Request
 // console: Got Connect challenge Response
