@@ -224,6 +224,9 @@ S64 floatToS64(F64 value)
 // Variables keep floats in 32 bits; values beyond the F32 range become infinities.
 F32 toF32(F64 value)
 {
+  // the usual values in one test; NaN and the values past the float range take the tests below
+  if (std::fabs(value) <= F64(F32_MAX))
+    return F32(value);
   if (value > F64(F32_MAX))
     return HUGE_VALF;
   if (value < -F64(F32_MAX))
@@ -297,9 +300,13 @@ inline F64 floatArithmetic(U32 op, F64 left, F64 right)
 // reads it back as a float next time round does not wait for the float the save also made.
 inline F64 variableAsFloat(VariableDictionary::Entry* var)
 {
-  if (var->type == VariableDictionary::Entry::TypeInternalInt && !var->numbersStale &&
-      U32(var->ival) + 0x1000000u <= 0x2000000u)
-    return F64(var->ival);
+  // the script's own values (a loop's float counter most often) are read here with one test of the type
+  const S32 type = var->type;
+  if (type <= VariableDictionary::Entry::TypeInternalString && !var->numbersStale) {
+    if (type == VariableDictionary::Entry::TypeInternalInt && U32(var->ival) + 0x1000000u <= 0x2000000u)
+      return F64(var->ival);
+    return F64(var->fval);
+  }
   return F64(var->getFloatValue());
 }
 

@@ -11,6 +11,9 @@
 
 #include <cstring>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class AbstractClassRep;
 class EvalState;
@@ -435,8 +438,15 @@ public:
     /// Float to integer as the console converts: NaN 0, out-of-range values saturate.
     static S32 floatToS32(F64 value)
     {
+#if defined(__SSE2__)
+      // the truncating conversion gives S32_MIN for NaN and for values out of range, and for S32_MIN itself,
+      // which all take the tests below; any other result is the value's own
+      const S32 truncated = _mm_cvttsd_si32(_mm_set_sd(value));
+      if (truncated != S32_MIN) return truncated;
+#else
       // one range test for the usual values (NaN fails it too)
       if (value > -2147483648.0 && value < 2147483647.0) return S32(value);
+#endif
       if (value != value) return 0;
       return value > 0 ? S32_MAX : S32_MIN;
     }
