@@ -375,7 +375,8 @@ void CodeBlock::markNumberCalls()
     U32 args = 0;
     bool numbersOnly = true;
     U32 ip = frameIp + 1;
-    for (; ip < codeSize; ip += 1 + kOperandCount[wordOpcode(code[ip])]) {
+    U32 before = frameIp; // the instruction before ip
+    for (; ip < codeSize; before = ip, ip += 1 + kOperandCount[wordOpcode(code[ip])]) {
       const U32 op = wordOpcode(code[ip]);
       findBreakLine(ip, line, saved);
       // (an instruction start of the walk above is a known opcode with its operands inside the code)
@@ -386,8 +387,14 @@ void CodeBlock::markNumberCalls()
       else if (op == OP_FLT_TO_STR)
         // the argument's text pushed at once: its Push is checked as the next instruction
         numbersOnly = ip + 1 < codeSize && wordOpcode(code[ip + 1]) == OP_PUSH && ++args <= StringStack::MaxArgs;
+      else if (op == OP_LOADVAR_STR)
+        // a variable's text pushed at once by its look-up (kPushAfter), which keeps a whole number as the number
+        // and pushes any other value in the call's frame
+        numbersOnly = before + 2 == ip && wordOpcode(code[before]) == OP_SETCURVAR &&
+                      (wordExtra(code[before]) & kPushAfter) && ++args <= StringStack::MaxArgs;
       else if (op == OP_PUSH)
-        numbersOnly = ip > frameIp + 1 && wordOpcode(code[ip - 1]) == OP_FLT_TO_STR;
+        numbersOnly = before + 1 == ip &&
+                      (wordOpcode(code[before]) == OP_FLT_TO_STR || wordOpcode(code[before]) == OP_LOADVAR_STR);
       else
         numbersOnly = op == OP_LOADIMMED_FLT || op == OP_LOADIMMED_UINT || op == OP_SETCURVAR ||
                       op == OP_LOADVAR_FLT || op == OP_LOADVAR_UINT || (op >= OP_CMPEQ && op <= OP_NEG) ||
@@ -395,8 +402,8 @@ void CodeBlock::markNumberCalls()
       if (!numbersOnly)
         break;
     }
-    // a call by name (kind 0) with its operands in the code
-    if (numbersOnly && ip + 3 < codeSize && (code[ip + 3] & 0xFFFFFFFFu) == 0)
+    // a call by name (kind 0) or a method call (kind 1) with its operands in the code
+    if (numbersOnly && ip + 3 < codeSize && (code[ip + 3] & 0xFFFFFFFFu) <= 1)
       code[frameIp] |= CodeWord(kNumberCall) << 32;
   }
 }

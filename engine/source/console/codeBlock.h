@@ -233,11 +233,12 @@ public:
   /// OP_NUMERIC_RUN with the run's number in the upper half. The other words stay as they were, so a jump that
   /// lands after a run's start, the debugger's breakpoints and the fall back to the compiled words all still work.
   void translateNumericRuns();
-  /// Marks the PushFrame of each function call (by name, not a method) whose arguments are all number-only
-  /// expressions whose value is turned into text for the call (FltToStr then Push), with no other call, no
-  /// jump target and no break position after the PushFrame up to the call, and at most StringStack::MaxArgs
-  /// arguments: kNumberCall. The interpreter may then keep such arguments on the float stack and bind them
-  /// straight into a script function's parameters, without the string stack's frame or their texts.
+  /// Marks the PushFrame of each call by name or method call whose arguments are all number-only expressions
+  /// whose value is turned into text for the call (FltToStr then Push) or variables whose look-up pushes their
+  /// text (SetCurVar marked kPushAfter, LoadVarStr, Push), with no other call, no jump target and no break
+  /// position after the PushFrame up to the call, and at most StringStack::MaxArgs arguments: kNumberCall. The
+  /// interpreter may then keep such arguments (whole numbers) on the float stack and bind them straight into a
+  /// script function's parameters, without the string stack's frame or their texts.
   void markNumberCalls();
   std::vector<NumericRuns::Run> mNumericRuns;
   std::vector<NumericRuns::Step> mNumericSteps;

@@ -2372,12 +2372,22 @@ beginActivation:
           const U32 fused = (extra >> kFusedShift) & kFusedMask;
           if (!fused)
             NEXT();
-          if ((extra & kPushAfter) && hit->type == VariableDictionary::Entry::TypeInternalInt &&
-              ScriptNumbers::isShortDecimal(hit->ival)) {
-            // an argument held as a whole number: pushed as the number, as its LoadVarStr and Push would
-            STR_OK(gStringStack.pushNumber(hit->ival));
-            ip += 2;
-            NEXT();
+          if (extra & kPushAfter) {
+            if (hit->type == VariableDictionary::Entry::TypeInternalInt && ScriptNumbers::isShortDecimal(hit->ival)) {
+              if (gNumberCallBase >= 0) {
+                // an argument of the open number call: kept on the float stack (its LoadVarStr stepped over here,
+                // its Push there)
+                numberArgument = F64(hit->ival);
+                ip++;
+                goto keepNumberArgument;
+              }
+              // an argument held as a whole number: pushed as the number, as its LoadVarStr and Push would
+              STR_OK(gStringStack.pushNumber(hit->ival));
+              ip += 2;
+              NEXT();
+            }
+            // any other value of a number call's argument is pushed as text, in the call's frame
+            OPEN_NUMBER_CALL_FRAME();
           }
           curWord = codeWords[ip++];
           instruction = fused + OP_LOADVAR_UINT - 1;
@@ -2415,6 +2425,9 @@ beginActivation:
           Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", varName ? varName : "");
         }
       }
+      // the text of a number call's argument loaded next goes into the call's frame
+      if (gNumberCallBase >= 0 && ip < codeEnd && wordOpcode(codeWords[ip]) == OP_LOADVAR_STR)
+        STR_OK(openPendingNumberCall());
       act->curObject = nullptr;
       act->prevObject = nullptr;
       act->prevField = nullptr;
@@ -3099,19 +3112,28 @@ beginActivation:
             RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
           }
         }
-        // (a number call going the usual way: its frame and arguments are pushed now)
-        OPEN_NUMBER_CALL_FRAME();
       } else if (callType == 1 && gScriptFastPaths && (codeWords[ip + 2] & kBoundMark) && !act->noCalls &&
                  !gEvalState.traceOn && !gDebuggerReportsCalls && gExecDepth < MaxExecDepth) {
         // A plain method of this block called on an object given by its id as a number (`%obj.m(...)` with %obj
         // holding the id), found by this site on the object's namespace last time and still current: it starts
         // as a plain function does, %this bound to the id as a number (its text written only when read), the
-        // object looked up once, no argument vector made. Anything else goes the usual way below.
+        // object looked up once, no argument vector made; a call marked kNumberCall binds its arguments from the
+        // float stack, with no string stack frame. Anything else goes the usual way below.
         const CallSite* const site = reinterpret_cast<const CallSite*>(uintptr_t(codeWords[ip + 1]));
-        const U32 base = gStringStack.argumentBase();
-        const U32 pushed = gStringStack.getPushedCount();
-        S32 objectId;
-        if (site->plainStart && pushed != 0 && gStringStack.pendingNumberAt(base, objectId) && objectId >= 0) {
+        const S32 numberCall = gNumberCallBase;
+        U32 pushed;
+        S32 objectId = -1;
+        if (numberCall >= 0) {
+          pushed = gFltTop - U32(numberCall);
+          if (pushed != 0)
+            objectId = S32(gFloatStack[numberCall + 1]);
+        } else {
+          const U32 base = gStringStack.argumentBase();
+          pushed = gStringStack.getPushedCount();
+          if (pushed == 0 || !gStringStack.pendingNumberAt(base, objectId))
+            objectId = -1;
+        }
+        if (site->plainStart && objectId >= 0) {
           SimObject* const object = findObjectByIdCached(U32(objectId));
           const U32 start = site->plainStart;
           const U32 calleeSlots = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
@@ -3126,11 +3148,18 @@ beginActivation:
               wanted = paramCount;
             SAVE_CALLER_FOR_PLAIN_CALL();
             gEvalState.thisObject = object;
-            act = enterPlainCall(act, fnName, site->entry, wanted, callArgv);
+            if (numberCall >= 0) {
+              gNumberCallBase = -1;
+              act = enterNumberCall(act, fnName, site->entry, wanted, callArgv, numberCall);
+            } else {
+              act = enterPlainCall(act, fnName, site->entry, wanted, callArgv);
+            }
             RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
           }
         }
       }
+      // (a number call going the usual way: its frame and arguments are pushed now)
+      OPEN_NUMBER_CALL_FRAME();
 
       NOTE_CALL_IN_FRAME();
 

@@ -366,8 +366,8 @@ TEST_F(InterpreterTest, NumberCallsMarkedAndBreakable)
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(eval("return ipNumCalls(3);"), "79|72|55");
   if (gScriptFastPaths) {
-    // ipNum(%n - 1, %n + 1) and ipNum(); not the ones with a constant's or a variable's text, nor one with a call
-    // among its arguments
+    // ipNum(%n - 1, %n + 1), strlen(%n) (a variable's text, pushed as the number it holds) and ipNum(); not the
+    // ones with a constant's text, nor one with a call among its arguments
     U32 marked = 0;
     for (U32 ip = 0; ip < block->codeSize;) {
       const U32 op = block->compiledWord(ip) & 0xFFFFFFFFu;
@@ -376,7 +376,7 @@ TEST_F(InterpreterTest, NumberCallsMarkedAndBreakable)
         marked++;
       ip += op == Compiler::OP_FUNC_DECL ? 7 + U32(block->code[ip + 6]) : 1 + Compiler::kOperandCount[op];
     }
-    EXPECT_EQ(marked, 2u);
+    EXPECT_EQ(marked, 3u);
   }
   for (U32 line : {7u, 8u, 9u, 10u})
     EXPECT_TRUE(block->setBreakpoint(line)) << line;

@@ -141,6 +141,38 @@ for (%k = 0; %k < 3; %k++)
    echo("new object each time " @ %o.bump(%k) SPC %o.destroy(%k + 0.25));
 }
 
+// Calls whose arguments are all variables or number expressions (their frame may wait while those are worked
+// out): whole numbers, a float, a text, a long number, a negative one and a variable never assigned in each
+// place, fewer and more arguments than parameters, the object held by id, by name and by an id worked out, and
+// natives and functions given the same variables.
+function Counter::pair(%this, %a, %b)
+{
+   return %this.count SPC %a SPC %b;
+}
+%po = new ScriptObject(PairCounter) { class = "Counter"; count = 7; };
+%pid = %po.getId();
+%pname = "PairCounter";
+%whole = 12;
+%float = 2.5;
+%text = "some text";
+%long = 123456789;
+%negative = -1000001;
+%r = "";
+for (%k = 0; %k < 3; %k++)
+{
+   %r = %r SPC %po.pair(%whole, %k) SPC %po.pair(%float, %whole) SPC %po.pair(%whole, %text)
+      SPC %po.pair(%long, %negative) SPC %po.pair(%neverSet, %whole) SPC %pname.pair(%k, %whole)
+      SPC %pid.pair(%k * 2, %whole + 1) SPC %po.pair(%k) SPC %po.pair(%whole, %k, %whole)
+      SPC plusOne(%whole) SPC same(%text) SPC twice(%float) SPC getSubStr(%text, %k, %whole) SPC strlen(%long);
+   %whole = %whole * 3;
+}
+echo("calls of variables" @ %r);
+%held = %pid;
+%pid = -5;
+echo("negative id held [" @ %pid.pair(1, 2) @ "] " @ %held.pair(%pid, %held));
+%po.delete();
+echo("deleted object held [" @ %po.pair(%whole, 1) @ "] [" @ %held.pair(1, %whole) @ "]");
+
 // The function a call site names changes between runs: redefined by an evaluated text, covered by a package,
 // uncovered again; the same call site must follow.
 function target(%v)
