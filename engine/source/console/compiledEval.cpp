@@ -287,6 +287,9 @@ inline bool compareFloats(U32 op, F64 left, F64 right)
 
 inline F64 floatArithmetic(U32 op, F64 left, F64 right)
 {
+  // an addition (a loop's step, most sums) without the choice among the others
+  if (op == OP_ADD)
+    return left + right;
   switch (op) {
   case OP_ADD: return left + right;
   case OP_SUB: return left - right;
@@ -2375,11 +2378,10 @@ beginActivation:
           if (extra & kPushAfter) {
             if (hit->type == VariableDictionary::Entry::TypeInternalInt && ScriptNumbers::isShortDecimal(hit->ival)) {
               if (gNumberCallBase >= 0) {
-                // an argument of the open number call: kept on the float stack (its LoadVarStr stepped over here,
-                // its Push there)
-                numberArgument = F64(hit->ival);
-                ip++;
-                goto keepNumberArgument;
+                // an argument of the open number call: kept on the float stack, its LoadVarStr and Push stepped over
+                PUSH_FLT(F64(hit->ival));
+                ip += 2;
+                NEXT();
               }
               // an argument held as a whole number: pushed as the number, as its LoadVarStr and Push would
               STR_OK(gStringStack.pushNumber(hit->ival));
