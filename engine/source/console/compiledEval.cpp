@@ -1859,7 +1859,7 @@ beginActivation:
     const S32 resultInt = (value);                                                                               \
     if (wordOpcode(codeWords[ip]) == OP_RETURN && gScriptFastPaths && ScriptNumbers::isShortDecimal(resultInt) && \
         gStringStack.deferNumber(resultInt))                                                                     \
-      goto execFinished;                                                                                         \
+      goto numberReturned;                                                                                       \
     INT_TEXT(resultInt);                                                                                         \
   } while (0)
 #define FLOAT_TEXT(value)                                                                                        \
@@ -1887,7 +1887,7 @@ beginActivation:
     S32 wholeResult;                                                                                             \
     if (wordOpcode(codeWords[ip]) == OP_RETURN && gScriptFastPaths && wholeShortFloat(resultValue, wholeResult) && \
         gStringStack.deferNumber(wholeResult))                                                                   \
-      goto execFinished;                                                                                         \
+      goto numberReturned;                                                                                       \
     FLOAT_TEXT(resultValue);                                                                                     \
   } while (0)
 
@@ -3571,6 +3571,40 @@ scriptCallReturned:
   }
   gStringStack.setStringValue(callResult);
   NEXT();
+
+  // A whole number is returned without its text (deferred on the string stack). A function called with its
+  // arguments bound from the float stack, whose caller reads the result as a number next, hands it straight to the
+  // caller's float stack: what the usual return below, resumeCaller and scriptCallReturned do for it, without
+  // their tests for what such a call never is (its record always runs a plain body in its own frame, unknown to
+  // the debugger, with inline slots, in the same block as its caller). Anything else returns the usual way.
+numberReturned:
+  if (act->numberCall && !gUnwinding && !gEvalState.traceOn) {
+    Activation* const caller = act - 1;
+    const U32 resume = caller->resumeIp;
+    VariableDictionary* const owned = act->ownFrame;
+    const U32 frames = gEvalState.stack.size();
+    if (resume < codeEnd && wordOpcode(codeWords[resume]) == OP_STR_TO_FLT && frames &&
+        gEvalState.stack.address()[frames - 1] == owned && owned->locals && gStringStack.isAtMark(act->entryMark)) {
+      gEvalState.stack.setSize(frames - 1);
+      owned->code = nullptr;
+      owned->ip = 0;
+      owned->locals = nullptr;
+      gExecDepth--;
+      act = caller;
+      ip = resume + 1;
+      slots = act->locals.slots;
+      slotCount = act->locals.count;
+      curStrings = act->curStrings;
+      curFloats = act->curFloats;
+      curVar = act->curVar;
+      gEvalState.thisObject = act->saveThis;
+      S32 number;
+      gStringStack.deferredNumber(number);
+      PUSH_FLT(F64(number));
+      NEXT();
+    }
+  }
+  goto execFinished;
 
 #undef FAULT
 #undef NEXT

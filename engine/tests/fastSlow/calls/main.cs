@@ -373,6 +373,19 @@ function traceCaller(%v)
 %t = traceCaller(1);
 trace(false);
 echo("trace inside " @ %t);
+// Calls whose every argument is worked out as a number, their results read as numbers, as texts and stored:
+// whole and fractional results, callees that fall off their end or return a text, one that switches trace on
+// before it returns a number its caller adds.
+function numberCalls(%v)
+{
+   %stored = plusOne(%v - 1);
+   %t = (plusOne(%v + 1) * 2) SPC ("t" @ plusOne(%v * 3)) SPC %stored SPC (twice(%v / 3) + 1)
+      SPC (same(%v + 0.5) - 1) SPC (noReturnNumber(%v + 1) + 1) SPC noReturn(%v * 2) SPC three(%v + 1, %v - 1);
+   return %t SPC (traceOnInside(%v - %v + 1) + traceOnInside(%v - %v) * 2) SPC (twice(%v - 1) + same(%v * 1));
+}
+%t = numberCalls(4) SPC numberCalls(-2.5) SPC numberCalls(16777216) SPC numberCalls(999999);
+trace(false);
+echo("number calls " @ %t);
 // Variables held by the function's own call record (parameters with distinct names) rather than its frame's
 // table: locals assigned on some calls only read empty on the others at the same depth; locals reached by name
 // in mid-call (nextToken, eval, a computed array name, getVariable-style look-ups) and then read and written as
