@@ -560,13 +560,22 @@ void vsxSceneContainerT<Object>::walkBinMeeting(Reference* head, const vsxContai
   Reference* hits[kStretch];
   Reference* ref = head;
   while (ref) {
-    // A stretch ends with the list or when the hits fill up: the hit count is the only counter the walk keeps.
+    // A stretch ends with the list or when the hits leave no room for two more: the hit count is the only
+    // counter the walk keeps. The references go two a step, the room for both checked once: nearly every one is
+    // rejected, and the loop's checks were a fair part of its cost.
     size_t found = 0;
     do {
+      Reference* second = ref->next;
       hits[found] = ref;
       found += vsxContainerDetail::entryMeetCount(ref->bounds, test);
-      ref = ref->next;
-    } while (ref && found < kStretch);
+      if (!second) {
+        ref = nullptr;
+        break;
+      }
+      hits[found] = second;
+      found += vsxContainerDetail::entryMeetCount(second->bounds, test);
+      ref = second->next;
+    } while (ref && found < kStretch - 1);
     for (size_t i = 0; i < found; i++)
       visit(hits[i]->object, hits[i]->record);
   }
