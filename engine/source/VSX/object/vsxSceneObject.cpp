@@ -124,6 +124,35 @@ const char* vsxSceneObject::getDstBlendFactorName(S32 value)
   return lookupName(kDstBlendFactors, countOf(kDstBlendFactors), value);
 }
 
+namespace {
+// The blend factors of a table as bits: ZERO and ONE as bits 0 and 1, the factors from GL_SRC_COLOR on as the
+// bits after them. Sprites ask for every quad drawn whether their factors are known ones.
+constexpr S32 kFirstColorFactor = GL_SRC_COLOR;
+constexpr S32 kFactorBits = 32;
+
+U32 blendFactorBit(S32 value)
+{
+  if (value == GL_ZERO || value == GL_ONE)
+    return 1u << value;
+  const U32 index = U32(value) - U32(kFirstColorFactor);
+  return index < U32(kFactorBits - 2) ? 1u << (index + 2) : 0u;
+}
+
+U32 blendFactorMask(const EnumTable::Enums* table, U32 count)
+{
+  U32 mask = 0;
+  for (U32 i = 0; i < count; i++)
+    mask |= blendFactorBit(table[i].index);
+  return mask;
+}
+
+const U32 kSrcBlendFactorMask = blendFactorMask(kSrcBlendFactors, countOf(kSrcBlendFactors));
+const U32 kDstBlendFactorMask = blendFactorMask(kDstBlendFactors, countOf(kDstBlendFactors));
+} // namespace
+
+bool vsxSceneObject::isSrcBlendFactor(S32 value) { return (blendFactorBit(value) & kSrcBlendFactorMask) != 0; }
+bool vsxSceneObject::isDstBlendFactor(S32 value) { return (blendFactorBit(value) & kDstBlendFactorMask) != 0; }
+
 // ---- construction ----------------------------------------------------------------------------------------------
 
 vsxSceneObject::vsxSceneObject()

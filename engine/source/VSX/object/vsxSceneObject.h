@@ -455,6 +455,9 @@ public:
   static S32 getDstBlendFactorValue(const char* name);
   static const char* getSrcBlendFactorName(S32 value);
   static const char* getDstBlendFactorName(S32 value);
+  /// Whether a value is one of the source (destination) factors named above.
+  static bool isSrcBlendFactor(S32 value);
+  static bool isDstBlendFactor(S32 value);
 
 protected:
   /// The two halves of loadStream for the base stream: everything is read before anything changes.
@@ -588,6 +591,11 @@ protected:
   U32 mLayerMask;
   U32 mGroupMask;
   vsxVector mLocalQuad[4];
+  /// Every coordinate of mLocalQuad is finite and not zero (see updateWorldClip), and the quad's smallest and
+  /// largest coordinates; kept with the quad.
+  bool mLocalQuadPlain = false;
+  vsxVector mLocalQuadMin;
+  vsxVector mLocalQuadMax;
   vsxVector mWorldQuad[4];
   RectF mLocalClipRectangle;
   RectF mWorldClipRectangle;

@@ -454,6 +454,20 @@ void vsxSceneObject::setPosition(const vsxVector& position)
 
 // ---- spatial refresh -------------------------------------------------------------------------------------------
 
+namespace {
+// 1·x + 0·y is x itself when x is finite and not zero and y is finite, whatever the signs of the zeros: a
+// corner made only of such coordinates comes out of an unturned matrix as it went in.
+inline bool isPlainCoordinate(F32 v) { return v != 0.0f && std::isfinite(v); }
+
+bool isPlainQuad(const vsxVector* quad)
+{
+  for (U32 i = 0; i < 4; i++)
+    if (!isPlainCoordinate(quad[i].x) || !isPlainCoordinate(quad[i].y))
+      return false;
+  return true;
+}
+} // namespace
+
 void vsxSceneObject::updateSpatialConfig(bool updateMountNodes)
 {
   if (updateMountNodes)
@@ -478,6 +492,15 @@ void vsxSceneObject::updateSpatialConfig(bool updateMountNodes)
     std::swap(mLocalQuad[1], mLocalQuad[2]);
   }
   mLocalClipRectangle = RectF(mLocalQuad[0], mLocalQuad[2] - mLocalQuad[0]);
+  mLocalQuadPlain = isPlainQuad(mLocalQuad);
+  mLocalQuadMin = mLocalQuad[0];
+  mLocalQuadMax = mLocalQuad[0];
+  for (U32 i = 1; i < 4; i++) {
+    mLocalQuadMin.x = std::min(mLocalQuadMin.x, mLocalQuad[i].x);
+    mLocalQuadMin.y = std::min(mLocalQuadMin.y, mLocalQuad[i].y);
+    mLocalQuadMax.x = std::max(mLocalQuadMax.x, mLocalQuad[i].x);
+    mLocalQuadMax.y = std::max(mLocalQuadMax.y, mLocalQuad[i].y);
+  }
 
   updateWorldClip(getPosition(), mPhysics.getRotationMatrix());
 
@@ -499,25 +522,23 @@ void vsxSceneObject::updateSpatialConfig(bool updateMountNodes)
   mPhysics.setSpatialChanged(false);
 }
 
-namespace {
-// 1·x + 0·y is x itself when x is finite and not zero and y is finite, whatever the signs of the zeros: a
-// corner made only of such coordinates comes out of an unturned matrix as it went in.
-inline bool isPlainCoordinate(F32 v) { return v != 0.0f && std::isfinite(v); }
-} // namespace
-
 void vsxSceneObject::updateWorldClip(const vsxVector& position, const vsxRotationMatrix& rotation)
 {
   const bool unturned = rotation.m00 == 1.0f && rotation.m11 == 1.0f && rotation.m01 == 0.0f && rotation.m10 == 0.0f;
-  if (unturned && isPlainCoordinate(mLocalQuad[0].x) && isPlainCoordinate(mLocalQuad[0].y) &&
-      isPlainCoordinate(mLocalQuad[1].x) && isPlainCoordinate(mLocalQuad[1].y) &&
-      isPlainCoordinate(mLocalQuad[2].x) && isPlainCoordinate(mLocalQuad[2].y) &&
-      isPlainCoordinate(mLocalQuad[3].x) && isPlainCoordinate(mLocalQuad[3].y)) {
+  if (unturned && mLocalQuadPlain) {
     for (U32 i = 0; i < 4; i++)
       mWorldQuad[i] = mLocalQuad[i] + position;
-  } else {
-    for (U32 i = 0; i < 4; i++)
-      mWorldQuad[i] = mLocalQuad[i].mulMatrix(rotation) + position;
+    // A rounded sum never decreases as one of its terms grows, so the corners' smallest and largest sums are
+    // those of the quad's smallest and largest coordinates.
+    const vsxVector minimum = mLocalQuadMin + position;
+    const vsxVector maximum = mLocalQuadMax + position;
+    mWorldClipMin = minimum;
+    mWorldClipMax = maximum;
+    mWorldClipRectangle = RectF(minimum, maximum - minimum);
+    return;
   }
+  for (U32 i = 0; i < 4; i++)
+    mWorldQuad[i] = mLocalQuad[i].mulMatrix(rotation) + position;
   vsxVector minimum = mWorldQuad[0];
   vsxVector maximum = mWorldQuad[0];
   for (U32 i = 1; i < 4; i++) {

@@ -588,7 +588,9 @@ void vsxPhysics::interpolatePosition(F32 t)
 
 void vsxPhysics::interpolateRotation(F32 t)
 {
-  mRenderRotation = mFmod((1.0f - t) * mTickEndRotation + t * mTickStartRotation, 360.0f);
+  // The remainder of an angle within a turn either way is the angle itself, exactly: no division needed.
+  const F32 rotation = (1.0f - t) * mTickEndRotation + t * mTickStartRotation;
+  mRenderRotation = std::fabs(rotation) < 360.0f ? rotation : mFmod(rotation, 360.0f);
   // Most bodies do not turn between ticks: the matrix is rebuilt only for a new angle.
   if (mRenderRotation == mRenderMatrixRotation)
     return;

@@ -398,11 +398,22 @@ template <class Object> void vsxSceneContainerT<Object>::fileInBins(Object* obje
     return;
   }
   // At the head of each bin of the range, as a new object is: the bins' orders are those of removing the
-  // object and adding it again.
+  // object and adding it again. A range starts in the grid and spans less than twice round it, so the bins
+  // follow by counting round rather than by a remainder each.
+  const U32 firstColumn = U32(range.minColumn) % mBinCount;
+  U32 gridRow = U32(range.minRow) % mBinCount;
   U32 i = 0;
-  for (S32 row = range.minRow; row <= range.maxRow; row++)
-    for (S32 column = range.minColumn; column <= range.maxColumn; column++)
-      insertReference(&refs[i++], bin(column, row));
+  for (S32 row = range.minRow; row <= range.maxRow; row++) {
+    Reference** rowBins = mBins + mBinCount * gridRow;
+    U32 gridColumn = firstColumn;
+    for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
+      insertReference(&refs[i++], rowBins[gridColumn]);
+      if (++gridColumn == mBinCount)
+        gridColumn = 0;
+    }
+    if (++gridRow == mBinCount)
+      gridRow = 0;
+  }
 }
 
 template <class Object> void vsxSceneContainerT<Object>::unlinkReferences(vsxContainerLinkT<Object>& link)
@@ -743,6 +754,17 @@ U32 vsxSceneContainerT<Object>::findObjectsByRecords(const RectF& box, U32 layer
   const bool walksBins = query.minX < query.maxX && query.minY < query.maxY;
   const S32 n = S32(mBinCount);
   U32 found = 0;
+  // Most ranges lie within the first copy of the grid, as a view's usually does: two such ranges share a bin
+  // when they overlap, which needs no remainders.
+  const bool queryInGrid = range.minColumn >= 0 && range.maxColumn < n && range.minRow >= 0 && range.maxRow < n &&
+                           range.minColumn <= range.maxColumn && range.minRow <= range.maxRow;
+  auto sharesQueryBin = [&](const vsxContainerLinkT<Object>& link) {
+    if (queryInGrid && link.minColumn >= 0 && link.maxColumn < n && link.minRow >= 0 && link.maxRow < n &&
+        link.minColumn <= link.maxColumn && link.minRow <= link.maxRow)
+      return link.minColumn <= range.maxColumn && range.minColumn <= link.maxColumn && link.minRow <= range.maxRow &&
+             range.minRow <= link.maxRow;
+    return sharesBin(link, range);
+  };
   // An object is reached by findObjects' walk when it is always in scope, in the overflow bin, or filed in a bin
   // of the box's range with references whose box meets the query box; then it passes the same tests. Read by
   // index: the table is not to change during the query, and this way a callback that files an object anyway
@@ -755,7 +777,7 @@ U32 vsxSceneContainerT<Object>::findObjectsByRecords(const RectF& box, U32 layer
     const bool inOverflow = !link.inScopeList && (link.minColumn < 0 || !(link.maxColumn - link.minColumn + 1 < n ||
                                                                          link.maxRow - link.minRow + 1 < n));
     if (!link.inScopeList && !inOverflow &&
-        (!walksBins || !vsxContainerDetail::entryMeets(link.refBounds, test) || !sharesBin(link, range)))
+        (!walksBins || !vsxContainerDetail::entryMeets(link.refBounds, test) || !sharesQueryBin(link)))
       continue;
     if (object == excluded || !object->getEnabled() || object->getIsSafeDeletePending())
       continue;

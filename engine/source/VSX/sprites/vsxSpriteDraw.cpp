@@ -12,9 +12,9 @@ vsxQuadBatch::State vsxGetSpriteState(const vsxSceneObject& object)
     // A factor that is no GL blend factor stands for the usual alpha blending, as in setBlendOptions.
     const S32 source = object.getSrcBlendFactor();
     const S32 destination = object.getDstBlendFactor();
-    state.sourceFactor = vsxSceneObject::getSrcBlendFactorName(source)[0] ? U32(source) : U32(GL_SRC_ALPHA);
+    state.sourceFactor = vsxSceneObject::isSrcBlendFactor(source) ? U32(source) : U32(GL_SRC_ALPHA);
     state.destinationFactor =
-        vsxSceneObject::getDstBlendFactorName(destination)[0] ? U32(destination) : U32(GL_ONE_MINUS_SRC_ALPHA);
+        vsxSceneObject::isDstBlendFactor(destination) ? U32(destination) : U32(GL_ONE_MINUS_SRC_ALPHA);
     const ColorF& color = object.getBlendColor();
     state.color[0] = color.red;
     state.color[1] = color.green;

@@ -5,6 +5,7 @@
 #include "VSX/object/vsxSceneObject.h"
 #include "console/simTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -234,6 +235,56 @@ TEST_F(vsxSceneObjectTest, BlendFactorsThatAreNoFactorAreRefused)
   EXPECT_EQ(object->getBlendColor(), ColorF(1, 0, 0, 1));
   setField("BlendColor", "0 1");
   EXPECT_EQ(object->getBlendColor(), ColorF(1, 0, 0, 1));
+}
+
+TEST_F(vsxSceneObjectTest, KnownBlendFactorsAreTheNamedOnes)
+{
+  const S32 values[] = {-1, 0, 1, 2, 0x2FF, 0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307, 0x308, 0x309,
+                        0x31F, 0x320, 0x8000, std::numeric_limits<S32>::min(), std::numeric_limits<S32>::max()};
+  for (S32 value : values) {
+    EXPECT_EQ(vsxSceneObject::isSrcBlendFactor(value), vsxSceneObject::getSrcBlendFactorName(value)[0] != 0) << value;
+    EXPECT_EQ(vsxSceneObject::isDstBlendFactor(value), vsxSceneObject::getDstBlendFactorName(value)[0] != 0) << value;
+  }
+}
+
+TEST_F(vsxSceneObjectTest, TheWorldClipBoxBoundsTheWorldQuad)
+{
+  // Sizes with and without zero or tiny sides, flips, and places where sums round, turned and not.
+  struct Case
+  {
+    vsxVector size;
+    vsxVector position;
+    bool flipX, flipY;
+    F32 rotation;
+  };
+  const Case cases[] = {
+      {{32, 32}, {16.5f, 300.25f}, false, false, 0},       {{32, 32}, {-0.0f, 0.0f}, true, false, 0},
+      {{3, 7}, {1.0e7f, -1.0e7f}, false, true, 0},         {{0, 5}, {10, 20}, false, false, 0},
+      {{1.0e-3f, 2}, {0.1f, 0.3f}, true, true, 0},         {{5, 0.25f}, {-16777215.0f, 3.3f}, false, false, 0},
+      {{4, 2}, {10, 20}, false, false, 30},                {{4, 2}, {10, 20}, true, false, 270},
+  };
+  for (const Case& c : cases) {
+    object->setSize(c.size);
+    object->setFlip(c.flipX, c.flipY);
+    object->setRotation(c.rotation);
+    object->setPosition(c.position);
+    object->updateSpatialConfig(true);
+    const vsxVector* quad = object->getWorldQuad();
+    vsxVector low = quad[0], high = quad[0];
+    for (U32 i = 1; i < 4; i++) {
+      low.x = std::min(low.x, quad[i].x);
+      low.y = std::min(low.y, quad[i].y);
+      high.x = std::max(high.x, quad[i].x);
+      high.y = std::max(high.y, quad[i].y);
+    }
+    const vsxVector& local = object->getLocalQuad()[0];
+    EXPECT_EQ(object->getWorldClipMin(), low) << c.size.x << " " << c.size.y << " at " << c.position.x;
+    EXPECT_EQ(object->getWorldClipMax(), high) << c.size.x << " " << c.size.y << " at " << c.position.x;
+    EXPECT_EQ(object->getWorldClipRectangle(), RectF(low, high - low));
+    if (c.rotation == 0) {
+      EXPECT_EQ(quad[0], local + c.position);
+    }
+  }
 }
 
 TEST_F(vsxSceneObjectTest, FlipAndSpatialRefresh)
