@@ -42,9 +42,11 @@ function GameConnection::onConnectRequestRejected(%this, %reason)
 
 function replaceFirst()
 {
-   // Seed 580257 holds the three datagrams of the second handshake 95 ms (challenge response), 1714 ms (the
-   // server's goodbye of the first connection) and 43 ms (accept).
-   netFaultInjection(580257, 0, 0, 0, 2000);
+   // Seed 5856 holds the datagrams of the second handshake 16 ms (challenge response), 1913 ms (the server's
+   // goodbye of the first connection) and 958 ms (accept). A server slow to answer on a loaded machine answers the
+   // challenge request sent again (2.5 s later) too; the goodbye and the accept are then held 958 and 28 ms: the
+   // accept still comes first, with time for the first connection to go before the goodbye.
+   netFaultInjection(5856, 0, 0, 0, 2000);
    $second = newClient("second");
 }
 
