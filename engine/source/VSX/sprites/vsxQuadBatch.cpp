@@ -90,40 +90,24 @@ bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, c
 {
   if (texture.isNull())
     return false;
-  if (mQuads.size() >= MAX_QUADS)
+  if (mQuadCount >= MAX_QUADS)
     flush(true);
-  mQuads.emplace_back();
-  Quad& quad = mQuads.back();
-  for (U32 i = 0; i < 8; i++)
-    quad.corners[i] = corners[i];
-  quad.texture = texture;
-  for (U32 i = 0; i < 4; i++)
-    quad.area[i] = area[i];
-  quad.state = state;
-  return true;
-}
-
-bool vsxQuadBatch::build()
-{
-  mRuns.clear();
-  if (mQuads.empty())
-    return false;
   // A new run starts wherever the texture or the state changes, so that no quad is drawn with another quad's
-  // texture or blending.
-  F32* v = mVertices;
-  for (U32 i = 0; i < mQuads.size(); i++) {
-    const Quad& quad = mQuads[i];
-    if (mRuns.empty() || mRuns.back().texture.getObject() != quad.texture.getObject() ||
-        mRuns.back().state != quad.state)
-      mRuns.push_back(Run{quad.texture, 0, 0, quad.state});
-    const F32 x0 = quad.area[0], y0 = quad.area[1], x1 = quad.area[2], y1 = quad.area[3];
-    const F32* c = quad.corners;
-    const F32 vertices[16] = {c[0], c[1], x0, y0, c[6], c[7], x0, y1, c[2], c[3], x1, y0, c[4], c[5], x1, y1};
-    for (U32 k = 0; k < 16; k++)
-      *v++ = vertices[k];
-    mRuns.back().vertexCount += 4;
-    mRuns.back().triangleCount += 2;
-  }
+  // texture or blending. The vertices go where they are drawn from at once: a sprite-heavy frame queues thousands
+  // of quads, and a second pass over them (or a copy of each quad's texture hold) costs as much again.
+  if (mRuns.empty() || mRuns.back().texture.getObject() != texture.getObject() || mRuns.back().state != state)
+    mRuns.push_back(Run{texture, 0, 0, state});
+  Run& run = mRuns.back();
+  run.vertexCount += 4;
+  run.triangleCount += 2;
+  const F32 x0 = area[0], y0 = area[1], x1 = area[2], y1 = area[3];
+  const F32* c = corners;
+  F32* v = &mVertices[mQuadCount * 16];
+  v[0] = c[0], v[1] = c[1], v[2] = x0, v[3] = y0;
+  v[4] = c[6], v[5] = c[7], v[6] = x0, v[7] = y1;
+  v[8] = c[2], v[9] = c[3], v[10] = x1, v[11] = y0;
+  v[12] = c[4], v[13] = c[5], v[14] = x1, v[15] = y1;
+  mQuadCount++;
   return true;
 }
 
@@ -181,7 +165,7 @@ void vsxQuadBatch::flush(bool clear)
   glDisable(GL_BLEND);
   if (clear) {
     mRuns.clear();
-    mQuads.clear();
+    mQuadCount = 0;
   }
 }
 
@@ -196,7 +180,7 @@ bool vsxQuadBatch::anyPending()
 {
   Vector<vsxQuadBatch*>& list = batchList();
   for (U32 i = 0; i < list.size(); i++)
-    if (!list[i]->mQuads.empty())
+    if (list[i]->mQuadCount > 0)
       return true;
   return false;
 }

@@ -37,16 +37,6 @@ public:
     bool operator!=(const State& other) const { return !(*this == other); }
   };
 
-  /// One quad: its corners c0..c3 in order around the quad (x, y pairs, world units), the texture and the area
-  /// of the texture (x0, y0, x1, y1 in texture coordinates) it shows.
-  struct Quad
-  {
-    F32 corners[8];
-    TextureHandle texture;
-    F32 area[4];
-    State state;
-  };
-
   /// A stretch of consecutive quads with one texture and one state.
   struct Run
   {
@@ -63,17 +53,19 @@ public:
   vsxQuadBatch(const vsxQuadBatch&) = delete;
   vsxQuadBatch& operator=(const vsxQuadBatch&) = delete;
 
-  /// Queues a quad; a quad without a texture is refused (false). A full batch draws and empties itself first.
+  /// Queues a quad: its corners c0..c3 in order around the quad (x, y pairs, world units), the texture and the
+  /// area of the texture (x0, y0, x1, y1 in texture coordinates) it shows. A quad without a texture is refused
+  /// (false). A full batch draws and empties itself first.
   bool addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4]);
   bool addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4], const State& state);
-  U32 getQuadCount() const { return mQuads.size(); }
+  U32 getQuadCount() const { return mQuadCount; }
 
-  /// Writes the vertices and the runs of the queued quads; false when there is none.
-  bool build();
+  /// True when quads are queued: their vertices and runs are written as they arrive.
+  bool build() const { return mQuadCount > 0; }
   /// Draws the queued quads; with clear, the batch is emptied afterwards. Nothing at all for an empty batch.
   void flush(bool clear);
   const std::vector<Run>& getRuns() const { return mRuns; }
-  /// The vertex of index i written by the last build: x, y, u, v.
+  /// The vertex of index i: x, y, u, v.
   const F32* getVertex(U32 i) const { return &mVertices[i * 4]; }
 
   /// flush(clear) on every batch, in the order they were made.
@@ -94,7 +86,7 @@ public:
 
 private:
   bool mQuadOrder;
-  std::vector<Quad> mQuads;
+  U32 mQuadCount = 0;
   std::vector<Run> mRuns;
   F32 mVertices[MAX_QUADS * 4 * 4];
 };
