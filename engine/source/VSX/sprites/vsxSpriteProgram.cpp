@@ -26,16 +26,26 @@ struct Entries
   PFNGLUNIFORM1IPROC uniform1i = nullptr;
 };
 
-// The corners go through the fixed-function transform and clip, the texture coordinates through the texture
-// matrix, as without the program. Only the two coordinates the sampler reads are passed on.
-const char* const VertexSource = "#version 110\n"
-                                 "varying vec2 texCoord;\n"
-                                 "void main()\n"
-                                 "{\n"
-                                 "  gl_Position = ftransform();\n"
-                                 "  gl_ClipVertex = gl_ModelViewMatrix * gl_Vertex;\n"
-                                 "  texCoord = (gl_TextureMatrix[0] * gl_MultiTexCoord0).st;\n"
-                                 "}\n";
+// The corners go through the fixed-function transform, the texture coordinates through the texture matrix, as
+// without the program. Only the two coordinates the sampler reads are passed on. The clip vertex (what user clip
+// planes test, in eye space) is written only by the program drawn while a plane is on: an extra output of every
+// vertex costs llvmpipe's vertex stage on the calling thread about 3% of its work a sprite, for nothing when no
+// plane is on.
+const char* const PlainVertexSource = "#version 110\n"
+                                      "varying vec2 texCoord;\n"
+                                      "void main()\n"
+                                      "{\n"
+                                      "  gl_Position = ftransform();\n"
+                                      "  texCoord = (gl_TextureMatrix[0] * gl_MultiTexCoord0).st;\n"
+                                      "}\n";
+const char* const ClippedVertexSource = "#version 110\n"
+                                        "varying vec2 texCoord;\n"
+                                        "void main()\n"
+                                        "{\n"
+                                        "  gl_Position = ftransform();\n"
+                                        "  gl_ClipVertex = gl_ModelViewMatrix * gl_Vertex;\n"
+                                        "  texCoord = (gl_TextureMatrix[0] * gl_MultiTexCoord0).st;\n"
+                                        "}\n";
 const char* const FragmentSource = "#version 110\n"
                                    "uniform sampler2D sprite;\n"
                                    "varying vec2 texCoord;\n"
@@ -43,15 +53,18 @@ const char* const FragmentSource = "#version 110\n"
 
 bool gEnabled = true;
 Entries gEntries;
-GLuint gProgram = 0;
+/// The program without and with the clip vertex, and the user clip planes the context has.
+GLuint gPlainProgram = 0;
+GLuint gClippedProgram = 0;
+GLint gClipPlanes = 0;
 /// The context the program was made in and the GL library's address of glGetString at the time (a library loaded
 /// again may sit elsewhere, and the entries with it), and whether making it failed there (then it is not tried
 /// again).
 void* gContext = nullptr;
 void* gLibrary = nullptr;
 bool gFailed = false;
-/// The program is current (between use and release).
-bool gActive = false;
+/// The program that is current (between use and release), else 0.
+GLuint gActive = 0;
 
 template <class Fn> bool lookUp(Fn& entry, const char* name)
 {
@@ -95,13 +108,10 @@ GLuint compile(const Entries& e, GLenum kind, const char* source)
   return shader;
 }
 
-/// Makes the program in the current context; 0 when the context cannot.
-GLuint build(Entries& e)
+/// Makes a program of the vertex source in the current context; 0 when the context cannot.
+GLuint build(Entries& e, const char* vertexSource)
 {
-  // A context without the shading language (before GL 2.0) has no version string for it.
-  if (!glGetString(GL_SHADING_LANGUAGE_VERSION) || !lookUpEntries(e))
-    return 0;
-  const GLuint vertex = compile(e, GL_VERTEX_SHADER, VertexSource);
+  const GLuint vertex = compile(e, GL_VERTEX_SHADER, vertexSource);
   const GLuint fragment = compile(e, GL_FRAGMENT_SHADER, FragmentSource);
   GLuint program = vertex && fragment ? e.createProgram() : 0;
   if (program) {
@@ -128,6 +138,34 @@ GLuint build(Entries& e)
   return program;
 }
 
+/// Makes both programs in the current context; false (and neither kept) when the context cannot.
+bool buildBoth(Entries& e)
+{
+  // A context without the shading language (before GL 2.0) has no version string for it.
+  if (!glGetString(GL_SHADING_LANGUAGE_VERSION) || !lookUpEntries(e))
+    return false;
+  gPlainProgram = build(e, PlainVertexSource);
+  gClippedProgram = gPlainProgram ? build(e, ClippedVertexSource) : 0;
+  if (!gClippedProgram) {
+    if (gPlainProgram)
+      e.deleteProgram(gPlainProgram);
+    gPlainProgram = 0;
+    return false;
+  }
+  gClipPlanes = 0;
+  glGetIntegerv(GL_MAX_CLIP_PLANES, &gClipPlanes);
+  return true;
+}
+
+/// Some user clip plane is on: only the program with the clip vertex clips as fixed function does.
+bool anyClipPlaneOn()
+{
+  for (GLint i = 0; i < gClipPlanes; i++)
+    if (glIsEnabled(GLenum(GL_CLIP_PLANE0 + i)))
+      return true;
+  return false;
+}
+
 /// True when the program exists in the current context, making it there first if need be.
 bool ready()
 {
@@ -138,20 +176,22 @@ bool ready()
     gContext = context;
     gLibrary = library;
     gEntries = Entries();
-    gProgram = 0;
+    gPlainProgram = 0;
+    gClippedProgram = 0;
     gFailed = false;
   }
   if (gFailed)
     return false;
   // A context made again at the same address knows nothing of the program made in the one before.
-  if (gProgram && gEntries.isProgram && gEntries.isProgram(gProgram))
+  if (gPlainProgram && gEntries.isProgram && gEntries.isProgram(gPlainProgram) &&
+      gEntries.isProgram(gClippedProgram))
     return true;
-  gProgram = build(gEntries);
-  if (!gProgram) {
+  if (!buildBoth(gEntries)) {
     gFailed = true;
     Con::warnf("Sprites draw without the GLSL program: the GL context cannot build it.");
+    return false;
   }
-  return gProgram != 0;
+  return true;
 }
 
 /// The formats the engine makes its textures in whose sampled colour is what replacing in white gives: colour,
@@ -199,9 +239,10 @@ bool use()
     release();
     return false;
   }
-  if (!gActive) {
-    gEntries.useProgram(gProgram);
-    gActive = true;
+  const GLuint program = anyClipPlaneOn() ? gClippedProgram : gPlainProgram;
+  if (gActive != program) {
+    gEntries.useProgram(program);
+    gActive = program;
   }
   return true;
 }
@@ -211,10 +252,10 @@ void release()
   if (!gActive)
     return;
   gEntries.useProgram(0);
-  gActive = false;
+  gActive = 0;
 }
 
-bool isAvailable() { return gActive || ready(); }
+bool isAvailable() { return gActive != 0 || ready(); }
 
 void setEnabled(bool enabled) { gEnabled = enabled; }
 

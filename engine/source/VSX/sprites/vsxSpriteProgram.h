@@ -2,7 +2,8 @@
 // colour of a pixel; a program that only samples the texture gives the same pixels as the fixed-function
 // replacement and costs less a pixel under a software rasteriser (Mesa's llvmpipe), where most of a sprite-heavy
 // frame goes. The vertex side keeps the fixed-function transform (ftransform), so the triangles cover the same
-// pixels with the same texture coordinates.
+// pixels with the same texture coordinates; while a user clip plane is on, a second program that also writes the
+// clip vertex draws, so the planes cut as they cut fixed-function quads.
 //
 // The program is made on first use in each GL context. Where the context has no GLSL, where the program does not
 // build, and for textures whose format samples otherwise than it replaces (alpha-only ones: replacing keeps the

@@ -423,5 +423,32 @@ TEST_F(vsxSpriteBatchDrawTest, SpritesInWhiteGiveTheSamePixelsThroughTheProgramA
       differing += programmed.rgba[i] != fixed.rgba[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u) << (nearest ? "nearest" : "bilinear") << ": bytes that differ with the program";
     EXPECT_LT(fixed.count(ColorI(40, 40, 40)), U32(Width * Height - 40000)) << "sprites were drawn";
+
+    // A user clip plane (slanted, through the middle of the window) cuts the sprites drawn through the program
+    // where it cuts them through fixed function. Pixels the plane's edge passes through may round either way (the
+    // program hands the GL its own eye-space vertex to test): a few along the edge, against the thousands a
+    // program that ignored the plane would leave standing.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLdouble plane[4] = {1.0, 0.4, 0.0, 3.5};
+    glClipPlane(GL_CLIP_PLANE0, plane);
+    glPopMatrix();
+    glEnable(GL_CLIP_PLANE0);
+    vsxSpriteProgram::setEnabled(false);
+    const Frame clippedFixed = draw();
+    vsxSpriteProgram::setEnabled(true);
+    const Frame clippedProgrammed = draw();
+    glDisable(GL_CLIP_PLANE0);
+    ASSERT_EQ(clippedFixed.rgba.size(), fixed.rgba.size());
+    ASSERT_EQ(clippedProgrammed.rgba.size(), fixed.rgba.size());
+    U32 cut = 0;
+    differing = 0;
+    for (size_t i = 0; i < fixed.rgba.size(); i++) {
+      cut += clippedFixed.rgba[i] != fixed.rgba[i] ? 1 : 0;
+      differing += clippedProgrammed.rgba[i] != clippedFixed.rgba[i] ? 1 : 0;
+    }
+    EXPECT_GT(cut, 5000u) << "bytes the plane changed";
+    EXPECT_LT(differing, 100u) << (nearest ? "nearest" : "bilinear") << ": bytes that differ when clipped";
   }
 }
