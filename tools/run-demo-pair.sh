@@ -10,6 +10,7 @@
 # With DEMO_PAIR_STALL_GUEST=<seconds> the guest is stopped (SIGSTOP) that long once its round has started, as a
 # loaded machine may stall it, while the host plays on.
 set -uo pipefail
+source "$(dirname "$0")/waitForUdpPort.sh"
 vorant=$1 work=$2 host_args=$3 guest_args=$4
 limit=${VORANT_SCRIPT_TIMEOUT:-60}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
@@ -24,13 +25,7 @@ trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null; [ -n "$engine_pid" ] &
 XDG_DATA_HOME="$work/host-home" timeout -k 10 "$limit" "$vorant" -project "$work/host" $host_args \
   >"$work/host.out" 2>&1 </dev/null &
 host_pid=$!
-port=""
-for _ in $(seq 1 300); do
-  port=$(sed -n 's/^UDP initialized on port \([0-9]*\)$/\1/p' "$work/host.out" | head -n 1)
-  [ -n "$port" ] && break
-  kill -0 "$host_pid" 2>/dev/null || break
-  sleep 0.1
-done
+port=$(wait_for_udp_port "$work/host.out" "$host_pid" 300)
 if [ -z "$port" ]; then
   echo "the host opened no port"
   port=1

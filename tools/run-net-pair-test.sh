@@ -9,6 +9,7 @@
 # With VORANT_NET_PAIR_RECORD naming a folder, the client talks to the server through tools/udpProxy.py, which
 # writes every datagram there (how the fuzz seeds of real connections are made: tools/record-net-seeds.sh).
 set -uo pipefail
+source "$(dirname "$0")/waitForUdpPort.sh"
 vorant=$1 folder=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 work=$(mktemp -d)
@@ -32,13 +33,7 @@ done
 XDG_DATA_HOME="$work/server-home" timeout -k 10 "$limit" "$vorant" -project "$work/server" \
   >"$work/server.out" 2>&1 </dev/null &
 server_pid=$!
-port=""
-for _ in $(seq 1 300); do
-  port=$(sed -n 's/^UDP initialized on port \([0-9]*\)$/\1/p' "$work/server.out" | head -n 1)
-  [ -n "$port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
+port=$(wait_for_udp_port "$work/server.out" "$server_pid" 300)
 if [ -z "$port" ]; then
   cat "$work/server.out"; echo "net pair test: the server opened no port"; exit 1
 fi

@@ -8,6 +8,7 @@
 set -uo pipefail
 vorant=$1 target=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/waitForUdpPort.sh"
 work=$(mktemp -d)
 server_pid=""
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
@@ -17,14 +18,8 @@ cp -r "$target/client" "$work/client"
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$work/.server" \
   timeout -k 5 120 "$vorant" -project "$work/server" > "$work/server.log" 2>&1 </dev/null &
 server_pid=$!
-# An engine starting up on a loaded machine may take many seconds: waited for while it runs, a minute at most.
-port=""
-for _ in $(seq 1 600); do
-  port=$(sed -n 's/^UDP initialized on port \([0-9]*\)$/\1/p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
+# The server is waited for while it runs, a minute at most.
+port=$(wait_for_udp_port "$work/server.log" "$server_pid" 600)
 if [ -z "$port" ]; then
   cat "$work/server.log"; echo "peer test: the server opened no port"; exit 1
 fi
