@@ -55,6 +55,14 @@ class InterpreterTest : public ScriptPathsTest
 {
 protected:
   std::string evalFile(const char* text) { return Con::evaluate(text, false, "interp.cs"); }
+  // The loaded code block whose file name holds `name`, or null.
+  static CodeBlock* findBlock(const char* name)
+  {
+    for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk; walk = walk->nextFile)
+      if (walk->name && std::strstr(walk->name, name))
+        return walk;
+    return nullptr;
+  }
 };
 
 TEST_F(InterpreterTest, MessagesOfFailedCalls)
@@ -302,10 +310,7 @@ TEST_F(InterpreterTest, BreakpointsKeepVariableSlots)
                 "function IpBreak::twice(%this, %v) { return %v * 2; }\n",
                 false, "interpBreak.cs");
   eval("$ipBreakObj = new ScriptObject() { class = IpBreak; };");
-  CodeBlock* block = nullptr;
-  for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk && !block; walk = walk->nextFile)
-    if (walk->name && std::strstr(walk->name, "interpBreak.cs"))
-      block = walk;
+  CodeBlock* block = findBlock("interpBreak.cs");
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(eval("return ipBreak(5);"), "7");
   for (U32 line : {3u, 4u, 5u})
@@ -325,10 +330,7 @@ TEST_F(InterpreterTest, NumericRunsKeepListingAndBreakpoints)
   Con::evaluate("function ipRuns(%n)\n{\n   %s = 0;\n   for (%i = 0; %i < %n; %i++)\n"
                 "      %s = (%s + %i * 3) % 1000003;\n   $ipRunsTotal = $ipRunsTotal + %s;\n   return %s;\n}\n",
                 false, "interpRuns.cs");
-  CodeBlock* block = nullptr;
-  for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk && !block; walk = walk->nextFile)
-    if (walk->name && std::strstr(walk->name, "interpRuns.cs"))
-      block = walk;
+  CodeBlock* block = findBlock("interpRuns.cs");
   ASSERT_NE(block, nullptr);
   const std::string listing = block->disassemble();
   block->setAllBreaks();
@@ -359,10 +361,7 @@ TEST_F(InterpreterTest, NumberCallsMarkedAndBreakable)
                 "   %r = %r + ipNum(strlen(%n), 1) + ipNum();\n"
                 "   return %r @ \"|\" @ ipNum(\"7\", %n - 1) @ \"|\" @ ipNum(ipNum(%n - 2, 1) / 2);\n}\n",
                 false, "interpNum.cs");
-  CodeBlock* block = nullptr;
-  for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk && !block; walk = walk->nextFile)
-    if (walk->name && std::strstr(walk->name, "interpNum.cs"))
-      block = walk;
+  CodeBlock* block = findBlock("interpNum.cs");
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(eval("return ipNumCalls(3);"), "79|72|55");
   if (gScriptFastPaths) {
