@@ -404,6 +404,8 @@ public:
   void setAttachedPath(SimObject* path) { mAttachedPath = path; }
 
   // ---- per tick ------------------------------------------------------------------------------------------------
+  /// Makes the local quad and what is kept with it from the size and the flips.
+  void updateLocalQuad();
   /// The object's world quad and clip box for the object at position (with the body's rotation, or the rendered
   /// rotation while interpolating).
   void updateWorldClip(const vsxVector& position, const vsxRotationMatrix& rotation);
@@ -596,6 +598,13 @@ protected:
   bool mLocalQuadPlain = false;
   vsxVector mLocalQuadMin;
   vsxVector mLocalQuadMax;
+  /// What the local quad was made from, bit for bit: half size, size and the flips (bit 0 x, bit 1 y). A moving
+  /// object keeps its quad from tick to tick; it is made again only when one of them differs.
+  struct LocalQuadSource
+  {
+    U32 bits[5] = {0, 0, 0, 0, ~0u};
+  };
+  LocalQuadSource mLocalQuadSource;
   vsxVector mWorldQuad[4];
   RectF mLocalClipRectangle;
   RectF mWorldClipRectangle;

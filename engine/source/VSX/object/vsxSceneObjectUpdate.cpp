@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -258,15 +259,18 @@ void vsxSceneObject::updateWorldLimit(F32 elapsed)
 {
   if (mWorldLimitMode == WorldLimitOff)
     return;
-  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_updateWorldLimit);
-  DeleteGuard guard(this);
-
   const bool crossed[WorldLimitSideCount] = {
       mWorldClipMin.x < mWorldLimitMin.x,
       mWorldClipMax.x > mWorldLimitMax.x,
       mWorldClipMin.y < mWorldLimitMin.y,
       mWorldClipMax.y > mWorldLimitMax.y,
   };
+  // Most ticks find the object inside all four walls.
+  if (!(crossed[0] | crossed[1] | crossed[2] | crossed[3]))
+    return;
+  PROFILE_HOT_SCOPE(VSX_vsxSceneObject_updateWorldLimit);
+  DeleteGuard guard(this);
+
   bool resolved = false;
   for (U32 side = 0; side < WorldLimitSideCount; side++) {
     if (!crossed[side])
@@ -479,6 +483,41 @@ void vsxSceneObject::updateSpatialConfig(bool updateMountNodes)
 
   const vsxVector& half = getHalfSize();
   const vsxVector& size = getSize();
+  LocalQuadSource source;
+  std::memcpy(&source.bits[0], &half.x, sizeof(F32));
+  std::memcpy(&source.bits[1], &half.y, sizeof(F32));
+  std::memcpy(&source.bits[2], &size.x, sizeof(F32));
+  std::memcpy(&source.bits[3], &size.y, sizeof(F32));
+  source.bits[4] = U32(mFlipX) | U32(mFlipY) << 1;
+  if (std::memcmp(&source, &mLocalQuadSource, sizeof(source)) != 0) {
+    mLocalQuadSource = source;
+    updateLocalQuad();
+  }
+
+  updateWorldClip(getPosition(), mPhysics.getRotationMatrix());
+
+  mCollisionAreaRectangle = mWorldClipRectangle;
+  const S32 detection = mPhysics.getCollisionDetectionMode();
+  if (detection == VSX_DETECTION_FULL || detection == VSX_DETECTION_CIRCLE) {
+    const F32 diameter = mPhysics.getCollisionCircleRadius() * 2.0f;
+    if (mCollisionAreaRectangle.extent.x < diameter) {
+      mCollisionAreaRectangle.point.x -= (diameter - mCollisionAreaRectangle.extent.x) * 0.5f;
+      mCollisionAreaRectangle.extent.x = diameter;
+    }
+    if (mCollisionAreaRectangle.extent.y < diameter) {
+      mCollisionAreaRectangle.point.y -= (diameter - mCollisionAreaRectangle.extent.y) * 0.5f;
+      mCollisionAreaRectangle.extent.y = diameter;
+    }
+  }
+
+  graph->getContainer().checkSceneObjectBins(this);
+  mPhysics.setSpatialChanged(false);
+}
+
+void vsxSceneObject::updateLocalQuad()
+{
+  const vsxVector& half = getHalfSize();
+  const vsxVector& size = getSize();
   mLocalQuad[0].set(-half.x, -half.y);
   mLocalQuad[1].set(-half.x + size.x, -half.y);
   mLocalQuad[2].set(-half.x + size.x, -half.y + size.y);
@@ -501,25 +540,6 @@ void vsxSceneObject::updateSpatialConfig(bool updateMountNodes)
     mLocalQuadMax.x = std::max(mLocalQuadMax.x, mLocalQuad[i].x);
     mLocalQuadMax.y = std::max(mLocalQuadMax.y, mLocalQuad[i].y);
   }
-
-  updateWorldClip(getPosition(), mPhysics.getRotationMatrix());
-
-  mCollisionAreaRectangle = mWorldClipRectangle;
-  const S32 detection = mPhysics.getCollisionDetectionMode();
-  if (detection == VSX_DETECTION_FULL || detection == VSX_DETECTION_CIRCLE) {
-    const F32 diameter = mPhysics.getCollisionCircleRadius() * 2.0f;
-    if (mCollisionAreaRectangle.extent.x < diameter) {
-      mCollisionAreaRectangle.point.x -= (diameter - mCollisionAreaRectangle.extent.x) * 0.5f;
-      mCollisionAreaRectangle.extent.x = diameter;
-    }
-    if (mCollisionAreaRectangle.extent.y < diameter) {
-      mCollisionAreaRectangle.point.y -= (diameter - mCollisionAreaRectangle.extent.y) * 0.5f;
-      mCollisionAreaRectangle.extent.y = diameter;
-    }
-  }
-
-  graph->getContainer().checkSceneObjectBins(this);
-  mPhysics.setSpatialChanged(false);
 }
 
 void vsxSceneObject::updateWorldClip(const vsxVector& position, const vsxRotationMatrix& rotation)

@@ -126,7 +126,8 @@ private:
   bool getRange(const RectF& box, Range& range) const;
   Reference*& bin(S32 column, S32 row) { return mBins[U32(column) % mBinCount + mBinCount * (U32(row) % mBinCount)]; }
   /// The windows of an interval's two ends (see vsxContainerLinkT::edgeWindows) for the bin range
-  /// getBinRange gave it.
+  /// getBinRange gave it. windows holds the ones drawn before for this grid (empty ones for none): an end that
+  /// is still inside its window keeps it.
   void getEdgeWindows(F32 a, F32 b, S32 first, S32 last, F32* windows) const;
   /// The window around v in which every value falls in v's bin, or the empty window when it cannot be proven.
   void getEdgeWindow(F32 v, F32* window) const;

@@ -217,13 +217,21 @@ template <class Object> void vsxSceneContainerT<Object>::getEdgeWindow(F32 v, F3
 template <class Object>
 void vsxSceneContainerT<Object>::getEdgeWindows(F32 a, F32 b, S32 first, S32 last, F32* windows) const
 {
-  windows[0] = windows[2] = 1.0f;
-  windows[1] = windows[3] = 0.0f;
+  // Every value of a window falls in one bin, wherever the end stood when the window was drawn, so an end still
+  // inside its window keeps it: a moving object that crosses into another bin usually does so with one end
+  // only.
+  const bool keepA = a >= windows[0] && a <= windows[1];
+  const bool keepB = b >= windows[2] && b <= windows[3];
   // A range from the rule for intervals as long as the grid depends on the length alone.
-  if (!(a <= b) || mGridExtent <= b - a)
+  if (!(a <= b) || mGridExtent <= b - a) {
+    windows[0] = windows[2] = 1.0f;
+    windows[1] = windows[3] = 0.0f;
     return;
-  getEdgeWindow(a, windows);
-  getEdgeWindow(b, windows + 2);
+  }
+  if (!keepA)
+    getEdgeWindow(a, windows);
+  if (!keepB)
+    getEdgeWindow(b, windows + 2);
   // With both ends in one bin, whether the interval crosses the grid's edge depends on more than the bins:
   // such a range keeps its windows only when it does not cross and both ends lie in one copy of the grid,
   // where an interval that does not shrink below nothing cannot cross.
