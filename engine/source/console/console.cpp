@@ -554,7 +554,7 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
 
   // Each call keeps the id text in its own frame: a nested method call must not overwrite the caller's argv[1].
   char idBuf[16];
-  std::snprintf(idBuf, sizeof(idBuf), "%d", S32(ConsoleSim::getId(object)));
+  ScriptNumbers::formatInt(idBuf, S32(ConsoleSim::getId(object)));
   const char* oldArg1 = argv[1];
   argv[1] = idBuf;
   SimObject* savedThis = gEvalState.thisObject;
