@@ -19,6 +19,9 @@ GameInterface::~GameInterface()
 {
   freeQueue(mQueues[0]);
   freeQueue(mQueues[1]);
+  for (Event* e : mRecycled)
+    std::free(e);
+  mRecycled.clear();
   if (gGame == this)
     gGame = nullptr;
 }
@@ -56,10 +59,72 @@ void GameInterface::postEvent(const Event& event)
     return;
   }
 
-  Event* copy = static_cast<Event*>(std::malloc(event.size));
+  Event* copy = allocateRecord(event.size);
   if (!copy)
     return;
   std::memcpy(copy, &event, event.size);
+  postRecord(copy);
+}
+
+Event* GameInterface::allocateRecord(U32 size)
+{
+  static_assert(SocketReceiveEvent::HeaderSize + MaxPacketDataSize <= PacketRecordCapacity &&
+                PacketRecordCapacity <= MaxEventSize);
+  if (size < EventHeaderSize || size > MaxEventSize)
+    return nullptr;
+  Event* block = nullptr;
+  if (!isRecycled(size))
+    block = static_cast<Event*>(std::malloc(size));
+  else
+  {
+    {
+      MutexGuard lock(mQueueMutex);
+      if (!mRecycled.empty())
+      {
+        block = mRecycled.back();
+        mRecycled.pop_back();
+      }
+    }
+    if (!block)
+      block = static_cast<Event*>(std::malloc(PacketRecordCapacity));
+  }
+  // The size field says what the storage holds until the caller sets the record's own.
+  if (block)
+    block->size = U16(size);
+  return block;
+}
+
+void GameInterface::releaseRecord(Event* record)
+{
+  if (!record)
+    return;
+  if (isRecycled(record->size))
+  {
+    MutexGuard lock(mQueueMutex);
+    if (mRecycled.size() < MaxRecycledRecords)
+    {
+      mRecycled.push_back(record);
+      return;
+    }
+  }
+  std::free(record);
+}
+
+void GameInterface::postRecord(Event* record)
+{
+  if (!record)
+    return;
+  if (mJournalMode == JournalPlay && record->type != QuitEventType)
+  {
+    releaseRecord(record);
+    return;
+  }
+  if (!isEventWellFormed(record))
+  {
+    AssertWarn(false, "GameInterface::postEvent - malformed event record refused");
+    releaseRecord(record);
+    return;
+  }
 
   MutexGuard lock(mQueueMutex);
   Vector<Event*>& queue = mQueues[mCurrentQueue];
@@ -67,7 +132,24 @@ void GameInterface::postEvent(const Event& event)
   // full rather than growing by a block at a time, which would copy the whole queue again for every block.
   if (queue.size() == queue.capacity() && queue.capacity() < 0x40000000u)
     queue.reserve(queue.capacity() < 16 ? 16 : queue.capacity() * 2);
-  queue.push_back(copy);
+  queue.push_back(record);
+}
+
+void GameInterface::releaseSpent()
+{
+  if (mSpent.empty())
+    return;
+  {
+    MutexGuard lock(mQueueMutex);
+    while (!mSpent.empty() && mRecycled.size() < MaxRecycledRecords)
+    {
+      mRecycled.push_back(mSpent.back());
+      mSpent.pop_back();
+    }
+  }
+  for (Event* e : mSpent)
+    std::free(e);
+  mSpent.clear();
 }
 
 void GameInterface::processEvents()
@@ -98,10 +180,14 @@ void GameInterface::processEvents()
       mJournal.flush();
     }
     processEvent(e);
-    std::free(e);
+    if (isRecycled(e->size))
+      mSpent.push_back(e);
+    else
+      std::free(e);
     (*taken)[i] = nullptr;
   }
   taken->clear();
+  releaseSpent();
   mDispatching = outer;
   mDispatchIndex = outerIndex;
 }

@@ -9,6 +9,8 @@
 #include "platform/threads/mutex.h"
 #include "platform/types.h"
 
+#include <vector>
+
 class GameInterface
 {
 public:
@@ -27,6 +29,16 @@ public:
   virtual void postEvent(const Event& event);
   template <class Record>
   void postEvent(const Record& record) { postEvent(asEvent(record)); }
+
+  /// Storage for a record of up to size bytes (at most MaxEventSize), its size field set to size, for a caller
+  /// that fills a record in place (the socket layer reads received bytes straight into receive records); null
+  /// when none can be had. Any thread. It goes to postRecord, or back through releaseRecord.
+  Event* allocateRecord(U32 size);
+  /// Queues a record from allocateRecord, its size no larger than asked for; the queue owns it from here on. It
+  /// is refused, or ignored during playback, as postEvent would refuse or ignore it.
+  void postRecord(Event* record);
+  /// Gives back a record from allocateRecord (or one taken from a queue).
+  void releaseRecord(Event* record);
 
   /// Dispatches everything queued since the last call (main thread). Records posted meanwhile, also by the
   /// handlers, wait for the next call.
@@ -89,6 +101,18 @@ public:
 
 private:
   void freeQueue(Vector<Event*>& queue);
+  /// Whether a record of this size lives in a block of PacketRecordCapacity bytes that is kept for reuse.
+  static bool isRecycled(U32 size) { return size > RecycledRecordFloor && size <= PacketRecordCapacity; }
+  /// Gives back the dispatched records of mSpent under one lock.
+  void releaseSpent();
+
+  // A fast socket's receive records, about a packet each, come and go by the thousand each pass; below the
+  // floor the allocator's own caches serve, so only these are kept for reuse, up to a bound.
+  static constexpr U32 RecycledRecordFloor = 1024;
+  static constexpr U32 PacketRecordCapacity = PacketReceiveEvent::HeaderSize + MaxPacketDataSize;
+  static constexpr U32 MaxRecycledRecords = 1024;
+  std::vector<Event*> mRecycled; ///< free blocks of PacketRecordCapacity bytes (guarded by mQueueMutex)
+  std::vector<Event*> mSpent;    ///< recyclable records dispatched this pass, given back at its end (main thread)
 
   JournalMode mJournalMode = JournalOff;
   bool mRunning = true;

@@ -27,6 +27,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -60,12 +61,17 @@ struct SocketRecord
 constexpr U32 MaxDatagramsPerPass = 256;
 constexpr size_t MaxStreamBytesPerPass = 1u << 20;
 constexpr U32 MaxAcceptsPerPass = 16;
-// Stream sockets are read into one buffer shared by all of them. It starts small and doubles whenever a read
-// fills it, up to the largest size, so a fast connection is read in few system calls.
-constexpr size_t FirstReceiveBufferSize = 16u << 10;
-constexpr size_t LargestReceiveBufferSize = 1u << 20;
+// A stream socket is read straight into receive records of a packet each: one read spreads over a run of
+// them, so the bytes are copied once on their way to the queue. The run starts short and doubles whenever a
+// read fills it, up to the longest, so a fast connection is read in few system calls.
+constexpr U32 FirstRecordsPerRead = 11;  // about 16 KB
+constexpr U32 LargestRecordsPerRead = 700; // about 1 MB
 // Unsent bytes one socket may hold before send() reports the connection as failed.
 constexpr size_t MaxUnsentBytes = 1024 * 1024;
+
+// Receive records allocated for reads and not filled by them yet, kept for the next read, and the current run.
+std::vector<Event*> sSpareRecords;
+U32 sRecordsPerRead = FirstRecordsPerRead;
 
 std::map<NetSocket, SocketRecord> sSockets; // ordered by handle: every pass walks them in the same order
 NetSocket sNextHandle = 1;
@@ -369,31 +375,81 @@ void finishConnect(NetSocket socket, SocketRecord& record)
   }
 }
 
-void receiveStream(NetSocket socket, SocketRecord& record)
+// Without a game object there is nobody to hand the bytes to: they are read and dropped.
+void discardStream(NetSocket socket, SocketRecord& record)
 {
-  static std::vector<U8> buffer;
-  if (buffer.empty())
-    buffer.resize(FirstReceiveBufferSize);
-  size_t total = 0;
-  SocketReceiveEvent event;
-  event.tag = U32(socket);
-  while (total < MaxStreamBytesPerPass)
+  U8 buffer[16u << 10];
+  for (size_t total = 0; total < MaxStreamBytesPerPass;)
   {
-    const size_t room = std::min(buffer.size(), MaxStreamBytesPerPass - total);
-    const ssize_t n = ::recv(record.fd, buffer.data(), room, 0);
+    const ssize_t n = ::recv(record.fd, buffer, sizeof(buffer), 0);
     if (n > 0)
     {
-      // Posted as records of at most a packet each, in order. One record is filled again and again: posting
-      // copies it, and a fresh one would clear its whole data area each time.
-      for (size_t offset = 0; offset < size_t(n); offset += Net::MaxPacketSize)
-      {
-        event.setData(buffer.data() + offset, U32(std::min<size_t>(Net::MaxPacketSize, size_t(n) - offset)));
-        if (gGame)
-          gGame->postEvent(event);
-      }
       total += size_t(n);
-      if (size_t(n) == buffer.size() && buffer.size() < LargestReceiveBufferSize)
-        buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return;
+    record.watch = Watch::Finished;
+    postNotify(socket, Net::Disconnected);
+    return;
+  }
+}
+
+void receiveStream(NetSocket socket, SocketRecord& record)
+{
+  if (!gGame)
+  {
+    discardStream(socket, record);
+    return;
+  }
+  constexpr U32 FullRecordSize = SocketReceiveEvent::HeaderSize + MaxPacketDataSize;
+  iovec parts[LargestRecordsPerRead];
+  size_t total = 0;
+  while (total < MaxStreamBytesPerPass)
+  {
+    // A run of records, the last pass bound included: records are taken from the end of the spares.
+    const U32 wanted = U32(std::min<size_t>(sRecordsPerRead,
+                                            (MaxStreamBytesPerPass - total + MaxPacketDataSize - 1) / MaxPacketDataSize));
+    while (sSpareRecords.size() < wanted)
+    {
+      Event* spare = gGame->allocateRecord(FullRecordSize);
+      if (!spare)
+        break;
+      sSpareRecords.push_back(spare);
+    }
+    const U32 count = U32(std::min<size_t>(wanted, sSpareRecords.size()));
+    if (count == 0)
+      return; // no memory: the bytes wait in the system for a later pass
+    Event** run = sSpareRecords.data() + (sSpareRecords.size() - count);
+    for (U32 i = 0; i < count; ++i)
+    {
+      parts[i].iov_base = reinterpret_cast<SocketReceiveEvent*>(run[i])->data;
+      parts[i].iov_len = MaxPacketDataSize;
+    }
+    msghdr message;
+    std::memset(&message, 0, sizeof(message));
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    const ssize_t n = ::recvmsg(record.fd, &message, 0);
+    if (n > 0)
+    {
+      // Posted in order, each full but the last.
+      U32 filled = 0;
+      for (size_t offset = 0; offset < size_t(n); offset += MaxPacketDataSize, ++filled)
+      {
+        SocketReceiveEvent* event = reinterpret_cast<SocketReceiveEvent*>(run[filled]);
+        event->type = SocketReceiveEventType;
+        event->size = U16(SocketReceiveEvent::HeaderSize + std::min<size_t>(MaxPacketDataSize, size_t(n) - offset));
+        event->tag = U32(socket);
+        gGame->postRecord(run[filled]);
+      }
+      sSpareRecords.erase(sSpareRecords.end() - count, sSpareRecords.end() - count + filled);
+      total += size_t(n);
+      if (size_t(n) == size_t(count) * MaxPacketDataSize && count == sRecordsPerRead &&
+          sRecordsPerRead < LargestRecordsPerRead)
+        sRecordsPerRead = std::min(sRecordsPerRead * 2, LargestRecordsPerRead);
       continue;
     }
     if (n < 0 && errno == EINTR)
@@ -428,6 +484,9 @@ void shutdown()
     freeLookup(lookup);
   }
   sLookups.clear();
+  for (Event* spare : sSpareRecords)
+    std::free(spare);
+  sSpareRecords.clear();
   while (!sSockets.empty())
   {
     ::close(sSockets.begin()->second.fd);

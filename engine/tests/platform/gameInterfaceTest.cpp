@@ -72,8 +72,14 @@ public:
     setRunning(false);
   }
   void processConsoleEvent(const ConsoleEvent* e) override { log.push_back(std::string("console ") + e->data); }
+  void processSocketReceiveEvent(const SocketReceiveEvent* e) override
+  {
+    log.push_back("receive " + std::to_string(e->tag) + " " + std::to_string(e->dataSize()));
+    received.append(reinterpret_cast<const char*>(e->data), e->dataSize());
+  }
 
   std::vector<std::string> log;
+  std::string received;
   std::vector<std::pair<S32, S32>> moves;
   bool postFromHandler = false;
 
@@ -193,6 +199,53 @@ TEST(GameInterface, MalformedRecordsAreRefusedAtPost)
   alignas(8) U8 shortInput[4] = {0, 0, 4, 0}; // an input record that claims only its header
   game.postEvent(*reinterpret_cast<Event*>(shortInput));
   EXPECT_EQ(game.getPendingEventCount(), 0u);
+}
+
+TEST(GameInterface, RecordsFilledInPlaceAreDispatchedLikePostedCopies)
+{
+  // As the socket layer fills them: receive records of a whole packet and shorter, between posted copies, over
+  // several passes so that storage given back by one pass is filled again by the next.
+  RecordingGame game;
+  const U32 fullSize = SocketReceiveEvent::HeaderSize + MaxPacketDataSize;
+  for (U32 pass = 0; pass < 3; ++pass)
+  {
+    game.log.clear();
+    game.received.clear();
+    std::vector<std::string> expected;
+    std::string expectedBytes;
+    for (U32 n : {MaxPacketDataSize, MaxPacketDataSize, 1200u, 17u, 0u, MaxPacketDataSize})
+    {
+      auto* record = reinterpret_cast<SocketReceiveEvent*>(game.allocateRecord(fullSize));
+      ASSERT_NE(record, nullptr);
+      record->type = SocketReceiveEventType;
+      record->size = U16(SocketReceiveEvent::HeaderSize + n);
+      record->tag = pass + 1;
+      for (U32 i = 0; i < n; ++i)
+        record->data[i] = U8('a' + (i + pass * 5 + n) % 26);
+      expectedBytes.append(reinterpret_cast<const char*>(record->data), n);
+      game.postRecord(reinterpret_cast<Event*>(record));
+      expected.push_back("receive " + std::to_string(pass + 1) + " " + std::to_string(n));
+      game.postEvent(tick(n));
+      expected.push_back("time " + std::to_string(n));
+    }
+    // A record whose size does not fit its type is refused and its storage taken back.
+    auto* bad = reinterpret_cast<SocketReceiveEvent*>(game.allocateRecord(fullSize));
+    ASSERT_NE(bad, nullptr);
+    bad->type = SocketReceiveEventType;
+    bad->size = U16(SocketReceiveEvent::HeaderSize - 1);
+    game.postRecord(reinterpret_cast<Event*>(bad));
+    // Storage that is not posted after all goes back.
+    game.releaseRecord(game.allocateRecord(fullSize));
+
+    EXPECT_EQ(game.getPendingEventCount(), U32(expected.size()));
+    game.processEvents();
+    EXPECT_EQ(game.log, expected);
+    EXPECT_EQ(game.received, expectedBytes);
+  }
+
+  // Sizes no record has get no storage.
+  EXPECT_EQ(game.allocateRecord(EventHeaderSize - 1), nullptr);
+  EXPECT_EQ(game.allocateRecord(MaxEventSize + 1), nullptr);
 }
 
 TEST(GameInterface, RunReturnsTheExitStatus)
