@@ -1614,6 +1614,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   const char* callArgv[StringStack::MaxArgs + 1];
   // A whole number kept on the float stack as an argument of the open number call (see gNumberCallBase).
   F64 numberArgument;
+  // A whole number a script function called in this loop returned without its text.
+  S32 returnedNumber;
 
 beginActivation:
   gExecDepth++;
@@ -3515,9 +3517,11 @@ scriptCallReturned:
     // takes it, and its text is written only if something reads that
     // (only the steps below, a store into a variable, a statement's drop and a return leave it so: anything
     // else may read the text, which is written here)
-    S32 number;
-    if (gUnframedReturn ? gStringStack.deferredNumber(number) : gStringStack.popFrameKeepingNumber(number)) {
+    if (gUnframedReturn ? gStringStack.deferredNumber(returnedNumber)
+                        : gStringStack.popFrameKeepingNumber(returnedNumber)) {
       gUnframedReturn = false;
+    numberCameBack:
+      const S32 number = returnedNumber;
       const U32 next = ip < codeEnd ? wordOpcode(codeWords[ip]) : U32(OP_COUNT);
       if (next == OP_STR_TO_FLT) {
         ip++;
@@ -3573,35 +3577,38 @@ scriptCallReturned:
   NEXT();
 
   // A whole number is returned without its text (deferred on the string stack). A function called with its
-  // arguments bound from the float stack, whose caller reads the result as a number next, hands it straight to the
-  // caller's float stack: what the usual return below, resumeCaller and scriptCallReturned do for it, without
-  // their tests for what such a call never is (its record always runs a plain body in its own frame, unknown to
-  // the debugger, with inline slots, in the same block as its caller). Anything else returns the usual way.
+  // arguments bound from the float stack hands it straight to its caller, which takes it as scriptCallReturned
+  // takes a number (onto the float stack, into a variable, dropped): what the usual return below, resumeCaller
+  // and returnedUnframed do for it, without their tests for what such a call never is (its record always runs a
+  // plain body in its own frame, unknown to the debugger, with inline slots, in the same block as its caller).
+  // Anything else returns the usual way.
 numberReturned:
   if (act->numberCall && !gUnwinding && !gEvalState.traceOn) {
-    Activation* const caller = act - 1;
-    const U32 resume = caller->resumeIp;
     VariableDictionary* const owned = act->ownFrame;
     const U32 frames = gEvalState.stack.size();
-    if (resume < codeEnd && wordOpcode(codeWords[resume]) == OP_STR_TO_FLT && frames &&
-        gEvalState.stack.address()[frames - 1] == owned && owned->locals && gStringStack.isAtMark(act->entryMark)) {
+    if (frames && gEvalState.stack.address()[frames - 1] == owned && owned->locals &&
+        gStringStack.isAtMark(act->entryMark)) {
       gEvalState.stack.setSize(frames - 1);
       owned->code = nullptr;
       owned->ip = 0;
       owned->locals = nullptr;
       gExecDepth--;
-      act = caller;
-      ip = resume + 1;
+      act--;
+      ip = act->resumeIp;
       slots = act->locals.slots;
       slotCount = act->locals.count;
       curStrings = act->curStrings;
       curFloats = act->curFloats;
       curVar = act->curVar;
       gEvalState.thisObject = act->saveThis;
-      S32 number;
-      gStringStack.deferredNumber(number);
-      PUSH_FLT(F64(number));
-      NEXT();
+      gStringStack.deferredNumber(returnedNumber);
+      // (read as a number, the commonest case, without the other cases' tests)
+      if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_FLT) {
+        ip++;
+        PUSH_FLT(F64(returnedNumber));
+        NEXT();
+      }
+      goto numberCameBack;
     }
   }
   goto execFinished;

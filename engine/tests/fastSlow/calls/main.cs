@@ -754,6 +754,10 @@ function numTraced(%a, %b)
 {
    return %a - %b;
 }
+function numBack(%a)
+{
+   return fib(%a % 5 + 1);
+}
 function numNone()
 {
    return 5;
@@ -775,6 +779,14 @@ for (%i = 0; %i < getWordCount($numValues); %i++) {
    %t = numText(%v % 3 + 1) @ numArgs(%v + 1);
    $numGlobal = fib(%v % 6 + 3);
    echo("numbers stored " @ %n SPC %t SPC $numGlobal SPC notDefinedHere(%v + 1) @ "|");
+   // a whole number a number call returns, taken by a store (into a variable met for the first time too), an
+   // integer, a text, a dropping statement and a return
+   if (%i > 2)
+      %late = fib(%v % 4 + 3);
+   %kept = fib(%v % 5 + 1);
+   fib(%v % 4 + 1);
+   %kept = %kept SPC (fib(%v % 6 + 2) | 0) SPC (fib(%v % 6 + 2) @ "!") SPC numBack(%v + 1) SPC %late;
+   echo("numbers taken " @ %kept SPC (numBack(%v * 2) - 1));
 }
 %v = 3;
 eval("function numOtherFile(%a, %b) { return %a SPC %b; }");
