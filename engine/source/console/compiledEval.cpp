@@ -3602,11 +3602,23 @@ numberReturned:
       curVar = act->curVar;
       gEvalState.thisObject = act->saveThis;
       gStringStack.deferredNumber(returnedNumber);
-      // (read as a number, the commonest case, without the other cases' tests)
-      if (ip < codeEnd && wordOpcode(codeWords[ip]) == OP_STR_TO_FLT) {
+      // (read as a number or stored into a local variable, the commonest cases, without the other cases' tests)
+      const U32 taker = ip < codeEnd ? wordOpcode(codeWords[ip]) : U32(OP_COUNT);
+      if (taker == OP_STR_TO_FLT) {
         ip++;
         PUSH_FLT(F64(returnedNumber));
         NEXT();
+      }
+      if (taker == OP_SETCURVAR_CREATE || taker == OP_SETCURVAR) {
+        const CodeWord lookup = codeWords[ip];
+        VariableDictionary::Entry* const var = !(wordExtra(lookup) & kGlobalSite) ? FILLED_SLOT(lookup) : nullptr;
+        if (var && var->type <= VariableDictionary::Entry::TypeInternalString && ip + 3 < codeEnd &&
+            wordOpcode(codeWords[ip + 2]) == OP_SAVEVAR_STR && wordOpcode(codeWords[ip + 3]) == OP_STR_TO_NONE) {
+          BECOME_CURRENT_VARIABLE(var);
+          var->holdWholeNumber(returnedNumber);
+          ip += 4;
+          NEXT();
+        }
       }
       goto numberCameBack;
     }
