@@ -1300,6 +1300,11 @@ struct Activation
   /// to the next: the variables of the function it runs when it holds them instead of its frame (fast paths,
   /// distinct parameter names).
   FrameLocals locals;
+  /// The function whose number call (enterNumberCall) this record last started, with the binding sequence then;
+  /// null once anything else has entered it. While both still hold, the fields that depend only on the function
+  /// are as that start left them and the next number call of it does not write them again.
+  const Namespace::Entry* numberEntry = nullptr;
+  U32 numberSequence = 0;
 };
 Activation gActivations[MaxExecDepth];
 
@@ -1492,10 +1497,20 @@ template <bool FromNumbers>
   const U32 start = entry->mFunctionOffset;
   const U32 slotCount = wordExtra(codeWords[start - 1]) & kFunctionSlotMask;
   Activation* const act = caller + 1;
+  // A record that last started a number call of the same function, with no definition changed since, holds all
+  // that depends on the function alone (the usual case of a recursive function): only the rest is written.
+  const U32 sequence = namespaceSequence();
+  const bool prepared =
+      FromNumbers && act->numberEntry == entry && act->numberSequence == sequence && act->functionName == fnName;
   // (argv only marks a function call from here on: the arguments are bound below)
-  act->enter(fnName, entry->mNamespace, wanted + 1, argvMark, false, entry->mPackage, -1);
-  act->saveCodeBlock = entry->mCode;
-  act->sameBlock = true;
+  if (prepared) {
+    act->argc = wanted + 1;
+    act->argv = argvMark;
+  } else {
+    act->enter(fnName, entry->mNamespace, wanted + 1, argvMark, false, entry->mPackage, -1);
+    act->saveCodeBlock = entry->mCode;
+    act->sameBlock = true;
+  }
   gExecDepth++;
   // the arguments on the float stack are the call's: they are taken off before the unwind point is noted (they
   // are read below, from where they stay until the next push)
@@ -1506,13 +1521,22 @@ template <bool FromNumbers>
     // function that ends without writing a text gives the empty text)
     gStringStack.emptyValue();
   }
-  act->numberCall = fromNumbers;
   noteUnwindPoint(act);
-  act->pushedFrame = true;
-  act->pushedOwnFrame = true;
-  act->toldDebugger = false;
-  act->plainBody = true;
-  act->heapSlots = nullptr;
+  if (!prepared) {
+    act->numberCall = fromNumbers;
+    act->pushedFrame = true;
+    act->pushedOwnFrame = true;
+    act->toldDebugger = false;
+    act->plainBody = true;
+    act->heapSlots = nullptr;
+    act->locals.slots = act->inlineSlots;
+    act->locals.count = slotCount;
+    act->curStrings = entry->mCode->functionStrings;
+    act->curFloats = entry->mCode->functionFloats;
+    act->runningName = fnName ? fnName : "";
+    act->numberEntry = fromNumbers ? entry : nullptr;
+    act->numberSequence = sequence;
+  }
   VariableDictionary::Entry** const slots = act->inlineSlots;
   if (slotCount <= 4) {
     slots[0] = slots[1] = slots[2] = slots[3] = nullptr;
@@ -1521,22 +1545,17 @@ template <bool FromNumbers>
       slots[i] = nullptr;
   }
   FrameLocals& locals = act->locals;
-  locals.slots = slots;
-  locals.count = slotCount;
   VariableDictionary* const frame = gEvalState.pushOwnedFrame(act->ownFrame, fnName, entry->mNamespace);
   frame->locals = &locals;
   if (fromNumbers)
     bindNumberParams(locals, codeWords + start + 6, wanted, gFloatStack + numberBase + 1);
   else
     bindFrameParams(locals, codeWords + start + 6, wanted);
-  act->curStrings = entry->mCode->functionStrings;
-  act->curFloats = entry->mCode->functionFloats;
   // A plain body has no object, field, creation or documentation instruction, and nothing else reads the
   // record's state of those: it is left as the record's last run left it (no creation pending, which every end
   // of a run sees to). The field indexes are shared by all runs: a call clears them as any entry does.
   gCurFieldIndex[0] = 0;
   gPrevFieldIndex[0] = 0;
-  act->runningName = fnName ? fnName : "";
   return act;
 }
 
@@ -1619,6 +1638,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
 beginActivation:
   gExecDepth++;
+  act->numberEntry = nullptr;
   noteUnwindPoint(act);
   // (side by side: the two flags are cleared by one store)
   act->pushedFrame = false;
@@ -3111,8 +3131,39 @@ beginActivation:
             if (wanted > paramCount)
               wanted = paramCount;
             SAVE_CALLER_FOR_PLAIN_CALL();
-            act = numberCall >= 0 ? enterNumberCall(act, fnName, entry, wanted, callArgv, numberCall)
-                                  : enterPlainCall(act, fnName, entry, wanted, callArgv);
+            if (numberCall >= 0) {
+              // A number call of the function the next record last started so (a recursive function calls
+              // itself so): everything that depends on the function alone is still in place, and the rest is
+              // done here, in the loop. Anything else goes through enterNumberCall.
+              Activation* const callee = act + 1;
+              const U32 frames = gEvalState.stack.size();
+              if (callee->numberEntry == entry && callee->numberSequence == namespaceSequence() &&
+                  callee->functionName == fnName && calleeSlots <= 4 && frames < gEvalState.stack.capacity()) {
+                callee->argc = wanted + 1;
+                callee->argv = callArgv;
+                gExecDepth++;
+                gFltTop = U32(numberCall);
+                gStringStack.emptyValue();
+                noteUnwindPoint(callee);
+                VariableDictionary::Entry** const calleeSlotArray = callee->inlineSlots;
+                calleeSlotArray[0] = calleeSlotArray[1] = calleeSlotArray[2] = calleeSlotArray[3] = nullptr;
+                // (the record's own frame, made when it first ran; the stack has room for it)
+                VariableDictionary* const frame = callee->ownFrame;
+                gEvalState.stack.setSize(frames + 1);
+                gEvalState.stack.address()[frames] = frame;
+                frame->scopeName = fnName;
+                frame->scopeNamespace = entry->mNamespace;
+                frame->locals = &callee->locals;
+                bindNumberParams(callee->locals, codeWords + start + 6, wanted, gFloatStack + numberCall + 1);
+                gCurFieldIndex[0] = 0;
+                gPrevFieldIndex[0] = 0;
+                act = callee;
+                RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
+              }
+              act = enterNumberCall(act, fnName, entry, wanted, callArgv, numberCall);
+            } else {
+              act = enterPlainCall(act, fnName, entry, wanted, callArgv);
+            }
             RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
           }
         }

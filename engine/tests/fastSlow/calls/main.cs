@@ -800,5 +800,66 @@ trace(false);
 %traced = %traced SPC (traceOnInside(%v - 2) + traceOnInside(%v - 3) + traceOnInside(%v - 2));
 trace(false);
 echo("numbers traced " @ %traced);
+
+// Recursive number calls that take turns in the same call depths: two functions of different variables and
+// constants calling each other, one called in between as a method and through an evaluated text, and one covered
+// by a package, then uncovered, while its callers wait.
+function turnA(%n)
+{
+   if (%n < 1)
+      return 7;
+   return turnB(%n - 1) + 1;
+}
+function turnB(%n)
+{
+   %half = %n / 2;
+   %rest = %n % 2;
+   if (%n < 2)
+      return %n + 100;
+   return turnA(%n - 2) * 3 + mFloor(%half) - %rest + turnB(%n - 1);
+}
+function ScriptObject::turnSelf(%this, %n)
+{
+   if (%n < 1)
+      return 0;
+   return %this.turnSelf(%n - 1) + turnA(%n - 1) + 2;
+}
+function coveredFib(%n)
+{
+   if (%n < 2)
+      return %n;
+   if (%n == 6 && $coverAt6)
+      activatePackage(CoverFib);
+   if (%n == 5 && $uncoverAt5)
+      deactivatePackage(CoverFib);
+   return coveredFib(%n - 1) + coveredFib(%n - 2);
+}
+package CoverFib
+{
+   function coveredFib(%n)
+   {
+      %extra = 1000;
+      if (%n < 2)
+         return %n + %extra;
+      if (%n == 5 && $uncoverAt5)
+         deactivatePackage(CoverFib);
+      return coveredFib(%n - 1) + coveredFib(%n - 2) + 1;
+   }
+};
+%turnObject = new ScriptObject();
+%turns = "";
+for (%i = 0; %i < 9; %i++)
+   %turns = %turns SPC turnA(%i) SPC turnB(%i) @ "/" @ %turnObject.turnSelf(%i) @ "/" @ eval("return turnB(" @ %i @ ");");
+%turnObject.delete();
+echo("numbers taking turns" @ %turns);
+$coverAt6 = true;
+%covered = coveredFib(9);
+$coverAt6 = false;
+%covered = %covered SPC coveredFib(9);
+$uncoverAt5 = true;
+%covered = %covered SPC coveredFib(9);
+$uncoverAt5 = false;
+%covered = %covered SPC coveredFib(9);
+echo("numbers covered " @ %covered);
 echo("fast/slow run done");
 quit();
