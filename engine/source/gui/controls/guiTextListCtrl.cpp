@@ -345,6 +345,56 @@ void GuiTextListCtrl::noteRowAdded(const Entry& entry)
     mWidestRow = -1;
 }
 
+// A position's two coordinates as one word, for comparing positions in one step.
+static U64 positionWord(const Point2I& at)
+{
+  static_assert(sizeof(Point2I) == sizeof(U64), "a position is two 32-bit coordinates");
+  U64 word;
+  std::memcpy(&word, &at, sizeof word);
+  return word;
+}
+
+// Inline: setSize is its only caller, once for every row added.
+inline bool GuiTextListCtrl::resizeInScroll(ParentWalk& walk, const Point2I& newExtent)
+{
+  // A list in a plain scroll control, without children of its own, changing size in place: what resize and the
+  // scroll control's childResized would do, with one walk up the parents instead of one for each of the three
+  // regions they mark for redrawing (the list before, the scroll control, the list after), and a region the
+  // canvas's marked region already holds not added again. Rows added one at a time from script come here for
+  // each row.
+  if (!walk.plainScroll || !empty() || walk.controls > ParentWalk::MaxControls)
+    return false;
+  const Point2I actual(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
+  if (actual == mBounds.extent)
+    return false;
+  GuiScrollCtrl* scroll = walk.scroll;
+  // The origins on the canvas as last summed while the list and the controls above it are where they were.
+  bool originsHold = walk.originsKept && walk.originsFrom[0] == positionWord(mBounds.point);
+  for (U32 i = 0; originsHold && i < walk.controls; ++i)
+    originsHold = walk.originsFrom[i + 1] == positionWord(static_cast<GuiControl*>(walk.groups[i])->getPosition());
+  if (!originsHold)
+    sumOriginsOnCanvas(walk);
+  const Point2I listAt = walk.listAt;
+  const Point2I scrollAt = walk.scrollAt;
+  GuiCanvas* canvas = walk.canvas;
+  auto mark = [canvas](const Point2I& at, const Point2I& extent) {
+    if (canvas && !canvas->updateRegionCovers(at.x, at.y, extent.x, extent.y))
+      canvas->addUpdateRegion(at.x, at.y, extent.x, extent.y);
+  };
+
+  const Point2I position = mBounds.point;
+  mark(listAt, mBounds.extent);
+  mBounds.extent = actual;
+  mark(scrollAt, scroll->getExtent());
+  scroll->layOutTallerChild();
+  // Laying out may pull the list back into view, which moves it: then its origin is summed again.
+  if (mBounds.point != position)
+    setUpdate();
+  else
+    mark(listAt, actual);
+  return true;
+}
+
 void GuiTextListCtrl::setSize(Point2I newSize)
 {
   mSize = newSize;
@@ -415,15 +465,6 @@ GuiTextListCtrl::ParentWalk& GuiTextListCtrl::walkParentsAgain(U32 generation)
   return walk;
 }
 
-// A position's two coordinates as one word, for comparing positions in one step.
-static U64 positionWord(const Point2I& at)
-{
-  static_assert(sizeof(Point2I) == sizeof(U64), "a position is two 32-bit coordinates");
-  U64 word;
-  std::memcpy(&word, &at, sizeof word);
-  return word;
-}
-
 void GuiTextListCtrl::sumOriginsOnCanvas(ParentWalk& walk)
 {
   // Each origin summed in the order setUpdateRegion sums it (the sums saturate, so the order counts).
@@ -442,46 +483,6 @@ void GuiTextListCtrl::sumOriginsOnCanvas(ParentWalk& walk)
   walk.listAt = listAt;
   walk.scrollAt = scrollAt;
   walk.originsKept = true;
-}
-
-bool GuiTextListCtrl::resizeInScroll(ParentWalk& walk, const Point2I& newExtent)
-{
-  // A list in a plain scroll control, without children of its own, changing size in place: what resize and the
-  // scroll control's childResized would do, with one walk up the parents instead of one for each of the three
-  // regions they mark for redrawing (the list before, the scroll control, the list after), and a region the
-  // canvas's marked region already holds not added again. Rows added one at a time from script come here for
-  // each row.
-  if (!walk.plainScroll || !empty() || walk.controls > ParentWalk::MaxControls)
-    return false;
-  const Point2I actual(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
-  if (actual == mBounds.extent)
-    return false;
-  GuiScrollCtrl* scroll = walk.scroll;
-  // The origins on the canvas as last summed while the list and the controls above it are where they were.
-  bool originsHold = walk.originsKept && walk.originsFrom[0] == positionWord(mBounds.point);
-  for (U32 i = 0; originsHold && i < walk.controls; ++i)
-    originsHold = walk.originsFrom[i + 1] == positionWord(static_cast<GuiControl*>(walk.groups[i])->getPosition());
-  if (!originsHold)
-    sumOriginsOnCanvas(walk);
-  const Point2I listAt = walk.listAt;
-  const Point2I scrollAt = walk.scrollAt;
-  GuiCanvas* canvas = walk.canvas;
-  auto mark = [canvas](const Point2I& at, const Point2I& extent) {
-    if (canvas && !canvas->updateRegionCovers(at.x, at.y, extent.x, extent.y))
-      canvas->addUpdateRegion(at.x, at.y, extent.x, extent.y);
-  };
-
-  const Point2I position = mBounds.point;
-  mark(listAt, mBounds.extent);
-  mBounds.extent = actual;
-  mark(scrollAt, scroll->getExtent());
-  scroll->layOutTallerChild();
-  // Laying out may pull the list back into view, which moves it: then its origin is summed again.
-  if (mBounds.point != position)
-    setUpdate();
-  else
-    mark(listAt, actual);
-  return true;
 }
 
 void GuiTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected, bool mouseOver)
