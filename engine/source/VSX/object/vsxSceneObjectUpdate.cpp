@@ -29,6 +29,15 @@ U32 sMountChainDepth = 0;
 
 bool isFiniteVector(const vsxVector& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// The clip box reaches past one of the world limit's walls (most ticks it does not).
+inline bool crossesWorldLimit(const vsxSceneObject& object)
+{
+  const vsxVector &clipMin = object.getWorldClipMin(), &clipMax = object.getWorldClipMax();
+  const vsxVector &limitMin = object.getWorldLimitMin(), &limitMax = object.getWorldLimitMax();
+  return bool(int(clipMin.x < limitMin.x) | int(clipMax.x > limitMax.x) | int(clipMin.y < limitMin.y) |
+              int(clipMax.y > limitMax.y));
+}
+
 // Passed to "onWorldLimit", in the order of the walls.
 const char* const kWorldLimitSideNames[vsxSceneObject::WorldLimitSideCount] = {"left", "right", "top", "bottom"};
 } // namespace
@@ -108,7 +117,7 @@ void vsxSceneObject::integrateObject(F32, F32 elapsed, vsxDebugStats* stats)
   if (mAutoMountRotationActive)
     mMountRotation = mFmod(mAutoMountRotation * elapsed + mMountRotation, 360.0f);
 
-  if (mWorldLimitMode != WorldLimitOff) {
+  if (mWorldLimitMode != WorldLimitOff && crossesWorldLimit(*this)) {
     updateWorldLimit(elapsed);
     if (guard.isNull())
       return;
@@ -265,7 +274,6 @@ void vsxSceneObject::updateWorldLimit(F32 elapsed)
       mWorldClipMin.y < mWorldLimitMin.y,
       mWorldClipMax.y > mWorldLimitMax.y,
   };
-  // Most ticks find the object inside all four walls.
   if (!(crossed[0] | crossed[1] | crossed[2] | crossed[3]))
     return;
   PROFILE_HOT_SCOPE(VSX_vsxSceneObject_updateWorldLimit);

@@ -351,6 +351,17 @@ const vsxImageMapFrameArea& vsxImageMapDatablock::getFrameArea(S32 frame) const
   return f->area;
 }
 
+const TextureHandle& vsxImageMapDatablock::getFrameTextureAndArea(S32 frame, const vsxImageMapFrameArea*& area) const
+{
+  const vsxImageMapFrame* f = getFrame(frame);
+  if (!f || mImageMode == VSX_IMAGEMAP_LINK) {
+    area = &getFrameArea(frame);
+    return getFrameTexture(frame);
+  }
+  area = &f->area;
+  return getPageTexture(f->page);
+}
+
 U32 vsxImageMapDatablock::getFrameWidth(S32 frame) const
 {
   const vsxImageMapFrame* f = getFrame(frame);

@@ -133,6 +133,8 @@ public:
   const TextureHandle& getFrameTexture(S32 frame) const;
   /// The frame's texture area; all zero for a map without frames. The index is clamped.
   const vsxImageMapFrameArea& getFrameArea(S32 frame) const;
+  /// getFrameTexture, with getFrameArea in area: the frame looked up once, as a sprite draws.
+  const TextureHandle& getFrameTextureAndArea(S32 frame, const vsxImageMapFrameArea*& area) const;
   /// The frame's size in pixels (its size on its page). The index is clamped; 0 without frames.
   U32 getFrameWidth(S32 frame) const;
   U32 getFrameHeight(S32 frame) const;

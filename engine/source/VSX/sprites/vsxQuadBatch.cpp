@@ -74,13 +74,6 @@ vsxQuadBatch::~vsxQuadBatch()
 
 const U16* vsxQuadBatch::getIndices() { return gIndices; }
 
-bool vsxQuadBatch::State::operator==(const State& other) const
-{
-  if (blend != other.blend || memcmp(color, other.color, sizeof(color)) != 0)
-    return false;
-  return !blend || (sourceFactor == other.sourceFactor && destinationFactor == other.destinationFactor);
-}
-
 bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4])
 {
   return addQuad(corners, texture, area, State());
@@ -88,27 +81,17 @@ bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, c
 
 bool vsxQuadBatch::addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4], const State& state)
 {
-  if (texture.isNull())
+  F32* v = appendQuad(texture, state);
+  if (!v)
     return false;
-  if (mQuadCount >= MAX_QUADS)
-    flush(true);
-  // A new run starts wherever the texture or the state changes, so that no quad is drawn with another quad's
-  // texture or blending. The vertices go where they are drawn from at once: a sprite-heavy frame queues thousands
-  // of quads, and a second pass over them (or a copy of each quad's texture hold) costs as much again.
-  if (mRuns.empty() || mRuns.back().texture.getObject() != texture.getObject() || mRuns.back().state != state)
-    mRuns.push_back(Run{texture, 0, 0, state});
-  Run& run = mRuns.back();
-  run.vertexCount += 4;
-  run.triangleCount += 2;
-  const F32 x0 = area[0], y0 = area[1], x1 = area[2], y1 = area[3];
   const F32* c = corners;
-  F32* v = &mVertices[mQuadCount * 16];
-  v[0] = c[0], v[1] = c[1], v[2] = x0, v[3] = y0;
-  v[4] = c[6], v[5] = c[7], v[6] = x0, v[7] = y1;
-  v[8] = c[2], v[9] = c[3], v[10] = x1, v[11] = y0;
-  v[12] = c[4], v[13] = c[5], v[14] = x1, v[15] = y1;
-  mQuadCount++;
+  writeQuad(v, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], area);
   return true;
+}
+
+void vsxQuadBatch::startRun(const TextureHandle& texture, const State& state)
+{
+  mRuns.push_back(Run{texture, 0, 0, state});
 }
 
 void vsxQuadBatch::flush(bool clear)

@@ -12,7 +12,9 @@
 #include "dgl/dglStateCache.h"
 #include "dgl/gTexManager.h"
 #include "platform/types.h"
+#include "VSX/common/vsxVector.h"
 
+#include <cstring>
 #include <vector>
 
 class vsxQuadBatch
@@ -33,7 +35,12 @@ public:
     F32 color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
     /// Same drawing: the factors of an unblended state do not matter, colours compare bit for bit.
-    bool operator==(const State& other) const;
+    bool operator==(const State& other) const
+    {
+      if (blend != other.blend || std::memcmp(color, other.color, sizeof(color)) != 0)
+        return false;
+      return !blend || (sourceFactor == other.sourceFactor && destinationFactor == other.destinationFactor);
+    }
     bool operator!=(const State& other) const { return !(*this == other); }
   };
 
@@ -58,6 +65,17 @@ public:
   /// (false). A full batch draws and empties itself first.
   bool addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4]);
   bool addQuad(const F32 corners[8], const TextureHandle& texture, const F32 area[4], const State& state);
+  /// The same with the corners as four points (a scene object's world quad). Inline: sprites queue thousands of
+  /// quads a frame.
+  bool addQuad(const vsxVector corners[4], const TextureHandle& texture, const F32 area[4], const State& state)
+  {
+    F32* v = appendQuad(texture, state);
+    if (!v)
+      return false;
+    writeQuad(v, corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y, corners[3].x,
+              corners[3].y, area);
+    return true;
+  }
   U32 getQuadCount() const { return mQuadCount; }
 
   /// True when quads are queued: their vertices and runs are written as they arrive.
@@ -85,6 +103,36 @@ public:
   static const U16* getIndices();
 
 private:
+  /// Makes room for one more quad of the texture and state (drawing a full batch first, starting a run where
+  /// the texture or the state changes) and returns where its vertices go; null for a quad without a texture.
+  F32* appendQuad(const TextureHandle& texture, const State& state)
+  {
+    if (texture.isNull())
+      return nullptr;
+    if (mQuadCount >= MAX_QUADS)
+      flush(true);
+    // A new run starts wherever the texture or the state changes, so that no quad is drawn with another quad's
+    // texture or blending. The vertices go where they are drawn from at once: a sprite-heavy frame queues
+    // thousands of quads, and a second pass over them (or a copy of each quad's texture hold) costs as much
+    // again.
+    if (mRuns.empty() || mRuns.back().texture.getObject() != texture.getObject() || mRuns.back().state != state)
+      startRun(texture, state);
+    Run& run = mRuns.back();
+    run.vertexCount += 4;
+    run.triangleCount += 2;
+    return &mVertices[mQuadCount++ * 16];
+  }
+  void startRun(const TextureHandle& texture, const State& state);
+  /// A quad's vertices, written c0, c3, c1, c2.
+  static void writeQuad(F32* v, F32 x0, F32 y0, F32 x1, F32 y1, F32 x2, F32 y2, F32 x3, F32 y3, const F32 area[4])
+  {
+    const F32 left = area[0], top = area[1], right = area[2], bottom = area[3];
+    v[0] = x0, v[1] = y0, v[2] = left, v[3] = top;
+    v[4] = x3, v[5] = y3, v[6] = left, v[7] = bottom;
+    v[8] = x1, v[9] = y1, v[10] = right, v[11] = top;
+    v[12] = x2, v[13] = y2, v[14] = right, v[15] = bottom;
+  }
+
   bool mQuadOrder;
   U32 mQuadCount = 0;
   std::vector<Run> mRuns;

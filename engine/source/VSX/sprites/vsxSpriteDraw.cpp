@@ -28,8 +28,8 @@ void vsxDrawSpriteQuad(vsxSceneObject& object, const TextureHandle& texture, con
 {
   const vsxVector* quad = object.getWorldQuad();
   if (vsxQuadBatch::getSpriteBatching()) {
-    const F32 corners[8] = {quad[0].x, quad[0].y, quad[1].x, quad[1].y, quad[2].x, quad[2].y, quad[3].x, quad[3].y};
-    vsxQuadBatch::getSpriteBatch().addQuad(corners, texture, area, vsxGetSpriteState(object));
+    static vsxQuadBatch& batch = vsxQuadBatch::getSpriteBatch();
+    batch.addQuad(quad, texture, area, vsxGetSpriteState(object));
     return;
   }
   glEnable(GL_TEXTURE_2D);

@@ -238,15 +238,19 @@ void vsxStaticSprite::renderObject(const RectF& viewPort, const RectF& viewInter
   if (!mImageMapRef.isValid())
     return;
   vsxImageMapDatablock* map = mImageMapRef.get();
-  const TextureHandle& texture = map->getFrameTexture(mFrame);
+  const vsxImageMapFrameArea* area = nullptr;
+  const TextureHandle& texture = map->getFrameTextureAndArea(mFrame, area);
   if (!mUseSourceRect) {
-    const vsxImageMapFrameArea& area = map->getFrameArea(mFrame);
-    mTextureCoords[0] = area.left;
-    mTextureCoords[1] = area.top;
-    mTextureCoords[2] = area.right;
-    mTextureCoords[3] = area.bottom;
+    mTextureCoords[0] = area->left;
+    mTextureCoords[1] = area->top;
+    mTextureCoords[2] = area->right;
+    mTextureCoords[3] = area->bottom;
   }
   vsxDrawSpriteQuad(*this, texture, mTextureCoords);
+  // Debug modes 0 and 1 draw nothing over the sprite: most sprites are done here.
+  const vsxSceneGraph* graph = getSceneGraph();
+  if (!graph || ((getDebugMask() | graph->getDebugMask()) & ~1u) == 0)
+    return;
   vsxFlushSpritesBeforeOverlays(*this);
   Parent::renderObject(viewPort, viewIntersection);
 }

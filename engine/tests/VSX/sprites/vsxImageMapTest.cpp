@@ -53,6 +53,22 @@ protected:
   }
 };
 
+namespace {
+/// The texture and area a sprite draws a frame with, looked up together, are those looked up one by one, for
+/// every frame and indices past both ends.
+void expectTextureAndAreaAgree(const vsxImageMapDatablock* map)
+{
+  const S32 count = S32(map->getFrameCount());
+  for (S32 frame = -1; frame <= count; frame++) {
+    SCOPED_TRACE(frame);
+    const vsxImageMapFrameArea* area = nullptr;
+    const TextureHandle& texture = map->getFrameTextureAndArea(frame, area);
+    EXPECT_EQ(&texture, &map->getFrameTexture(frame));
+    EXPECT_EQ(area, &map->getFrameArea(frame));
+  }
+}
+} // namespace
+
 TEST_F(vsxImageMapTest, CellFramesAreNumberedByRowOrByColumn)
 {
   writePng("art/grid.png", 64, 32);
@@ -233,6 +249,7 @@ TEST_F(vsxImageMapTest, AnEmptyMapAnswersEveryQueryWithNothing)
   EXPECT_EQ(map->getFrameArea(-1).width, 0.0f);
   EXPECT_EQ(map->getFrameWidth(3), 0u);
   EXPECT_TRUE(map->getPageTexture(0).isNull());
+  expectTextureAndAreaAgree(map);
 }
 
 // Many frames of equal height: the layout is the same on every compile (equal heights keep their order).
@@ -333,11 +350,14 @@ TEST_F(vsxImageMapTest, LinkMapsResolveThroughTheirLinkedMaps)
     EXPECT_EQ(link->getFrameTexture(4).getObject(), b->getFrameTexture(1).getObject());
     EXPECT_NE(link->getFrameTexture(4).getObject(), nullptr);
     EXPECT_EQ(&link->getFrameArea(1), &a->getFrameArea(1));
+    expectTextureAndAreaAgree(a);
+    expectTextureAndAreaAgree(link);
     // Deleting a linked map leaves no stale page behind: its frames resolve to nothing.
     b->deleteObject();
     EXPECT_TRUE(link->getFrameTexture(4).isNull());
     EXPECT_EQ(link->getFrameArea(3).width, 0.0f);
     EXPECT_FALSE(link->getFrameTexture(0).isNull());
+    expectTextureAndAreaAgree(link);
   }
   // The last lock goes: the remaining linked map unloads its pages.
   EXPECT_FALSE(a->getPagesLoaded());
