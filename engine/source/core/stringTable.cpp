@@ -43,15 +43,16 @@ inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' -
 // Compares the n characters of a with b, and requires b to end right after them.
 bool equalN(const char* a, U32 n, const char* b, bool caseSensitive)
 {
-  if (caseSensitive) {
-    if (std::strncmp(a, b, n) != 0)
-      return false;
-  } else {
+  // Most look-ups name a string in the case it was stored in: one plain comparison settles those.
+  if (std::strncmp(a, b, n) == 0)
+    return b[n] == 0;
+  if (!caseSensitive) {
     for (U32 i = 0; i < n; i++)
       if (lowerAscii(a[i]) != lowerAscii(b[i]) || b[i] == 0)
         return false;
+    return b[n] == 0;
   }
-  return b[n] == 0;
+  return false;
 }
 
 U32 textLengthN(const char* text, U32 length)
