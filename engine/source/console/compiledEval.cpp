@@ -3154,7 +3154,14 @@ beginActivation:
                 frame->scopeName = fnName;
                 frame->scopeNamespace = entry->mNamespace;
                 frame->locals = &callee->locals;
-                bindNumberParams(callee->locals, codeWords + start + 6, wanted, gFloatStack + numberCall + 1);
+                // (bindNumberParams, its slots written through the array at hand)
+                const CodeWord* const names = codeWords + start + 6;
+                const F64* const values = gFloatStack + numberCall + 1;
+                for (U32 i = 0; i < wanted; i++) {
+                  VariableDictionary::Entry* const ent = ownedLocal(callee->locals, i, codeToSTE(names[i]));
+                  calleeSlotArray[i] = ent;
+                  bindWholeNumber(ent, S32(values[i]));
+                }
                 gCurFieldIndex[0] = 0;
                 gPrevFieldIndex[0] = 0;
                 act = callee;
