@@ -33,7 +33,11 @@ template <class Object> struct vsxSceneBinReferenceT
   vsxContainerBounds bounds;
   Object* object;
   U32 record; ///< the object's slot in the container's table of query stamps
+  /// Its place in its bin's table of boxes while the bin has one (see vsxSceneContainerT::BinTable), and the bin's
+  /// index; ~0u for a reference in the overflow bin.
+  U32 slot;
   vsxSceneBinReferenceT** previousLink; ///< the link that points at this reference (the bin, or the previous next)
+  U32 bin;
 };
 
 /// What the container keeps on each object.
@@ -118,6 +122,27 @@ private:
     S32 minColumn, minRow, maxColumn, maxRow;
   };
 
+  /// A long grid bin's reference boxes packed by coordinate, with their references, for the potential-collision
+  /// query: it tests four boxes a step instead of following the list one reference at a time. A new reference goes at the
+  /// end, so read from the end back the table holds the bin's list in its order. A reference taken out leaves a
+  /// gap (a box that meets nothing) until the gaps are many, when the table closes up, keeping its order.
+  struct BinTable
+  {
+    U32 count = 0;   ///< slots in use, gaps included
+    U32 gaps = 0;    ///< slots of references taken out
+    U32 capacity = 0;
+    F32* minX = nullptr; ///< capacity of each coordinate, one block: minX, minY, maxX, maxY
+    F32* minY = nullptr;
+    F32* maxX = nullptr;
+    F32* maxY = nullptr;
+    vsxSceneBinReferenceT<Object>** refs = nullptr; ///< null in a gap
+    ~BinTable()
+    {
+      delete[] minX;
+      delete[] refs;
+    }
+  };
+
   void freeStorage();
   void forgetFiledObjects();
   F32 wrap(F32 x) const;
@@ -147,6 +172,27 @@ private:
   void freeRun(Reference* run, U32 capacity);
   /// Puts ref at the head of a bin's list.
   static void insertReference(Reference* ref, Reference*& head);
+  /// Puts ref, whose box is set, at the head of the grid bin with that index: its list and its table.
+  void insertInBin(Reference* ref, U32 binIndex);
+  /// Takes a reference out of its bin's table, the bin's list being `length` long without it: the table goes when
+  /// the list is short.
+  void removeFromTable(Reference* ref, U32 binIndex, U32 length);
+  /// Makes the table of a bin from its list.
+  void buildTable(U32 binIndex);
+  /// Writes a reference's box into its bin's table, when there is one.
+  void updateTableBox(const Reference* ref)
+  {
+    if (ref->bin == ~0u || !mBinTables[ref->bin])
+      return;
+    BinTable& table = *mBinTables[ref->bin];
+    table.minX[ref->slot] = ref->bounds.minX;
+    table.minY[ref->slot] = ref->bounds.minY;
+    table.maxX[ref->slot] = ref->bounds.maxX;
+    table.maxY[ref->slot] = ref->bounds.maxY;
+  }
+  /// Moves a table's references into a block of the given capacity (at least its live count), in order, gaps
+  /// left out.
+  static void repackTable(BinTable& table, U32 capacity);
   U32 nextQueryStamp();
   U32 allocateRecord(Object* object);
   /// True when some bin of the link's range is one a query over the range walks (both taken round the grid).
@@ -168,6 +214,12 @@ private:
   /// waiting for the one before.
   template <class Visit>
   void walkRowMeeting(S32 row, S32 firstColumn, S32 lastColumn, const vsxContainerBounds& query, Visit visit);
+  /// walkBinMeeting read from a grid bin's table: the same references in the same order.
+  template <class Visit> void walkTableMeeting(U32 binIndex, const vsxContainerBounds& query, Visit visit);
+  /// A bin gets its table when its list grows to kTableBuildLength references, and loses it when the list falls
+  /// below kTableDropLength: for a few references the list's walk costs less than keeping the table.
+  static constexpr U32 kTableBuildLength = 16;
+  static constexpr U32 kTableDropLength = 8;
   /// The box the object's collision area sweeps over elapsed.
   static RectF sweptBoxOf(Object* object, F32 elapsed);
   /// The grid bins a query over the range walks (the range clamped to one copy of the grid); counts them.
@@ -180,6 +232,9 @@ private:
   U32 mBinCount;
   F32 mGridExtent;
   Reference** mBins;
+  /// Each grid bin's table of boxes (null while it has none), and the length of its list.
+  BinTable** mBinTables;
+  U32* mBinLengths;
   Reference* mOverflowBin;
   Vector<Object*> mAlwaysInScope;
   Vector<Reference*> mReferenceBlocks;

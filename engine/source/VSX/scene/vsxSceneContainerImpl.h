@@ -91,9 +91,11 @@ inline bool isFiniteBox(const RectF& box)
 template <class Object>
 vsxSceneContainerT<Object>::vsxSceneContainerT()
     : mStats(nullptr), mBinSize(20.0f), mBinCount(256), mGridExtent(20.0f * 256.0f), mBins(nullptr),
-      mOverflowBin(nullptr), mFreeRuns(), mBlockRest(nullptr), mBlockRestCount(0), mQueryStamp(1)
+      mBinTables(nullptr), mBinLengths(nullptr), mOverflowBin(nullptr), mFreeRuns(), mBlockRest(nullptr), mBlockRestCount(0), mQueryStamp(1)
 {
   mBins = new Reference*[mBinCount * mBinCount]();
+  mBinTables = new BinTable*[mBinCount * mBinCount]();
+  mBinLengths = new U32[mBinCount * mBinCount]();
 }
 
 template <class Object> vsxSceneContainerT<Object>::~vsxSceneContainerT()
@@ -104,6 +106,13 @@ template <class Object> vsxSceneContainerT<Object>::~vsxSceneContainerT()
 
 template <class Object> void vsxSceneContainerT<Object>::freeStorage()
 {
+  if (mBinTables)
+    for (U32 i = 0, count = mBinCount * mBinCount; i < count; i++)
+      delete mBinTables[i];
+  delete[] mBinTables;
+  mBinTables = nullptr;
+  delete[] mBinLengths;
+  mBinLengths = nullptr;
   delete[] mBins;
   mBins = nullptr;
   for (Reference* block : mReferenceBlocks)
@@ -155,6 +164,8 @@ template <class Object> bool vsxSceneContainerT<Object>::initialise(vsxDebugStat
   }
   mGridExtent = mBinSize * F32(mBinCount);
   mBins = new Reference*[mBinCount * mBinCount]();
+  mBinTables = new BinTable*[mBinCount * mBinCount]();
+  mBinLengths = new U32[mBinCount * mBinCount]();
   mQueryStamp = 1;
   return usable;
 }
@@ -350,6 +361,115 @@ template <class Object> void vsxSceneContainerT<Object>::insertReference(Referen
   head = ref;
 }
 
+template <class Object> void vsxSceneContainerT<Object>::insertInBin(Reference* ref, U32 binIndex)
+{
+  insertReference(ref, mBins[binIndex]);
+  ref->bin = binIndex;
+  const U32 length = ++mBinLengths[binIndex];
+  BinTable* table = mBinTables[binIndex];
+  if (!table) {
+    if (length >= kTableBuildLength)
+      buildTable(binIndex);
+    return;
+  }
+  if (table->count == table->capacity) {
+    // Closed up when a quarter or more are gaps, else twice the size.
+    const U32 live = table->count - table->gaps;
+    repackTable(*table, live * 4 / 3 < table->capacity ? table->capacity : table->capacity * 2);
+  }
+  const U32 slot = table->count++;
+  table->minX[slot] = ref->bounds.minX;
+  table->minY[slot] = ref->bounds.minY;
+  table->maxX[slot] = ref->bounds.maxX;
+  table->maxY[slot] = ref->bounds.maxY;
+  table->refs[slot] = ref;
+  ref->slot = slot;
+}
+
+template <class Object> void vsxSceneContainerT<Object>::buildTable(U32 binIndex)
+{
+  const U32 length = mBinLengths[binIndex];
+  BinTable* table = new BinTable;
+  table->capacity = length * 2;
+  table->minX = new F32[table->capacity * 4];
+  table->minY = table->minX + table->capacity;
+  table->maxX = table->minY + table->capacity;
+  table->maxY = table->maxX + table->capacity;
+  table->refs = new Reference*[table->capacity];
+  table->count = length;
+  // The list runs from the newest reference, the table from the oldest.
+  U32 slot = length;
+  for (Reference* ref = mBins[binIndex]; ref; ref = ref->next) {
+    slot--;
+    table->minX[slot] = ref->bounds.minX;
+    table->minY[slot] = ref->bounds.minY;
+    table->maxX[slot] = ref->bounds.maxX;
+    table->maxY[slot] = ref->bounds.maxY;
+    table->refs[slot] = ref;
+    ref->slot = slot;
+  }
+  mBinTables[binIndex] = table;
+}
+
+template <class Object>
+void vsxSceneContainerT<Object>::removeFromTable(Reference* ref, U32 binIndex, U32 length)
+{
+  BinTable* table = mBinTables[binIndex];
+  if (length < kTableDropLength) {
+    delete table;
+    mBinTables[binIndex] = nullptr;
+    return;
+  }
+  const U32 slot = ref->slot;
+  table->refs[slot] = nullptr;
+  // A gap's box meets no query: its low corner is above every finite box's high one.
+  const F32 inf = std::numeric_limits<F32>::infinity();
+  table->minX[slot] = table->minY[slot] = inf;
+  table->maxX[slot] = table->maxY[slot] = -inf;
+  table->gaps++;
+  // Gaps at the end are dropped at once; elsewhere the table closes up once a quarter of it is gaps.
+  while (table->count > 0 && !table->refs[table->count - 1]) {
+    table->count--;
+    table->gaps--;
+  }
+  if (table->gaps >= 8 && table->gaps * 4 > table->count)
+    repackTable(*table, table->capacity);
+}
+
+template <class Object> void vsxSceneContainerT<Object>::repackTable(BinTable& table, U32 capacity)
+{
+  F32* block = capacity == table.capacity ? nullptr : new F32[capacity * 4];
+  Reference** refs = capacity == table.capacity ? table.refs : new Reference*[capacity];
+  F32* minX = block ? block : table.minX;
+  F32* minY = minX + capacity;
+  F32* maxX = minY + capacity;
+  F32* maxY = maxX + capacity;
+  U32 live = 0;
+  for (U32 i = 0; i < table.count; i++) {
+    Reference* ref = table.refs[i];
+    if (!ref)
+      continue;
+    minX[live] = table.minX[i];
+    minY[live] = table.minY[i];
+    maxX[live] = table.maxX[i];
+    maxY[live] = table.maxY[i];
+    refs[live] = ref;
+    ref->slot = live++;
+  }
+  if (block) {
+    delete[] table.minX;
+    delete[] table.refs;
+  }
+  table.minX = minX;
+  table.minY = minY;
+  table.maxX = maxX;
+  table.maxY = maxY;
+  table.refs = refs;
+  table.capacity = capacity;
+  table.count = live;
+  table.gaps = 0;
+}
+
 template <class Object> void vsxSceneContainerT<Object>::addSceneObject(Object* object)
 {
   vsxContainerLinkT<Object>& link = object->getContainerLink();
@@ -391,6 +511,7 @@ template <class Object> void vsxSceneContainerT<Object>::fileInBins(Object* obje
     link.minColumn = link.minRow = link.maxColumn = link.maxRow = -1;
     link.edgeWindows[0] = link.edgeWindows[2] = link.edgeWindows[4] = link.edgeWindows[6] = 1.0f;
     link.edgeWindows[1] = link.edgeWindows[3] = link.edgeWindows[5] = link.edgeWindows[7] = 0.0f;
+    refs[0].bin = ~0u;
     insertReference(refs, mOverflowBin);
     return;
   }
@@ -402,6 +523,7 @@ template <class Object> void vsxSceneContainerT<Object>::fileInBins(Object* obje
   getEdgeWindows(box.point.x, box.point.x + box.extent.x, range.minColumn, range.maxColumn, link.edgeWindows);
   getEdgeWindows(box.point.y, box.point.y + box.extent.y, range.minRow, range.maxRow, link.edgeWindows + 4);
   if (!inBins) {
+    refs[0].bin = ~0u;
     insertReference(refs, mOverflowBin);
     return;
   }
@@ -412,10 +534,10 @@ template <class Object> void vsxSceneContainerT<Object>::fileInBins(Object* obje
   U32 gridRow = U32(range.minRow) % mBinCount;
   U32 i = 0;
   for (S32 row = range.minRow; row <= range.maxRow; row++) {
-    Reference** rowBins = mBins + mBinCount * gridRow;
+    const U32 rowStart = mBinCount * gridRow;
     U32 gridColumn = firstColumn;
     for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
-      insertReference(&refs[i++], rowBins[gridColumn]);
+      insertInBin(&refs[i++], rowStart + gridColumn);
       if (++gridColumn == mBinCount)
         gridColumn = 0;
     }
@@ -434,6 +556,14 @@ template <class Object> void vsxSceneContainerT<Object>::unlinkReferences(vsxCon
     *ref->previousLink = ref->next;
     if (ref->next)
       ref->next->previousLink = ref->previousLink;
+    // A grid reference is counted out of its bin, and out of the bin's table when there is one.
+    const U32 binIndex = ref->bin;
+    if (binIndex != ~0u) {
+      ref->bin = ~0u;
+      const U32 length = --mBinLengths[binIndex];
+      if (mBinTables[binIndex])
+        removeFromTable(ref, binIndex, length);
+    }
   }
   link.refCount = 0;
 }
@@ -517,8 +647,10 @@ template <class Object> void vsxSceneContainerT<Object>::checkSceneObjectBins(Ob
     return;
   link.refBounds = widenedBounds(object, box);
   Reference* refs = link.refs;
-  for (U32 i = 0, count = link.refCount; i < count; i++)
+  for (U32 i = 0, count = link.refCount; i < count; i++) {
     refs[i].bounds = link.refBounds;
+    updateTableBox(&refs[i]);
+  }
 }
 
 template <class Object>
@@ -597,6 +729,59 @@ void vsxSceneContainerT<Object>::walkBinMeeting(Reference* head, const vsxContai
     } while (ref && found < kStretch - 1);
     for (size_t i = 0; i < found; i++)
       visit(hits[i]->object, hits[i]->record);
+  }
+}
+
+template <class Object>
+template <class Visit>
+void vsxSceneContainerT<Object>::walkTableMeeting(U32 binIndex, const vsxContainerBounds& query, Visit visit)
+{
+  const BinTable* table = mBinTables[binIndex];
+  if (!table || !(query.minX < query.maxX) || !(query.minY < query.maxY))
+    return;
+  // The tests of entryMeets: the boxes in a table are finite, so its tests against the infinities always hold and
+  // are left out. Four boxes a step from the end back, the hits of each step collected from the highest slot
+  // down: the list's order. Then their objects are visited.
+  constexpr U32 kStretch = 64;
+  Reference* hits[kStretch];
+  U32 found = 0;
+  U32 slot = table->count;
+  const F32* minX = table->minX;
+  const F32* minY = table->minY;
+  const F32* maxX = table->maxX;
+  const F32* maxY = table->maxY;
+  Reference* const* refs = table->refs;
+#if defined(__SSE2__)
+  const __m128 queryMaxX = _mm_set1_ps(query.maxX), queryMaxY = _mm_set1_ps(query.maxY);
+  const __m128 queryMinX = _mm_set1_ps(query.minX), queryMinY = _mm_set1_ps(query.minY);
+#endif
+  while (slot > 0) {
+#if defined(__SSE2__)
+    if (slot >= 4) {
+      slot -= 4;
+      const __m128 meets =
+          _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(minX + slot), queryMaxX),
+                                _mm_cmplt_ps(_mm_loadu_ps(minY + slot), queryMaxY)),
+                     _mm_and_ps(_mm_cmplt_ps(queryMinX, _mm_loadu_ps(maxX + slot)),
+                                _mm_cmplt_ps(queryMinY, _mm_loadu_ps(maxY + slot))));
+      U32 mask = U32(_mm_movemask_ps(meets));
+      while (mask) {
+        const U32 lane = 31u - U32(__builtin_clz(mask));
+        hits[found++] = refs[slot + lane];
+        mask ^= 1u << lane;
+      }
+    } else
+#endif
+    {
+      slot--;
+      if (minX[slot] < query.maxX && minY[slot] < query.maxY && query.minX < maxX[slot] && query.minY < maxY[slot])
+        hits[found++] = refs[slot];
+    }
+    if (found > kStretch - 4 || slot == 0) {
+      for (U32 i = 0; i < found; i++)
+        visit(hits[i]->object, hits[i]->record);
+      found = 0;
+    }
   }
 }
 
@@ -978,7 +1163,12 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
       for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
         if (mStats)
           mStats->binCollisions++;
-        walkBinMeeting(bin(column, row), sweptBounds, examine);
+        // A bin of a few references has no table: its list is walked.
+        const U32 binIndex = U32(column) % mBinCount + mBinCount * (U32(row) % mBinCount);
+        if (mBinTables[binIndex])
+          walkTableMeeting(binIndex, sweptBounds, examine);
+        else
+          walkBinMeeting(mBins[binIndex], sweptBounds, examine);
       }
   }
   if (mStats)

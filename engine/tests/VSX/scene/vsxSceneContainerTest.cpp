@@ -654,6 +654,67 @@ TEST_F(vsxSceneContainerTest, QueriesReportObjectsInTheOrderOfPlainLists)
   }
 }
 
+// The potential-collision query reads a long bin's boxes from a packed table that must hold the bin's list in its
+// order through every change: references taken out leave gaps (dropped at once at the end, closed up when many),
+// the table grows as the bin fills, goes when the bin is nearly empty and is made again from the list. One bin
+// holds every object here; each case takes some out and files some again, and the query over the whole bin must
+// list them as the plain lists do.
+TEST_F(vsxSceneContainerTest, ABinsPackedBoxesKeepItsListOrder)
+{
+  struct Case
+  {
+    const char* name;
+    U32 removeFirst, removeStep, removeCount; // objects taken out: first, first + step, ...
+    U32 addFirst, addCount;                   // objects filed again (or first filed): first, first + 1, ...
+  } cases[] = {
+      {"the newest few: gaps at the end", 60, 1, 4, 0, 0},
+      {"scattered: gaps stay", 3, 11, 5, 0, 0},
+      {"every other: the table closes up", 0, 2, 32, 0, 0},
+      {"filed again: after the closing up", 0, 0, 0, 0, 20},
+      {"grown past its size", 0, 0, 0, 64, 40},
+      {"old and new taken out and filed again", 1, 3, 30, 1, 50},
+      {"all taken out", 0, 1, 104, 0, 0},
+      {"filed into an emptied table", 0, 0, 0, 10, 30},
+  };
+  TestContainer container;
+  ASSERT_TRUE(container.initialise(nullptr, 100.0f, 4));
+  ContainerOrderModel model(container);
+  for (U32 i = 0; i < 104; i++) {
+    FakeObject* object = makeObject(1.0f + F32(i % 13) * 7.0f, 1.0f + F32(i / 13) * 9.0f, 6.0f, 8.0f);
+    if (i < 64) {
+      container.addSceneObject(object);
+      model.add(object);
+    }
+  }
+  FakeObject* mover = makeObject(0.5f, 0.5f, 99.0f, 99.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (U32 k = 0, i = c.removeFirst; k < c.removeCount && i < objects.size() - 1; k++, i += c.removeStep) {
+      container.removeSceneObject(objects[i].get());
+      model.remove(objects[i].get());
+    }
+    for (U32 i = c.addFirst; i < c.addFirst + c.addCount; i++) {
+      container.addSceneObject(objects[i].get());
+      model.add(objects[i].get());
+    }
+    // A few move within the bin, their boxes rewritten in place.
+    for (U32 i = 5; i < 100; i += 17) {
+      objects[i]->box.point.x += 0.5f;
+      objects[i]->body.setLinearVelocity(vsxVector(30.0f, 0.0f));
+      if (objects[i]->link.filed)
+        container.checkSceneObjectBins(objects[i].get());
+    }
+    std::vector<U32> got;
+    RectF swept;
+    container.findPotentialCollisions(mover, 0.0f, containerCollectIdsInOrder, &got, swept);
+    EXPECT_EQ(got, model.findPotentialCollisions(mover, swept));
+    // A small query sees only its neighbours, in the same order.
+    got.clear();
+    container.findPotentialCollisions(objects[40].get(), 0.0f, containerCollectIdsInOrder, &got, swept);
+    EXPECT_EQ(got, model.findPotentialCollisions(objects[40].get(), swept));
+  }
+}
+
 TEST_F(vsxSceneContainerTest, PotentialCollisionsMatchABruteForceSearch)
 {
   TestContainer container;
