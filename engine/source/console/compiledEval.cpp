@@ -2890,11 +2890,12 @@ beginActivation:
         const CodeWord lookup = codeWords[ip + 1];
         const U32 lookupExtra = wordExtra(lookup);
         VariableDictionary::Entry* const holder = !(lookupExtra & kGlobalSite) ? FILLED_SLOT(lookup) : nullptr;
-        S32 number;
+        // (a short number's text was just written with its note, which the store takes along)
+        const S32 number = uintText;
         U64 bytes, mask;
         if (holder && holder->type == VariableDictionary::Entry::TypeInternalInt && holder->ival >= 0 &&
-            gStringStack.canAdvance() &&
-            gStringStack.knownNumberText(gStringStack.getStringValue(), number, bytes, mask)) {
+            gStringStack.canAdvance() && ScriptNumbers::isShortDecimal(number)) {
+          gStringStack.numberNoteOfLastWrite(bytes, mask);
           SimObject* const object = findObjectByIdCached(U32(holder->ival));
           const StringTableEntry field = codeToSTE(codeWords[ip + 6]);
           SimFieldDictionary::Entry* const entry =

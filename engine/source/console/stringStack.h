@@ -432,6 +432,14 @@ public:
     return true;
   }
 
+  /// The note setIntValue leaves for a short whole number (isShortDecimal) it wrote with the fast paths on, read
+  /// straight after that write: what knownNumberText gives for the text just written, without the checks.
+  void numberNoteOfLastWrite(U64& bytes, U64& mask) const
+  {
+    bytes = mNumberBytes;
+    mask = mNumberMask;
+  }
+
   char* getReturnBuffer(U32 size);
   char* getArgBuffer(U32 size);
   void clearFunctionOffset() { mFunctionOffset = 0; }
