@@ -136,6 +136,21 @@ private:
     F32* maxX = nullptr;
     F32* maxY = nullptr;
     vsxSceneBinReferenceT<Object>** refs = nullptr; ///< null in a gap
+    /// Writes a reference's box into a slot.
+    void setBox(U32 slot, const vsxSceneBinReferenceT<Object>& ref)
+    {
+      minX[slot] = ref.bounds.minX;
+      minY[slot] = ref.bounds.minY;
+      maxX[slot] = ref.bounds.maxX;
+      maxY[slot] = ref.bounds.maxY;
+    }
+    /// Puts a reference and its box into a slot.
+    void put(U32 slot, vsxSceneBinReferenceT<Object>* ref)
+    {
+      setBox(slot, *ref);
+      refs[slot] = ref;
+      ref->slot = slot;
+    }
     ~BinTable()
     {
       delete[] minX;
@@ -184,11 +199,7 @@ private:
   {
     if (ref->bin == ~0u || !mBinTables[ref->bin])
       return;
-    BinTable& table = *mBinTables[ref->bin];
-    table.minX[ref->slot] = ref->bounds.minX;
-    table.minY[ref->slot] = ref->bounds.minY;
-    table.maxX[ref->slot] = ref->bounds.maxX;
-    table.maxY[ref->slot] = ref->bounds.maxY;
+    mBinTables[ref->bin]->setBox(ref->slot, *ref);
   }
   /// Moves a table's references into a block of the given capacity (at least its live count), in order, gaps
   /// left out.

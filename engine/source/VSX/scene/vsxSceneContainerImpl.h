@@ -377,13 +377,7 @@ template <class Object> void vsxSceneContainerT<Object>::insertInBin(Reference* 
     const U32 live = table->count - table->gaps;
     repackTable(*table, live * 4 / 3 < table->capacity ? table->capacity : table->capacity * 2);
   }
-  const U32 slot = table->count++;
-  table->minX[slot] = ref->bounds.minX;
-  table->minY[slot] = ref->bounds.minY;
-  table->maxX[slot] = ref->bounds.maxX;
-  table->maxY[slot] = ref->bounds.maxY;
-  table->refs[slot] = ref;
-  ref->slot = slot;
+  table->put(table->count++, ref);
 }
 
 template <class Object> void vsxSceneContainerT<Object>::buildTable(U32 binIndex)
@@ -400,13 +394,7 @@ template <class Object> void vsxSceneContainerT<Object>::buildTable(U32 binIndex
   // The list runs from the newest reference, the table from the oldest.
   U32 slot = length;
   for (Reference* ref = mBins[binIndex]; ref; ref = ref->next) {
-    slot--;
-    table->minX[slot] = ref->bounds.minX;
-    table->minY[slot] = ref->bounds.minY;
-    table->maxX[slot] = ref->bounds.maxX;
-    table->maxY[slot] = ref->bounds.maxY;
-    table->refs[slot] = ref;
-    ref->slot = slot;
+    table->put(--slot, ref);
   }
   mBinTables[binIndex] = table;
 }
