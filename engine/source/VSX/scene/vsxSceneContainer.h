@@ -227,8 +227,9 @@ private:
   void walkRowMeeting(S32 row, S32 firstColumn, S32 lastColumn, const vsxContainerBounds& query, Visit visit);
   /// walkBinMeeting read from a grid bin's table: the same references in the same order.
   template <class Visit> void walkTableMeeting(U32 binIndex, const vsxContainerBounds& query, Visit visit);
-  /// A bin gets its table when its list grows to kTableBuildLength references, and loses it when the list falls
-  /// below kTableDropLength: for a few references the list's walk costs less than keeping the table.
+  /// A bin gets its table when a potential-collision query walks it with kTableBuildLength references or more,
+  /// and loses it when the list falls below kTableDropLength: for a few references the list's walk costs less
+  /// than keeping the table, and a bin no collision query walks needs none.
   static constexpr U32 kTableBuildLength = 16;
   static constexpr U32 kTableDropLength = 8;
   /// The box the object's collision area sweeps over elapsed.

@@ -365,13 +365,11 @@ template <class Object> void vsxSceneContainerT<Object>::insertInBin(Reference* 
 {
   insertReference(ref, mBins[binIndex]);
   ref->bin = binIndex;
-  const U32 length = ++mBinLengths[binIndex];
+  ++mBinLengths[binIndex];
+  // A bin without a table gets one when a collision query first walks it long (see findPotentialCollisions).
   BinTable* table = mBinTables[binIndex];
-  if (!table) {
-    if (length >= kTableBuildLength)
-      buildTable(binIndex);
+  if (!table)
     return;
-  }
   if (table->count == table->capacity) {
     // Closed up when a quarter or more are gaps, else twice the size.
     const U32 live = table->count - table->gaps;
@@ -1151,8 +1149,12 @@ U32 vsxSceneContainerT<Object>::findPotentialCollisions(Object* object, F32 elap
       for (S32 column = range.minColumn; column <= range.maxColumn; column++) {
         if (mStats)
           mStats->binCollisions++;
-        // A bin of a few references has no table: its list is walked.
+        // A bin of a few references has no table: its list is walked. A long one is given its table here, by
+        // the first query that walks it: scenes whose objects never query collisions (sprites that only move)
+        // keep none up to date.
         const U32 binIndex = U32(column) % mBinCount + mBinCount * (U32(row) % mBinCount);
+        if (!mBinTables[binIndex] && mBinLengths[binIndex] >= kTableBuildLength)
+          buildTable(binIndex);
         if (mBinTables[binIndex])
           walkTableMeeting(binIndex, sweptBounds, examine);
         else

@@ -656,9 +656,9 @@ TEST_F(vsxSceneContainerTest, QueriesReportObjectsInTheOrderOfPlainLists)
 
 // The potential-collision query reads a long bin's boxes from a packed table that must hold the bin's list in its
 // order through every change: references taken out leave gaps (dropped at once at the end, closed up when many),
-// the table grows as the bin fills, goes when the bin is nearly empty and is made again from the list. One bin
-// holds every object here; each case takes some out and files some again, and the query over the whole bin must
-// list them as the plain lists do.
+// the table grows as the bin fills, goes when the bin is nearly empty and is made again from the list by the next
+// query that walks the bin. One bin holds every object here; each case takes some out and files some again, and
+// the query over the whole bin must list them as the plain lists do.
 TEST_F(vsxSceneContainerTest, ABinsPackedBoxesKeepItsListOrder)
 {
   struct Case
@@ -687,6 +687,13 @@ TEST_F(vsxSceneContainerTest, ABinsPackedBoxesKeepItsListOrder)
     }
   }
   FakeObject* mover = makeObject(0.5f, 0.5f, 99.0f, 99.0f);
+  // The bin's first query makes its table, so that the first case already takes references out of one.
+  {
+    std::vector<U32> got;
+    RectF swept;
+    container.findPotentialCollisions(mover, 0.0f, containerCollectIdsInOrder, &got, swept);
+    EXPECT_EQ(got, model.findPotentialCollisions(mover, swept));
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (U32 k = 0, i = c.removeFirst; k < c.removeCount && i < objects.size() - 1; k++, i += c.removeStep) {
