@@ -824,8 +824,7 @@ void setCurrentBlockNames(CodeBlock* block)
 {
   if (!block || !block->name)
     return;
-  Con::setVariable("$Con::File", block->name);
-  Con::setVariable("$Con::Root", block->mRoot ? block->mRoot : "");
+  Con::setCurrentFileNames(block->name, block->mRoot ? block->mRoot : "");
 }
 
 // ---- Hooks handed to the console -------------------------------------------------------------------------------

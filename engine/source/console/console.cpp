@@ -60,6 +60,30 @@ StringTableEntry gCurrentRoot = nullptr;
 
 Con::ScriptHooks gHooks;
 
+// The entries of $Con::File and $Con::Root as they were last set for running code, the names they were set to
+// and what their bound variables held afterwards. Most calls from the engine into script (every callback) run
+// code of the file that ran last, and then find both entries holding what they would be set to. A freed global
+// entry (deleteVariables, a reset of the globals), a restart of the console, other names or anything else in
+// the entries makes the next call set them again.
+struct CurrentFileNames
+{
+  VariableDictionary::HashTableData* table = nullptr;
+  U32 generation = 0;
+  VariableDictionary::Entry* fileEntry = nullptr;
+  VariableDictionary::Entry* rootEntry = nullptr;
+  const char* file = nullptr;
+  const char* root = nullptr;
+  const char* fileHeld = nullptr;
+  const char* rootHeld = nullptr;
+};
+CurrentFileNames gCurrentFileNames;
+
+// The interned text a string-typed entry's variable holds, or null for any other entry.
+const char* heldName(const VariableDictionary::Entry* ent)
+{
+  return ent->type == TypeString && ent->dataPtr ? *static_cast<const char* const*>(ent->dataPtr) : nullptr;
+}
+
 const char* const kLogFileName = "console.log";
 
 DataChunker& logChunker()
@@ -185,6 +209,7 @@ void init()
   gWarnUndefinedVariables = false;
   gMainThreadId = std::this_thread::get_id();
   gHaveMainThread = true;
+  gCurrentFileNames = CurrentFileNames();
 
   StringTable::create();
   Namespace::init();
@@ -208,6 +233,7 @@ void shutdown()
   std::lock_guard<std::recursive_mutex> lock(printMutex());
   gActive = false;
   gInitialized = false;
+  gCurrentFileNames = CurrentFileNames();
   if (gLogFile) {
     std::fclose(gLogFile);
     gLogFile = nullptr;
@@ -608,6 +634,38 @@ bool isFunction(const char* name)
 void setVariable(const char* name, const char* value)
 {
   gEvalState.globalVars.setVariable(prependDollar(name), value);
+}
+
+void setCurrentFileNames(const char* file, const char* root)
+{
+  CurrentFileNames& names = gCurrentFileNames;
+  VariableDictionary& globals = gEvalState.globalVars;
+  if (gScriptFastPaths && names.fileEntry && globals.hashTable == names.table &&
+      names.table->generation == names.generation) {
+    if (file == names.file && root == names.root && names.fileHeld && names.rootHeld &&
+        heldName(names.fileEntry) == names.fileHeld && heldName(names.rootEntry) == names.rootHeld)
+      return;
+    // the entries are still there: set them as setVariable would, without finding them by name
+    names.fileEntry->setStringValue(file ? file : "");
+    names.rootEntry->setStringValue(root ? root : "");
+  } else {
+    setVariable("$Con::File", file);
+    setVariable("$Con::Root", root);
+    if (!gScriptFastPaths)
+      return;
+    names.table = globals.hashTable;
+    names.generation = globals.hashTable->generation;
+    names.fileEntry = globals.lookup(StringTable::insert("$Con::File"));
+    names.rootEntry = globals.lookup(StringTable::insert("$Con::Root"));
+    if (!names.fileEntry || !names.rootEntry) {
+      names.fileEntry = nullptr;
+      return;
+    }
+  }
+  names.file = file;
+  names.root = root;
+  names.fileHeld = heldName(names.fileEntry);
+  names.rootHeld = heldName(names.rootEntry);
 }
 
 void setLocalVariable(const char* name, const char* value)

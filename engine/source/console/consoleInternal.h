@@ -24,6 +24,12 @@ struct FrameLocals;
 /// compared with the plain paths: both must print exactly the same.
 extern bool gScriptFastPaths;
 
+namespace Con {
+/// Sets $Con::File and $Con::Root for the code about to run (or run again), as setVariable does; nothing is set
+/// when both already hold what they would be set to.
+void setCurrentFileNames(const char* file, const char* root);
+} // namespace Con
+
 #if defined(VORANT_FUZZ)
 namespace Con {
 /// Fuzz builds only: after this many more script instructions every running activation unwinds as from a stack
