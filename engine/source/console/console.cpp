@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,43 @@ struct CurrentFileNames
   const char* rootHeld = nullptr;
 };
 CurrentFileNames gCurrentFileNames;
+
+// The interned names of the functions and methods the engine calls by name, by the address of the caller's text:
+// a callback ("onLine", "onTick", a GUI command) names the same text again and again. A slot keeps a copy of the
+// text it was made for, as the caller's text may have changed since; a restart of the console empties the slots.
+struct CalledName
+{
+  const char* text = nullptr;
+  StringTableEntry name = nullptr;
+  char copy[32] = {};
+};
+enum { CalledNameSlots = 16 };
+CalledName gCalledNames[CalledNameSlots];
+
+void forgetCalledNames()
+{
+  for (CalledName& slot : gCalledNames)
+    slot = CalledName();
+}
+
+// StringTable::insert(text) for a name the engine calls.
+StringTableEntry calledName(const char* text)
+{
+  if (!text)
+    return StringTable::insert(text);
+  const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+  CalledName& slot = gCalledNames[(address ^ (address >> 5)) % CalledNameSlots];
+  if (slot.text == text && std::strcmp(slot.copy, text) == 0)
+    return slot.name;
+  const StringTableEntry name = StringTable::insert(text);
+  const size_t length = std::strlen(text);
+  if (gScriptFastPaths && length < sizeof(slot.copy)) {
+    slot.text = text;
+    slot.name = name;
+    std::memcpy(slot.copy, text, length + 1);
+  }
+  return name;
+}
 
 // The interned text a string-typed entry's variable holds, or null for any other entry.
 const char* heldName(const VariableDictionary::Entry* ent)
@@ -210,6 +248,7 @@ void init()
   gMainThreadId = std::this_thread::get_id();
   gHaveMainThread = true;
   gCurrentFileNames = CurrentFileNames();
+  forgetCalledNames();
 
   StringTable::create();
   Namespace::init();
@@ -234,6 +273,7 @@ void shutdown()
   gActive = false;
   gInitialized = false;
   gCurrentFileNames = CurrentFileNames();
+  forgetCalledNames();
   if (gLogFile) {
     std::fclose(gLogFile);
     gLogFile = nullptr;
@@ -529,7 +569,7 @@ const char* execute(S32 argc, const char** argv)
   if (argc < 1 || !argv || !argv[0]) return "";
   if (!isMainThread()) return ConsoleSim::executeOnMainThread(argc, argv);
 
-  Namespace::Entry* ent = Namespace::global()->lookup(StringTable::insert(argv[0]));
+  Namespace::Entry* ent = Namespace::global()->lookup(calledName(argv[0]));
   if (!ent) {
     warnf(ConsoleLogEntry::Script, "%s: Unknown command.", argv[0]);
     resetArgBuffer();
@@ -572,7 +612,7 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
     warnf(ConsoleLogEntry::Script, "Con::execute - %d has no namespace: %s", S32(ConsoleSim::getId(object)), argv[0]);
     return "";
   }
-  Namespace::Entry* ent = ns->lookup(StringTable::insert(argv[0]));
+  Namespace::Entry* ent = ns->lookup(calledName(argv[0]));
   if (!ent) {
     resetArgBuffer();
     return "";

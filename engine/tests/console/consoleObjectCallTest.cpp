@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -64,6 +65,39 @@ TEST_F(ConsoleObjectCalls, MethodsReceiveNameAndId)
   // Too few arguments for a method.
   const char* one[] = {"conTestArgs"};
   EXPECT_STREQ(Con::execute(obj, 1, one), "");
+}
+
+// The engine calls most callbacks by the same text again and again; a caller's buffer that names another
+// function or method at the same address (or one spelled in another case) reaches that one.
+TEST_F(ConsoleObjectCalls, ANameBufferReusedForAnotherNameCallsThatOne)
+{
+  SimObject* obj = make<SimObject>("ConRenameObj");
+  char name[32];
+  const char* method[] = {name, ""};
+  struct Case
+  {
+    const char* name;
+    const char* want;
+  };
+  const Case methods[] = {
+      {"conTestArgs", "done"}, {"conTestArgs", "done"},       {"conTestNoSuchMethod", ""},
+      {"conTestArgs", "done"}, {"CONTESTARGS", "done"},       {"getName", "ConRenameObj"},
+      {"getName", "ConRenameObj"}, {"getClassName", "SimObject"}, {"", ""},
+  };
+  for (const Case& c : methods) {
+    std::snprintf(name, sizeof(name), "%s", c.name);
+    EXPECT_STREQ(Con::execute(obj, 2, method), c.want) << c.name;
+  }
+
+  const char* function[] = {name, "text"};
+  const Case functions[] = {
+      {"conTestThreadEcho", "main:text"}, {"conTestThreadEcho", "main:text"}, {"strlen", "4"},
+      {"strupr", "TEXT"},                 {"STRLEN", "4"},                    {"conTestThreadEcho", "main:text"},
+  };
+  for (const Case& c : functions) {
+    std::snprintf(name, sizeof(name), "%s", c.name);
+    EXPECT_STREQ(Con::execute(2, function), c.want) << c.name;
+  }
 }
 
 TEST_F(ConsoleObjectCalls, NestedCallKeepsTheOuterId)
