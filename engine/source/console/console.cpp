@@ -91,22 +91,22 @@ struct CalledName
 enum { CalledNameSlots = 16 };
 CalledName gCalledNames[CalledNameSlots];
 
-void forgetCalledNames()
-{
-  for (CalledName& slot : gCalledNames)
-    slot = CalledName();
-}
+StringTableEntry prependDollar(const char* name);
 
-// StringTable::insert(text) for a name the engine calls.
-StringTableEntry calledName(const char* text)
+// The same for the globals the engine sets and reads by name ($Sim::Time every pass of the main loop), each slot
+// with the interned name that has the "$" in front.
+CalledName gGlobalNames[CalledNameSlots];
+
+// The interned name for text through the slots: StringTable::insert(text), or with the "$" in front for globals.
+StringTableEntry rememberedName(CalledName (&slots)[CalledNameSlots], const char* text, bool global)
 {
   if (!text)
     return StringTable::insert(text);
   const uintptr_t address = reinterpret_cast<uintptr_t>(text);
-  CalledName& slot = gCalledNames[(address ^ (address >> 5)) % CalledNameSlots];
+  CalledName& slot = slots[(address ^ (address >> 5)) % CalledNameSlots];
   if (slot.text == text && std::strcmp(slot.copy, text) == 0)
     return slot.name;
-  const StringTableEntry name = StringTable::insert(text);
+  const StringTableEntry name = global ? prependDollar(text) : StringTable::insert(text);
   const size_t length = std::strlen(text);
   if (gScriptFastPaths && length < sizeof(slot.copy)) {
     slot.text = text;
@@ -114,6 +114,20 @@ StringTableEntry calledName(const char* text)
     std::memcpy(slot.copy, text, length + 1);
   }
   return name;
+}
+
+// StringTable::insert(text) for a name the engine calls.
+StringTableEntry calledName(const char* text) { return rememberedName(gCalledNames, text, false); }
+
+// prependDollar(name) for a global the engine sets or reads.
+StringTableEntry globalName(const char* name) { return rememberedName(gGlobalNames, name, true); }
+
+void forgetCalledNames()
+{
+  for (CalledName& slot : gCalledNames)
+    slot = CalledName();
+  for (CalledName& slot : gGlobalNames)
+    slot = CalledName();
 }
 
 // The interned text a string-typed entry's variable holds, or null for any other entry.
@@ -673,7 +687,7 @@ bool isFunction(const char* name)
 
 void setVariable(const char* name, const char* value)
 {
-  gEvalState.globalVars.setVariable(prependDollar(name), value);
+  gEvalState.globalVars.setVariable(globalName(name), value);
 }
 
 void setCurrentFileNames(const char* file, const char* root)
@@ -719,14 +733,15 @@ void setBoolVariable(const char* name, bool value) { setVariable(name, value ? "
 void setIntVariable(const char* name, S32 value)
 {
   char buf[32];
-  std::snprintf(buf, sizeof(buf), "%d", value);
+  ScriptNumbers::formatInt(buf, value);
   setVariable(name, buf);
 }
 
 void setFloatVariable(const char* name, F32 value)
 {
+  // (the text "%g" writes)
   char buf[64];
-  std::snprintf(buf, sizeof(buf), "%g", double(value));
+  ScriptNumbers::formatFloat(buf, F64(value));
   setVariable(name, buf);
 }
 
@@ -735,7 +750,7 @@ const char* getVariable(const char* name)
   if (!name) return "";
   const char* dot = std::strchr(name, '.');
   if (name[0] == '$' || !dot || isFunction(name))
-    return gEvalState.globalVars.getVariable(prependDollar(name));
+    return gEvalState.globalVars.getVariable(globalName(name));
 
   // object.field: a field (persistent or dynamic) of the object found by name, id or path.
   U32 objLen = U32(dot - name);

@@ -1,6 +1,7 @@
 // Printing, the log buffer and log file, and calls of native console functions by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -453,6 +454,35 @@ TEST_F(ConsoleCore, StartupVariables)
   bool other = true;
   std::thread([&] { other = Con::isMainThread(); }).join();
   EXPECT_FALSE(other);
+}
+
+// The engine sets globals by name every frame ($Sim::Time): numbers read as printf writes them, and a name buffer
+// reused for other names sets those.
+TEST_F(ConsoleCore, GlobalsSetByNameFromTheEngine)
+{
+  const F32 floats[] = {0.0f, -0.0f, 1.5f, 0.1f, 16.016f, -3.25e-7f, 999999.0f, 1e6f, 1234567.0f, 1e30f,
+                        HUGE_VALF, -HUGE_VALF, std::nanf("")};
+  for (F32 value : floats) {
+    char want[64];
+    std::snprintf(want, sizeof(want), "%g", double(value));
+    Con::setFloatVariable("conTestSetFloat", value);
+    EXPECT_STREQ(Con::getVariable("$conTestSetFloat"), want);
+  }
+  const S32 ints[] = {0, -1, 7, 1000000, 2147483647, -2147483647 - 1};
+  for (S32 value : ints) {
+    Con::setIntVariable("conTestSetInt", value);
+    EXPECT_EQ(std::string(Con::getVariable("conTestSetInt")), std::to_string(value));
+  }
+
+  char name[32];
+  const char* const names[] = {"conTestNameA", "conTestNameB", "CONTESTNAMEA", "$conTestNameB", "conTestNameA", ""};
+  for (S32 i = 0; i < 6; i++) {
+    std::snprintf(name, sizeof(name), "%s", names[i]);
+    Con::setIntVariable(name, i);
+    EXPECT_EQ(std::string(Con::getVariable(name)), std::to_string(i)) << names[i];
+  }
+  EXPECT_STREQ(Con::getVariable("$conTestNameA"), "4");
+  EXPECT_STREQ(Con::getVariable("conTestNameB"), "3");
 }
 
 TEST_F(ConsoleCore, ModNameFromPath)
