@@ -127,12 +127,6 @@ void GuiScrollCtrl::childResized(GuiControl* child)
   computeSizes();
 }
 
-S32 GuiScrollCtrl::borderThickness() const
-{
-  GuiControlProfile* profile = mProfile;
-  return profile ? profile->mBorderThickness : 1;
-}
-
 bool GuiScrollCtrl::calcChildExtents()
 {
   if (empty())
@@ -156,60 +150,6 @@ void GuiScrollCtrl::moveChildren(const Point2I& delta)
 void GuiScrollCtrl::computeSizes()
 {
   setUpdate();
-  layOutContent();
-}
-
-namespace {
-
-/// How far the child moves back along one axis where the content area has grown past it (0: it stays).
-S32 pullBack(S32 contentPos, S32 contentExt, S32 childPos, S32 childExt)
-{
-  if (childPos > contentPos)
-    return clampToS32(S64(contentPos) - childPos);
-  const S64 childEnd = S64(childPos) + childExt;
-  const S64 contentEnd = S64(contentPos) + contentExt;
-  if (childEnd < contentEnd)
-    return clampToS32(std::min<S64>(contentEnd - childEnd, S64(contentPos) - childPos));
-  return 0;
-}
-
-} // namespace
-
-GuiScrollCtrl::LayoutInputs GuiScrollCtrl::layoutInputs() const
-{
-  LayoutInputs inputs;
-  inputs.borderThickness = borderThickness();
-  inputs.childMargin = mChildMargin;
-  inputs.extent = mBounds.extent;
-  inputs.forceH = mForceHScrollBar;
-  inputs.forceV = mForceVScrollBar;
-  inputs.barThickness = mBarThickness;
-  inputs.arrowLength = mArrowLength;
-  return inputs;
-}
-
-void GuiScrollCtrl::layOutTallerChild()
-{
-  // With the same inputs and a child that was taller than the content area, a taller child changes no bar
-  // decision: a dynamic vertical bar was shown for it and stays, and the horizontal bar looks at widths only.
-  // The child sits where the last layout or scroll left it, at or above the content's top and reaching at least
-  // to its bottom, so growing moves nothing either; the pull-back is checked all the same.
-  if (mLaidOut && !empty())
-  {
-    const GuiControl* child = static_cast<const GuiControl*>(first());
-    const Point2I& pos = child->getPosition();
-    const Point2I& ext = child->getExtent();
-    if (pos == mChildPos && ext.x == mChildExt.x && ext.y >= mChildExt.y && mChildExt.y > mContentExt.y &&
-        pullBack(mContentPos.x, mContentExt.x, pos.x, ext.x) == 0 &&
-        pullBack(mContentPos.y, mContentExt.y, pos.y, ext.y) == 0 && layoutInputs() == mLastLayout)
-    {
-      mChildExt.y = ext.y;
-      mVBarEnabled = mContentExt.y < mChildExt.y;
-      mChildRelPos = mSubSat(mContentPos, mChildPos);
-      calcThumbs();
-      return;
-    }
-  }
   layOutContent();
 }
 

@@ -9,6 +9,9 @@
 
 #include "dgl/gTexManager.h"
 #include "gui/core/guiControl.h"
+#include "math/mPixelMath.h"
+
+#include <algorithm>
 
 class GuiScrollCtrl : public GuiControl
 {
@@ -148,7 +151,22 @@ protected:
   void moveChildren(const Point2I& delta);
   /// Whether a bar part is held down and drawn pressed.
   bool isPressed(Region region) const { return mStateDepressed && mCurHitRegion == region; }
-  S32 borderThickness() const;
+  S32 borderThickness() const
+  {
+    GuiControlProfile* profile = mProfile;
+    return profile ? profile->mBorderThickness : 1;
+  }
+  /// How far the child moves back along one axis where the content area has grown past it (0: it stays).
+  static S32 pullBack(S32 contentPos, S32 contentExt, S32 childPos, S32 childExt)
+  {
+    if (childPos > contentPos)
+      return mClampToS32(S64(contentPos) - childPos);
+    const S64 childEnd = S64(childPos) + childExt;
+    const S64 contentEnd = S64(contentPos) + contentExt;
+    if (childEnd < contentEnd)
+      return mClampToS32(std::min<S64>(contentEnd - childEnd, S64(contentPos) - childPos));
+    return 0;
+  }
   /// Plain bars for a profile without the bar pieces.
   void drawPlainVScrollBar(const Point2I& offset);
   void drawPlainHScrollBar(const Point2I& offset);
@@ -209,7 +227,44 @@ private:
     S32 barThickness = 0, arrowLength = 0;
     bool operator==(const LayoutInputs&) const = default;
   };
-  LayoutInputs layoutInputs() const;
+  LayoutInputs layoutInputs() const
+  {
+    LayoutInputs inputs;
+    inputs.borderThickness = borderThickness();
+    inputs.childMargin = mChildMargin;
+    inputs.extent = mBounds.extent;
+    inputs.forceH = mForceHScrollBar;
+    inputs.forceV = mForceVScrollBar;
+    inputs.barThickness = mBarThickness;
+    inputs.arrowLength = mArrowLength;
+    return inputs;
+  }
   LayoutInputs mLastLayout;
   bool mLaidOut = false; ///< mLastLayout holds the inputs of a layout with a child
 };
+
+// Inline: a list inside calls it for every row added.
+inline void GuiScrollCtrl::layOutTallerChild()
+{
+  // With the same inputs and a child that was taller than the content area, a taller child changes no bar
+  // decision: a dynamic vertical bar was shown for it and stays, and the horizontal bar looks at widths only.
+  // The child sits where the last layout or scroll left it, at or above the content's top and reaching at least
+  // to its bottom, so growing moves nothing either; the pull-back is checked all the same.
+  if (mLaidOut && !empty())
+  {
+    const GuiControl* child = static_cast<const GuiControl*>(first());
+    const Point2I& pos = child->getPosition();
+    const Point2I& ext = child->getExtent();
+    if (pos == mChildPos && ext.x == mChildExt.x && ext.y >= mChildExt.y && mChildExt.y > mContentExt.y &&
+        pullBack(mContentPos.x, mContentExt.x, pos.x, ext.x) == 0 &&
+        pullBack(mContentPos.y, mContentExt.y, pos.y, ext.y) == 0 && layoutInputs() == mLastLayout)
+    {
+      mChildExt.y = ext.y;
+      mVBarEnabled = mContentExt.y < mChildExt.y;
+      mChildRelPos = mSubSat(mContentPos, mChildPos);
+      calcThumbs();
+      return;
+    }
+  }
+  layOutContent();
+}

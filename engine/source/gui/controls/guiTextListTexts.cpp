@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-const char* GuiTextListTexts::add(const char* text, U32 length)
+void GuiTextListTexts::startBlock(U64 size)
 {
-  const U64 size = U64(length) + 1;
-  if (size > mLeft)
-  {
-    // Blocks double up to a limit, so a short list holds little and a long one few blocks; a text longer than a
-    // block gets a block of its own size.
-    const U64 blockSize = std::max(mNextBlock, size);
-    mBlocks.emplace_back(new char[blockSize]);
-    mFree = mBlocks.back().get();
-    mLeft = blockSize;
-    mNextBlock = std::min<U64>(mNextBlock * 2, kLargestBlock);
-  }
-  char* copy = mFree;
-  std::memcpy(copy, text, length);
-  copy[length] = 0;
-  mFree += size;
-  mLeft -= size;
-  mUsed += size;
-  return copy;
+  // Blocks double up to a limit, so a short list holds little and a long one few blocks; a text longer than a
+  // block gets a block of its own size.
+  const U64 blockSize = std::max(mNextBlock, size);
+  mBlocks.emplace_back(new char[blockSize]);
+  mFree = mBlocks.back().get();
+  mLeft = blockSize;
+  mNextBlock = std::min<U64>(mNextBlock * 2, kLargestBlock);
 }
 
 void GuiTextListTexts::release(U32 length)

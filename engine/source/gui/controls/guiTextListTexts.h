@@ -5,6 +5,7 @@
 
 #include "platform/types.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,20 @@ class GuiTextListTexts
 public:
   /// A copy of the length bytes of the text, followed by a terminating 0. The copy stays where it is until
   /// clear, or until these texts are replaced by packed ones.
-  const char* add(const char* text, U32 length);
+  /// Inline: a list adds one text for every row added.
+  const char* add(const char* text, U32 length)
+  {
+    const U64 size = U64(length) + 1;
+    if (size > mLeft)
+      startBlock(size);
+    char* copy = mFree;
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    mFree += size;
+    mLeft -= size;
+    mUsed += size;
+    return copy;
+  }
   /// The bytes of a text of that length are no longer used.
   void release(U32 length);
   /// Whether packing the texts that are still used would give back most of the bytes held.
@@ -25,6 +39,9 @@ public:
   U64 unusedBytes() const { return mUnused; }
 
 private:
+  /// A new last block with room for at least size bytes.
+  void startBlock(U64 size);
+
   enum : U32
   {
     kFirstBlock = 256,
