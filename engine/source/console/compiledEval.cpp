@@ -3212,6 +3212,40 @@ beginActivation:
             gEvalState.thisObject = object;
             if (numberCall >= 0) {
               gNumberCallBase = -1;
+              // A number call of the method the next record last started so (a loop calling one method):
+              // what depends on the method alone is still in place, and the rest is done here, in the loop, as
+              // enterNumberCall would do it.
+              Activation* const callee = act + 1;
+              const U32 frames = gEvalState.stack.size();
+              if (callee->numberEntry == site->entry && callee->numberSequence == site->sequence &&
+                  callee->functionName == fnName && calleeSlots <= 4 && frames < gEvalState.stack.capacity()) {
+                callee->argc = wanted + 1;
+                callee->argv = callArgv;
+                gExecDepth++;
+                gFltTop = U32(numberCall);
+                gStringStack.emptyValue();
+                noteUnwindPoint(callee);
+                VariableDictionary::Entry** const calleeSlotArray = callee->inlineSlots;
+                calleeSlotArray[0] = calleeSlotArray[1] = calleeSlotArray[2] = calleeSlotArray[3] = nullptr;
+                // (the record's own frame, made when it first ran; the stack has room for it)
+                VariableDictionary* const frame = callee->ownFrame;
+                gEvalState.stack.setSize(frames + 1);
+                gEvalState.stack.address()[frames] = frame;
+                frame->scopeName = fnName;
+                frame->scopeNamespace = site->entry->mNamespace;
+                frame->locals = &callee->locals;
+                const CodeWord* const names = codeWords + start + 6;
+                const F64* const values = gFloatStack + numberCall + 1;
+                for (U32 i = 0; i < wanted; i++) {
+                  VariableDictionary::Entry* const ent = ownedLocal(callee->locals, i, codeToSTE(names[i]));
+                  calleeSlotArray[i] = ent;
+                  bindWholeNumber(ent, S32(values[i]));
+                }
+                gCurFieldIndex[0] = 0;
+                gPrevFieldIndex[0] = 0;
+                act = callee;
+                RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
+              }
               act = enterNumberCall(act, fnName, site->entry, wanted, callArgv, numberCall);
             } else {
               act = enterPlainCall(act, fnName, site->entry, wanted, callArgv);
@@ -3490,6 +3524,24 @@ beginActivation:
       if ((wordExtra(curWord) & kNumberCall) && gScriptFastPaths) {
         // a call whose arguments are all numbers: its frame waits (see gNumberCallBase)
         gNumberCallBase = S32(gFltTop);
+        // Its leading arguments that are local variables holding short whole numbers (`%obj.m(%n)`: a look-up
+        // marked kPushAfter, its LoadVarStr and Push) are kept on the float stack here, one after another, as
+        // their look-ups would keep them; the first argument that is anything else goes on step by step.
+        VariableDictionary::Entry* argument = nullptr;
+        while (wordOpcode(codeWords[ip]) == OP_SETCURVAR &&
+               (wordExtra(codeWords[ip]) & (kPushAfter | kGlobalSite)) == kPushAfter &&
+               gFltTop + 1 < FloatStackSize) {
+          VariableDictionary::Entry* const var = FILLED_SLOT(codeWords[ip]);
+          if (!var || var->type != VariableDictionary::Entry::TypeInternalInt ||
+              !ScriptNumbers::isShortDecimal(var->ival))
+            break;
+          SPEND_INSTRUCTION();
+          gFloatStack[++gFltTop] = F64(var->ival);
+          argument = var;
+          ip += 4; // SetCurVar and its name, LoadVarStr, Push
+        }
+        if (argument)
+          BECOME_CURRENT_VARIABLE(argument);
         NEXT();
       }
       STR_OK(gStringStack.pushFrame());

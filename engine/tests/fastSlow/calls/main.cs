@@ -861,5 +861,30 @@ $uncoverAt5 = true;
 $uncoverAt5 = false;
 %covered = %covered SPC coveredFib(9);
 echo("numbers covered " @ %covered);
+// Calls whose arguments are all plain variables: locals holding whole numbers taken one after another, up to one
+// holding text, a float, a global or a local not assigned yet in this call, and the same site's values changing
+// kinds between calls.
+function ArgsRun::take(%this, %a, %b, %c)
+{
+   return %this.getId() - %this SPC %a SPC %b SPC %c SPC strlen(%b) SPC (%a + %c);
+}
+function argsRunOf(%o, %k)
+{
+   %x = %k * 3;
+   %y = %k - 1;
+   if (%k == 1)
+      %y = "text" @ %k;
+   if (%k == 2)
+      %y = %k + 0.25;
+   if (%k == 3)
+      %x = 1000000;
+   $argsRunGlobal = %k;
+   %r = %o.take(%x, %y, %k) SPC %o.take(%k, $argsRunGlobal, %y) SPC %o.take(%x, %unset, %x) SPC argsSeen(%k, %x);
+   return %r SPC %o.take(%k, %k, %k);
+}
+%argsRunObj = new ScriptObject() { class = "ArgsRun"; };
+for (%i = 0; %i < 5; %i++)
+   echo("args run " @ %i @ ": " @ argsRunOf(%argsRunObj, %i));
+%argsRunObj.delete();
 echo("fast/slow run done");
 quit();
