@@ -285,8 +285,14 @@ void CodeBlock::assignVariableSlots()
         findBreakLine(at, line, saved);
         field = field && saved == OP_COUNT;
       }
-      if (field)
+      if (field) {
         code[ip] |= CodeWord(kAbsorbNext) << 32;
+        // the look-up of a "%" variable fused with this load goes on to the field step itself
+        if (before1 == ip - 2 && wordOpcode(code[before1]) == OP_SETCURVAR &&
+            ((wordExtra(code[before1]) >> kFusedShift) & kFusedMask) == OP_LOADVAR_STR - OP_LOADVAR_UINT + 1 &&
+            !(wordExtra(code[before1]) & (kGlobalSite | kPushAfter)))
+          code[before1] |= CodeWord(kFieldStepAfter) << 32;
+      }
       // a text that is no object's (an argument, a value): the instruction after it (under a breakpoint, the one
       // the breakpoint stands for) is no SetCurObject
       U32 line, next;
@@ -403,8 +409,12 @@ void CodeBlock::markNumberCalls()
         break;
     }
     // a call by name (kind 0) or a method call (kind 1) with its operands in the code
-    if (numbersOnly && ip + 3 < codeSize && (code[ip + 3] & 0xFFFFFFFFu) <= 1)
+    if (numbersOnly && ip + 3 < codeSize && (code[ip + 3] & 0xFFFFFFFFu) <= 1) {
       code[frameIp] |= CodeWord(kNumberCall) << 32;
+      if (wordOpcode(code[frameIp + 1]) == OP_SETCURVAR &&
+          (wordExtra(code[frameIp + 1]) & (kPushAfter | kGlobalSite)) == kPushAfter)
+        code[frameIp] |= CodeWord(kVariableArgument) << 32;
+    }
   }
 }
 

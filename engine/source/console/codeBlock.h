@@ -43,6 +43,9 @@ constexpr U32 kGlobalSite = 0x40000000u;
 /// In the upper half of a SetCurVar word whose fused instruction is LoadVarStr: a Push follows the load (the
 /// variable is a call's argument), which the look-up may do in the same step.
 constexpr U32 kPushAfter = 0x08000000u;
+/// In the upper half of a SetCurVar word whose fused instruction is LoadVarStr: that LoadVarStr is marked
+/// kAbsorbNext (the read or store of an object's field follows), which the look-up may go on to at once.
+constexpr U32 kFieldStepAfter = 0x10000000u;
 /// In the upper half of a SaveVar word (next: the matching drop of the value), a compare word (next: a
 /// JmpIfFalse or JmpIfTrue), a LoadVarFlt word (next: a float arithmetic or compare) or a LoadImmedFlt word (next:
 /// a "%" variable's look-up and float load feeding an arithmetic or compare) or a LoadImmedUInt word (next: the
@@ -68,6 +71,9 @@ constexpr U32 kTestAfter = 0x8u;
 /// turned into text for the call (FltToStr then Push), with no call, jump target or break position among them
 /// (see CodeBlock::markNumberCalls).
 constexpr U32 kNumberCall = 0x1u;
+/// In the upper half of a PushFrame word marked kNumberCall: its first argument is a "%" variable's look-up marked
+/// kPushAfter (the leading arguments that are variables may be taken in one step).
+constexpr U32 kVariableArgument = 0x2u;
 /// Xor, Mod, BitAnd, BitOr, Shr, Shl, And, Or: the operations on two integers.
 inline bool isIntegerOperation(U32 op)
 {

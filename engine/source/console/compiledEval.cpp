@@ -2414,6 +2414,9 @@ beginActivation:
           }
           curWord = codeWords[ip++];
           instruction = fused + OP_LOADVAR_UINT - 1;
+          // (a variable holding an object's id whose field its LoadVarStr reads or stores: that step at once)
+          if ((extra & kFieldStepAfter) && hit->type == VariableDictionary::Entry::TypeInternalInt && hit->ival >= 0)
+            goto fieldOfHeldId;
           goto* kDispatch[instruction];
         }
       }
@@ -2524,6 +2527,7 @@ beginActivation:
         if (curVar->ival >= 0 && (wordExtra(curWord) & kAbsorbNext)) {
           // An object held by id whose field is read or stored right after (the shape marked at load time, no
           // break position in it): done in one step, as below without the checks of the opcodes.
+        fieldOfHeldId:
           SimObject* const object = findObjectByIdCached(U32(curVar->ival));
           holdObject(act, object);
           if (object) {
@@ -3524,6 +3528,8 @@ beginActivation:
       if ((wordExtra(curWord) & kNumberCall) && gScriptFastPaths) {
         // a call whose arguments are all numbers: its frame waits (see gNumberCallBase)
         gNumberCallBase = S32(gFltTop);
+        if (!(wordExtra(curWord) & kVariableArgument))
+          NEXT();
         // Its leading arguments that are local variables holding short whole numbers (`%obj.m(%n)`: a look-up
         // marked kPushAfter, its LoadVarStr and Push) are kept on the float stack here, one after another, as
         // their look-ups would keep them; the first argument that is anything else goes on step by step.
