@@ -162,18 +162,20 @@ vsxSceneObject::vsxSceneObject()
       mCameraWindow(nullptr), mVisible(true), mFlipX(false), mFlipY(false), mLayer(0), mGraphGroup(0),
       mLifetime(0.0f), mLifetimeActive(false), mWorldLimitMode(WorldLimitOff), mAutoMountRotationActive(false),
       mCollisionActiveSend(false), mCollisionSuppress(false), mAttachedGui(nullptr), mLayerMask(1), mGroupMask(1),
-      mWorldClipMin(0.0f, 0.0f), mWorldClipMax(0.0f, 0.0f), mSceneGraph(nullptr), mIsChild(false), mPickable(true),
-      mCollisionSendAllowed(true), mCollisionReceiveAllowed(true), mAlwaysInScope(false), mDebugMask(0),
+      mWorldClipMin(0.0f, 0.0f), mWorldClipMax(0.0f, 0.0f), mWorldLimitMin(0.0f, 0.0f),
+      mWorldLimitMax(0.0f, 0.0f), mAlwaysInScope(false), mPickable(true), mBlendingEnabled(true), mDebugMask(0),
+      mSrcBlendFactor(GL_SRC_ALPHA), mDstBlendFactor(GL_ONE_MINUS_SRC_ALPHA), mLayerOrder(0),
+      mBlendColor(1.0f, 1.0f, 1.0f, 1.0f), mSceneGraph(nullptr), mIsChild(false),
+      mCollisionSendAllowed(true), mCollisionReceiveAllowed(true),
       mSerialiseId(0), mLinePickFraction(0.0f), mLinePickNormal(0.0f, 0.0f), mTimerEventId(0),
       mMountOffset(0.0f, 0.0f), mMountNodeId(0), mMountForce(0.0f), mMountTrackRotation(true),
       mMountPreRotation(0.0f), mMountInheritAttributes(true), mAttachedPath(nullptr), mDetectionOnly(false),
-      mMountRotation(0.0f), mSortPoint(0.0f, 0.0f), mWorldLimitMin(0.0f, 0.0f), mWorldLimitMax(0.0f, 0.0f),
+      mMountRotation(0.0f), mSortPoint(0.0f, 0.0f),
       mWorldLimitCallback(false), mAutoMountRotation(0.0f), mCollisionActiveReceive(false),
       mCollisionPhysicsSend(true), mCollisionPhysicsReceive(true), mCollisionLayerMask(0xFFFFFFFFu),
-      mCollisionGroupMask(0xFFFFFFFFu), mCollisionCallback(false), mBlendingEnabled(true),
-      mSrcBlendFactor(GL_SRC_ALPHA), mDstBlendFactor(GL_ONE_MINUS_SRC_ALPHA), mBlendColor(1.0f, 1.0f, 1.0f, 1.0f),
+      mCollisionGroupMask(0xFFFFFFFFu), mCollisionCallback(false),
       mUseMouseEvents(false), mMouseLocked(false), mAttachedGuiWindow(nullptr), mAttachedGuiSizeControl(false),
-      mLayerOrder(0), mWorldLimitWalls(nullptr), mLastSaveKey(1), mStreamSignature(fourCC('2', 'D', 'S', 'O'))
+      mWorldLimitWalls(nullptr), mLastSaveKey(1), mStreamSignature(fourCC('2', 'D', 'S', 'O'))
 {
   mLinkPointRotation.setAngle(mMountRotation);
   mPhysics.initialise(this);

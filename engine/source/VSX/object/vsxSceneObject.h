@@ -611,6 +611,18 @@ protected:
   vsxVector mWorldClipMin;
   vsxVector mWorldClipMax;
   RectF mCollisionAreaRectangle;
+  /// The world-limit rectangle (its test runs every tick), then what drawing and gathering a view read besides
+  /// the flags, quads and boxes: the debug modes, the blending, the order within the layer.
+  vsxVector mWorldLimitMin;
+  vsxVector mWorldLimitMax;
+  bool mAlwaysInScope;
+  bool mPickable;
+  bool mBlendingEnabled;
+  U32 mDebugMask;
+  S32 mSrcBlendFactor;
+  S32 mDstBlendFactor;
+  S32 mLayerOrder;
+  ColorF mBlendColor;
   /// The scene graph the object is in (a vsxSceneGraph). A plain pointer: the graph clears it in every object
   /// it lets go of, including all of them when it goes itself.
   SimObject* mSceneGraph;
@@ -629,11 +641,8 @@ protected:
   bool mAheadPartnersKept = false;
   bool mIsChild;
   bool mInOwnOnRemove = false; ///< onRemove is running: the removal callbacks still reach the script
-  bool mPickable;
   bool mCollisionSendAllowed;
   bool mCollisionReceiveAllowed;
-  bool mAlwaysInScope;
-  U32 mDebugMask;
   U32 mSerialiseId;
   F32 mLinePickFraction;
   vsxVector mLinePickNormal;
@@ -648,8 +657,6 @@ protected:
   bool mDetectionOnly;
   F32 mMountRotation;
   vsxVector mSortPoint;
-  vsxVector mWorldLimitMin;
-  vsxVector mWorldLimitMax;
   bool mWorldLimitCallback;
   F32 mAutoMountRotation;
   bool mCollisionActiveReceive;
@@ -658,15 +665,10 @@ protected:
   U32 mCollisionLayerMask;
   U32 mCollisionGroupMask;
   bool mCollisionCallback;
-  bool mBlendingEnabled;
-  S32 mSrcBlendFactor;
-  S32 mDstBlendFactor;
-  ColorF mBlendColor;
   bool mUseMouseEvents;
   bool mMouseLocked;
   SimObjectPtr<SimObject> mAttachedGuiWindow;
   bool mAttachedGuiSizeControl;
-  S32 mLayerOrder;
   vsxRotationMatrix mLinkPointRotation;
   /// The scene-object group holding the object, if any.
   SimObjectPtr<SimObject> mSceneObjectGroup;

@@ -9,12 +9,15 @@ vsxQuadBatch::State vsxGetSpriteState(const vsxSceneObject& object)
   vsxQuadBatch::State state;
   state.blend = object.getBlendingEnabled();
   if (state.blend) {
-    // A factor that is no GL blend factor stands for the usual alpha blending, as in setBlendOptions.
+    // A factor that is no GL blend factor stands for the usual alpha blending, as in setBlendOptions. The usual
+    // factors themselves (most sprites) need no look-up.
     const S32 source = object.getSrcBlendFactor();
     const S32 destination = object.getDstBlendFactor();
-    state.sourceFactor = vsxSceneObject::isSrcBlendFactor(source) ? U32(source) : U32(GL_SRC_ALPHA);
-    state.destinationFactor =
-        vsxSceneObject::isDstBlendFactor(destination) ? U32(destination) : U32(GL_ONE_MINUS_SRC_ALPHA);
+    if (source != GL_SRC_ALPHA)
+      state.sourceFactor = vsxSceneObject::isSrcBlendFactor(source) ? U32(source) : U32(GL_SRC_ALPHA);
+    if (destination != GL_ONE_MINUS_SRC_ALPHA)
+      state.destinationFactor =
+          vsxSceneObject::isDstBlendFactor(destination) ? U32(destination) : U32(GL_ONE_MINUS_SRC_ALPHA);
     const ColorF& color = object.getBlendColor();
     state.color[0] = color.red;
     state.color[1] = color.green;
