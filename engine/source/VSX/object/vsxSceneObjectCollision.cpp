@@ -99,9 +99,9 @@ RectF sweptArea(F32 elapsed, const vsxCollisionStatus& status)
 /// Tests every body of every partner that receives collisions, collecting a copy of each collision found. The
 /// status carries the source; the destination fields are filled per partner and body. When only the earliest is
 /// kept, a collision that cannot be it is neither worked out in full nor collected: the earliest is the same.
-/// When any one will do, the first is collected and the rest of the pairs get only the input checks, whose
-/// warnings the full tests would have given; tests have no other effect, save a custom source's hook, which then
-/// sees every pair as before. The first earliest of a source without a hook is found by
+/// When any one will do, the first is collected (without the contact points that its overlap makes certain; no
+/// caller reads them) and the rest of the pairs get only the input checks, whose warnings the full tests would
+/// have given; tests have no other effect, save a custom source's hook, which then sees every pair as before. The first earliest of a source without a hook is found by
 /// vsxFindEarliestCollision, which works out contact points for as few pairs as it can.
 void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDeletion, Keep keep,
                   const Vector<vsxSceneObject*>& partners, Vector<vsxCollisionStatus>& found)
@@ -135,7 +135,7 @@ void testPartners(F32 elapsed, vsxCollisionStatus& status, bool skipPendingDelet
       if (decided) {
         vsxPhysics::checkCollisionInputs(elapsed, status);
       } else if (anyWillDo) {
-        if (vsxPhysics::calculateCollision(elapsed, status)) {
+        if (vsxPhysics::hasCollision(elapsed, status)) {
           found.push_back(status);
           decided = true;
         }

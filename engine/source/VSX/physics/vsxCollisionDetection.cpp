@@ -802,6 +802,29 @@ bool findPolygonContacts(vsxCollisionStatus& status, const vsxVector& axis)
   return true;
 }
 
+/// Whether the contact stage surely takes an overlap of two parallelograms (a negative collision time) along
+/// the axis: it refuses an overlap only when a side has no support point, and each side has one when its
+/// smallest projection is finite and adding kSupportTolerance to it gives a larger number (the point of the
+/// smallest projection then lies below the limit). The stage's directions are worked out here with its
+/// expressions (its turning of the normal changes no magnitude): each part within 2 in size, and points within
+/// 2048 of the centre each way, keep every projection within about 8192 in size, where the tolerance is more
+/// than half a float's step. A NaN or an infinity anywhere fails a comparison and leaves the answer to the stage.
+bool overlapContactsCertain(const vsxCollisionStatus& status, const vsxVector& axis)
+{
+  const vsxPhysics& a = *status.sourcePhysics;
+  const vsxPhysics& b = *status.destinationPhysics;
+  if (!(status.collisionTime < 0.0f) || !a.getCollisionPolyParallelogram() || !b.getCollisionPolyParallelogram())
+    return false;
+  const vsxVector& ea = a.getCollisionPolyHalfExtents();
+  const vsxVector& eb = b.getCollisionPolyHalfExtents();
+  if (!(ea.x <= 2048.0f && ea.y <= 2048.0f && eb.x <= 2048.0f && eb.y <= 2048.0f))
+    return false;
+  const vsxVector normal = unit(unit(axis).mulMatrix(b.getRotationMatrix()));
+  const vsxVector da = normal.mulMatrixTranspose(a.getRotationMatrix());
+  const vsxVector db = normal.mulMatrixTranspose(b.getRotationMatrix());
+  return mFabs(da.x) <= 2.0f && mFabs(da.y) <= 2.0f && mFabs(db.x) <= 2.0f && mFabs(db.y) <= 2.0f;
+}
+
 typedef bool (*CollisionTest)(F32 elapsed, vsxCollisionStatus& status, const TimeLimit& limit);
 
 } // namespace
@@ -1070,6 +1093,17 @@ bool vsxPhysics::finishCollision(vsxCollisionStatus& status, const PendingContac
   if (!pending.pending)
     return true;
   return findPolygonContacts(status, pending.axis);
+}
+
+bool vsxPhysics::hasCollision(F32 elapsed, vsxCollisionStatus& status)
+{
+  // With no limit every collision is allowed, as calculateCollision(elapsed, status) allows it.
+  PendingContacts later;
+  if (!calculateCollision(elapsed, status, INFINITY, true, &later))
+    return false;
+  if (later.pending && overlapContactsCertain(status, later.axis))
+    return true;
+  return finishCollision(status, later);
 }
 
 bool vsxPhysics::calculateCollision(F32 elapsed, vsxCollisionStatus& status, F32 limit, bool atLimitToo,

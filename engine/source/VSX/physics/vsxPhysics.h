@@ -284,6 +284,10 @@ public:
   /// The contact stage left by calculateCollision, on the same status: false when it refuses the collision.
   /// Nothing to do (true) for a collision not pending.
   static bool finishCollision(vsxCollisionStatus& status, const PendingContacts& pending);
+  /// calculateCollision's answer for a caller that wants only whether there is a collision: a polygon pair whose
+  /// overlap already shows that the contact stage takes it is not given that stage, and its status then lacks the
+  /// normal, contacts and flags. The same warnings as calculateCollision.
+  static bool hasCollision(F32 elapsed, vsxCollisionStatus& status);
   /// The checks calculateCollision makes before any test, with its warnings: a step of no negative length and two
   /// initialised bodies. A caller that already knows its answer runs these alone for the pairs it skips; one
   /// that tests a pair again asks `quiet`, as the first test gave the warning.

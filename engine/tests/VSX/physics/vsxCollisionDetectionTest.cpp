@@ -243,6 +243,48 @@ TEST_F(vsxCollisionDetectionTest, ParallelogramsRestingAgainstEachOtherAreRefuse
   EXPECT_GT(refused, 2000u);
 }
 
+TEST_F(vsxCollisionDetectionTest, WhetherThereIsACollisionIsAnsweredAsTheFullTestAnswersIt)
+{
+  // Boxes, sheared parallelograms and hexagons, overlapping, touching or sweeping past each other, of everyday
+  // sizes and so large that the contact stage finds no support point for an overlap (and refuses it), turned
+  // or not, one of them now and then turned by no number: the answer alone is the full test's every time.
+  const vsxVector sheared[] = {{-1.0f, -1.0f}, {0.6f, -1.0f}, {1.0f, 1.0f}, {-0.6f, 1.0f}};
+  const F32 scales[] = {1.0f, 1500.0f, 40000.0f};
+  MRandomLCG random(5303);
+  U32 collisions = 0, overlapsRefused = 0;
+  for (const F32 scale : scales)
+    for (U32 k = 0; k < 300; k++) {
+      const vsxVector sizeA(random.randF(0.5f, 3) * scale, random.randF(0.5f, 3) * scale);
+      const vsxVector sizeB(random.randF(0.5f, 3) * scale, random.randF(0.5f, 3) * scale);
+      const vsxVector place(random.randF(-3, 3) * scale, random.randF(-3, 3) * scale);
+      const S32 mode = k % 11 == 3 ? VSX_DETECTION_FULL : VSX_DETECTION_POLYGON;
+      setUpBody(source, mode, sizeA, {0, 0},
+                k % 3 ? vsxVector(0, 0) : vsxVector(random.randF(-150, 150), random.randF(-150, 150)) * scale);
+      setUpBody(destination, VSX_DETECTION_POLYGON, sizeB, place, {0, 0});
+      if (k % 4 == 1)
+        source.setCollisionPolyCustom(4, sheared);
+      if (k % 5 == 2)
+        destination.setCollisionPolyPrimitive(6);
+      source.setRotation(k % 6 == 0 ? 0.0f : random.randF(-180, 180));
+      destination.setRotation(k % 97 == 5 ? NAN : random.randF(-180, 180));
+      const bool full = collide(0.032f);
+      collisions += full ? 1 : 0;
+      status.reset();
+      status.sourcePhysics = &source;
+      status.destinationPhysics = &destination;
+      ASSERT_EQ(vsxPhysics::hasCollision(0.032f, status), full) << "scale " << scale << " pair " << k;
+      // An overlap the contact stage refuses: the axes alone would have reported it.
+      if (!full && vsxPhysics::calculateCollision(0.032f, status, INFINITY, true) == false) {
+        vsxPhysics::PendingContacts later;
+        if (vsxPhysics::calculateCollision(0.032f, status, INFINITY, true, &later) && later.pending &&
+            status.collisionTime < 0.0f)
+          overlapsRefused++;
+      }
+    }
+  EXPECT_GT(collisions, 200u);
+  EXPECT_GT(overlapsRefused, 10u);
+}
+
 TEST_F(vsxCollisionDetectionTest, EdgeTablesFollowEveryChangeOfThePolygon)
 {
   // The polygon tests read each edge's normal, its length and the polygon's extent along it, and the mean of the
