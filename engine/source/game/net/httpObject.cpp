@@ -229,11 +229,12 @@ U32 HTTPObject::onReceive(const U8* bytes, U32 length)
 {
   if (mParseState == Finished)
     return length;
-  if (mParseState != Body)
+  // A plain body needs nothing of the object after the split, which may delete it.
+  if (mParseState != Body || !mChunked)
     return splitLine(bytes, length);
 
   SimObjectPtr<HTTPObject> self(this);
-  if (mChunked && length >= mChunkBytesLeft) {
+  if (length >= mChunkBytesLeft) {
     const U32 used = splitLine(bytes, mChunkBytesLeft);
     if (!self)
       return used;
