@@ -55,17 +55,20 @@ struct SocketRecord
 // Bounds of one pass, so that a flooding peer cannot hold the main loop: datagrams read, bytes read from one
 // stream socket, connections accepted from one listening socket. A stream socket is otherwise read until it is
 // empty: a main loop that waits between passes would else take a fixed amount a pass and fall behind a fast
-// sender however little work the bytes make. The stream bound is 1 MB: the records a pass posts wait in memory
-// until the same pass dispatches them, and a megabyte of them stays in the processor's caches (16 MB did not, and
-// made each byte slower to handle); a loop that waits a millisecond a pass still takes a gigabyte a second.
+// sender however little work the bytes make. The stream bound is 512 KB: the records a pass posts wait in memory
+// until the same pass dispatches them, so the bound is also how much record memory a download keeps. Half a
+// megabyte of them stays in the processor's caches (16 MB did not, and made each byte slower to handle), and the
+// first download of a process touches half as many new pages as with 1 MB: each new page costs tens of
+// microseconds on a virtual machine (a 5 MB download took 10 to 60 ms longer the first time). A loop that waits
+// a millisecond a pass still takes half a gigabyte a second.
 constexpr U32 MaxDatagramsPerPass = 256;
-constexpr size_t MaxStreamBytesPerPass = 1u << 20;
+constexpr size_t MaxStreamBytesPerPass = 512u << 10;
 constexpr U32 MaxAcceptsPerPass = 16;
 // A stream socket is read straight into receive records of a packet each: one read spreads over a run of
 // them, so the bytes are copied once on their way to the queue. The run starts short and doubles whenever a
 // read fills it, up to the longest, so a fast connection is read in few system calls.
 constexpr U32 FirstRecordsPerRead = 11;  // about 16 KB
-constexpr U32 LargestRecordsPerRead = 700; // about 1 MB
+constexpr U32 LargestRecordsPerRead = 350; // about 512 KB, a whole pass
 // Unsent bytes one socket may hold before send() reports the connection as failed.
 constexpr size_t MaxUnsentBytes = 1024 * 1024;
 
