@@ -6,6 +6,7 @@
 #include "game/net/httpObject.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +77,30 @@ TEST_F(HTTPObjectTest, ResponsesGiveTheirBodyLinesAtEveryBlockSize)
       SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
       EXPECT_EQ(read(c.response, block), c.lines);
     }
+}
+
+TEST_F(HTTPObjectTest, ALineCallbackThatDeletesTheObjectEndsTheBody)
+{
+  // The first body line deletes the object: the rest of the block is not read, whatever the body's coding.
+  Con::evaluate("function HttpUnderTest::onLine(%this, %line) { $httpLines = $httpLines @ \"[\" @ %line @ \"]\"; "
+                "%this.delete(); }");
+  const std::pair<const char*, std::string> cases[] = {
+    {"plain", "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nfirst\nsecond\n"},
+    {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nd\r\nfirst\nsecond\n\r\n0\r\n\r\n"},
+  };
+  for (const auto& [name, response] : cases) {
+    SCOPED_TRACE(name);
+    if (!object)
+      object = static_cast<HTTPObject*>(Sim::findObject(Con::evaluate("return new HTTPObject(HttpUnderTest);")));
+    ASSERT_NE(object, nullptr);
+    const SimObjectId id = object->getId();
+    Con::setVariable("$httpLines", "");
+    object->beginResponse();
+    object->processReceive(reinterpret_cast<const U8*>(response.data()), U32(response.size()));
+    object = nullptr;
+    EXPECT_EQ(Sim::findObjectById(id), nullptr);
+    EXPECT_EQ(std::string(Con::getVariable("$httpLines")), "[first]");
+  }
 }
 
 TEST_F(HTTPObjectTest, RequestText)
