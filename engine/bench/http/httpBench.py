@@ -7,8 +7,8 @@ Each side is one process per run, measured from outside with the same meter (wal
 user + system time from wait4): 500 sequential 1 KB GETs, each on a new connection ("Connection: close" on both
 sides), and a 5 MB body (fetched BIG_COUNT times in a row, each on a new connection, given per MB). The same
 process doing no request is measured beside each run and subtracted, so the figures are the requests' own cost,
-not start-up. The server is a separate process, not counted. The sides take turns run by run; the best of each
-side's runs counts. Both sides must read the same number of body bytes."""
+not start-up. The server is a separate process, not counted. The sides take turns run by run; each side's best
+run less its best start-up counts. Both sides must read the same number of body bytes."""
 import os
 import re
 import shutil
@@ -82,17 +82,21 @@ def main():
 
         # The two sides take turns, run by run, so that both see the machine as it is at the time: the load of a
         # shared machine drifts within seconds, and measuring one side's runs after the other's let that drift
-        # into the ratio.
-        results = {}
+        # into the ratio. The best request run less the best start-up run is each side's figure: the best of the
+        # differences would pick the run whose start-up happened to be slowest (a start-up 100 ms slower than
+        # usual made libcurl's 5 MB figure a tenth of its usual one).
+        best = {}
         for mode in ("kb", "big"):
             for _ in range(runs):
                 for side, run in (("vorant", engine), ("libcurl", curl)):
-                    base_wall, base_cpu, _ = run("none")
-                    wall, cpu, got = run(mode)
-                    figure = (max(wall - base_wall, 0.0), max(cpu - base_cpu, 0.0), got)
-                    best = results.get((side, mode))
-                    if best is None or figure[0] < best[0]:
-                        results[(side, mode)] = figure
+                    for what, (wall, cpu, got) in (("none", run("none")), (mode, run(mode))):
+                        old = best.get((side, mode, what))
+                        best[(side, mode, what)] = (min(wall, old[0]), min(cpu, old[1]), got) if old else (wall, cpu, got)
+        results = {}
+        for side in ("vorant", "libcurl"):
+            for mode in ("kb", "big"):
+                start, work = best[(side, mode, "none")], best[(side, mode, mode)]
+                results[(side, mode)] = (max(work[0] - start[0], 0.0), max(work[1] - start[1], 0.0), work[2])
 
         for mode in ("kb", "big"):
             if results[("vorant", mode)][2] != results[("libcurl", mode)][2]:
