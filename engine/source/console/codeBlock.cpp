@@ -1292,8 +1292,11 @@ U32 CodeBlock::findFirstBreakLine(U32 line)
   return 0;
 }
 
+U32 CodeBlock::smBreakGeneration = 0;
+
 bool CodeBlock::setBreakpoint(U32 line)
 {
+  smBreakGeneration++;
   if (!mBreakPairsEncoded)
     return false;
   for (U32 i = 0; i < lineBreakPairCount; i++) {
@@ -1308,6 +1311,7 @@ bool CodeBlock::setBreakpoint(U32 line)
 
 void CodeBlock::clearBreakpoint(U32 line)
 {
+  smBreakGeneration++;
   if (!mBreakPairsEncoded)
     return;
   for (U32 i = 0; i < lineBreakPairCount; i++) {
@@ -1364,6 +1368,7 @@ void CodeBlock::rewriteOpcode(U32 ip, U32 opcode)
 
 void CodeBlock::setAllBreaks()
 {
+  smBreakGeneration++;
   if (!mBreakPairsEncoded)
     return;
   for (U32 i = 0; i < lineBreakPairCount; i++) {
@@ -1374,6 +1379,7 @@ void CodeBlock::setAllBreaks()
 
 void CodeBlock::clearAllBreaks()
 {
+  smBreakGeneration++;
   if (!mBreakPairsEncoded)
     return;
   for (U32 i = 0; i < lineBreakPairCount; i++) {

@@ -164,6 +164,9 @@ public:
   void findBreakLine(U32 ip, U32& line, U32& instruction);
   U32 findFirstBreakLine(U32 line);
   bool setBreakpoint(U32 line);
+  /// Moves on whenever a breakpoint of any block is set or cleared (what is made from a block's code with none,
+  /// such as a function's number form, is made again).
+  static U32 smBreakGeneration;
   void clearBreakpoint(U32 line);
   void setAllBreaks();
   void clearAllBreaks();

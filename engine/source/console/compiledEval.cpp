@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
+#include "console/numberForms.h"
 #include "console/simBase.h"
 #include "console/simDictionary.h"
 #include "console/simObjectFieldNumbers.h"
@@ -108,6 +109,8 @@ struct CallSite
   /// The target found again with entry (a function, or the method of objectNs): where its code starts when it is
   /// a plain function of the site's own block that a call starts in one step (see plainCallStart), else 0.
   U32 plainStart = 0;
+  /// The number form of the function a call by name finds (see numberForms.h).
+  NumberForms::SiteForm numberForm = NumberForms::SiteForm();
 };
 constexpr CodeWord kBoundMark = CodeWord(1) << 32;
 
@@ -140,6 +143,16 @@ void releaseBlock(CodeBlock* block)
 
 // The namespace cache sequence: a bound call site is looked up again when it moved.
 U32 namespaceSequence() { return Namespace::getCacheSequence(); }
+
+Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnName);
+
+// The function a call by name (its words from the function name on) finds, as its call would find it.
+Namespace::Entry* resolveCallWords(const CodeWord* words)
+{
+  const StringTableEntry nsName =
+      (words[2] & kBoundMark) ? reinterpret_cast<const CallSite*>(uintptr_t(words[1]))->nsName : codeToSTE(words[1]);
+  return resolveFunction(nsName, codeToSTE(words[0]));
+}
 
 // The method a call site (its words from the function name on) calls on an object of namespace `ns`, looked up
 // and remembered in the site's record (made on the site's first call). The interpreter loop checks the record
@@ -208,6 +221,15 @@ F64 textToF64(const char* text)
     return F64(whole);
   F64 value = std::strtod(text, nullptr);
   return std::isnan(value) ? 0.0 : value;
+}
+
+// What the caller of a script function that returned value as text (anything but a whole number of at most six
+// digits) reads back as a number: the text is written where the call's result goes, as the return writes it, and
+// read as StrToFlt reads it.
+F64 numberReadBack(F64 value)
+{
+  gStringStack.setFloatValue(value);
+  return textToF64(gStringStack.getStringValue());
 }
 
 // Float to integer with the cases C++ leaves undefined pinned: NaN gives 0, out-of-range values saturate.
@@ -3136,6 +3158,38 @@ beginActivation:
               wanted = paramCount;
             SAVE_CALLER_FOR_PLAIN_CALL();
             if (numberCall >= 0) {
+#if !defined(VORANT_FUZZ)
+              // A function whose whole body is number work, calling only such functions, runs as its number
+              // form when it can (see numberForms.h): the result comes back as a number returned without its text.
+              {
+                F64 formResult;
+                bool integerResult;
+                const NumberForms::Stacks stacks{gFloatStack, gFltTop, FloatStackSize, gIntStack, gIntTop,
+                                                 IntStackSize};
+                if (NumberForms::call(site->numberForm, entry, namespaceSequence(), resolveCallWords,
+                                      numberReadBack, gFloatStack + numberCall + 1, gFltTop - U32(numberCall),
+                                      MaxExecDepth - gExecDepth, stacks, formResult, integerResult)) {
+                  // (as the function's own return gives it: see numberReturned, and execFinished for a text)
+                  gFltTop = U32(numberCall);
+                  gCurFieldIndex[0] = 0;
+                  gPrevFieldIndex[0] = 0;
+                  ip += 3;
+                  if (integerResult) {
+                    returnedNumber = S32(formResult);
+                    if (ScriptNumbers::isShortDecimal(returnedNumber) && gStringStack.deferNumber(returnedNumber))
+                      goto numberCameBack;
+                    gStringStack.setIntValue(returnedNumber);
+                  } else if (wholeShortFloat(formResult, returnedNumber) && gStringStack.deferNumber(returnedNumber)) {
+                    goto numberCameBack;
+                  } else {
+                    gStringStack.setFloatValue(formResult);
+                  }
+                  callResult = gStringStack.getStringValue();
+                  gUnframedReturn = true;
+                  goto scriptCallReturned;
+                }
+              }
+#endif
               // A number call of the function the next record last started so (a recursive function calls
               // itself so): everything that depends on the function alone is still in place, and the rest is
               // done here, in the loop. Anything else goes through enterNumberCall.

@@ -156,6 +156,49 @@ TEST_F(InterpreterTest, RunawayRecursionUnwindsAndLeavesStacksUsable)
   EXPECT_EQ(eval("return 6 * 7;"), "42");
 }
 
+// Recursion past the nesting limit in functions of numbers only, whose calls may run without the interpreter's
+// records: the call unwinds as any other, the unwind ends at the top-level code even from inside an expression,
+// and the next calls give their results. Breakpoints set in such a function,
+// and trace, leave its results alone.
+TEST_F(InterpreterTest, NumberFunctionsAtTheNestingLimitWithBreakpointsAndTrace)
+{
+  Con::evaluate("function ipNumDeep(%n)\n{\n   if (%n <= 0)\n      return 0;\n   return ipNumDeep(%n - 1) + 1;\n}\n"
+                "function ipNumFib(%n)\n{\n   if (%n < 2)\n      return %n;\n"
+                "   return ipNumFib(%n - 1) + ipNumFib(%n - 2);\n}\n",
+                false, "interpNumDeep.cs");
+  CodeBlock* block = findBlock("interpNumDeep.cs");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(eval("return ipNumDeep(10);"), "10");
+  EXPECT_EQ(eval("return ipNumDeep(200);"), "200");
+  const Case deep[] = {{"return ipNumDeep(1000);", ""},
+                       {"return ipNumDeep(5000);", ""},
+                       // the call too deep gives the empty text to the top-level expression, which goes on
+                       {"return ipNumDeep(3) + ipNumDeep(100000) + 1;", "4"}};
+  for (const Case& c : deep) {
+    ConsoleCapture capture;
+    EXPECT_EQ(eval(c.script), c.expected) << c.script;
+    EXPECT_TRUE(capture.contains("; unwinding.")) << c.script;
+  }
+  EXPECT_EQ(eval("return ipNumDeep(40) @ \"|\" @ ipNumFib(20);"), "40|6765");
+  block->setBreakpoint(4);
+  block->setBreakpoint(10);
+  EXPECT_EQ(eval("return ipNumFib(21) @ \"|\" @ ipNumDeep(30);"), "10946|30");
+  block->clearAllBreaks();
+  EXPECT_EQ(eval("return ipNumFib(19);"), "4181");
+  block->setAllBreaks();
+  EXPECT_EQ(eval("return ipNumFib(18);"), "2584");
+  block->clearAllBreaks();
+  {
+    ConsoleCapture capture;
+    gEvalState.traceOn = true;
+    EXPECT_EQ(eval("return ipNumFib(3);"), "2");
+    gEvalState.traceOn = false;
+    EXPECT_TRUE(capture.contains("Entering ipNumFib(3)"));
+    EXPECT_TRUE(capture.contains("Entering ipNumFib(0)"));
+    EXPECT_TRUE(capture.contains("Leaving ipNumFib() - return 2"));
+  }
+}
+
 TEST_F(InterpreterTest, NativeArgumentsSurviveNestedRunsThatGrowTheStack)
 {
   EXPECT_EQ(eval("return interpTestReenter(\"keep\" @ \"me\");"), "keepme");

@@ -347,6 +347,42 @@ TEST_F(TelnetDebuggerTest, PassCountsConditionsAndOneShotBreakpoints)
   }
 }
 
+// A recursive function of numbers only, whose calls could otherwise run without the interpreter's records: a
+// breakpoint set in it before the call stops there on each call that reaches it, with that call's parameter.
+const char* const kNumberScript =
+    "function dbgFib(%n)\n"                        // 1
+    "{\n"                                          // 2
+    "   if (%n < 2)\n"                             // 3
+    "      return %n;\n"                           // 4
+    "   return dbgFib(%n - 1) + dbgFib(%n - 2);\n" // 5
+    "}\n"                                          // 6
+    "$dbgFibResult = dbgFib(6);\n"                 // 7
+    "echo(\"fib done\");\n";                     // 8
+
+TEST_F(TelnetDebuggerTest, BreakpointInRecursiveNumberFunction)
+{
+  login();
+  // dbgFib(6) reaches line 4 with %n == 0 five times
+  std::vector<Step> steps = {{"BRKSET dbgFib.cs 4 false 0 %n == 0", ""}, {"FILELIST", "FILELISTOUT"}};
+  for (int i = 0; i < 5; ++i) {
+    steps.push_back({"", "BREAK"});
+    steps.push_back({"EVAL " + std::to_string(i) + " 0 %n", "EVALOUT"});
+    steps.push_back({"CONTINUE", "RUNNING"});
+  }
+  steps.push_back({"", "COUT fib done"});
+  startClient(steps, 2);
+  run(kNumberScript, "dbgFib.cs");
+  std::vector<std::string> values;
+  for (const std::string& reply : finishClient())
+    if (reply.rfind("EVALOUT ", 0) == 0)
+      values.push_back(reply.substr(reply.rfind(' ') + 1));
+  EXPECT_EQ(values, std::vector<std::string>(5, "0"));
+  for (const std::string& line : mSkipped)
+    EXPECT_NE(line.rfind("BREAK", 0), 0u) << "unexpected " << line;
+  EXPECT_EQ(Con::getVariable("$dbgFibResult"), std::string("8"));
+  ASSERT_TRUE(pump([] { return TelDebugger->getState() == TelnetDebugger::NotConnected; }));
+}
+
 TEST_F(TelnetDebuggerTest, ClientLeavingWhileStoppedLetsTheProgramGoOn)
 {
   login();

@@ -886,5 +886,109 @@ function argsRunOf(%o, %k)
 for (%i = 0; %i < 5; %i++)
    echo("args run " @ %i @ ": " @ argsRunOf(%argsRunObj, %i));
 %argsRunObj.delete();
+// Functions whose whole body is number work, calling only such functions, and their neighbours: deep recursion,
+// trace, results of a million or more (whose texts round), arguments that are not whole numbers, texts, missing
+// and extra arguments, callees redefined or covered by a package between calls, mutual recursion, a result
+// dropped, and a number function calling one that is not. (Past the nesting limit the two paths give different
+// messages: see the interpreter's unit tests.)
+function nfFib(%n)
+{
+   if (%n < 2)
+      return %n;
+   return nfFib(%n - 1) + nfFib(%n - 2);
+}
+function nfDeep(%n)
+{
+   if (%n <= 0)
+      return 0;
+   return nfDeep(%n - 1) + 1;
+}
+function nfGrow(%n, %step)
+{
+   if (%n < 1)
+      return 999990;
+   return nfGrow(%n - 1, %step) + %step;
+}
+function nfHalf(%n)
+{
+   if (%n < 1)
+      return %n;
+   return nfHalf(%n / 2) + 1;
+}
+function nfNeg(%n)
+{
+   if (%n > -3)
+      return -%n * 2;
+   return nfNeg(%n + 1) - 1;
+}
+function nfEven(%n)
+{
+   if (%n == 0)
+      return 1;
+   return nfOdd(%n - 1);
+}
+function nfOdd(%n)
+{
+   if (%n == 0)
+      return 0;
+   return nfEven(%n - 1);
+}
+function nfDrop(%n)
+{
+   if (%n < 1)
+      return 0;
+   nfDrop(%n - 1);
+   return nfDrop(%n - 1) + 1;
+}
+function nfInner(%n)
+{
+   return %n * 3;
+}
+function nfOuter(%n)
+{
+   if (%n < 1)
+      return nfInner(%n);
+   return nfOuter(%n - 1) + nfInner(%n);
+}
+function nfNoForm(%n)
+{
+   return strlen(%n) + %n;
+}
+function nfCallsNoForm(%n)
+{
+   if (%n < 1)
+      return 0;
+   return nfCallsNoForm(%n - 1) + nfNoForm(%n * 11);
+}
+package NfCover
+{
+   function nfInner(%n)
+   {
+      return %n + 1000;
+   }
+};
+echo("number forms " @ nfFib(20) SPC nfFib(1) SPC nfFib(-4) SPC nfFib(6.5) SPC nfFib("9") SPC nfFib("x") SPC nfFib(" 7")
+   SPC nfFib() SPC nfFib(8, 1) SPC nfFib(-0) SPC nfFib(1e3 / 100));
+echo("number forms deep " @ nfDeep(300) SPC nfDeep(10) + nfDeep(20));
+echo("number forms big " @ nfGrow(3, 1) SPC nfGrow(20, 1) SPC nfGrow(12, 123457) SPC nfGrow(5, -400000)
+   SPC nfGrow(4, 0.25) SPC nfGrow(3, 1e20) SPC nfGrow(2, "7"));
+echo("number forms not whole " @ nfHalf(1000) SPC nfHalf(-5) SPC nfHalf(7.5) SPC nfNeg(-12) SPC nfNeg(5)
+   SPC nfNeg(-40) SPC nfNeg(-12.5) SPC nfNeg(-5e-7));
+echo("number forms mutual " @ nfEven(31) SPC nfOdd(31) SPC nfEven(400) SPC nfDrop(6));
+echo("number forms callees " @ nfOuter(6) SPC nfCallsNoForm(5));
+activatePackage(NfCover);
+echo("number forms covered " @ nfOuter(6));
+deactivatePackage(NfCover);
+echo("number forms uncovered " @ nfOuter(6));
+eval("function nfInner(%n) { return %n - 0.5; }");
+echo("number forms redefined " @ nfOuter(6) SPC nfOuter(3));
+eval("function nfInner(%n) { return %n @ \"\"; }");
+echo("number forms redefined as text " @ nfOuter(6));
+eval("function nfInner(%n) { return %n * 4; }");
+echo("number forms redefined again " @ nfOuter(6));
+trace(true);
+%traced = nfFib(4);
+trace(false);
+echo("number forms traced " @ %traced SPC nfFib(4));
 echo("fast/slow run done");
 quit();
