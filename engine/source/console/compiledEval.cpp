@@ -3161,7 +3161,7 @@ beginActivation:
 #if !defined(VORANT_FUZZ)
               // A function whose whole body is number work, calling only such functions, runs as its number
               // form when it can (see numberForms.h): the result comes back as a number returned without its text.
-              {
+              if (NumberForms::mayHaveForm(site->numberForm, namespaceSequence())) {
                 F64 formResult;
                 bool integerResult;
                 const NumberForms::Stacks stacks{gFloatStack, gFltTop, FloatStackSize, gIntStack, gIntTop,

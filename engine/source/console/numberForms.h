@@ -28,6 +28,13 @@ struct SiteForm
   U32 breaks = ~0u;
 };
 
+/// Whether a call through site may have a form to run: one was found, or none was looked for under the current
+/// namespace sequence and breakpoints (a call site whose target has none is told so without a call).
+inline bool mayHaveForm(const SiteForm& site, U32 sequence)
+{
+  return site.form || site.sequence != sequence || site.breaks != CodeBlock::smBreakGeneration;
+}
+
 /// The function a call instruction names, found as the interpreter finds it (words: name, namespace or the
 /// site's record, call kind).
 typedef Namespace::Entry* (*CallResolver)(const CodeWord* words);
