@@ -288,27 +288,27 @@ struct Run
 
 // Runs form at nesting level `level` (1: the call the interpreter made) with its arguments at args, its values
 // above floatTop and intTop. False when it gives up.
-bool runForm(const Form& form, const F64* arguments, U32 level, U32 floatTop, U32 intTop, const Run& run, F64& result,
+bool runForm(const Form& form, const F64* const arguments, U32 level, U32 floatTop, U32 intTop, const Run& run, F64& result,
              bool& integer)
 {
-  // the parameters, as a call binds them before its body pushes anything where its arguments were
-  F64 args[kMaxParams];
-  for (U32 i = 0; i < form.params; i++)
-    args[i] = arguments[i];
+  // (the arguments stay where they are, below this call's values: its stacks start above them)
+  const F64* const args = arguments;
   F64* const floats = run.floats;
   S64* const ints = run.ints;
+  const U32 floatSize = run.floatSize, intSize = run.intSize;
   const U32 floatBase = floatTop, intBase = intTop;
-  const Step* step = form.steps.data();
+  const Step* const first = form.steps.data();
+  const Step* step = first;
   for (;;) {
     switch (step->code) {
     case kConst:
-      if (floatTop + 1 >= run.floatSize)
+      if (floatTop + 1 >= floatSize)
         return false;
       floats[++floatTop] = step->value;
       break;
     case kParam:
     case kArgParam:
-      if (floatTop + 1 >= run.floatSize)
+      if (floatTop + 1 >= floatSize)
         return false;
       floats[++floatTop] = args[step->a];
       break;
@@ -333,7 +333,7 @@ bool runForm(const Form& form, const F64* arguments, U32 level, U32 floatTop, U3
       floats[floatTop] = -floats[floatTop];
       break;
     case kCompare: {
-      if (floatTop < floatBase + 2 || intTop + 1 >= run.intSize)
+      if (floatTop < floatBase + 2 || intTop + 1 >= intSize)
         return false;
       const F64 left = floats[floatTop], right = floats[floatTop - 1];
       floatTop -= 2;
@@ -355,7 +355,7 @@ bool runForm(const Form& form, const F64* arguments, U32 level, U32 floatTop, U3
       ints[intTop] = ints[intTop] == 0 ? 1 : 0;
       break;
     case kNotFloat:
-      if (floatTop < floatBase + 1 || intTop + 1 >= run.intSize)
+      if (floatTop < floatBase + 1 || intTop + 1 >= intSize)
         return false;
       ints[intTop + 1] = floats[floatTop] == 0.0 ? 1 : 0;
       floatTop--;
@@ -366,7 +366,7 @@ bool runForm(const Form& form, const F64* arguments, U32 level, U32 floatTop, U3
       if (intTop < intBase + 1)
         return false;
       if ((ints[intTop--] != 0) == (step->code == kJumpIf)) {
-        step = form.steps.data() + step->target;
+        step = first + step->target;
         continue;
       }
       break;
@@ -375,12 +375,12 @@ bool runForm(const Form& form, const F64* arguments, U32 level, U32 floatTop, U3
       if (floatTop < floatBase + 1)
         return false;
       if ((floats[floatTop--] != 0.0) == (step->code == kJumpIfFloat)) {
-        step = form.steps.data() + step->target;
+        step = first + step->target;
         continue;
       }
       break;
     case kJump:
-      step = form.steps.data() + step->target;
+      step = first + step->target;
       continue;
     case kArgument: {
       S32 whole;
@@ -389,17 +389,18 @@ bool runForm(const Form& form, const F64* arguments, U32 level, U32 floatTop, U3
       break;
     }
     case kCall: {
-      // (the arguments are the top floats, as the interpreter keeps a number call's)
+      // (the arguments are the top floats, as the interpreter keeps a number call's; they stay there while the
+      // callee runs above them, so it gives up a little before the interpreter's stack would overflow, never after)
       const U32 count = step->a;
       if (floatTop < floatBase + count || level >= run.depthLeft || step->callee->state != Form::Ready)
         return false;
-      floatTop -= count;
       F64 value;
       bool whole;
-      if (!runForm(*step->callee, floats + floatTop + 1, level + 1, floatTop, intTop, run, value, whole))
+      if (!runForm(*step->callee, floats + floatTop + 1 - count, level + 1, floatTop, intTop, run, value, whole))
         return false;
+      floatTop -= count;
       if (step->b) {
-        if (floatTop + 1 >= run.floatSize)
+        if (floatTop + 1 >= floatSize)
           return false;
         // a parameter, or a whole number of at most six digits, comes back as the number; anything else as its
         // text

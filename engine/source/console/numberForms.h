@@ -44,7 +44,7 @@ typedef Namespace::Entry* (*CallResolver)(const CodeWord* words);
 typedef F64 (*ReadBack)(F64 value);
 
 /// The interpreter's stacks, from their current tops: a form's values live above them, as the interpreter's
-/// would, so a form gives up where the interpreter would overflow.
+/// would, so a form gives up no later than the interpreter would overflow.
 struct Stacks
 {
   F64* floats;
