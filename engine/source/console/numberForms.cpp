@@ -33,6 +33,9 @@ enum Code : U8 {
   kDropFloat,
   kDropInt,
   kGiveUp,      // (past the body's end)
+  // the usual shapes of the steps above in one step (see fuseSteps)
+  kParamArithConst,   // kConst value, kParam a, kArith b
+  kParamCompareJump,  // kConst value, kParam a, kCompare b, then kJumpIf (c) or kJumpIfNot to target
 };
 
 struct Step
@@ -40,6 +43,7 @@ struct Step
   Code code;
   U8 a = 0;
   U8 b = 0;
+  U8 c = 0;
   U32 target = 0; // jumps: the step index they go to
   F64 value = 0;
   const Form* callee = nullptr;
@@ -74,6 +78,57 @@ inline bool wholeShort(F64 value, S32& whole)
     return false;
   whole = S32(value);
   return F64(whole) == value && !(whole == 0 && std::signbit(value));
+}
+
+// Does the usual shapes of a few steps as one (`%n op constant`, `if (%n < constant)`) where no jump lands inside
+// them. A fused step gives up wherever its steps would (it checks the room they would take).
+void fuseSteps(Form& form)
+{
+  std::vector<Step>& steps = form.steps;
+  const U32 count = U32(steps.size());
+  std::vector<U8> target(count + 1, 0);
+  for (const Step& step : steps)
+    if (step.code >= kJumpIfNot && step.code <= kJump)
+      target[step.target] = 1;
+  std::vector<Step> fused;
+  std::vector<U32> newIndex(count + 1, 0);
+  for (U32 i = 0; i < count;) {
+    newIndex[i] = U32(fused.size());
+    const Step& at = steps[i];
+    if (at.code == kConst && i + 2 < count && steps[i + 1].code == kParam && !target[i + 1] && !target[i + 2]) {
+      const Step& third = steps[i + 2];
+      if (third.code == kArith) {
+        Step one;
+        one.code = kParamArithConst;
+        one.a = steps[i + 1].a;
+        one.b = third.a;
+        one.value = at.value;
+        fused.push_back(one);
+        i += 3;
+        continue;
+      }
+      if (third.code == kCompare && i + 3 < count && !target[i + 3] &&
+          (steps[i + 3].code == kJumpIf || steps[i + 3].code == kJumpIfNot)) {
+        Step one;
+        one.code = kParamCompareJump;
+        one.a = steps[i + 1].a;
+        one.b = third.a;
+        one.c = steps[i + 3].code == kJumpIf;
+        one.value = at.value;
+        one.target = steps[i + 3].target;
+        fused.push_back(one);
+        i += 4;
+        continue;
+      }
+    }
+    fused.push_back(at);
+    i++;
+  }
+  newIndex[count] = U32(fused.size());
+  for (Step& step : fused)
+    if ((step.code >= kJumpIfNot && step.code <= kJump) || step.code == kParamCompareJump)
+      step.target = newIndex[step.target];
+  steps.swap(fused);
 }
 
 // Translates the body of entry (a plain function of distinct parameters, see kPlainBody) into form; false when
@@ -260,6 +315,7 @@ bool translate(Namespace::Entry* entry, Form& form, CallResolver resolve)
       return false; // into the middle of a step
     form.steps[i].target = U32(to);
   }
+  fuseSteps(form);
   return true;
 }
 
@@ -382,6 +438,40 @@ bool runForm(const Form& form, const F64* const arguments, U32 level, U32 floatT
     case kJump:
       step = first + step->target;
       continue;
+    case kParamArithConst: {
+      // (the room of the constant and the parameter pushed one after the other)
+      if (floatTop + 2 >= floatSize)
+        return false;
+      const F64 left = args[step->a], right = step->value;
+      F64 value;
+      switch (step->b) {
+      case OP_ADD: value = left + right; break;
+      case OP_SUB: value = left - right; break;
+      case OP_MUL: value = left * right; break;
+      default: value = left / right; break;
+      }
+      floats[++floatTop] = value;
+      break;
+    }
+    case kParamCompareJump: {
+      if (floatTop + 2 >= floatSize || intTop + 1 >= intSize)
+        return false;
+      const F64 left = args[step->a], right = step->value;
+      bool value;
+      switch (step->b) {
+      case OP_CMPEQ: value = left == right; break;
+      case OP_CMPGR: value = left > right; break;
+      case OP_CMPGE: value = left >= right; break;
+      case OP_CMPLT: value = left < right; break;
+      case OP_CMPLE: value = left <= right; break;
+      default: value = left != right; break;
+      }
+      if (value == bool(step->c)) {
+        step = first + step->target;
+        continue;
+      }
+      break;
+    }
     case kArgument: {
       S32 whole;
       if (floatTop < floatBase + 1 || !wholeShort(floats[floatTop], whole))
