@@ -1594,6 +1594,42 @@ template <bool FromNumbers>
   return startPlainCall<true>(caller, fnName, entry, wanted, argvMark, numberBase);
 }
 
+/// What a call run as its number form gave: nothing (it ran in the interpreter after all), a short whole number
+/// (deferred on the string stack, the number also in hand) or a text (the string stack's value).
+enum class NumberFormRun { NotRun, Number, Text };
+
+/// Runs the number call of entry from site (its arguments on the float stack above numberCall) as the function's
+/// number form when it has one (see numberForms.h), and leaves its result as the function's own return would: a
+/// short whole number deferred (number), anything else as its text (text). (Out of the interpreter's loop, whose
+/// registers it would cost the other instructions.)
+[[gnu::noinline, maybe_unused]] NumberFormRun runNumberForm(CallSite* site, Namespace::Entry* entry,
+                                                             S32 numberCall, S32& number, const char*& text)
+{
+  F64 result;
+  bool integer;
+  const NumberForms::Stacks stacks{gFloatStack, gFltTop, FloatStackSize, gIntStack, gIntTop, IntStackSize};
+  if (!NumberForms::call(site->numberForm, entry, namespaceSequence(), resolveCallWords, numberReadBack,
+                         gFloatStack + numberCall + 1, gFltTop - U32(numberCall), MaxExecDepth - gExecDepth, stacks,
+                         result, integer))
+    return NumberFormRun::NotRun;
+  // (as the function's own return gives it: see numberReturned, and execFinished for a text)
+  gFltTop = U32(numberCall);
+  gCurFieldIndex[0] = 0;
+  gPrevFieldIndex[0] = 0;
+  if (integer) {
+    number = S32(result);
+    if (ScriptNumbers::isShortDecimal(number) && gStringStack.deferNumber(number))
+      return NumberFormRun::Number;
+    gStringStack.setIntValue(number);
+  } else if (wholeShortFloat(result, number) && gStringStack.deferNumber(number)) {
+    return NumberFormRun::Number;
+  } else {
+    gStringStack.setFloatValue(result);
+  }
+  text = gStringStack.getStringValue();
+  return NumberFormRun::Text;
+}
+
 } // namespace
 
 #if defined(VORANT_FUZZ)
@@ -3162,29 +3198,11 @@ beginActivation:
               // A function whose whole body is number work, calling only such functions, runs as its number
               // form when it can (see numberForms.h): the result comes back as a number returned without its text.
               if (NumberForms::mayHaveForm(site->numberForm, namespaceSequence())) {
-                F64 formResult;
-                bool integerResult;
-                const NumberForms::Stacks stacks{gFloatStack, gFltTop, FloatStackSize, gIntStack, gIntTop,
-                                                 IntStackSize};
-                if (NumberForms::call(site->numberForm, entry, namespaceSequence(), resolveCallWords,
-                                      numberReadBack, gFloatStack + numberCall + 1, gFltTop - U32(numberCall),
-                                      MaxExecDepth - gExecDepth, stacks, formResult, integerResult)) {
-                  // (as the function's own return gives it: see numberReturned, and execFinished for a text)
-                  gFltTop = U32(numberCall);
-                  gCurFieldIndex[0] = 0;
-                  gPrevFieldIndex[0] = 0;
+                const NumberFormRun ran = runNumberForm(site, entry, numberCall, returnedNumber, callResult);
+                if (ran != NumberFormRun::NotRun) {
                   ip += 3;
-                  if (integerResult) {
-                    returnedNumber = S32(formResult);
-                    if (ScriptNumbers::isShortDecimal(returnedNumber) && gStringStack.deferNumber(returnedNumber))
-                      goto numberCameBack;
-                    gStringStack.setIntValue(returnedNumber);
-                  } else if (wholeShortFloat(formResult, returnedNumber) && gStringStack.deferNumber(returnedNumber)) {
+                  if (ran == NumberFormRun::Number)
                     goto numberCameBack;
-                  } else {
-                    gStringStack.setFloatValue(formResult);
-                  }
-                  callResult = gStringStack.getStringValue();
                   gUnframedReturn = true;
                   goto scriptCallReturned;
                 }
