@@ -146,6 +146,7 @@ U32 namespaceSequence() { return Namespace::getCacheSequence(); }
 
 Namespace::Entry* resolveFunction(StringTableEntry nsName, StringTableEntry fnName);
 
+#if !defined(VORANT_FUZZ)
 // The function a call by name (its words from the function name on) finds, as its call would find it.
 Namespace::Entry* resolveCallWords(const CodeWord* words)
 {
@@ -153,6 +154,7 @@ Namespace::Entry* resolveCallWords(const CodeWord* words)
       (words[2] & kBoundMark) ? reinterpret_cast<const CallSite*>(uintptr_t(words[1]))->nsName : codeToSTE(words[1]);
   return resolveFunction(nsName, codeToSTE(words[0]));
 }
+#endif
 
 // The method a call site (its words from the function name on) calls on an object of namespace `ns`, looked up
 // and remembered in the site's record (made on the site's first call). The interpreter loop checks the record
@@ -223,6 +225,7 @@ F64 textToF64(const char* text)
   return std::isnan(value) ? 0.0 : value;
 }
 
+#if !defined(VORANT_FUZZ)
 // What the caller of a script function that returned value as text (anything but a whole number of at most six
 // digits) reads back as a number: the text is written where the call's result goes, as the return writes it, and
 // read as StrToFlt reads it.
@@ -231,6 +234,7 @@ F64 numberReadBack(F64 value)
   gStringStack.setFloatValue(value);
   return textToF64(gStringStack.getStringValue());
 }
+#endif
 
 // Float to integer with the cases C++ leaves undefined pinned: NaN gives 0, out-of-range values saturate.
 S64 floatToS64(F64 value)
@@ -1594,6 +1598,7 @@ template <bool FromNumbers>
   return startPlainCall<true>(caller, fnName, entry, wanted, argvMark, numberBase);
 }
 
+#if !defined(VORANT_FUZZ)
 /// What a call run as its number form gave: nothing (it ran in the interpreter after all), a short whole number
 /// (deferred on the string stack, the number also in hand) or a text (the string stack's value).
 enum class NumberFormRun { NotRun, Number, Text };
@@ -1602,8 +1607,8 @@ enum class NumberFormRun { NotRun, Number, Text };
 /// number form when it has one (see numberForms.h), and leaves its result as the function's own return would: a
 /// short whole number deferred (number), anything else as its text (text). (Out of the interpreter's loop, whose
 /// registers it would cost the other instructions.)
-[[gnu::noinline, maybe_unused]] NumberFormRun runNumberForm(CallSite* site, Namespace::Entry* entry,
-                                                             S32 numberCall, S32& number, const char*& text)
+[[gnu::noinline]] NumberFormRun runNumberForm(CallSite* site, Namespace::Entry* entry,
+                                              S32 numberCall, S32& number, const char*& text)
 {
   F64 result;
   bool integer;
@@ -1629,6 +1634,7 @@ enum class NumberFormRun { NotRun, Number, Text };
   text = gStringStack.getStringValue();
   return NumberFormRun::Text;
 }
+#endif
 
 } // namespace
 
