@@ -1938,6 +1938,44 @@ beginActivation:
     curVar = nullptr;                                                                                            \
     NEXT();                                                                                                      \
   } while (0)
+// A number call of the script function or method calleeEntry (found under calleeSequence) on a record that last
+// started it so: everything that depends on the function alone is still in place, so only the arguments, the unwind
+// point, the frame and the parameters (bindNumberParams, its slots written through the array at hand) are set
+// before its body runs in this loop. Falls through when the record last ran anything else.
+#define REPEATED_NUMBER_CALL(calleeEntry, calleeSequence)                                                          \
+  do {                                                                                                           \
+    Activation* const callee = act + 1;                                                                          \
+    const U32 frames = gEvalState.stack.size();                                                                  \
+    if (callee->numberEntry == (calleeEntry) && callee->numberSequence == (calleeSequence) &&                    \
+        callee->functionName == fnName && calleeSlots <= 4 && frames < gEvalState.stack.capacity()) {            \
+      callee->argc = wanted + 1;                                                                                 \
+      callee->argv = callArgv;                                                                                   \
+      gExecDepth++;                                                                                              \
+      gFltTop = U32(numberCall);                                                                                 \
+      gStringStack.emptyValue();                                                                                 \
+      noteUnwindPoint(callee);                                                                                   \
+      VariableDictionary::Entry** const calleeSlotArray = callee->inlineSlots;                                   \
+      calleeSlotArray[0] = calleeSlotArray[1] = calleeSlotArray[2] = calleeSlotArray[3] = nullptr;               \
+      /* (the record's own frame, made when it first ran; the stack has room for it) */                          \
+      VariableDictionary* const frame = callee->ownFrame;                                                        \
+      gEvalState.stack.setSize(frames + 1);                                                                      \
+      gEvalState.stack.address()[frames] = frame;                                                                \
+      frame->scopeName = fnName;                                                                                 \
+      frame->scopeNamespace = (calleeEntry)->mNamespace;                                                         \
+      frame->locals = &callee->locals;                                                                           \
+      const CodeWord* const names = codeWords + start + 6;                                                       \
+      const F64* const values = gFloatStack + numberCall + 1;                                                    \
+      for (U32 i = 0; i < wanted; i++) {                                                                         \
+        VariableDictionary::Entry* const ent = ownedLocal(callee->locals, i, codeToSTE(names[i]));               \
+        calleeSlotArray[i] = ent;                                                                                \
+        bindWholeNumber(ent, S32(values[i]));                                                                    \
+      }                                                                                                          \
+      gCurFieldIndex[0] = 0;                                                                                     \
+      gPrevFieldIndex[0] = 0;                                                                                    \
+      act = callee;                                                                                              \
+      RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);                                                     \
+    }                                                                                                            \
+  } while (0)
 // INT_TEXT for a value that may be returned at once (`return %n;`), as FLOAT_TEXT_OR_RESULT below.
 #define INT_TEXT_OR_RESULT(value)                                                                                \
   do {                                                                                                           \
@@ -3217,38 +3255,7 @@ beginActivation:
               // A number call of the function the next record last started so (a recursive function calls
               // itself so): everything that depends on the function alone is still in place, and the rest is
               // done here, in the loop. Anything else goes through enterNumberCall.
-              Activation* const callee = act + 1;
-              const U32 frames = gEvalState.stack.size();
-              if (callee->numberEntry == entry && callee->numberSequence == namespaceSequence() &&
-                  callee->functionName == fnName && calleeSlots <= 4 && frames < gEvalState.stack.capacity()) {
-                callee->argc = wanted + 1;
-                callee->argv = callArgv;
-                gExecDepth++;
-                gFltTop = U32(numberCall);
-                gStringStack.emptyValue();
-                noteUnwindPoint(callee);
-                VariableDictionary::Entry** const calleeSlotArray = callee->inlineSlots;
-                calleeSlotArray[0] = calleeSlotArray[1] = calleeSlotArray[2] = calleeSlotArray[3] = nullptr;
-                // (the record's own frame, made when it first ran; the stack has room for it)
-                VariableDictionary* const frame = callee->ownFrame;
-                gEvalState.stack.setSize(frames + 1);
-                gEvalState.stack.address()[frames] = frame;
-                frame->scopeName = fnName;
-                frame->scopeNamespace = entry->mNamespace;
-                frame->locals = &callee->locals;
-                // (bindNumberParams, its slots written through the array at hand)
-                const CodeWord* const names = codeWords + start + 6;
-                const F64* const values = gFloatStack + numberCall + 1;
-                for (U32 i = 0; i < wanted; i++) {
-                  VariableDictionary::Entry* const ent = ownedLocal(callee->locals, i, codeToSTE(names[i]));
-                  calleeSlotArray[i] = ent;
-                  bindWholeNumber(ent, S32(values[i]));
-                }
-                gCurFieldIndex[0] = 0;
-                gPrevFieldIndex[0] = 0;
-                act = callee;
-                RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
-              }
+              REPEATED_NUMBER_CALL(entry, namespaceSequence());
               act = enterNumberCall(act, fnName, entry, wanted, callArgv, numberCall);
             } else {
               act = enterPlainCall(act, fnName, entry, wanted, callArgv);
@@ -3297,37 +3304,7 @@ beginActivation:
               // A number call of the method the next record last started so (a loop calling one method):
               // what depends on the method alone is still in place, and the rest is done here, in the loop, as
               // enterNumberCall would do it.
-              Activation* const callee = act + 1;
-              const U32 frames = gEvalState.stack.size();
-              if (callee->numberEntry == site->entry && callee->numberSequence == site->sequence &&
-                  callee->functionName == fnName && calleeSlots <= 4 && frames < gEvalState.stack.capacity()) {
-                callee->argc = wanted + 1;
-                callee->argv = callArgv;
-                gExecDepth++;
-                gFltTop = U32(numberCall);
-                gStringStack.emptyValue();
-                noteUnwindPoint(callee);
-                VariableDictionary::Entry** const calleeSlotArray = callee->inlineSlots;
-                calleeSlotArray[0] = calleeSlotArray[1] = calleeSlotArray[2] = calleeSlotArray[3] = nullptr;
-                // (the record's own frame, made when it first ran; the stack has room for it)
-                VariableDictionary* const frame = callee->ownFrame;
-                gEvalState.stack.setSize(frames + 1);
-                gEvalState.stack.address()[frames] = frame;
-                frame->scopeName = fnName;
-                frame->scopeNamespace = site->entry->mNamespace;
-                frame->locals = &callee->locals;
-                const CodeWord* const names = codeWords + start + 6;
-                const F64* const values = gFloatStack + numberCall + 1;
-                for (U32 i = 0; i < wanted; i++) {
-                  VariableDictionary::Entry* const ent = ownedLocal(callee->locals, i, codeToSTE(names[i]));
-                  calleeSlotArray[i] = ent;
-                  bindWholeNumber(ent, S32(values[i]));
-                }
-                gCurFieldIndex[0] = 0;
-                gPrevFieldIndex[0] = 0;
-                act = callee;
-                RUN_PLAIN_CALLEE_BODY(start, paramCount, calleeSlots);
-              }
+              REPEATED_NUMBER_CALL(site->entry, site->sequence);
               act = enterNumberCall(act, fnName, site->entry, wanted, callArgv, numberCall);
             } else {
               act = enterPlainCall(act, fnName, site->entry, wanted, callArgv);
@@ -3831,6 +3808,7 @@ numberReturned:
 #undef NOTE_CALL_IN_FRAME
 #undef SAVE_CALLER_FOR_PLAIN_CALL
 #undef RUN_PLAIN_CALLEE_BODY
+#undef REPEATED_NUMBER_CALL
 #undef FLOAT_TEXT
 #undef FLOAT_TEXT_OR_RESULT
 #undef INT_TEXT_OR_RESULT
