@@ -3,6 +3,9 @@
 //     vorant_reference <output folder>
 // writes <output folder>/functions.md and <output folder>/classes.md. tools/make-reference.sh runs it into
 // docs/reference; the test docs.referenceUpToDate regenerates into a scratch folder and compares.
+//     vorant_reference --interface <file>
+// writes the same tables as a script that the interface sweep (tools/run-sweep-test.sh) runs: one line per
+// function, class, method and field, in a stable order.
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
@@ -318,6 +321,99 @@ void writeClasses(std::ostream& out)
   }
 }
 
+// ---- the interface list of the sweep -----------------------------------------------------------------------
+
+/// A name as a quoted script string (names hold no quotes or backslashes, but they are escaped all the same).
+std::string scriptString(const char* text)
+{
+  std::string out = "\"";
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '"' || *p == '\\')
+      out += '\\';
+    out += *p;
+  }
+  return out + "\"";
+}
+
+/// Argument counts as a script passes them: -1 for "any number".
+void writeCounts(std::ostream& out, const Namespace::Entry* entry, S32 hidden)
+{
+  out << std::max(0, entry->mMinArgs - hidden) << ", " << (entry->mMaxArgs == 0 ? -1 : entry->mMaxArgs - hidden);
+}
+
+/// sweepFunction(name, least, most); sweepClass(name, parent); sweepMethod(class, name, least, most);
+/// sweepField(class, name, type, elements): every native function, every class (and every namespace that holds
+/// native methods) with its own methods and the fields it adds to its parent's, sorted by name.
+void writeInterface(std::ostream& out)
+{
+  out << "// The engine's script interface, listed by vorant_reference --interface.\n";
+  std::vector<const Namespace::Entry*> functions;
+  for (Namespace::Entry* entry = Namespace::global()->mEntryList; entry; entry = entry->mNext)
+    if (isNative(entry) && !entry->mPackage)
+      functions.push_back(entry);
+  std::sort(functions.begin(), functions.end(), [](const Namespace::Entry* a, const Namespace::Entry* b) {
+    return lessNoCase(a->mFunctionName, b->mFunctionName);
+  });
+  for (const Namespace::Entry* entry : functions) {
+    out << "sweepFunction(" << scriptString(entry->mFunctionName) << ", ";
+    writeCounts(out, entry, 1);
+    out << ");\n";
+  }
+
+  std::vector<Namespace*> classes;
+  for (Namespace* ns = Namespace::first(); ns; ns = ns->mNext) {
+    if (!ns->mName || ns->mPackage || ns == Namespace::global())
+      continue;
+    bool methods = false;
+    for (Namespace::Entry* entry = ns->mEntryList; entry && !methods; entry = entry->mNext)
+      methods = isNative(entry);
+    if (ns->mClassRep || methods)
+      classes.push_back(ns);
+  }
+  std::sort(classes.begin(), classes.end(), [](Namespace* a, Namespace* b) { return lessNoCase(a->mName, b->mName); });
+  for (Namespace* ns : classes) {
+    const char* parent = "";
+    if (ns->mClassRep && ns->mClassRep->getParentClass())
+      parent = ns->mClassRep->getParentClass()->getClassName();
+    else if (Namespace* p = parentOf(ns); p && p->mName)
+      parent = p->mName;
+    out << "sweepClass(" << scriptString(ns->mName) << ", " << scriptString(parent) << ", "
+        << (ns->mClassRep ? 1 : 0) << ");\n";
+    std::vector<const Namespace::Entry*> methods;
+    for (Namespace::Entry* entry = ns->mEntryList; entry; entry = entry->mNext)
+      if (isNative(entry) && !entry->mPackage)
+        methods.push_back(entry);
+    std::sort(methods.begin(), methods.end(), [](const Namespace::Entry* a, const Namespace::Entry* b) {
+      return lessNoCase(a->mFunctionName, b->mFunctionName);
+    });
+    for (const Namespace::Entry* entry : methods) {
+      out << "sweepMethod(" << scriptString(ns->mName) << ", " << scriptString(entry->mFunctionName) << ", ";
+      writeCounts(out, entry, 2);
+      out << ");\n";
+    }
+    if (!ns->mClassRep)
+      continue;
+    const AbstractClassRep* rep = ns->mClassRep;
+    std::vector<std::string> inherited;
+    if (const AbstractClassRep* up = rep->getParentClass())
+      for (U32 i = 0; i < up->getFieldList().size(); i++)
+        if (const char* name = up->getFieldList()[i].pFieldname)
+          inherited.push_back(name);
+    const AbstractClassRep::FieldList& fields = rep->getFieldList();
+    for (U32 i = 0; i < fields.size(); i++) {
+      const AbstractClassRep::Field& field = fields[i];
+      if (field.type == AbstractClassRep::StartGroupFieldType || field.type == AbstractClassRep::EndGroupFieldType ||
+          field.type == AbstractClassRep::DeprecatedFieldType || !field.pFieldname)
+        continue;
+      if (std::find(inherited.begin(), inherited.end(), field.pFieldname) != inherited.end())
+        continue;
+      ConsoleBaseType* type = ConsoleBaseType::getType(field.type);
+      out << "sweepField(" << scriptString(ns->mName) << ", " << scriptString(field.pFieldname) << ", "
+          << scriptString(type ? type->getTypeClassName() : "") << ", " << field.elementCount << ");\n";
+    }
+  }
+}
+
 bool writeFile(const std::string& path, void (*write)(std::ostream&))
 {
   std::ofstream out(path, std::ios::binary);
@@ -338,12 +434,15 @@ bool writeFile(const std::string& path, void (*write)(std::ostream&))
 
 int main(int argc, char** argv)
 {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vorant_reference <output folder>\n");
+  const bool interface = argc == 3 && std::strcmp(argv[1], "--interface") == 0;
+  if (argc != 2 && !interface) {
+    std::fprintf(stderr, "usage: vorant_reference <output folder> | --interface <file>\n");
     return 2;
   }
   Con::init();
   Con::setStdoutEcho(false);
+  if (interface)
+    return writeFile(argv[2], writeInterface) ? 0 : 1;
   const std::string folder = argv[1];
   const bool ok = writeFile(folder + "/functions.md", writeFunctions) && writeFile(folder + "/classes.md", writeClasses);
   return ok ? 0 : 1;
