@@ -1,5 +1,6 @@
 // Namespaces with packages and class links, variable dictionaries and call frames.
 #include "console/consoleInternal.h"
+#include "console/scriptText.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -1062,13 +1063,17 @@ void VariableDictionary::exportVariables(const char* varString, const char* file
     cat = "\r\n";
   }
 
-  // Lines and escaped values are sized from the value: a long preference is written whole.
+  // Lines are sized from the value: a long preference is written whole. A name made through an array index
+  // may hold any text: its tail is written as a quoted index, which names the same variable when the file runs.
   std::string line;
-  std::string escaped;
   char number[64];
   for (U32 i = 0; i < sortList.size(); i++) {
     Entry* e = sortList[i];
-    line = e->name;
+    line.clear();
+    if (!ScriptText::appendVariableName(line, e->name)) {
+      ScriptText::warnLeftOut("export: the variable", e->name);
+      continue;
+    }
     line += " = ";
     if (e->type == Entry::TypeInternalInt) {
       std::snprintf(number, sizeof(number), "%d", e->ival);
@@ -1079,12 +1084,8 @@ void VariableDictionary::exportVariables(const char* varString, const char* file
       line += number;
       line += ";";
     } else {
-      const char* value = e->getStringValue();
-      escaped.resize(std::strlen(value) * 4 + 1);
-      Con::expandEscape(escaped.data(), value);
-      line += "\"";
-      line += escaped.c_str();
-      line += "\";";
+      ScriptText::appendQuoted(line, e->getStringValue());
+      line += ";";
     }
     line += cat;
     if (file)

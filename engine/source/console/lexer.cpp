@@ -473,6 +473,22 @@ std::string dumpTokens(const char* text)
 
 } // namespace ScriptLexer
 
+namespace ScriptLexer {
+
+bool isReservedWord(const char* word, U32 length)
+{
+  for (const Keyword& kw : kKeywords)
+    if (std::strlen(kw.text) == length && !std::strncmp(word, kw.text, length))
+      return true;
+  static const char* const others[] = {"NL", "TAB", "SPC", "true", "false"};
+  for (const char* other : others)
+    if (std::strlen(other) == length && !std::strncmp(word, other, length))
+      return true;
+  return false;
+}
+
+} // namespace ScriptLexer
+
 // --- escapes of string literals
 
 namespace Con {

@@ -29,6 +29,10 @@ U32 getReadPosition();
 /// parser halted on, around which the syntax-error excerpt is built.
 U32 getTokenStart();
 
+/// True when the word (a run of identifier characters) reads as something other than a name: a keyword, one of
+/// the concatenation words NL, TAB and SPC, or true and false.
+bool isReservedWord(const char* word, U32 length);
+
 /// Developer aid: the tokens of text, one per line ("<kind> <value>"), scanned without a parse.
 std::string dumpTokens(const char* text);
 

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
+#include "console/scriptText.h"
 #include "console/simBase.h"
 #include "console/simFieldDictionary.h"
 #include "core/fileObject.h"
@@ -61,24 +62,14 @@ std::string escaped(const char* text)
   return out;
 }
 
-bool isIdentifier(const char* text)
-{
-  if (!text || !(std::isalpha(U8(*text)) || *text == '_'))
-    return false;
-  for (const char* p = text + 1; *p; p++)
-    if (!(std::isalnum(U8(*p)) || *p == '_'))
-      return false;
-  return true;
-}
-
 bool isFieldMarker(const AbstractClassRep::Field& field)
 {
   return field.type == AbstractClassRep::DeprecatedFieldType || field.type == AbstractClassRep::StartGroupFieldType ||
          field.type == AbstractClassRep::EndGroupFieldType;
 }
 
-/// The first line of an object's text form. A name that is not a plain identifier is written as a string
-/// literal, so that no name can change what the saved script does.
+/// The first line of an object's text form. A name that is not a plain name is written as a string literal, so
+/// that no name can change what the saved script does.
 void writeHeader(SimObject* object, Stream& stream, U32 tabStop)
 {
   writeTabsTo(stream, tabStop);
@@ -86,10 +77,10 @@ void writeHeader(SimObject* object, Stream& stream, U32 tabStop)
   std::string line = "new ";
   line += object->getClassName();
   line += '(';
-  if (name && isIdentifier(name))
+  if (name && ScriptText::isPlainName(name))
     line += name;
   else if (name)
-    line += "\"" + escaped(name) + "\"";
+    ScriptText::appendQuoted(line, name);
   line += ") {\r\n";
   writeText(stream, line);
 }
@@ -106,7 +97,9 @@ void writeFieldLine(Stream& stream, U32 tabStop, const char* name, S32 index, co
   std::string line = name;
   if (index >= 0)
     line += "[" + std::to_string(index) + "]";
-  line += " = \"" + escaped(value) + "\";\r\n";
+  line += " = ";
+  ScriptText::appendQuoted(line, value);
+  line += ";\r\n";
   writeText(stream, line);
 }
 
@@ -203,6 +196,10 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
         std::string value = getDataField(name, index);
         if (!writeField(name, value.c_str()))
           continue;
+        if (!ScriptText::isPlainName(field.pFieldname)) {
+          ScriptText::warnLeftOut("Object writer: the field", field.pFieldname);
+          continue;
+        }
         if (field.type == TypeFilename) {
           char collapsed[1024];
           collapseScriptFilename(collapsed, sizeof(collapsed), value.c_str());
@@ -215,15 +212,19 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
 
   if (!mFieldDictionary || !mCanSaveFieldDictionary)
     return;
-  // Dynamic fields, sorted by name. A name that is no identifier could not be read back as one (and could add
-  // code to the saved script): such fields are left out.
+  // Dynamic fields, sorted by name. A name that is no plain name could not be read back as one (and could add
+  // code to the saved script): such fields are left out with a warning.
   std::vector<SimFieldDictionary::Entry*> entries;
   for (SimFieldDictionaryIterator it(mFieldDictionary); *it; ++it) {
     SimFieldDictionary::Entry* entry = *it;
     if (rep && rep->findField(entry->slotName))
       continue;
-    if (!isIdentifier(entry->slotName) || !writeField(entry->slotName, entry->value))
+    if (!writeField(entry->slotName, entry->value))
       continue;
+    if (!ScriptText::isPlainName(entry->slotName)) {
+      ScriptText::warnLeftOut("Object writer: the field", entry->slotName);
+      continue;
+    }
     entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const SimFieldDictionary::Entry* a,

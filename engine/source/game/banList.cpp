@@ -1,6 +1,7 @@
 #include "game/banList.h"
 
 #include "console/console.h"
+#include "console/scriptText.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformFiles.h"
@@ -104,12 +105,10 @@ void BanList::writeScript(Stream& stream) const
 {
   for (const Entry& entry : mEntries) {
     // The file is run as script: the address is written as an escaped string literal.
-    char escaped[sizeof(entry.address) * 4];
-    Con::expandEscape(escaped, entry.address);
-    char line[sizeof(escaped) + 64];
-    const int length = std::snprintf(line, sizeof(line), "BanList::addAbsolute(%d, \"%s\", %d);\r\n", entry.id,
-                                     escaped, entry.bannedUntil);
-    stream.write(U32(length), line);
+    std::string line = "BanList::addAbsolute(" + std::to_string(entry.id) + ", ";
+    ScriptText::appendQuoted(line, entry.address);
+    line += ", " + std::to_string(entry.bannedUntil) + ");\r\n";
+    stream.write(U32(line.size()), line.data());
   }
 }
 

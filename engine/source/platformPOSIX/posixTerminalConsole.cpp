@@ -129,7 +129,7 @@ bool enterRawMode(int fd)
 
 /// Console text made safe for the terminal: tabs shown as "^", other control bytes (colour codes, escapes)
 /// dropped; UTF-8 kept.
-std::string printable(const char* text)
+std::string terminalPrintable(const char* text)
 {
   std::string out;
   for (const char* p = text; *p; ++p)
@@ -145,7 +145,7 @@ std::string printable(const char* text)
 
 std::string prompt()
 {
-  return printable(Con::getVariable("$Con::Prompt"));
+  return terminalPrintable(Con::getVariable("$Con::Prompt"));
 }
 
 /// The number of characters (not bytes) of UTF-8 text.
@@ -168,7 +168,7 @@ void outputConsumer(int /*level*/, const char* line)
   if (!sConsole || !sConsole->enabled || sRawFd < 0)
     return;
   // The line goes above the input line, which is drawn again after it.
-  writeAll("\r\033[K" + printable(line) + "\n" + prompt() + sConsole->line);
+  writeAll("\r\033[K" + terminalPrintable(line) + "\n" + prompt() + sConsole->line);
 }
 
 void postLine(const std::string& text)
@@ -185,7 +185,7 @@ void showHistoryEntry(std::string& echo, S32 index)
   Console& c = *sConsole;
   eraseOnScreen(echo, characterCount(c.line));
   c.line = c.history[index];
-  echo += printable(c.line.c_str());
+  echo += terminalPrintable(c.line.c_str());
 }
 
 void complete(std::string& echo, bool forward)
@@ -200,7 +200,7 @@ void complete(std::string& echo, bool forward)
   c.line = buffer;
   if (c.line.size() > WinConsole::MaxLineLength)
     c.line.resize(WinConsole::MaxLineLength);
-  echo += printable(c.line.c_str());
+  echo += terminalPrintable(c.line.c_str());
 }
 
 void onKey(unsigned char key, std::string& echo)
@@ -359,7 +359,7 @@ void enable(bool on)
   Con::setStdoutEcho(false);
   sConsole->line.clear();
   std::string start;
-  const std::string title = printable(Con::getVariable("$Con::WindowTitle"));
+  const std::string title = terminalPrintable(Con::getVariable("$Con::WindowTitle"));
   if (!title.empty())
   {
     std::string oneLine;

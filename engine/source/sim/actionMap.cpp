@@ -3,6 +3,7 @@
 #include "sim/actionMap.h"
 
 #include "console/console.h"
+#include "console/scriptText.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
@@ -624,6 +625,10 @@ const char* ActionMap::getDeadZone(const char* device, const char* action) const
 void ActionMap::dumpActionMap(const char* fileName, bool append) const
 {
   const char* name = getName() ? getName() : "";
+  // A map whose name is no plain name (or that has none) is held in a local variable of the saved script, so
+  // that no name can change what the script does.
+  const bool plainName = ScriptText::isPlainName(name);
+  const char* target = plainName ? name : "%map";
   // The file goes through the resource manager so that it lands only inside the writable paths; without a
   // resource manager (tools, tests) there are no such paths to respect.
   FileStream stream;
@@ -643,7 +648,17 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
     auto put = [&stream](const std::string& text) { stream.write(U32(text.size()), text.data()); };
     if (!append)
       put("// Vorant Input Map File\n");
-    put(std::string("if (isObject(") + name + ")) " + name + ".delete();\nnew ActionMap(" + name + ");\n");
+    if (plainName)
+      put(std::string("if (isObject(") + name + ")) " + name + ".delete();\nnew ActionMap(" + name + ");\n");
+    else if (*name)
+    {
+      // Found by name only (a name such as "12" would find the object with that id), then recreated.
+      const std::string quotedName = ScriptText::quoted(name);
+      put("%map = nameToID(" + quotedName + ");\nif (isObject(%map) && %map.getName() $= " + quotedName +
+          ") %map.delete();\n%map = new ActionMap(" + quotedName + ");\n");
+    }
+    else
+      put("%map = new ActionMap();\n");
   }
 
   for (const DeviceMap* map : mDeviceMaps)
@@ -656,13 +671,11 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
       char key[64];
       if (!getKeyString(n.action, key))
         continue;
-      std::string line = name;
+      std::string line = target;
       line += (n.flags & BindCmd) ? ".bindCmd(" : ".bind(";
       line += deviceName;
-      line += ", \"";
-      line += modifierPrefix(n.modifiers);
-      line += key;
-      line += '"';
+      line += ", ";
+      ScriptText::appendQuoted(line, (std::string(modifierPrefix(n.modifiers)) + key).c_str());
       if (n.flags & (Ranged | HasScale | HasDeadZone | Inverted))
       {
         line += ", ";
@@ -696,8 +709,12 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
       }
       else
       {
+        // A plain function name is written bare; any other text as a string literal, which bind takes the same.
         line += ", ";
-        line += n.consoleFunction ? n.consoleFunction : "";
+        if (n.consoleFunction && ScriptText::isPlainName(n.consoleFunction))
+          line += n.consoleFunction;
+        else
+          ScriptText::appendQuoted(line, n.consoleFunction);
       }
       line += ");";
       if (toFile)
