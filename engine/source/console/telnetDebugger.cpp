@@ -103,9 +103,19 @@ void TelnetDebugger::send(const char* text, size_t length)
   if (mClientSocket == InvalidSocket || mSendFailed)
     return;
   // Net::send keeps what the connection does not take at once; it fails when the client stopped reading long
-  // ago or the connection broke, and the connection then ends at the next step.
+  // ago or the connection broke. The stream has ended then (nothing later may follow a hole), and so does the
+  // connection at the next step.
+  const U32 waiting = Net::getUnsentBytes(mClientSocket);
   if (Net::send(mClientSocket, reinterpret_cast<const U8*>(text), S32(length)) != Net::NoError)
+  {
     mSendFailed = true;
+    if (U64(waiting) + length > Net::MaxUnsentBytes)
+      Con::errorf("Debugger: the client reads too slowly: %u bytes wait unsent and %u more would pass the limit "
+                  "of %u; its connection is closed.", waiting, U32(length), Net::MaxUnsentBytes);
+    else
+      Con::errorf("Debugger: %u bytes could not be sent to the client: its connection has failed and is closed.",
+                  U32(length));
+  }
 }
 
 void TelnetDebugger::sendText(const char* text)

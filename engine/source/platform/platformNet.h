@@ -85,10 +85,20 @@ Error connect(NetSocket socket, const NetAddress* address);
 Error setBufferSize(NetSocket socket, S32 bufferSize);
 Error setBroadcast(NetSocket socket, bool broadcastEnable);
 Error setBlocking(NetSocket socket, bool blockingIO);
+/// Bytes one stream socket keeps for a peer that reads slowly. A few megabytes sent at once (a level, a saved
+/// game, a long answer) to a player on a slow line must go through; a peer 16 MB behind has stopped reading, and
+/// keeping more would let a few stalled peers take a server's memory (256 of them hold 4 GB at this bound).
+constexpr U32 MaxUnsentBytes = 16u << 20;
+
 /// Sends all of the bytes: what the connection does not take at once is kept and sent in later passes
-/// (Net::processNotifications, flushPendingSends and the next send), in order. UnknownError when the connection
-/// has failed or already holds more unsent bytes than a fixed limit.
+/// (Net::processNotifications, flushPendingSends and the next send), in order; a connection still being looked
+/// up or made keeps it all until it is connected. UnknownError when the connection has failed or the bytes would
+/// leave more than MaxUnsentBytes waiting: the stream then ends, so that no later send can reach the peer after
+/// a hole. The peer reads what went before, then the end; every later send fails; a watched connection that
+/// overflowed reports Disconnected (a broken one reports it through the receive step as ever).
 Error send(NetSocket socket, const U8* buffer, S32 bufferSize);
+/// Bytes kept for the socket that the system has not taken yet (0 for an unknown socket).
+U32 getUnsentBytes(NetSocket socket);
 /// Receives what is there without waiting: WouldBlock when nothing is; NoError with 0 bytes when the peer
 /// has closed the connection.
 Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);

@@ -48,9 +48,15 @@ struct SocketRecord
 {
   int fd = -1;
   Watch watch = Watch::None;
-  std::string unsent; ///< bytes send() could not hand to the system yet
-  bool sendFailed = false;
+  std::string unsent;     ///< bytes send() could not hand to the system yet, from unsentStart on
+  size_t unsentStart = 0; ///< bytes at the front of unsent that the system has taken since
+  bool sendFailed = false; ///< the stream broke or overflowed: nothing more is sent on it
 };
+
+size_t unsentSize(const SocketRecord& record)
+{
+  return record.unsent.size() - record.unsentStart;
+}
 
 // Bounds of one pass, so that a flooding peer cannot hold the main loop: datagrams read, bytes read from one
 // stream socket, connections accepted from one listening socket. A stream socket is otherwise read until it is
@@ -69,8 +75,6 @@ constexpr U32 MaxAcceptsPerPass = 16;
 // read fills it, up to the longest, so a fast connection is read in few system calls.
 constexpr U32 FirstRecordsPerRead = 11;  // about 16 KB
 constexpr U32 LargestRecordsPerRead = 350; // about 512 KB, a whole pass
-// Unsent bytes one socket may hold before send() reports the connection as failed.
-constexpr size_t MaxUnsentBytes = 1024 * 1024;
 
 // Receive records allocated for reads and not filled by them yet, kept for the next read, and the current run.
 std::vector<Event*> sSpareRecords;
@@ -179,23 +183,58 @@ bool setNonBlocking(int fd, bool nonBlocking)
   return fcntl(fd, F_SETFL, nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) == 0;
 }
 
-// Hands queued bytes to the system until it takes no more. False when the connection has failed.
-bool flushRecord(SocketRecord& record)
+// A stream that cannot send what it was given ends here: once a send was refused, nothing sent after it may
+// reach the peer, or the peer would read a stream with a hole in it. What the system holds already still goes,
+// then the end of the stream. A connection the system broke reports its close through the receive step, after
+// what the peer sent before; one that overflowed is still open in the system, so its close is reported here
+// (the owner's records of it that are queued already come first). An unwatched socket's owner learns it from
+// the failing send.
+void failStream(NetSocket socket, SocketRecord& record, bool overflowed)
 {
-  while (!record.unsent.empty() && !record.sendFailed)
+  record.sendFailed = true;
+  record.unsent.clear();
+  record.unsent.shrink_to_fit();
+  record.unsentStart = 0;
+  ::shutdown(record.fd, SHUT_WR);
+  if (overflowed && (record.watch == Watch::Connected || record.watch == Watch::Connecting ||
+                     record.watch == Watch::Resolving))
   {
-    const ssize_t n = ::send(record.fd, record.unsent.data(), record.unsent.size(), MSG_NOSIGNAL);
+    record.watch = Watch::Finished;
+    postNotify(socket, Net::Disconnected);
+  }
+}
+
+// Hands queued bytes to the system until it takes no more. False when the connection has failed.
+bool flushRecord(NetSocket socket, SocketRecord& record)
+{
+  // a connection still being looked up or made keeps everything for the moment it is connected
+  if (record.watch == Watch::Resolving || record.watch == Watch::Connecting)
+    return !record.sendFailed;
+  while (unsentSize(record) && !record.sendFailed)
+  {
+    const ssize_t n = ::send(record.fd, record.unsent.data() + record.unsentStart, unsentSize(record), MSG_NOSIGNAL);
     if (n > 0)
     {
-      record.unsent.erase(0, size_t(n));
+      record.unsentStart += size_t(n);
       continue;
     }
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-      return true;
-    record.sendFailed = true;
+      break;
+    failStream(socket, record, false);
+  }
+  // The bytes taken leave the front once they are at least as many as those still waiting, so each byte is
+  // moved a bounded number of times however slowly the peer reads.
+  if (!unsentSize(record))
+  {
     record.unsent.clear();
+    record.unsentStart = 0;
+  }
+  else if (record.unsentStart >= unsentSize(record))
+  {
+    record.unsent.erase(0, record.unsentStart);
+    record.unsentStart = 0;
   }
   return !record.sendFailed;
 }
@@ -286,7 +325,8 @@ Lookup* findLookup(NetSocket socket)
 void finishLookup(Lookup* lookup)
 {
   SocketRecord* record = findRecord(lookup->socket);
-  if (!record)
+  // gone, or ended by a send that overflowed while the name was looked up (its close is reported already)
+  if (!record || record->watch == Watch::Finished)
     return;
   Net::SocketState state;
   if (lookup->found)
@@ -612,7 +652,7 @@ Error closeSocket(NetSocket socket)
   if (!record)
     return NotASocket;
   // what waits unsent gets one last chance, without waiting
-  flushRecord(*record);
+  flushRecord(socket, *record);
   const int fd = record->fd;
   sSockets.erase(socket);
   dropQueuedRecords(socket);
@@ -747,10 +787,11 @@ Error send(NetSocket socket, const U8* buffer, S32 bufferSize)
   if (bufferSize < 0 || (bufferSize > 0 && !buffer))
     return UnknownError;
   // bytes sent earlier go first
-  if (!flushRecord(*record))
+  if (!flushRecord(socket, *record))
     return UnknownError;
+  const bool connecting = record->watch == Watch::Resolving || record->watch == Watch::Connecting;
   size_t offset = 0;
-  while (record->unsent.empty() && offset < size_t(bufferSize))
+  while (!connecting && !unsentSize(*record) && offset < size_t(bufferSize))
   {
     const ssize_t n = ::send(record->fd, buffer + offset, size_t(bufferSize) - offset, MSG_NOSIGNAL);
     if (n > 0)
@@ -762,17 +803,31 @@ Error send(NetSocket socket, const U8* buffer, S32 bufferSize)
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
       break;
-    // A blocking socket that is not connected yet reports ENOTCONN/EPIPE: a failure either way.
-    return lastError();
+    // A socket that is not connected reports ENOTCONN or EPIPE: a failure either way. A listening socket
+    // only refuses the bytes; a connection ends, since part of the bytes may have gone.
+    const Error error = lastError();
+    if (offset > 0 || record->watch != Watch::Listening)
+      failStream(socket, *record, false);
+    return error;
   }
   const size_t rest = size_t(bufferSize) - offset;
   if (rest)
   {
-    if (record->unsent.size() + rest > MaxUnsentBytes)
+    // The peer reads too slowly (or not at all): the connection ends rather than the bytes being dropped.
+    if (unsentSize(*record) + rest > MaxUnsentBytes)
+    {
+      failStream(socket, *record, true);
       return UnknownError;
+    }
     record->unsent.append(reinterpret_cast<const char*>(buffer) + offset, rest);
   }
   return NoError;
+}
+
+U32 getUnsentBytes(NetSocket socket)
+{
+  const SocketRecord* record = findRecord(socket);
+  return record ? U32(std::min<size_t>(unsentSize(*record), U32_MAX)) : 0;
 }
 
 Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead)
@@ -964,7 +1019,8 @@ void processNotifications()
     case Watch::Connecting: events = POLLOUT; break;
     default: break;
     }
-    if (!record.unsent.empty() && !record.sendFailed && record.watch != Watch::Connecting)
+    if (unsentSize(record) && !record.sendFailed && record.watch != Watch::Connecting &&
+        record.watch != Watch::Resolving)
       events |= POLLOUT;
     if (!events)
       continue;
@@ -990,8 +1046,8 @@ void processNotifications()
     if (!record)
       continue;
     const short revents = fds[i].revents;
-    if ((revents & POLLOUT) && !record->unsent.empty() && record->watch != Watch::Connecting)
-      flushRecord(*record);
+    if ((revents & POLLOUT) && unsentSize(*record) && record->watch != Watch::Connecting)
+      flushRecord(handles[i], *record);
     switch (record->watch)
     {
     case Watch::Listening: acceptConnections(handles[i], *record); break;
@@ -1008,8 +1064,8 @@ void processNotifications()
 void flushPendingSends()
 {
   for (auto& [handle, record] : sSockets)
-    if (!record.unsent.empty())
-      flushRecord(record);
+    if (unsentSize(record))
+      flushRecord(handle, record);
 }
 
 U32 getPendingLookupCount()

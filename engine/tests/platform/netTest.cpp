@@ -297,6 +297,78 @@ TEST_F(SocketTest, LargeSendsArriveWhole)
     }
 }
 
+// A peer that stops reading: the connection keeps up to the bound for it, and the send that would pass it is
+// refused and ends the stream. Nothing after that send goes out (every later send fails), the owner hears the
+// close, and the peer reads a prefix of what was taken, then the end.
+TEST_F(SocketTest, SendsPastTheUnsentBoundEndTheStreamWithoutAHole)
+{
+  SocketLog log;
+  const NetSocket listener = Net::openListenPort(0);
+  ASSERT_NE(listener, InvalidSocket);
+  Client peer(NetTest::portOf(listener));
+  ASSERT_TRUE(peer.connected());
+  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
+  const NetSocket server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+  // the accepted connection is watched like one the owner takes over
+  ASSERT_EQ(Net::send(server, reinterpret_cast<const U8*>("start\n"), 6), Net::NoError);
+
+  std::string taken = "start\n";
+  std::string block(64 * 1024, 0);
+  Net::Error refused = Net::NoError;
+  for (U32 i = 0; i < 1024 && refused == Net::NoError; ++i) {
+    std::snprintf(&block[0], 16, "%08u", i);
+    block[8] = ':';
+    const U32 waiting = Net::getUnsentBytes(server);
+    refused = Net::send(server, reinterpret_cast<const U8*>(block.data()), S32(block.size()));
+    if (refused == Net::NoError) {
+      taken += block;
+      EXPECT_LE(Net::getUnsentBytes(server), Net::MaxUnsentBytes);
+    } else
+      EXPECT_GT(U64(waiting) + block.size(), U64(Net::MaxUnsentBytes));
+  }
+  ASSERT_EQ(refused, Net::UnknownError);
+  EXPECT_GE(taken.size(), size_t(Net::MaxUnsentBytes));
+  EXPECT_EQ(Net::getUnsentBytes(server), 0u); // nothing more is kept for a stream that ended
+  EXPECT_EQ(Net::send(server, reinterpret_cast<const U8*>("late"), 4), Net::UnknownError);
+  Net::flushPendingSends();
+
+  // The owner hears the close once; the peer reads a prefix of what was taken (what the systems held), then the end.
+  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketNotifyEventType, U32(server), Net::Disconnected) != nullptr; }));
+  const std::string read = peer.readToEnd();
+  EXPECT_GT(read.size(), 6u);
+  EXPECT_LT(read.size(), taken.size());
+  EXPECT_TRUE(taken.compare(0, read.size(), read) == 0) << "the peer read " << read.size() << " bytes that are not a prefix";
+  EXPECT_EQ(read.find("late"), std::string::npos);
+  Net::closeSocket(server);
+  Net::closeSocket(listener);
+}
+
+// Bytes sent while the connection is still being looked up or made wait for it, in order; before, a send during the
+// look-up failed and the bytes after it reached the peer without it.
+TEST_F(SocketTest, SendsBeforeTheConnectionIsMadeAreKept)
+{
+  SocketLog log;
+  const NetSocket listener = Net::openListenPort(0);
+  ASSERT_NE(listener, InvalidSocket);
+  const std::string port = std::to_string(NetTest::portOf(listener));
+  for (const std::string& address : {"localhost:" + port, "127.0.0.1:" + port}) {
+    SCOPED_TRACE(address);
+    log.entries.clear();
+    const NetSocket client = Net::openConnectTo(address.c_str());
+    ASSERT_NE(client, InvalidSocket);
+    ASSERT_EQ(Net::sendtoSocket(client, reinterpret_cast<const U8*>("early "), 6), Net::NoError);
+    ASSERT_EQ(Net::sendtoSocket(client, reinterpret_cast<const U8*>("bytes"), 5), Net::NoError);
+    ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
+    const NetSocket server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+    ASSERT_TRUE(pumpUntil([&] { return log.received(U32(server)).size() >= 11; }));
+    EXPECT_EQ(log.received(U32(server)), "early bytes");
+    EXPECT_EQ(log.find(SocketNotifyEventType, U32(client), Net::Disconnected), nullptr);
+    Net::closeConnectTo(client);
+    Net::closeSocket(server);
+  }
+  Net::closeSocket(listener);
+}
+
 TEST_F(SocketTest, Datagrams)
 {
   SocketLog log;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,6 +93,7 @@ void TCPObject::adoptTag(S32 tag)
     mNextInTable = nullptr;
   }
   mTag = tag;
+  mSendFailed = false;
   if (tag != InvalidSocket) {
     mNextInTable = gTagTable[bucketOf(tag)];
     gTagTable[bucketOf(tag)] = this;
@@ -138,13 +140,38 @@ void TCPObject::listen(U16 port)
   adoptTag(tag);
 }
 
-void TCPObject::send(const U8* bytes, U32 length)
+bool TCPObject::send(const U8* bytes, U32 length)
 {
-  if (mTag == InvalidSocket || !length)
-    return;
-  if (length > 0x7FFFFFFF)
-    length = 0x7FFFFFFF;
-  Net::sendtoSocket(mTag, bytes, S32(length));
+  if (mTag == InvalidSocket)
+    return false;
+  if (mSendFailed)
+    return false;
+  // Pieces of at most 1 GB, since the socket layer takes a signed size; each piece follows the one before.
+  for (U32 offset = 0; offset < length;) {
+    const U32 piece = std::min<U32>(length - offset, 1u << 30);
+    const U32 waiting = Net::getUnsentBytes(mTag);
+    if (Net::sendtoSocket(mTag, bytes + offset, S32(piece)) != Net::NoError) {
+      reportSendFailure(waiting, length);
+      return false;
+    }
+    offset += piece;
+  }
+  return true;
+}
+
+void TCPObject::reportSendFailure(U32 waiting, U32 length)
+{
+  // The socket layer has ended the stream: nothing sent from now on could reach the peer without a hole before
+  // it. Its close arrives as the socket's next record and raises onDisconnect.
+  mSendFailed = true;
+  const char* name = getName();
+  if (U64(waiting) + length > Net::MaxUnsentBytes)
+    Con::errorf("TCPObject %s (%u): the peer reads too slowly: %u bytes wait unsent and %u more would pass the "
+                "limit of %u; the connection is closed.",
+                name ? name : "", getId(), waiting, length, Net::MaxUnsentBytes);
+  else
+    Con::errorf("TCPObject %s (%u): %u bytes could not be sent: the connection has failed and is closed.",
+                name ? name : "", getId(), length);
 }
 
 void TCPObject::disconnect()
@@ -320,10 +347,15 @@ void TCPObject::handleNotifyEvent(S32 tag, U32 state)
 // ---------------------------------------------------------------------------------------------------------------
 // Script methods
 
-ConsoleMethod(TCPObject, send, void, 3, 0, "(...)Send the arguments' text, one after another, on the socket.")
+ConsoleMethod(TCPObject, send, bool, 3, 0,
+              "(...)Send the arguments' text, one after another, on the socket.\n"
+              "@return Whether the text was taken: false without a connection, and when the connection failed or the "
+              "peer fell too far behind reading (the connection is then closed and onDisconnect follows).")
 {
   for (S32 i = 2; i < argc; ++i)
-    object->send(reinterpret_cast<const U8*>(argv[i]), U32(std::strlen(argv[i])));
+    if (!object->send(reinterpret_cast<const U8*>(argv[i]), U32(std::strlen(argv[i]))))
+      return false;
+  return true;
 }
 
 ConsoleMethod(TCPObject, listen, void, 3, 3, "(int port)Start listening on a port for connections.")

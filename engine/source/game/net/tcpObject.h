@@ -48,8 +48,11 @@ public:
   /// Listens on the port (on the address of "Pref::Net::BindAddress"), closing an open socket first. A port
   /// that cannot be opened is reported on the console and through onConnectFailed.
   void listen(U16 port);
-  /// Sends the bytes on the socket (nothing without one).
-  void send(const U8* bytes, U32 length);
+  /// Sends the bytes on the socket, after what went before; true when they were taken (sent, or kept for a peer
+  /// that reads slowly). False without a socket, and once the connection has failed or the peer has fallen more
+  /// than Net::MaxUnsentBytes behind: the connection then ends (a console error names the object and the bytes)
+  /// and onDisconnect follows from the socket's close, so the peer never reads past a hole.
+  bool send(const U8* bytes, U32 length);
   /// Closes the socket, if one is open; no callback follows.
   void disconnect();
 
@@ -95,7 +98,10 @@ private:
   /// Hands the buffered partial line joined with the bytes to onLine (one trailing carriage return dropped when
   /// asked) and empties the buffer. The object may be deleted on return.
   void deliverLine(const U8* bytes, U32 length, bool dropReturn);
+  /// A refused send: marks the socket failed and prints the console error (waiting: bytes that were unsent).
+  void reportSendFailure(U32 waiting, U32 length);
 
   S32 mTag = InvalidSocket;
   TCPObject* mNextInTable = nullptr; ///< chain of the tag table's bucket
+  bool mSendFailed = false; ///< a send on the current socket was refused (and reported once)
 };
