@@ -20,6 +20,10 @@ SimObjectPtr<GameConnection>& connectionToServer()
   return connection;
 }
 
+/// The reason of a server end that its script deleted inside onConnectRequest: the request is refused with it
+/// after the object is gone.
+char gGameConnectionAdmissionRefusal[GameConnection::MaxReasonLength + 1];
+
 char* copyText(const char* text)
 {
   const size_t length = std::strlen(text);
@@ -56,11 +60,17 @@ bool GameConnection::onAdd()
 
 void GameConnection::onRemove()
 {
-  // Only a connection that was established tells its peer and its script; one refused during the handshake
-  // was never connected.
-  const bool wasConnected = isLinked();
-  if (wasConnected && isNetworkConnection())
+  // A connection whose scripts heard of it tells its peer and its script, also when the callback that told them
+  // (onConnect, onConnectionAccepted) deletes it. A server end refused during the handshake was never connected:
+  // the handshake answers its client. A client still waiting for the accept tells the server, which already
+  // holds its end.
+  const bool wasConnected = isEstablished();
+  const bool awaitingAccept = isConnectionToServer() && mHandshakeState == AwaitingConnectResponse;
+  if ((wasConnected && isNetworkConnection()) || (!wasConnected && awaitingAccept))
     sendDisconnect(mDisconnectReason);
+  if (mInAdmission)
+    std::snprintf(gGameConnectionAdmissionRefusal, sizeof(gGameConnectionAdmissionRefusal), "%s",
+                  mDisconnectReason);
   if (wasConnected && !isConnectionToServer()) {
     const char* argv[1] = {mDisconnectReason};
     callScript("onDrop", 1, argv);
@@ -182,7 +192,15 @@ bool GameConnection::readConnectRequest(BitStream* stream, const char** errorStr
   args[0] = isLocalConnection() ? "local" : address;
   for (U32 i = 0; i < mConnectArgc; i++)
     args[1 + i] = mConnectArgv[i];
+  SimObjectPtr<GameConnection> alive(this);
+  mInAdmission = true;
   const char* verdict = callScript("onConnectRequest", 1 + mConnectArgc, args);
+  if (alive.isNull()) {
+    // The script deleted the connection instead of returning a reason: a refusal with the delete's reason.
+    *errorString = gGameConnectionAdmissionRefusal;
+    return false;
+  }
+  mInAdmission = false;
   if (verdict && verdict[0]) {
     // The reason outlives this call: it is sent in the reject after the object is gone.
     static char reason[256];

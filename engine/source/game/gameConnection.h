@@ -62,6 +62,8 @@ protected:
   U32 mConnectArgc = 0;
   char* mConnectArgv[MaxConnectArgs] = {};
   char* mJoinPassword = nullptr;
+  /// Set while onConnectRequest runs.
+  bool mInAdmission = false;
   /// The last string of the packet being read or written, for prefix compression.
   char mStringBuffer[256] = {};
 };

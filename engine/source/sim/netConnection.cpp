@@ -530,11 +530,14 @@ const char* NetConnection::connectLocal()
   server->setRemoteConnection(this);
   setRemoteConnection(server);
 
+  // Scripts run below (onConnectRequest, onConnectionAccepted, onConnect) and may delete either end.
+  SimObjectPtr<NetConnection> self(this);
+  SimObjectPtr<NetConnection> serverAlive(server);
   bool ok = true;
   BitStream* stream = BitStream::getPacketStream();
   writeConnectRequest(stream);
   stream->setPosition(0);
-  if (!server->readConnectRequest(stream, &reason))
+  if (!server->readConnectRequest(stream, &reason) || self.isNull() || serverAlive.isNull())
     ok = false;
   if (ok) {
     stream = BitStream::getPacketStream();
@@ -547,19 +550,34 @@ const char* NetConnection::connectLocal()
     // The reason may live in either object; keep a copy past their deletion.
     static char reasonCopy[256];
     std::snprintf(reasonCopy, sizeof(reasonCopy), "%s", reason && reason[0] ? reason : "Unknown Error");
-    server->deleteObject();
-    deleteObject();
+    if (!serverAlive.isNull())
+      server->deleteObject();
+    if (!self.isNull())
+      deleteObject();
     return reasonCopy;
   }
 
+  setEstablished();
   onConnectionEstablished(true);
+  if (self.isNull()) {
+    // onConnectionAccepted deleted the client end: the server end, not yet announced, goes with it.
+    if (!serverAlive.isNull())
+      server->deleteObject();
+    return "";
+  }
+  server->setEstablished();
   server->onConnectionEstablished(false);
-  linkConnection();
-  server->linkConnection();
-  setConnectSequence(0);
-  server->setConnectSequence(0);
-  sLocalClientConnection = server;
-  server->assignName("LocalClientConnection");
+  // onConnect may have deleted either end; an end left alone stays as it would after a later delete.
+  if (!self.isNull()) {
+    linkConnection();
+    setConnectSequence(0);
+  }
+  if (!serverAlive.isNull()) {
+    server->linkConnection();
+    server->setConnectSequence(0);
+    sLocalClientConnection = server;
+    server->assignName("LocalClientConnection");
+  }
   return "";
 }
 

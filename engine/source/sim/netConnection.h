@@ -276,6 +276,10 @@ public:
   bool isLocalConnection() const { return !mRemoteConnection.isNull(); }
   bool isNetworkConnection() const { return (mTypeFlags & NetworkConnection) != 0; }
   bool isLinked() const { return mLinked; }
+  /// Whether onConnectionEstablished ran (or is running): from then on the scripts know of the connection, and its
+  /// end goes to them and to the peer, also when that very callback deletes it before the handshake links it.
+  bool isEstablished() const { return mEstablished; }
+  void setEstablished() { mEstablished = true; }
   U32 getNetClassGroup() const { return mNetClassGroup; }
   NetConnection* getRemoteConnection() const { return mRemoteConnection; }
   void setRemoteConnection(NetConnection* remote) { mRemoteConnection = remote; }
@@ -308,6 +312,7 @@ protected:
   NetConnection* mNextTableHash = nullptr;
   bool mLinked = false;
   bool mInAddressTable = false;
+  bool mEstablished = false;
 
   U32 mTypeFlags = 0;
   U32 mNetClassGroup = 0;

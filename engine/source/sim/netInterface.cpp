@@ -373,9 +373,10 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
   connection->setTypeFlag(NetConnection::NetworkConnection);
   connection->mHandshakeState = NetConnection::NotConnecting;
   SimObjectPtr<NetConnection> alive(connection);
+  connection->setEstablished();
   connection->onConnectionEstablished(true);
   if (alive.isNull())
-    return; // the script's callback deleted it
+    return; // the script's callback deleted it (and its removal told the server)
   connection->linkConnection();
   connection->setConnectSequence(sequence);
 }
@@ -388,6 +389,8 @@ void NetInterface::handleConnectReject(const NetAddress* address, BitStream* str
                       connection->mHandshakeState != NetConnection::AwaitingConnectResponse))
     return;
   removePendingConnection(connection);
+  // The server holds nothing for a refused attempt: its deletion has no one to tell.
+  connection->mHandshakeState = NetConnection::NotConnecting;
   char reason[256];
   stream->readString(reason);
   if (!stream->isValid())
@@ -478,16 +481,25 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
   connection->setHandshakeSequence(sequence);
 
   const char* reason = nullptr;
+  SimObjectPtr<NetConnection> alive(connection);
   if (!connection->readConnectRequest(stream, &reason)) {
-    if (reason && reason[0])
-      sendConnectReject(connection, reason);
-    connection->deleteObject();
+    // A connection its script deleted during the request (a ban check that deletes instead of returning a
+    // reason) is refused too, even without a reason: the client would otherwise repeat its request until it
+    // times out.
+    if ((reason && reason[0]) || alive.isNull())
+      sendConnectReject(address, sequence, reason ? reason : "");
+    if (!alive.isNull())
+      connection->deleteObject();
     return;
   }
-  SimObjectPtr<NetConnection> alive(connection);
+  if (alive.isNull()) {
+    sendConnectReject(address, sequence, "");
+    return;
+  }
+  connection->setEstablished();
   connection->onConnectionEstablished(false);
   if (alive.isNull())
-    return;
+    return; // onConnect deleted it: its removal sent the client a reject with the reason
   connection->linkConnection();
   connection->setConnectSequence(sequence);
   sendConnectAccept(connection);
@@ -502,13 +514,13 @@ void NetInterface::sendConnectAccept(NetConnection* connection)
   Net::sendto(connection->getNetAddress(), out->getBuffer(), S32(out->getPosition()));
 }
 
-void NetInterface::sendConnectReject(NetConnection* connection, const char* reason)
+void NetInterface::sendConnectReject(const NetAddress* address, U32 sequence, const char* reason)
 {
   BitStream* out = BitStream::getPacketStream();
   out->write(U8(ConnectReject));
-  writeU32(out, connection->getHandshakeSequence());
+  writeU32(out, sequence);
   out->writeString(reason);
-  Net::sendto(connection->getNetAddress(), out->getBuffer(), S32(out->getPosition()));
+  Net::sendto(address, out->getBuffer(), S32(out->getPosition()));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -516,6 +528,12 @@ void NetInterface::sendConnectReject(NetConnection* connection, const char* reas
 
 void NetInterface::sendDisconnect(NetConnection* connection, const char* reason)
 {
+  if (!connection->isConnectionToServer() && !connection->isLinked()) {
+    // A server end deleted before its accept went out (inside onConnect): its client still waits in the
+    // handshake, where only a reject ends the attempt at once.
+    sendConnectReject(connection->getNetAddress(), connection->getHandshakeSequence(), reason ? reason : "");
+    return;
+  }
   Con::printf("Issuing Disconnect packet.");
   BitStream* out = BitStream::getPacketStream();
   out->write(U8(Disconnect));

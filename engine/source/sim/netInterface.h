@@ -66,6 +66,8 @@ public:
 
   // ---- client side ----
   void beginHandshake(NetConnection* connection);
+  /// The goodbye of a connection that ends: a disconnect, or a reject for a server end whose accept has not gone
+  /// out yet.
   void sendDisconnect(NetConnection* connection, const char* reason);
   /// Drops a connection from the pending list (its deletion calls this).
   void removePendingConnection(NetConnection* connection);
@@ -99,7 +101,7 @@ protected:
   void sendConnectChallengeRequest(NetConnection* connection);
   void sendConnectRequest(NetConnection* connection);
   void sendConnectAccept(NetConnection* connection);
-  void sendConnectReject(NetConnection* connection, const char* reason);
+  void sendConnectReject(const NetAddress* address, U32 sequence, const char* reason);
 
   NetConnection* findPendingConnection(const NetAddress* address, U32 sequence);
   void initRandomData();

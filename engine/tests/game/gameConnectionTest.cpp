@@ -150,3 +150,43 @@ TEST_F(GameConnectionTest, MessagesTravelBetweenTheEnds)
   EXPECT_TRUE(capture.contains("RMSG " + server + "  Hello there"));
   EXPECT_EQ(capture.count("RMSG"), 1u);
 }
+
+// Either end of an in-process connection deleted by the script callback that runs while it is being made: the
+// making stops there without touching the deleted end, and an end that was announced to its script reports its
+// drop.
+TEST_F(GameConnectionTest, AnEndDeletedInsideItsOwnCallbackWhileConnectingLocally)
+{
+  Con::evaluate("function TestGameConnection::onConnectRequest(%this, %address)"
+                "{ if ($case $= \"request\") %this.delete(\"banned\"); return \"\"; }"
+                "function TestGameConnection::onConnectionAccepted(%this)"
+                "{ $heard = $heard SPC \"accepted\"; if ($case $= \"accepted\") %this.delete(\"bye\"); }"
+                "function TestGameConnection::onConnect(%this)"
+                "{ $heard = $heard SPC \"connect\"; if ($case $= \"connect\") %this.delete(\"kicked\"); }"
+                "function TestGameConnection::onDrop(%this, %reason) { $heard = $heard SPC \"drop:\" @ %reason; }");
+  struct Case
+  {
+    const char* name;
+    const char* result;
+    const char* heard;
+    bool clientLeft;
+  };
+  const Case cases[] = {
+      {"request", "banned", "", false},
+      {"accepted", "", " accepted", false},
+      {"connect", "", " accepted connect drop:kicked", true},
+  };
+  for (const Case& c : cases) {
+    Con::setVariable("case", c.name);
+    Con::setVariable("heard", "");
+    TestGameConnection* client = new TestGameConnection;
+    ASSERT_TRUE(client->registerObject());
+    SimObjectPtr<TestGameConnection> alive(client);
+    EXPECT_EQ(callMethod(client, "connectLocal"), c.result) << c.name;
+    EXPECT_EQ(std::string(Con::getVariable("heard")), c.heard) << c.name;
+    EXPECT_EQ(!alive.isNull(), c.clientLeft) << c.name;
+    EXPECT_EQ(Sim::getClientGroup()->size(), 0u) << c.name;
+    EXPECT_EQ(NetConnection::getLocalClientConnection(), nullptr) << c.name;
+    if (!alive.isNull())
+      client->deleteObject();
+  }
+}
