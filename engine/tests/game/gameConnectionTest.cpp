@@ -190,3 +190,55 @@ TEST_F(GameConnectionTest, AnEndDeletedInsideItsOwnCallbackWhileConnectingLocall
       client->deleteObject();
   }
 }
+
+// A client deleted before the server's accept arrived tells the server only once the server holds its end (after
+// the connect request went out), and not after the server refused it.
+TEST_F(GameConnectionTest, AClientDeletedDuringItsHandshakeSaysGoodbyeOnlyWhereTheServerHoldsItsEnd)
+{
+  NetAddress server;
+  server.netNum[0] = 127;
+  server.netNum[3] = 1;
+  server.port = 9; // nothing answers there: the test plays the server's datagrams
+  auto deliver = [&](U8 type, U32 sequence, const char* reason) {
+    U8 bytes[64];
+    BitStream out(bytes, sizeof(bytes));
+    out.write(type);
+    out.write(sequence);
+    if (reason)
+      out.writeString(reason);
+    else
+      for (U32 i = 0; i < 4; i++)
+        out.write(U32(i)); // a challenge response's digest
+    NetInterface::get()->processDatagram(&server, bytes, out.getPosition());
+  };
+  struct Case
+  {
+    const char* name;
+    bool challengeAnswered;
+    bool rejected;
+    bool wantGoodbye;
+  };
+  const Case cases[] = {
+      {"waiting for the challenge response", false, false, false},
+      {"waiting for the accept", true, false, true},
+      {"refused, deleted by its onConnectRequestRejected", true, true, false},
+  };
+  Con::evaluate("function GameConnection::onConnectRequestRejected(%this, %reason) { %this.delete(\"whatever\"); }");
+  for (const Case& c : cases) {
+    GameConnection* client = new GameConnection;
+    ASSERT_TRUE(client->registerObject());
+    SimObjectPtr<GameConnection> alive(client);
+    callMethod(client, "connect", "127.0.0.1:9");
+    const U32 sequence = client->getHandshakeSequence();
+    ConsoleCapture capture;
+    if (c.challengeAnswered)
+      deliver(NetInterface::ConnectChallengeResponse, sequence, nullptr);
+    if (c.rejected)
+      deliver(NetInterface::ConnectReject, sequence, "full");
+    EXPECT_EQ(alive.isNull(), c.rejected) << c.name;
+    if (!alive.isNull())
+      callMethod(client, "delete", "cancel");
+    EXPECT_EQ(capture.contains("Issuing Disconnect packet."), c.wantGoodbye) << c.name;
+    EXPECT_EQ(NetInterface::get()->getPendingConnectionCount(), 0u) << c.name;
+  }
+}
