@@ -66,7 +66,10 @@ void TelnetConsole::setTelnetParameters(S32 port, const char* consolePassword, c
   }
 
   mAcceptPort = port;
-  if (mAcceptPort != -1 && mAcceptPort != 0)
+  // A number past the port range would wrap to another port (-2147483648 to 0, a free port the system picks).
+  if (mAcceptPort < -1 || mAcceptPort > 65535)
+    Con::errorf("TelnetConsole - unable to listen on port %d.", mAcceptPort);
+  else if (mAcceptPort != -1 && mAcceptPort != 0)
   {
     mAcceptSocket = Net::openSocket();
     NetAddress bound;

@@ -177,7 +177,10 @@ void TelnetDebugger::setDebugParameters(S32 port, const char* password, bool wai
     mServerSocket = InvalidSocket;
   }
   mServerPort = port;
-  if (mServerPort != -1 && mServerPort != 0)
+  // A number past the port range would wrap to another port (-2147483648 to 0, a free port the system picks).
+  if (mServerPort < -1 || mServerPort > 65535)
+    Con::errorf("TelnetDebugger - unable to listen on port %d.", mServerPort);
+  else if (mServerPort != -1 && mServerPort != 0)
   {
     mServerSocket = Net::openSocket();
     NetAddress bound;

@@ -44,7 +44,14 @@ ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port)")
 {
-  return Net::openPort(Con::parseInt(argv[1]));
+  // A number past the port range would wrap to another port.
+  const S32 port = Con::parseInt(argv[1]);
+  if (port < 0 || port > 65535)
+  {
+    Con::errorf("setNetPort: %s is no port number.", argv[1]);
+    return false;
+  }
+  return Net::openPort(port);
 }
 
 ConsoleFunction(getSimTime, S32, 1, 1, "()")

@@ -17,6 +17,15 @@ check("no debugger client", dbgIsConnected(), "0");
 telnetSetParameters(0, "console", "listen");
 dbgSetParameters(0, "password", true);
 dbgDisconnect();
+// A number past the port range is no port: it once wrapped to another one (-2147483649 to 0, a free port the
+// system picked, and the debugger then waited there for a client).
+check("a datagram port past the range is refused", setNetPort(65536 + 7), "0");
+// console: setNetPort: 65543 is no port number.
+telnetSetParameters("-2147483649", "console", "listen");
+// console: TelnetConsole - unable to listen on port -2147483648.
+dbgSetParameters(65536, "password", true);
+// console: TelnetDebugger - unable to listen on port 65536.
+check("the datagram port opens again", setNetPort(0), "1");
 
 function onExecuteDone(%ended)
 {

@@ -32,6 +32,9 @@ $sweepSkip["NetConnection::connect"] = "sends to the address it is given";
 // Faults found by the sweep that are being mended on another branch: each entry goes once its mend is on main.
 $sweepPending["GuiControl::setCenter"] = "gui-int-overflow-method-sites";
 
+// Values left out for one call: those that would undo the sweep itself.
+$sweepSkipValue["deleteVariables", "*"] = "deletes the sweep's own variables";
+
 // Calls that change how the rest of the run behaves: what puts it back after each call.
 $sweepAfter["trace"] = "trace(false);";
 $sweepAfter["setLogMode"] = "setLogMode(0);";
@@ -172,7 +175,8 @@ if ($sweepLong)
    sweepValue("-1 -1 -1 -1 -1 -1 -1 -1");
    sweepValue("1e308 1e308 1e308 1e308");
    sweepValue("nan nan nan nan");
-   sweepValue(strreplace(getSubStr($sweepLongText, 0, 50000), "x", "1 "), "<50000 numbers>");
+   // list-fields-quadratic (mended on another branch): back in once the mend is on main
+   // sweepValue(strreplace(getSubStr($sweepLongText, 0, 50000), "x", "1 "), "<50000 numbers>");
    sweepValue("\t\n\r", "<blanks>");
    sweepValue("%", "\"%\"");
    sweepValue("~/x");
@@ -245,6 +249,8 @@ function sweepInvoke(%object, %name, %count, %label, %key)
 // Fills the first %count arguments with table entry %v (all of them) and calls.
 function sweepWith(%object, %class, %name, %key, %count, %v)
 {
+   if ($sweepSkipValue[%name, $sweepValue[%v]] !$= "")
+      return;
    for (%i = 0; %i < %count; %i++)
       $sweepArg[%i] = sweepArgument(%v, %object, %class);
    %label = %count == 0 ? "" : $sweepValueLabel[%v] @ (%count > 1 ? " x" @ %count : "");
@@ -295,6 +301,8 @@ function sweepCallTable(%object, %class, %name, %least, %most, %remake)
    for (%p = 0; $sweepLong && %full > 1 && %p < %full; %p++)
       for (%v = 0; %v < $sweepValueCount; %v++)
       {
+         if ($sweepSkipValue[%name, $sweepValue[%v]] !$= "")
+            continue;
          %object = sweepEnsure(%object, %remake);
          for (%i = 0; %i < %full; %i++)
             $sweepArg[%i] = %i == %p ? sweepArgument(%v, %object, %class) : "1";
