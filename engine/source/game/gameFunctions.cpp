@@ -31,6 +31,8 @@ ConsoleFunction(saveJournal, void, 2, 2, "(namedFile)")
     Con::errorf("saveJournal: %s is not a file the game may write.", argv[1]);
     return;
   }
+  // The journal's folders are made as for the game's other files.
+  Platform::createPath(full);
   if (gGame)
     gGame->saveJournal(full);
 }

@@ -195,7 +195,9 @@ bool telnetDebuggerDestroy()
 
 bool callOnExit()
 {
-  Con::executef(1, "onExit");
+  // A game need not define onExit: without one there is nothing to call, and nothing to report.
+  if (Con::isFunction("onExit"))
+    Con::executef(1, "onExit");
   return true;
 }
 
@@ -423,6 +425,13 @@ void shutdownGame()
   Startup::runSteps(Startup::gameShutdownSteps());
 }
 
+// Whether a command-line word names a script file: it ends in ".cs" (compiled ".cs.dso" files are not entry scripts).
+bool isEntryScriptName(const char* word)
+{
+  const size_t length = std::strlen(word);
+  return length > 3 && strcasecmp(word + length - 3, ".cs") == 0;
+}
+
 bool runEntryScript(S32 argc, const char** argv)
 {
   // "-project <dir>" as the first two arguments makes that directory current and drops both arguments.
@@ -447,6 +456,10 @@ bool runEntryScript(S32 argc, const char** argv)
     scriptName = argv[1];
   else
   {
+    // A script named on the command line that is not there is said: main.cs running in its place would otherwise
+    // pass for the named one. Other words there (a game's own options) are no script and go unremarked.
+    if (argc > 1 && argv[1] && isEntryScriptName(argv[1]))
+      Con::warnf("Entry script \"%s\" not found: running main.cs instead.", argv[1]);
     scriptName = "main.cs";
     if (!str.open(scriptName, FileStream::Read))
     {

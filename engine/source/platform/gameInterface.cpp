@@ -273,11 +273,19 @@ void GameInterface::saveJournal(const char* path)
 
 void GameInterface::playJournal(const char* path, bool doBreak)
 {
-  MutexGuard lock(mQueueMutex);
-  mJournalMode = JournalPlay;
-  mJournalBreak = doBreak;
-  if (!path || !mJournal.open(path, FileStream::Read))
-    Con::errorf("Journal: unable to open \"%s\" for reading.", path ? path : "");
+  {
+    MutexGuard lock(mQueueMutex);
+    mJournalMode = JournalPlay;
+    mJournalBreak = doBreak;
+    if (path && mJournal.open(path, FileStream::Read))
+      return;
+    mJournalMode = JournalOff;
+  }
+  // The run was meant to repeat a recorded one: going on live would pass for the replay, so it ends, and says so.
+  Con::errorf("Journal: unable to open \"%s\" for reading: there is nothing to play back, the run ends.",
+              path ? path : "");
+  mExitCode = 1;
+  postEvent(QuitEvent());
 }
 
 void GameInterface::journalProcess()

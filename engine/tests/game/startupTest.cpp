@@ -351,3 +351,59 @@ TEST(Program, NoEntryScriptOrProjectFailsAtOnceWithItsMessage)
     EXPECT_NE(out.find("Failed to initialize game, shutting down."), std::string::npos) << out;
   }
 }
+
+// A missing file the player named, or a missing hook, is said in one line and the run goes on as it may: a script
+// named on the command line that is not there (main.cs runs instead), a game without onExit (nothing to say), a
+// journal to play that is not there (the run ends with a failure status), and a journal whose folders are not
+// there yet (they are made).
+TEST(Program, AMissingFileIsSaidAndTheRunGoesOnAsItMay)
+{
+  struct Case
+  {
+    const char* what;
+    std::string script, args;
+    int status;
+    std::vector<std::string> printed, notPrinted;
+    std::string made;
+  };
+  const Case cases[] = {
+    {"a named entry script that is not there", "echo(\"main ran\"); quit();", " nosuch.cs", 0,
+     {"Entry script \"nosuch.cs\" not found: running main.cs instead.", "main ran"}, {}, ""},
+    {"a game's own option is no script", "echo(\"main ran\"); quit();", " -level 2", 0, {"main ran"},
+     {"Entry script"}, ""},
+    {"a game without onExit", "echo(\"main ran\"); noSuchFunction(); quit();", "", 0,
+     {"main ran", "main.cs (1): Unable to find function noSuchFunction"}, {"onExit: Unknown command."}, ""},
+    {"a journal to play that is not there", "playJournal(\"missing.jrn\");", "", 1,
+     {"Journal: unable to open \"missing.jrn\" for reading: there is nothing to play back, the run ends."}, {}, ""},
+    {"a journal in folders not made yet", "saveJournal(\"runs/today/run.jrn\"); quit();", "", 0, {},
+     {"Journal: unable to open"}, "runs/today/run.jrn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = makeTempDir();
+    {
+      std::ofstream main(dir + "/main.cs");
+      main << c.script << "\n";
+    }
+    // The player's folder lies outside the game's, as on a player's machine; a hang shows as status 124.
+    const std::string command = "cd " + dir + " && XDG_DATA_HOME=" + dir + "-home VORANT_HEADLESS=1 timeout 30 " +
+                                VORANT_BINARY + " -project " + dir + c.args + " </dev/null 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof(buffer), p))
+      out.append(buffer, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << out;
+    for (const std::string& line : c.printed)
+      EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+    for (const std::string& text : c.notPrinted)
+      EXPECT_EQ(out.find(text), std::string::npos) << text << "\n" << out;
+    if (!c.made.empty()) {
+      struct stat info;
+      EXPECT_EQ(stat((dir + "/" + c.made).c_str(), &info), 0) << c.made;
+    }
+  }
+}

@@ -423,7 +423,12 @@ TEST(Journal, AJournalThatDoesNotOpenSaysSo)
   ConsoleTest::Capture capture;
   RecordingGame game;
   game.playJournal("/nonexistent-dir/none.jrn", false);
-  EXPECT_TRUE(capture.contains("Journal: unable to open \"/nonexistent-dir/none.jrn\" for reading."));
+  // Nothing to play back: the run ends with a failure status rather than going on live.
+  EXPECT_TRUE(capture.contains("Journal: unable to open \"/nonexistent-dir/none.jrn\" for reading: there is nothing "
+                               "to play back, the run ends."));
+  EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
+  EXPECT_EQ(game.getExitCode(), 1);
+  EXPECT_EQ(game.getPendingEventCount(), 1u);
   game.journalProcess();
   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
 
