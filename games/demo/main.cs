@@ -59,6 +59,11 @@ for (%i = 1; %i < $Game::argc; %i++)
 exec("scripts/run.cs");
 demoStartJournal();
 
+// Each pass of the engine's loop waits until 10 ms have gone by since the last: at 0, the default, the loop runs
+// again at once and keeps a processor core busy even at the start screen. A journal played back brings its own
+// clock steps, so it runs without waiting.
+$Pref::timeManagerProcessInterval = $Demo::play $= "" ? 10 : 0;
+
 // Files the game writes (preferences, high scores, saved games) go to the player's own folder for this game.
 setCompanyAndProduct("Vorant", "Bumper Garden");
 exec("defaults.cs");

@@ -47,12 +47,19 @@ if ($Run::play !$= "")
    {
       echo("First game: playing the journal " @ $Run::play);
       playJournal($Run::play);
+      // The journal's clock steps come from the file: played back, the loop need not wait between passes.
+      schedule(0, 0, "runWithoutWaiting");
    }
 }
 else if ($Run::record !$= "")
 {
    echo("First game: recording a journal into " @ $Run::record);
    saveJournal($Run::record);
+}
+
+function runWithoutWaiting()
+{
+   $Pref::timeManagerProcessInterval = 0;
 }
 
 // The game's own tick callback runs first, then the count. The recorded session of play starts in play, as the

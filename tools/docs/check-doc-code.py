@@ -9,6 +9,11 @@ Every fenced code block of docs/*.md (the generated docs/reference/ aside) and o
 - a block marked "sh" is shell lines: they must parse (bash -n), and every script, program or folder of the
   repository they name (tools/..., games/..., engine/..., docs/..., build/<preset>/...) must exist or be a preset's
   build output;
+- a block marked "output" claims what a run prints: the lines of the block before it when that is a "sh" block,
+  run here in a scratch folder (see run_output), or the run that an HTML comment "<!-- doc-output: net-pair FOLDER
+  SIDE -->" just above the block names: the server or client side of the network pair test of FOLDER
+  (tools/run-net-pair-test.sh), its harness's own lines left out. The claim must match the whole run, line by
+  line: a line "…" stands for any number of lines, "…" within a line for any text;
 - every other block is script. A page that starts with the line "<!-- doc-code: in FOLDER -->" keeps its script in
   the .cs files of FOLDER, which tests of their own run (the guide's game, the network pair): each block must
   appear there line for line (indentation and trailing blanks aside). Any other page's blocks run here, each as a
@@ -22,6 +27,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,26 +36,32 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 FENCE = re.compile(r"^```(\w*)\s*$")
 PRINTS = re.compile(r"^\s*echo\(.*\);\s*// prints (.*)$")
 MARK = re.compile(r"^<!-- doc-code: in (\S+) -->\s*$")
+OUTPUT_SOURCE = re.compile(r"^<!-- doc-output: (.+?) -->\s*$")
+ELLIPSIS = "\u2026"
 ERRORS = ("parse error", "Syntax error", "Unknown command", "Unable to find", "Unknown object", "Failed to load",
           "invalid script file", "Missing file", "Could not", "Error:")
 
 
-def blocks(path):
-    """The page's code blocks: (kind, first line number, text)."""
-    found, kind, start, lines = [], None, 0, []
+def blocks(path, with_notes=False):
+    """The page's code blocks: (kind, first line number, text), and with_notes the "doc-output" comment standing
+    on the line just above the block's fence (None when there is none)."""
+    found, kind, start, lines, previous, note = [], None, 0, [], "", None
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             m = FENCE.match(line.rstrip("\n"))
             if kind is None and m:
                 kind, start, lines = m.group(1) or "cs", number + 1, []
+                source = OUTPUT_SOURCE.match(previous)
+                note = source.group(1) if source else None
             elif kind is not None and line.rstrip() == "```":
-                found.append((kind, start, "".join(lines)))
+                found.append((kind, start, "".join(lines), note))
                 kind = None
             elif kind is not None:
                 lines.append(line)
+            previous = line.rstrip("\n")
     if kind is not None:
-        found.append(("unclosed", start, ""))
-    return found
+        found.append(("unclosed", start, "", None))
+    return found if with_notes else [b[:3] for b in found]
 
 
 def page_folder(path):
@@ -101,6 +113,98 @@ def check_shell(text):
             elif top in ("tools", "games", "engine", "docs") and "/" in word and "*" not in word:
                 if not os.path.exists(os.path.join(ROOT, word)):
                     problems.append("%s does not exist" % word)
+    return problems
+
+
+def claim_matches(claim, output):
+    """Whether the claimed lines match the printed ones from first to last (trailing blanks aside): a claimed line
+    "…" matches any number of lines, and "…" within a line any text."""
+    want = [line.rstrip() for line in claim.splitlines()]
+    got = [line.rstrip() for line in output.splitlines()]
+    patterns = [None if w == ELLIPSIS else re.compile("".join(".*" if part == ELLIPSIS else re.escape(part)
+                                                              for part in re.split("(" + ELLIPSIS + ")", w)) + "$")
+                for w in want]
+    # reach[j]: the claim's lines so far can match exactly the first j printed lines.
+    reach = [True] + [False] * len(got)
+    for pattern in patterns:
+        if pattern is None:
+            first = reach.index(True) if True in reach else len(got) + 1
+            reach = [j >= first for j in range(len(got) + 1)]
+        else:
+            reach = [False] + [reach[j] and bool(pattern.match(got[j])) for j in range(len(got))]
+    return reach[len(got)]
+
+
+def scratch_env(home):
+    return dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local", "share"), VORANT_HEADLESS="1",
+                ALSOFT_DRIVERS="null", SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"))
+
+
+def run_output(vorant, text, work):
+    """Runs a shell block whose output a page claims, as a reader would from the top of the repository, but in the
+    page's scratch folder work (one for all the page's blocks, in the page's order) with a home folder of its own:
+    build/<preset>/vorant is the engine under test, tools/ is the repository's (only CHEAP_TOOLS may run), and
+    every games/<name> folder the block names is a copy, so that nothing is written into the repository. Returns
+    the problems and what the run printed."""
+    tools = set(re.findall(r"(?:^|[\s;&|(])(tools/\S+)", text))
+    if tools - CHEAP_TOOLS:
+        return ["a block whose output is claimed runs the engine, plain shell and %s only, not %s"
+                % (", ".join(sorted(CHEAP_TOOLS)), ", ".join(sorted(tools - CHEAP_TOOLS)))], ""
+    home = os.path.join(work, ".home")
+    os.makedirs(home, exist_ok=True)
+    for name in sorted(set(re.findall(r"\bgames/([\w.-]+)", text))):
+        if os.path.isdir(os.path.join(ROOT, "games", name)) and not os.path.exists(os.path.join(work, "games", name)):
+            shutil.copytree(os.path.join(ROOT, "games", name), os.path.join(work, "games", name))
+    script = re.sub(r"\bbuild/[\w-]+/vorant\b", lambda m: shlex.quote(vorant), text)
+    script = re.sub(r"(?<![\w/])tools/", lambda m: shlex.quote(os.path.join(ROOT, "tools")) + "/", script)
+    try:
+        done = subprocess.run(["bash", "-c", script], cwd=work, env=scratch_env(home), stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, errors="replace", timeout=60)
+    except subprocess.TimeoutExpired:
+        return ["the block did not finish in 60 s"], ""
+    return [], done.stdout + done.stderr
+
+
+PAIR_RUNS = {}
+# The repository's programs that a block with claimed output may run: quick ones, which build nothing.
+CHEAP_TOOLS = {"tools/run-script-test.sh"}
+
+
+def run_pair_side(vorant, folder, side):
+    """What one side of a network pair test prints, without the lines of the test's own harness (its check
+    script, the port file and the result line), which a reader's run of the page's code does not have."""
+    if folder not in PAIR_RUNS:
+        done = subprocess.run([os.path.join(ROOT, "tools", "run-net-pair-test.sh"), vorant, os.path.join(ROOT, folder)],
+                              env=scratch_env(tempfile.gettempdir()), stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, errors="replace", timeout=300)
+        sides, current = {}, None
+        for line in (done.stdout + done.stderr).splitlines():
+            m = re.match(r"==== (server|client)$", line)
+            if m:
+                current = sides.setdefault(m.group(1), [])
+            elif current is not None and not re.search(r"/harness/check\.cs|/port\.cs|^\d+ passed, \d+ failed$", line):
+                current.append(line)
+        PAIR_RUNS[folder] = (done.returncode, sides)
+    status, sides = PAIR_RUNS[folder]
+    if status != 0:
+        return ["the network pair test of %s fails" % folder], "\n".join(sides.get(side, []))
+    return [], "\n".join(sides.get(side, []))
+
+
+def check_output(vorant, page, line, claim, before, note, work):
+    """Problems of an output block: its run, named by the comment above it or the shell block before it."""
+    if note:
+        words = note.split()
+        if len(words) != 3 or words[0] != "net-pair" or words[2] not in ("server", "client"):
+            return ["%s:%d: unknown output source %r" % (page, line, note)]
+        problems, output = run_pair_side(vorant, words[1], words[2])
+    elif before and before[0] == "sh":
+        problems, output = run_output(vorant, before[2], work)
+    else:
+        return ["%s:%d: an output block follows a sh block or names its run" % (page, line)]
+    problems = ["%s:%d: %s" % (page, line, p) for p in problems]
+    if not problems and not claim_matches(claim, output):
+        problems.append("%s:%d: the run does not print what the page claims; it printed:\n%s" % (page, line, output))
     return problems
 
 
@@ -180,7 +284,13 @@ def check_page(vorant, path):
                 with open(os.path.join(ROOT, folder, name), encoding="utf-8") as f:
                     kept.append(normalised(f.read()))
     problems, scripts = [], []
-    for kind, line, text in blocks(path):
+    before = None
+    work = tempfile.TemporaryDirectory()
+    for kind, line, text, note in blocks(path, with_notes=True):
+        previous, before = before, (kind, line, text)
+        if kind == "output":
+            problems += check_output(vorant, page, line, text, previous, note, work.name)
+            continue
         if kind == "text":
             continue
         if kind == "unclosed":
@@ -188,12 +298,13 @@ def check_page(vorant, path):
         elif kind == "sh":
             problems += ["%s:%d: %s" % (page, line, p) for p in check_shell(text)]
         elif kind != "cs":
-            problems.append("%s:%d: unknown block kind %r (cs, sh or text)" % (page, line, kind))
+            problems.append("%s:%d: unknown block kind %r (cs, sh, text or output)" % (page, line, kind))
         elif folder:
             if not any(contains(k, normalised(text)) for k in kept):
                 problems.append("%s:%d: the block is not in the scripts of %s" % (page, line, folder))
         else:
             scripts.append((line, text))
+    work.cleanup()
     if scripts:
         problems += run_scripts(vorant, page, scripts)
     return problems, len(blocks(path))
