@@ -11,7 +11,7 @@
 namespace {
 
 /// What the compiler makes of a literal: assigned to a global by a compiled statement and read back.
-std::string compiledBack(const std::string& literal)
+std::string scriptTextCompiledBack(const std::string& literal)
 {
   Con::setVariable("$scriptTextTest::back", "(not assigned)");
   Con::evaluate(("$scriptTextTest::back = " + literal + ";").c_str());
@@ -28,13 +28,13 @@ TEST(ScriptText, QuotedReadsBackEveryByteAnywhere)
     for (const std::string& text : {std::string(1, c), std::string(1, c) + "x", "x" + std::string(1, c),
                                     std::string(2, c) + "\"" + std::string(1, c)}) {
       const std::string literal = ScriptText::quoted(text.c_str());
-      EXPECT_EQ(compiledBack(literal), text) << "byte " << byte << " in " << literal;
+      EXPECT_EQ(scriptTextCompiledBack(literal), text) << "byte " << byte << " in " << literal;
     }
   }
   // the colour bytes 2 then 1 at the start stay two bytes, and a long text is written whole
-  EXPECT_EQ(compiledBack(ScriptText::quoted("\x02\x01z")), "\x02\x01z");
+  EXPECT_EQ(scriptTextCompiledBack(ScriptText::quoted("\x02\x01z")), "\x02\x01z");
   const std::string longText(10000, '"');
-  EXPECT_EQ(compiledBack(ScriptText::quoted(longText.c_str())), longText);
+  EXPECT_EQ(scriptTextCompiledBack(ScriptText::quoted(longText.c_str())), longText);
   EXPECT_EQ(ScriptText::quoted(nullptr), "\"\"");
 }
 
