@@ -70,7 +70,10 @@ Error sendto(const NetAddress* address, const U8* data, S32 size);
 // ---- Stream sockets --------------------------------------------------------------------------------------------
 /// A new TCP socket (close-on-exec), or InvalidSocket.
 NetSocket openSocket();
-/// NotASocket for InvalidSocket or a handle that is not open.
+/// NotASocket for InvalidSocket or a handle that is not open. The handle ends at once; bytes a connected
+/// non-blocking stream still keeps for its peer go on being sent by the socket step (and what the peer sends is
+/// dropped) until they have gone, the connection fails or the peer takes nothing for 30 s, and only then is the
+/// connection closed.
 Error closeSocket(NetSocket socket);
 /// Binds to the port on the address in "Pref::Net::BindAddress": empty binds to every address ("Binding server
 /// port to default IP"), a dotted quad to that one ("Binding server port to %s"), anything else warns

@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,21 @@ constexpr U32 MaxAcceptsPerPass = 16;
 // read fills it, up to the longest, so a fast connection is read in few system calls.
 constexpr U32 FirstRecordsPerRead = 11;  // about 16 KB
 constexpr U32 LargestRecordsPerRead = 350; // about 512 KB, a whole pass
+
+// A connection its owner closed while bytes still waited for the peer keeps its descriptor, without a handle,
+// until they have gone: closing at once would drop them, and the peer would take the end of a cut stream for the
+// end of the whole. It is then closed (the system sends what it holds, then the end). It is closed at once when
+// the connection fails, and when the peer has taken nothing for LingerSeconds: a peer that stopped reading does
+// not hold the descriptor and the bytes for ever.
+struct LingeringStream
+{
+  int fd = -1;
+  std::string unsent;
+  size_t unsentStart = 0;
+  std::chrono::steady_clock::time_point lastProgress;
+};
+constexpr int LingerSeconds = 30;
+std::vector<LingeringStream> sLingering;
 
 // Receive records allocated for reads and not filled by them yet, kept for the next read, and the current run.
 std::vector<Event*> sSpareRecords;
@@ -237,6 +253,51 @@ bool flushRecord(NetSocket socket, SocketRecord& record)
     record.unsentStart = 0;
   }
   return !record.sendFailed;
+}
+
+// One step of the closed connections that still send: what the peer sends is read and dropped (bytes left unread
+// at the close would make the system reset the connection and drop what it still holds for the peer).
+void stepLingeringStreams()
+{
+  const auto now = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < sLingering.size();)
+  {
+    LingeringStream& stream = sLingering[i];
+    bool failed = false;
+    for (;;)
+    {
+      char scratch[16u << 10];
+      const ssize_t n = ::recv(stream.fd, scratch, sizeof(scratch), 0);
+      if (n > 0 || (n < 0 && errno == EINTR))
+        continue;
+      failed = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+      break; // 0: the peer sends no more, and may still read
+    }
+    while (!failed && stream.unsentStart < stream.unsent.size())
+    {
+      const ssize_t n = ::send(stream.fd, stream.unsent.data() + stream.unsentStart,
+                               stream.unsent.size() - stream.unsentStart, MSG_NOSIGNAL);
+      if (n > 0)
+      {
+        stream.unsentStart += size_t(n);
+        stream.lastProgress = now;
+      }
+      else if (n < 0 && errno == EINTR)
+        continue;
+      else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        break;
+      else
+        failed = true;
+    }
+    if (failed || stream.unsentStart == stream.unsent.size() ||
+        now - stream.lastProgress > std::chrono::seconds(LingerSeconds))
+    {
+      ::close(stream.fd);
+      sLingering.erase(sLingering.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    ++i;
+  }
 }
 
 // The records still queued for a socket that is being closed are dropped. An accepted connection whose accept
@@ -530,6 +591,9 @@ void shutdown()
   for (Event* spare : sSpareRecords)
     std::free(spare);
   sSpareRecords.clear();
+  for (LingeringStream& stream : sLingering)
+    ::close(stream.fd);
+  sLingering.clear();
   while (!sSockets.empty())
   {
     ::close(sSockets.begin()->second.fd);
@@ -651,11 +715,26 @@ Error closeSocket(NetSocket socket)
   SocketRecord* record = findRecord(socket);
   if (!record)
     return NotASocket;
-  // what waits unsent gets one last chance, without waiting
+  // what waits unsent goes first; a connected stream keeps sending it after the close
   flushRecord(socket, *record);
   const int fd = record->fd;
+  const int flags = fcntl(fd, F_GETFL);
+  const bool linger = unsentSize(*record) && !record->sendFailed && flags >= 0 && (flags & O_NONBLOCK) &&
+                      record->watch != Watch::Resolving && record->watch != Watch::Connecting &&
+                      record->watch != Watch::Listening;
+  if (linger)
+  {
+    LingeringStream stream;
+    stream.fd = fd;
+    stream.unsent.swap(record->unsent);
+    stream.unsentStart = record->unsentStart;
+    stream.lastProgress = std::chrono::steady_clock::now();
+    sLingering.push_back(std::move(stream));
+  }
   sSockets.erase(socket);
   dropQueuedRecords(socket);
+  if (linger)
+    return NoError;
   return ::close(fd) == 0 ? NoError : lastError();
 }
 
@@ -1002,6 +1081,8 @@ Error sendtoSocket(NetSocket socket, const U8* buffer, S32 bufferSize)
 void processNotifications()
 {
   processLookups();
+  if (!sLingering.empty())
+    stepLingeringStreams();
   if (sSockets.empty())
     return;
 
@@ -1066,6 +1147,8 @@ void flushPendingSends()
   for (auto& [handle, record] : sSockets)
     if (unsentSize(record))
       flushRecord(handle, record);
+  if (!sLingering.empty())
+    stepLingeringStreams();
 }
 
 U32 getPendingLookupCount()

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,42 @@ TEST_F(SocketTest, SendsPastTheUnsentBoundEndTheStreamWithoutAHole)
   EXPECT_TRUE(taken.compare(0, read.size(), read) == 0) << "the peer read " << read.size() << " bytes that are not a prefix";
   EXPECT_EQ(read.find("late"), std::string::npos);
   Net::closeSocket(server);
+  Net::closeSocket(listener);
+}
+
+// Closing a connection while bytes still wait for a slow peer: the handle ends at once (no record of it follows),
+// and the bytes still reach the peer, whole and in order, then the end of the stream.
+TEST_F(SocketTest, BytesWaitingAtTheCloseStillReachThePeer)
+{
+  SocketLog log;
+  const NetSocket listener = Net::openListenPort(0);
+  ASSERT_NE(listener, InvalidSocket);
+  Client peer(NetTest::portOf(listener));
+  ASSERT_TRUE(peer.connected());
+  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
+  const NetSocket server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+
+  std::string big(8u << 20, 0);
+  for (size_t i = 0; i < big.size(); ++i)
+    big[i] = char('a' + (i * 7 + i / 4093) % 26);
+  ASSERT_TRUE(peer.send("the peer talks too")); // unread bytes at the close must not reset the connection
+  ASSERT_EQ(Net::send(server, reinterpret_cast<const U8*>(big.data()), S32(big.size())), Net::NoError);
+  ASSERT_GT(Net::getUnsentBytes(server), 0u);
+  const size_t recordsBefore = log.entries.size();
+  EXPECT_EQ(Net::closeSocket(server), Net::NoError);
+  EXPECT_EQ(Net::getUnsentBytes(server), 0u);
+  EXPECT_EQ(Net::send(server, reinterpret_cast<const U8*>("x"), 1), Net::NotASocket);
+
+  std::string read;
+  std::thread reader([&] { read = peer.readToEnd(); });
+  std::atomic<bool> done{false};
+  std::thread watcher([&] { reader.join(); done = true; });
+  EXPECT_TRUE(pumpUntil([&] { return done.load(); }));
+  watcher.join();
+  EXPECT_EQ(read.size(), big.size());
+  EXPECT_TRUE(read == big);
+  for (size_t i = recordsBefore; i < log.entries.size(); ++i)
+    EXPECT_NE(log.entries[i].tag, U32(server)) << "a record of the closed socket";
   Net::closeSocket(listener);
 }
 
