@@ -29,6 +29,9 @@ FrameRateStats sFrameRate;
 
 } // namespace
 
+// The time manager never waits longer than a time event may last, so no waited time is cut off.
+static_assert(TimeManager::MaxInterval <= MaxTimeEventElapsed);
+
 U32 computeSimulationDelta(U32 elapsed, S32 timeAdvance, F32 timeScale)
 {
   if (timeAdvance != 0)

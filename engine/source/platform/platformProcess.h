@@ -13,6 +13,25 @@ S32 getQuitExitCode();
 /// Forgets a pending request (once the message loop has acted on it).
 void clearQuitRequest();
 
+/// Ends the main loop's current wait between passes, or the next one if none is under way. Any thread, and safe
+/// in a signal handler. A quit request wakes the loop by itself.
+void wakeMainLoop();
+/// The main loop's wait between passes: returns after ms milliseconds, or as soon as the loop is woken
+/// (wakeMainLoop), a watched socket has something to report (a datagram, stream bytes, a connection, a
+/// connect's result, room for unsent bytes) or console input is waiting, whichever comes first. True when woken
+/// early. 0 only looks.
+bool waitForMainLoopWake(U32 ms);
+
+/// SIGINT, SIGTERM and SIGHUP ask the main loop to quit (postQuitMessage(0)), as quit() does; a second one
+/// while that shutdown runs ends the process at once. A signal the process was started with ignored (nohup)
+/// stays ignored.
+void installQuitSignalHandlers();
+/// Whether the handlers above handle signal.
+bool isQuitSignalHandled(int signal);
+/// Called from the signal handler just before a second signal ends the process (async-signal-safe work only,
+/// such as restoring the terminal's settings). Null for none.
+void setForcedQuitCleanup(void (*cleanup)());
+
 /// Ends the process at once with the exit code, without any shutdown.
 [[noreturn]] void forceShutdown(S32 exitCode);
 

@@ -128,6 +128,16 @@ void setInputDescriptor(S32 fd)
   sPending.clear();
 }
 
+S32 getWaitDescriptor()
+{
+  if (sClosed)
+    return -1;
+  const int fd = sFd >= 0 ? sFd : STDIN_FILENO;
+  if (isatty(fd) && tcgetpgrp(fd) != getpgrp())
+    return -1;
+  return fd;
+}
+
 void process()
 {
   if (sClosed)

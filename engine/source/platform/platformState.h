@@ -68,5 +68,8 @@ namespace StdinConsole {
 void process();
 /// Reads from another descriptor instead (tests); -1 restores standard input.
 void setInputDescriptor(S32 fd);
+/// The descriptor the next process() would read, or -1 when it reads nothing (end of input seen, or the process
+/// is in the background of its terminal). The main loop's wait watches it.
+S32 getWaitDescriptor();
 
 } // namespace StdinConsole

@@ -2,6 +2,7 @@
 
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
 #include "platform/platformState.h"
 
 #include <atomic>
@@ -32,10 +33,7 @@ U32 sVirtualMilliseconds = 0;
 
 void defaultWait(U32 ms)
 {
-  timespec ts;
-  ts.tv_sec = ms / 1000;
-  ts.tv_nsec = long(ms % 1000) * 1000000L;
-  nanosleep(&ts, nullptr);
+  Platform::waitForMainLoopWake(ms);
 }
 
 TimeManager::WaitFunction sWait = &defaultWait;
@@ -105,10 +103,12 @@ namespace TimeManager {
 void process()
 {
   const S32 pref = PlatformState::get().inBackground ? gBackgroundSleepTime : gTimeManagerProcessInterval;
-  const U32 interval = pref > 0 ? U32(pref) : 0;
+  const U32 interval = pref <= 0 ? 0 : (U32(pref) > TimeManager::MaxInterval ? TimeManager::MaxInterval : U32(pref));
 
+  // Records this pass has already queued (packets, input, a quit) end the wait before it starts: they are
+  // handled right after it.
   U32 elapsed = sTimer.getElapsedMS();
-  if (elapsed < interval)
+  if (elapsed < interval && !(gGame && gGame->getPendingEventCount() > 0))
     sWait(interval - elapsed);
 
   elapsed = sTimer.getElapsedMS();

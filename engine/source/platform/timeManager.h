@@ -44,11 +44,18 @@ private:
 
 namespace TimeManager {
 
-/// The time step of every main-loop pass: waits until the interval has passed, then posts a TimeEvent with the
-/// elapsed real milliseconds.
+/// The longest wait between passes in milliseconds: a time event of more than this is cut to it, so a longer
+/// wait would only lose time (and leave connections' time-outs unchecked). Longer or saturated preference values
+/// count as this; negative ones as 0.
+constexpr U32 MaxInterval = 1024;
+
+/// The time step of every main-loop pass: waits until the interval has passed or something arrives for the
+/// loop (input, a window event, a packet, a quit request), then posts a TimeEvent with the elapsed real
+/// milliseconds.
 void process();
 
-/// The wait of the time manager; it returns early when input arrives. The default sleeps.
+/// The wait of the time manager; it returns early when input arrives. The default waits for the loop's wake
+/// descriptor, the watched sockets and console input (Platform::waitForMainLoopWake).
 typedef void (*WaitFunction)(U32 ms);
 void setWaitFunction(WaitFunction wait);
 

@@ -23,6 +23,8 @@ void enable(bool on);
 bool isTerminalActive();
 /// The input step of a main-loop pass: reads what was typed, without waiting.
 void process();
+/// The descriptor process() reads while the console owns the terminal, else -1 (the main loop's wait watches it).
+S32 getWaitDescriptor();
 
 /// Other descriptors in place of standard input and output (tests; -1 for the standard ones). Takes effect at
 /// the next enable.

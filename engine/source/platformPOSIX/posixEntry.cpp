@@ -4,6 +4,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformFont.h"
 #include "platform/platformMemory.h"
+#include "platform/platformProcess.h"
 #include "platform/platformWindow.h"
 
 S32 Platform::runGame(S32 argc, const char** argv)
@@ -11,6 +12,8 @@ S32 Platform::runGame(S32 argc, const char** argv)
   if (!gGame)
     return 1;
   configureSystemAllocator();
+  // A service stop, Ctrl+C or a closed terminal ends the game as quit() does.
+  installQuitSignalHandlers();
   createFontSurface();
   setWindowSize(0, 0);
   const S32 result = gGame->run(argc, argv);

@@ -8,7 +8,9 @@
 
 #include "console/console.h"
 #include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
 #include "platform/threads/thread.h"
+#include "platformPOSIX/posixMainLoopWait.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -362,6 +364,8 @@ void lookupMain(void* argument)
   if (result)
     freeaddrinfo(result);
   lookup->done.store(true, std::memory_order_release);
+  // The main loop finishes the look-up in its next pass, without waiting out its interval.
+  Platform::wakeMainLoop();
 }
 
 void freeLookup(Lookup* lookup)
@@ -1154,6 +1158,29 @@ void flushPendingSends()
 U32 getPendingLookupCount()
 {
   return U32(sLookups.size());
+}
+
+void addWaitDescriptors(std::vector<pollfd>& fds)
+{
+  if (sUdpFd >= 0)
+    fds.push_back({sUdpFd, POLLIN, 0});
+  for (const auto& [handle, record] : sSockets)
+  {
+    // What processNotifications polls for, and for the sockets their owners read, what those read.
+    short events = 0;
+    switch (record.watch)
+    {
+    case Watch::None:
+    case Watch::Listening:
+    case Watch::Connected: events = POLLIN; break;
+    case Watch::Connecting: events = POLLOUT; break;
+    default: break;
+    }
+    if (!record.unsent.empty() && !record.sendFailed && record.watch != Watch::Connecting)
+      events |= POLLOUT;
+    if (events)
+      fds.push_back({record.fd, events, 0});
+  }
 }
 
 } // namespace Net

@@ -19,6 +19,7 @@ void postQuitMessage(S32 exitCode)
 {
   gQuitExitCode.store(exitCode);
   gQuitRequested.store(true);
+  wakeMainLoop();
 }
 
 bool isQuitRequested() { return gQuitRequested.load(); }

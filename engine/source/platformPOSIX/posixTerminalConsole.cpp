@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
 
 #include <atomic>
 #include <cerrno>
@@ -96,8 +97,13 @@ void installRestoreHandlers()
     return;
   sHandlersInstalled = true;
   std::atexit(&restoreTerminal);
+  // A signal that asks the engine to quit leaves the terminal as it is while the engine shuts down (the exit
+  // restores it); a second one that ends the process at once restores it first.
+  Platform::setForcedQuitCleanup(&restoreTerminal);
   for (int signal : kRestoreSignals)
   {
+    if (Platform::isQuitSignalHandled(signal))
+      continue;
     struct sigaction action = {};
     action.sa_handler = &onFatalSignal;
     sigemptyset(&action.sa_mask);
@@ -327,6 +333,11 @@ bool isEnabled()
 bool isTerminalActive()
 {
   return isEnabled() && sRawFd >= 0;
+}
+
+S32 getWaitDescriptor()
+{
+  return isTerminalActive() ? S32(sRawFd.load()) : -1;
 }
 
 void enable(bool on)

@@ -341,21 +341,30 @@ void pumpEvents()
 
 // ---- waits and alerts ----
 
-void sleepMilliseconds(U32 ms)
-{
-  timespec t = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
-  while (nanosleep(&t, &t) != 0)
-  {
-  }
-}
+/// How long one window-event wait lasts before the loop's other wakes (sockets, quit signals, look-ups) are
+/// looked at again: SDL's wait cannot watch descriptors of the engine's own.
+constexpr U32 WindowWaitSliceMs = 5;
 
-/// The time manager's wait: returns as soon as a window event arrives, or after ms.
+/// The time manager's wait: returns as soon as a window event, a packet, console input or a wake of the loop
+/// arrives, or after ms.
 void waitForEvents(U32 ms)
 {
-  if (Platform::isVideoSubsystemInitialised())
-    SDL_WaitEventTimeout(nullptr, S32(std::min<U32>(ms, INT_MAX)));
-  else
-    sleepMilliseconds(ms);
+  if (!Platform::isVideoSubsystemInitialised())
+  {
+    Platform::waitForMainLoopWake(ms);
+    return;
+  }
+  const U32 start = Platform::getRealMilliseconds();
+  for (;;)
+  {
+    if (Platform::waitForMainLoopWake(0))
+      return;
+    const U32 waited = Platform::getRealMilliseconds() - start;
+    if (waited >= ms)
+      return;
+    if (SDL_WaitEventTimeout(nullptr, S32(std::min<U32>(ms - waited, WindowWaitSliceMs))))
+      return;
+  }
 }
 
 bool showAlertBox(Platform::AlertButtons buttons, const char* title, const char* message)

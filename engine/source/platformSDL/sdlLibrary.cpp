@@ -79,6 +79,8 @@ bool load()
   gSdl = loaded;
   gFailed = false;
   gLoaded = true;
+  // The engine's own handlers turn SIGINT and SIGTERM into its quit request, windowed or not; SDL leaves them be.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return true;
 }
 

@@ -104,6 +104,36 @@ TEST_F(TimeManagerTest, WaitsOutTheIntervalAndCountsTheWholeWait)
   gTimeManagerProcessInterval = -5;
   EXPECT_EQ(step(0), 0u);
   EXPECT_TRUE(gWaits.empty());
+
+  // A record the pass has already queued (a packet, a key, a quit) is handled without waiting.
+  gTimeManagerProcessInterval = 10;
+  game.postEvent(QuitEvent());
+  EXPECT_EQ(step(3000), 3u);
+  EXPECT_TRUE(gWaits.empty());
+}
+
+TEST_F(TimeManagerTest, LongIntervalsAreCutToTheLongestTimeEvent)
+{
+  // Values a script or a preferences file may give, saturated ones included; the background interval too.
+  struct Case
+  {
+    S32 interval;
+    bool background;
+    U32 waited;
+  };
+  const Case cases[] = {
+      {1024, false, 1021}, {1025, false, 1021}, {30000, false, 1021}, {S32_MAX, false, 1021},
+      {S32_MIN, false, 0}, {S32_MAX, true, 1021},
+  };
+  for (const Case& c : cases)
+  {
+    gWaits.clear();
+    PlatformState::get().inBackground = c.background;
+    (c.background ? gBackgroundSleepTime : gTimeManagerProcessInterval) = c.interval;
+    const U32 elapsed = step(3000);
+    EXPECT_EQ(gWaits, c.waited ? std::vector<U32>{c.waited} : std::vector<U32>{}) << c.interval;
+    EXPECT_EQ(elapsed, c.waited ? TimeManager::MaxInterval : 3u) << c.interval;
+  }
 }
 
 TEST(VirtualClock, MovesOnlyWhenAdvanced)
