@@ -20,6 +20,7 @@
 #include "console/consoleSim.h"
 #include "console/consoleTypes.h"
 #include "core/dataChunker.h"
+#include "core/resManager.h"
 #include "platform/platformFiles.h"
 
 EvalState gEvalState;
@@ -50,6 +51,8 @@ S32 gLogBufferLimit = 4 << 20;
 U64 gLogBufferBytes = 0;
 
 FILE* gLogFile = nullptr;
+// Where the log file goes, placed when logging starts; empty while the writable-path rules refuse it.
+std::string gLogFilePath;
 S32 gLogMode = 0;
 bool gNewLogHeader = true;
 bool gStdoutEcho = true;
@@ -339,17 +342,27 @@ S32 getLogMode() { return gLogMode; }
 
 void setLogMode(S32 newMode)
 {
-  std::lock_guard<std::recursive_mutex> lock(printMutex());
-  if ((newMode & 3) == (gLogMode & 3)) return;
-  if (newMode && !gLogMode) gNewLogHeader = true;
-  if ((gLogMode & 3) == 2) {
-    if (gLogFile) std::fclose(gLogFile);
-    gLogFile = nullptr;
-  } else if ((newMode & 3) == 2) {
-    if (gLogFile) std::fclose(gLogFile);
-    gLogFile = std::fopen(kLogFileName, "wb");
+  bool refused = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(printMutex());
+    if ((newMode & 3) == (gLogMode & 3)) return;
+    if (newMode && !gLogMode) gNewLogHeader = true;
+    if (newMode & 3) {
+      // The log is a file like any other the game writes: the same rule says where it may go.
+      char full[1024];
+      refused = !ResManager::mayWriteFile(kLogFileName, full, sizeof(full));
+      gLogFilePath = refused ? "" : full;
+    }
+    if ((gLogMode & 3) == 2) {
+      if (gLogFile) std::fclose(gLogFile);
+      gLogFile = nullptr;
+    } else if ((newMode & 3) == 2) {
+      if (gLogFile) std::fclose(gLogFile);
+      gLogFile = gLogFilePath.empty() ? nullptr : std::fopen(gLogFilePath.c_str(), "wb");
+    }
+    gLogMode = newMode;
   }
-  gLogMode = newMode;
+  if (refused) ResManager::refuseWrite(kLogFileName);
 }
 
 void log(const char* line)
@@ -358,8 +371,8 @@ void log(const char* line)
   if (!gLogMode) return;
   if ((gLogMode & 3) == 1) {
     // Append-and-close: open for reading and writing without emptying (create when missing).
-    gLogFile = std::fopen(kLogFileName, "r+b");
-    if (!gLogFile) gLogFile = std::fopen(kLogFileName, "w+b");
+    gLogFile = gLogFilePath.empty() ? nullptr : std::fopen(gLogFilePath.c_str(), "r+b");
+    if (!gLogFile && !gLogFilePath.empty()) gLogFile = std::fopen(gLogFilePath.c_str(), "w+b");
   }
   if (gLogFile) {
     std::fseek(gLogFile, 0, SEEK_END);

@@ -406,15 +406,17 @@ ConsoleFunction(fileDelete, bool, 2, 2, "(fileName)")
 {
   const char* name = expand(argv[1]);
   if (!name)
-    return false;
+    return false; // the expansion said why
   char full[1024];
   Platform::makeFullPathName(name, full, sizeof(full));
   // Deleting is writing: the same rule keeps "<dir>/../.." from reaching outside the writable paths, and nothing
   // outside the game's folders and the preferences folder is touched.
   FileObjectPaths::collapsedPath(name, full, sizeof(full));
   if (!full[0] || !FileObjectPaths::isReadableLocation(full) || !ResManager::get() ||
-      !ResManager::get()->isValidWriteFileName(full))
+      !ResManager::get()->isValidWriteFileName(full)) {
+    ResManager::refuseWrite(argv[1]);
     return false;
+  }
   return Platform::fileDelete(full);
 }
 

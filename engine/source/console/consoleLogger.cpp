@@ -2,6 +2,8 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "core/fileObjectPaths.h"
+#include "core/resManager.h"
 
 #include <cstring>
 
@@ -42,6 +44,7 @@ bool ConsoleLogger::processArguments(S32 argc, const char** argv)
     return false;
   mAppend = argc > 1 && Con::parseBool(argv[1]);
   mFileName = StringTable::insert(argv[0]);
+  mPath = nullptr;
   initialize();
   attach();
   return true;
@@ -69,7 +72,17 @@ bool ConsoleLogger::attach()
   if (mAttached)
     return false;
 
-  if (!mStream.open(mFileName, mAppend ? FileStream::WriteAppend : FileStream::Write)) {
+  // The log goes where the script's other files go: into the player's folder, never outside it. The name is
+  // placed once, against the script that made the logger.
+  if (!mPath || !*mPath) {
+    char path[1024];
+    mPath = StringTable::insert(FileObjectPaths::writePath(mFileName, path, sizeof(path)));
+    if (!*mPath)
+      return false;
+  }
+  ResManager* resources = ResManager::get();
+  const FileStream::AccessMode mode = mAppend ? FileStream::WriteAppend : FileStream::Write;
+  if (!(resources ? resources->openFileForWrite(mStream, mPath, mode) : mStream.open(mPath, mode))) {
     Con::warnf("ConsoleLogger::attach - cannot open the log file \"%s\".", mFileName);
     return false;
   }

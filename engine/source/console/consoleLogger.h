@@ -34,5 +34,7 @@ private:
   bool mAttached = false;
   bool mAppend = false;
   StringTableEntry mFileName = nullptr;
+  /// Where the file name leads in the player's folder, found when the logger is made (null until then).
+  StringTableEntry mPath = nullptr;
   S32 mLevel = 0;
 };

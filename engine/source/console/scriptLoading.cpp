@@ -239,7 +239,9 @@ static bool execScript(const char* fileName, bool noCalls, bool journalScript)
       }
       // Keep the compiled file for next time when the install may be written; run the fresh code either way.
       FileStream out;
-      if (res->openFileForWrite(out, dsoPath.c_str(), FileStream::Write))
+      char full[1024];
+      if (ResManager::mayWriteFile(dsoPath.c_str(), full, sizeof(full)) &&
+          res->openFileForWrite(out, dsoPath.c_str(), FileStream::Write))
       {
         const bool written = out.write(size, data);
         out.close();
@@ -391,7 +393,13 @@ ConsoleFunction(export, void, 2, 4, "( wildCard [ , fileName [ , append ] ] )")
   const bool append = argc > 3 && Con::parseBool(argv[3]);
   char buffer[1024];
   const char* path = FileObjectPaths::writePath(argv[2], buffer, sizeof(buffer));
+  char full[1024];
   if (*path && gEvalState.globalVars.hasMatch(argv[1])) {
+    // no folder is made until the rules allow the file: a link inside the player's folder may lead out
+    if (!ResManager::mayWriteFile(path, full, sizeof(full))) {
+      ResManager::refuseWrite(argv[2]);
+      return;
+    }
     Platform::createPath(path);
     gEvalState.globalVars.exportVariables(argv[1], path, append);
     // the resource manager learns the file, so that exec can run it

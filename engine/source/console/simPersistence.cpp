@@ -260,8 +260,10 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
   if (!fileName || !*fileName)
     return false;
   ResManager* resources = ResManager::get();
-  if (resources && !resources->isValidWriteFileName(fileName))
+  if (resources && !resources->isValidWriteFileName(fileName)) {
+    ResManager::refuseWrite(fileName);
     return false;
+  }
 
   std::string oldText;
   const bool hadFile = readWholeFile(fileName, oldText);
@@ -272,6 +274,10 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
   if (!Platform::createPath(fileName))
     return false;
   const std::string tempName = std::string(fileName) + ".saving";
+  if (resources && !resources->isValidWriteFileName(tempName.c_str())) {
+    ResManager::refuseWrite(tempName.c_str());
+    return false;
+  }
   FileStream stream;
   if (!stream.open(tempName.c_str(), FileStream::Write))
     return false;

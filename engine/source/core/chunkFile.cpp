@@ -325,7 +325,8 @@ bool ChunkFile::save(const char* path)
   FileStream stream;
   ResManager* resources = ResManager::get();
   if (!resources || !resources->openFileForWrite(stream, path, FileStream::Write)) {
-    Con::errorf("ChunkFile::save - cannot open '%s' for write.", path);
+    if (!resources || !resources->lastWriteRefused())
+      Con::errorf("ChunkFile::save - cannot open '%s' for write.", path);
     return false;
   }
   SaveState state;
@@ -477,7 +478,14 @@ ConsoleFunction(saveChunkFile, bool, 3, 3, "(SimChunk chunk, Filename file)Write
   FileObjectPaths::namedWritePath(argv[2], path, sizeof(path));
   ChunkFile file;
   file.setRoot(root);
-  if (!path[0] || !file.save(path)) {
+  char full[1024];
+  if (!path[0])
+    return false; // refused, and said so
+  if (!ResManager::mayWriteFile(path, full, sizeof(full))) {
+    ResManager::refuseWrite(path);
+    return false;
+  }
+  if (!file.save(path)) {
     Con::errorf("writeChunkFile - Failed to save '%s' to '%s'", argv[1], argv[2]);
     return false;
   }

@@ -57,10 +57,13 @@ bool expandName(const char* fileName, char* expanded, U32 size)
 }
 
 /// The name's place in the preferences folder: a full name that lies there is itself, a relative one is placed
-/// there; "" for a full name elsewhere, or a relative name that climbs out (getPrefsPath refuses those).
-const char* prefsForm(const char* expanded, char* buffer, U32 size)
+/// there; "" for a full name elsewhere, or a relative name that climbs out (getPrefsPath refuses those, and says so:
+/// reported is then set).
+const char* prefsForm(const char* expanded, char* buffer, U32 size, bool* reported = nullptr)
 {
   buffer[0] = 0;
+  if (reported)
+    *reported = false;
   if (Platform::isFullPath(expanded)) {
     collapsedPath(expanded, buffer, size);
     if (buffer[0] && !isInside(buffer, prefsFolder()))
@@ -75,12 +78,24 @@ const char* prefsForm(const char* expanded, char* buffer, U32 size)
   const char* placed = getPrefsPath(expanded);
   if (placed && *placed)
     collapsedPath(placed, buffer, size);
+  else if (!placed && reported)
+    *reported = true;
   return buffer;
 }
 
 const char* refuseWrite(const char* fileName, char* buffer)
 {
-  Con::errorf("Cannot write '%s': scripts write inside the preferences folder only.", fileName ? fileName : "");
+  // a name too long to be a path is shown cut
+  Con::errorf("Cannot write '%.256s': scripts write inside the preferences folder only.", fileName ? fileName : "");
+  buffer[0] = 0;
+  return buffer;
+}
+/// A name that could not be expanded: the expansion reports its own failures, an empty or overlong name is
+/// reported here.
+const char* refuseUnexpanded(const char* fileName, char* buffer)
+{
+  if (!fileName || !*fileName || std::strlen(fileName) >= kPathSize)
+    return refuseWrite(fileName, buffer);
   buffer[0] = 0;
   return buffer;
 }
@@ -115,9 +130,10 @@ const char* writePath(const char* fileName, char* buffer, U32 size)
   buffer[0] = 0;
   char expanded[kPathSize];
   if (!expandName(fileName, expanded, sizeof(expanded)))
-    return buffer;
-  prefsForm(expanded, buffer, size);
-  return buffer[0] ? buffer : refuseWrite(fileName, buffer);
+    return refuseUnexpanded(fileName, buffer);
+  bool reported = false;
+  prefsForm(expanded, buffer, size, &reported);
+  return buffer[0] || reported ? buffer : refuseWrite(fileName, buffer);
 }
 
 const char* namedWritePath(const char* fileName, char* buffer, U32 size)
@@ -127,10 +143,13 @@ const char* namedWritePath(const char* fileName, char* buffer, U32 size)
   buffer[0] = 0;
   char expanded[kPathSize];
   if (!expandName(fileName, expanded, sizeof(expanded)))
+    return refuseUnexpanded(fileName, buffer);
+  bool reported = false;
+  prefsForm(expanded, buffer, size, &reported);
+  if (buffer[0] || reported)
     return buffer;
-  prefsForm(expanded, buffer, size);
-  if (buffer[0] || !Platform::isFullPath(expanded))
-    return buffer[0] ? buffer : refuseWrite(fileName, buffer);
+  if (!Platform::isFullPath(expanded))
+    return refuseWrite(fileName, buffer);
   // a full name elsewhere: only inside a writable path the game has set
   ResManager* resources = ResManager::get();
   collapsedPath(expanded, buffer, size);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 ResManager* ResManager::smInstance = nullptr;
 
@@ -801,6 +802,29 @@ void ResManager::setWriteablePath(const char* path)
   std::snprintf(mWriteablePath, sizeof(mWriteablePath), "%s", path ? path : "");
 }
 
+/// Whether a full path really leads inside one of the writable folders: symbolic links on its way, and on the
+/// folders' own ways, are followed, so a link planted inside a folder cannot carry a write out of it.
+static bool leadsInsideWriteableFolder(const char* canonical, const std::vector<std::string>& folders)
+{
+  char real[1024];
+  if (!Platform::resolveRealPath(canonical, real, sizeof(real)))
+    return false;
+  for (const std::string& folder : folders)
+  {
+    char realFolder[1024];
+    if (!Platform::resolveRealPath(folder.c_str(), realFolder, sizeof(realFolder)))
+      continue;
+    size_t length = std::strlen(realFolder);
+    while (length > 1 && realFolder[length - 1] == '/')
+      --length;
+    if (length == 1 && realFolder[0] == '/')
+      continue; // the whole disk is no writable folder
+    if (std::strncmp(real, realFolder, length) == 0 && (real[length] == '/' || real[length] == 0))
+      return true;
+  }
+  return false;
+}
+
 bool ResManager::isValidWriteFileName(const char* fileName)
 {
   if (!fileName || !*fileName)
@@ -816,6 +840,8 @@ bool ResManager::isValidWriteFileName(const char* fileName)
   canonicalPath(fileName, canonical, sizeof(canonical));
   if (!canonical[0])
     return false;
+  std::vector<std::string> folders;
+  bool inside = false;
   for (const char* p = mWriteablePath; *p;)
   {
     const char* end = std::strchr(p, ';');
@@ -824,12 +850,26 @@ bool ResManager::isValidWriteFileName(const char* fileName)
     std::snprintf(entry, sizeof(entry), "%.*s", int(length), p);
     char entryFull[1024];
     canonicalPath(entry, entryFull, sizeof(entryFull));
-    if (entryFull[0] && isInside(canonical, entryFull, std::strlen(entryFull)))
-      return true;
+    if (entryFull[0])
+    {
+      inside = inside || isInside(canonical, entryFull, std::strlen(entryFull));
+      folders.push_back(entryFull);
+    }
     p += length + (end ? 1 : 0);
   }
   const char* prefs = getPrefsPath(nullptr);
-  return prefs && isInside(canonical, prefs, std::strlen(prefs));
+  if (prefs && *prefs)
+  {
+    inside = inside || isInside(canonical, prefs, std::strlen(prefs));
+    folders.push_back(prefs);
+  }
+  return inside && leadsInsideWriteableFolder(canonical, folders);
+}
+
+void ResManager::refuseWrite(const char* fileName)
+{
+  Con::errorf("Cannot write '%.256s': files are written inside the game's folder and the player's folder only.",
+              fileName ? fileName : "");
 }
 
 bool ResManager::mayWriteFile(const char* fileName, char* full, U32 fullSize)
@@ -847,8 +887,15 @@ bool ResManager::mayWriteFile(const char* fileName, char* full, U32 fullSize)
 
 bool ResManager::openFileForWrite(FileStream& stream, const char* fileName, FileStream::AccessMode mode)
 {
-  if (!isValidWriteFileName(fileName))
+  mLastWriteRefused = false;
+  if (!fileName || !*fileName)
     return false;
+  if (!isValidWriteFileName(fileName))
+  {
+    refuseWrite(fileName);
+    mLastWriteRefused = true;
+    return false;
+  }
   char canonical[1024];
   canonicalPath(fileName, canonical, sizeof(canonical));
   if (!canonical[0] || !std::strchr(canonical, '/'))

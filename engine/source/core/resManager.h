@@ -129,6 +129,9 @@ public:
 
   // ---- writing ----
   void setWriteablePath(const char* path);
+  /// The rule for every file the engine writes: with writable paths set (the game's folder), a name is valid only
+  /// inside one of them or the preferences folder, after ".." is collapsed, and only when it really leads there:
+  /// symbolic links on its way are followed, so a link inside those folders cannot carry a write out of them.
   bool isValidWriteFileName(const char* fileName);
   /// Whether the game has named writable paths (without any, every name passes isValidWriteFileName).
   bool hasWriteablePaths() const { return mWriteablePath[0] != 0; }
@@ -136,7 +139,13 @@ public:
   /// name made a full path (into full), and whether the writable-path rules allow writing it. Without a resource
   /// manager there are no rules.
   static bool mayWriteFile(const char* fileName, char* full, U32 fullSize);
+  /// The one console error for a name the writable-path rules refuse.
+  static void refuseWrite(const char* fileName);
+  /// Opens a file for writing where the writable-path rules allow it (a refused name gets refuseWrite's error),
+  /// creating its missing folders, and registers it.
   bool openFileForWrite(FileStream& stream, const char* fileName, FileStream::AccessMode mode = FileStream::Write);
+  /// Whether the last openFileForWrite failed because the rules refused its name (its error is printed already).
+  bool lastWriteRefused() const { return mLastWriteRefused; }
 
   ResourceObject* getResourceList() { return mResourceList; }
 
@@ -162,6 +171,7 @@ private:
   Vector<char*> mMissingFiles;
   bool mEchoFileLoads = false;
   char mWriteablePath[1024];
+  bool mLastWriteRefused = false;
   struct Registered
   {
     StringTableEntry extension;

@@ -83,8 +83,10 @@ bool ZipObject::openArchive(const char* fileName, Zip::ZipArchive::AccessMode mo
     // An archive a script writes goes where the script's other files go, under the preferences path.
     FileObjectPaths::namedWritePath(fileName, path, sizeof(path));
     ResManager* resources = ResManager::get();
-    if (path[0] && (!resources || !resources->isValidWriteFileName(path)))
+    if (path[0] && (!resources || !resources->isValidWriteFileName(path))) {
+      ResManager::refuseWrite(fileName);
       path[0] = 0;
+    }
   }
   if (!path[0])
     return false;

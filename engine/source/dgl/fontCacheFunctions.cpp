@@ -215,7 +215,8 @@ ConsoleFunction(writeFontCache, void, 1, 1, "() - Write every cached font to its
     FileStream stream;
     if (!ResManager::get()->openFileForWrite(stream, path))
     {
-      Con::errorf("      o Could not open '%s' for write!", path);
+      if (!ResManager::get()->lastWriteRefused())
+        Con::errorf("      o Could not open '%s' for write!", path);
       continue;
     }
     font->write(stream);
@@ -266,7 +267,8 @@ ConsoleFunction(duplicateCachedFont, void, 4, 4,
   FileStream stream;
   if (!ResManager::get()->openFileForWrite(stream, copyName))
   {
-    Con::errorf("      o Could not open '%s' for write!", copyName);
+    if (!ResManager::get()->lastWriteRefused())
+      Con::errorf("      o Could not open '%s' for write!", copyName);
     return;
   }
   font->write(stream);

@@ -89,7 +89,8 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
   FileStream stream;
   if (!ResManager::get() || !ResManager::get()->openFileForWrite(stream, fileName))
   {
-    Con::errorf("GFont::exportStrip - failed to open '%s' for writing.", fileName);
+    if (!ResManager::get() || !ResManager::get()->lastWriteRefused())
+      Con::errorf("GFont::exportStrip - failed to open '%s' for writing.", fileName);
     return false;
   }
   const bool written = strip.writePNG(stream);

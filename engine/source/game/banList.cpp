@@ -117,6 +117,10 @@ bool BanList::exportToFile(const char* fileName)
   char path[1024];
   if (!Con::expandFilename(path, sizeof(path), fileName))
     return false;
+  if (!path[0]) {
+    ResManager::refuseWrite(fileName);
+    return false;
+  }
   ResManager* resources = ResManager::get();
   FileStream stream;
   if (!resources || !resources->openFileForWrite(stream, path, FileStream::Write))

@@ -111,7 +111,8 @@ bool SimXMLDocument::saveFile(const char* fileName)
   ResManager* resources = ResManager::get();
   FileStream stream;
   if (!resources || !resources->openFileForWrite(stream, path, FileStream::Write)) {
-    Con::errorf("Unable to open file '%s for writing.", path);
+    if (!resources || !resources->lastWriteRefused())
+      Con::errorf("Unable to open file '%s for writing.", path);
     return false;
   }
   XmlDocumentIO::saveFile(*mDocument, stream);

@@ -117,6 +117,10 @@ bool fileDelete(const char* path);
 bool fileRename(const char* from, const char* to);
 /// Moves a file over another in one step, replacing it; when the move fails the old file is left as it was.
 bool fileReplace(const char* from, const char* to);
+/// Where a full path really leads: the host's spelling of it with every symbolic link on the way followed, for the
+/// deepest part that exists; the parts that do not exist yet are appended as given. False (and "") when the path
+/// cannot be followed: a link that leads nowhere, a loop, a part that is not a directory, or too long a result.
+bool resolveRealPath(const char* path, char* buffer, U32 size);
 
 // ---- directory scans (symbolic-link loops are not followed) ----
 /// Appends every regular file below path. depth -1 is unlimited, 0 the directory itself only.

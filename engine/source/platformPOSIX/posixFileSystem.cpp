@@ -344,6 +344,49 @@ bool fileReplace(const char* from, const char* to)
   return ::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
 }
 
+bool resolveRealPath(const char* path, char* buffer, U32 size)
+{
+  if (!buffer || !size)
+    return false;
+  buffer[0] = 0;
+  if (!path || path[0] != '/')
+    return false;
+  std::string existing = PosixPath::resolve(path);
+  while (existing.size() > 1 && existing.back() == '/')
+    existing.pop_back();
+  // Walk up to the deepest part that exists (a dangling link counts as existing: it is what an open would follow).
+  std::string rest;
+  struct stat st;
+  while (::lstat(existing.c_str(), &st) != 0) {
+    if (errno != ENOENT || existing == "/")
+      return false;
+    const size_t slash = existing.rfind('/');
+    if (slash == std::string::npos)
+      return false;
+    const std::string part = existing.substr(slash);
+    if (part == "/." || part == "/..")
+      return false;
+    rest = part + rest;
+    existing.resize(slash > 0 ? slash : 1);
+  }
+  char* real = ::realpath(existing.c_str(), nullptr);
+  if (!real)
+    return false;
+  std::string result = real;
+  std::free(real);
+  if (!rest.empty()) {
+    if (::stat(existing.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return false;
+    if (result == "/")
+      result.clear();
+    result += rest;
+  }
+  if (result.size() + 1 > size)
+    return false;
+  std::memcpy(buffer, result.c_str(), result.size() + 1);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Directory scans
 

@@ -640,7 +640,8 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
                                           : stream.open(fileName, mode);
     if (!opened)
     {
-      Con::errorf("Unable to open file '%s' for writing.", fileName);
+      if (!ResManager::get() || !ResManager::get()->lastWriteRefused())
+        Con::errorf("Unable to open file '%s' for writing.", fileName);
       return;
     }
     if (append)

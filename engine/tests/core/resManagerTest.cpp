@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "../console/consoleTestSupport.h"
 #include "../platform/tempDir.h"
@@ -176,6 +177,7 @@ TEST_F(ResManagerTest, WriteNamesAreCanonicalBeforeTheyAreChecked)
   EXPECT_FALSE(res->isValidWriteFileName(""));
 
   res->setWriteablePath((root + "/work").c_str());
+  dir.writeFile("work/kept.txt", "k"); // the folder exists: a name spelt in another case finds it
   struct Case
   {
     std::string name;
@@ -198,6 +200,38 @@ TEST_F(ResManagerTest, WriteNamesAreCanonicalBeforeTheyAreChecked)
   EXPECT_NE(nullptr, res->find((root + "/work/new/dir/file.txt").c_str()));
   EXPECT_FALSE(res->openFileForWrite(stream, (root + "/work/../escape.txt").c_str()));
   EXPECT_FALSE(Platform::isFile((root + "/escape.txt").c_str()));
+}
+
+TEST_F(ResManagerTest, WriteNamesThroughLinksThatLeadOutAreRefused)
+{
+  const std::string root = dir.path();
+  dir.writeFile("work/kept.txt", "k");
+  dir.writeFile("outside/old.txt", "o");
+  ASSERT_EQ(0, ::symlink((root + "/outside").c_str(), (root + "/work/out").c_str()));
+  ASSERT_EQ(0, ::symlink((root + "/outside/new.txt").c_str(), (root + "/work/dangling.txt").c_str()));
+  ASSERT_EQ(0, ::symlink((root + "/work/kept.txt").c_str(), (root + "/work/inner.txt").c_str()));
+  res->setWriteablePath((root + "/work").c_str());
+  struct Case
+  {
+    std::string name;
+    bool valid;
+  } cases[] = {
+    {root + "/work/out/old.txt", false},       // a link to a folder outside
+    {root + "/work/out/sub/new.txt", false},   // ... and folders not made yet behind it
+    {root + "/work/dangling.txt", false},      // a link to a file outside that does not exist yet
+    {root + "/work/inner.txt", true},          // a link that stays inside
+    {root + "/work/WORK/x.txt", true},         // a new folder inside
+    {root + "/WORK/x.txt", true},              // the writable folder spelt in another case
+    {root + "/Outside/x.txt", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.valid, res->isValidWriteFileName(c.name.c_str())) << c.name;
+
+  FileStream stream;
+  EXPECT_FALSE(res->openFileForWrite(stream, (root + "/work/out/sub/new.txt").c_str()));
+  EXPECT_FALSE(res->openFileForWrite(stream, (root + "/work/dangling.txt").c_str()));
+  EXPECT_FALSE(Platform::isDirectory((root + "/outside/sub").c_str()));
+  EXPECT_FALSE(Platform::isFile((root + "/outside/new.txt").c_str()));
 }
 
 TEST_F(ResManagerTest, ModPathsAndMatching)

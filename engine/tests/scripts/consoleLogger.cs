@@ -41,10 +41,10 @@ echo("more");
 MoreLog.detach();
 check("appended", readAll("all.log"), "fresh|more|");
 
-// a file that cannot be opened is reported and leaves the logger detached
-%bad = new ConsoleLogger(BadLog, "no/such/dir/x.log");
+// a file that cannot be opened (its folder is a file) is reported and leaves the logger detached
+%bad = new ConsoleLogger(BadLog, "all.log/x.log");
 check("unopenable file", BadLog.detach(), 0);
-// console: ConsoleLogger::attach - cannot open the log file "no/such/dir/x.log".
+// console: ConsoleLogger::attach - cannot open the log file "all.log/x.log".
 
 %none = new ConsoleLogger();
 check("no file name refused", isObject(%none), 0);

@@ -59,7 +59,8 @@ std::string vsxExpandStreamPath(const char* path)
   if (!path)
     return std::string();
   char buffer[1024];
-  if (path[0] && Con::expandFilename(buffer, sizeof(buffer), path))
+  // a name too long for any path is left for the writable-path rules to refuse
+  if (path[0] && std::strlen(path) < sizeof(buffer) && Con::expandFilename(buffer, sizeof(buffer), path))
     return buffer;
   return path;
 }
@@ -67,7 +68,16 @@ std::string vsxExpandStreamPath(const char* path)
 bool vsxCanWriteStreamFile(const char* path)
 {
   ResManager* resources = ResManager::get();
-  return path && path[0] && resources && resources->isValidWriteFileName(path);
+  if (!resources)
+    return false;
+  if (!path || !path[0]) {
+    ResManager::refuseWrite("");
+    return false;
+  }
+  if (resources->isValidWriteFileName(path))
+    return true;
+  ResManager::refuseWrite(path);
+  return false;
 }
 
 bool vsxWriteStreamFile(const char* path, const std::vector<U8>& bytes, bool& opened)

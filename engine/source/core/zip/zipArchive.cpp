@@ -561,7 +561,12 @@ bool ZipArchive::closeArchive()
       char newName[1100];
       std::snprintf(newName, sizeof(newName), "%s.new", mFilename);
       FileStream output;
-      ok = Platform::createPath(newName) && output.open(newName, FileStream::Write) && writeArchiveFile(&output);
+      char full[1024];
+      const bool allowed = ResManager::mayWriteFile(newName, full, sizeof(full));
+      if (!allowed)
+        ResManager::refuseWrite(newName);
+      ok = allowed && Platform::createPath(newName) && output.open(newName, FileStream::Write) &&
+           writeArchiveFile(&output);
       output.close();
       if (ok)
       {
@@ -570,7 +575,7 @@ bool ZipArchive::closeArchive()
         mStream = nullptr;
         ok = std::rename(newName, mFilename) == 0;
       }
-      if (!ok)
+      if (!ok && allowed)
         std::remove(newName);
     }
     else if (mStream && mMode == Write)

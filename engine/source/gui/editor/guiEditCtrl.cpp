@@ -439,7 +439,8 @@ void GuiEditCtrl::saveSelection(const char* fileName)
                                 : stream.open(path, FileStream::Write);
   if (!opened)
   {
-    Con::errorf("GuiEditCtrl::saveSelection - unable to open file '%s' for writing.", path);
+    if (!resources || !resources->lastWriteRefused())
+      Con::errorf("GuiEditCtrl::saveSelection - unable to open file '%s' for writing.", path);
     return;
   }
   SimSet* clipboard = new SimSet;
