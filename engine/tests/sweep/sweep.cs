@@ -31,6 +31,9 @@ $sweepSkip["NetConnection::connect"] = "sends to the address it is given";
 
 // Faults found by the sweep that are being mended on another branch: each entry goes once its mend is on main.
 $sweepPending["GuiControl::setCenter"] = "gui-int-overflow-method-sites";
+$sweepPending["GuiControl::resize on GuiVectorFieldCtrl"] = "gui-int-overflow-method-sites";
+$sweepPending["GuiControl::resize on GuiPaneControl"] = "gui-int-overflow-method-sites";
+$sweepPending["SimSet::clear on vsxSceneObjectGroup"] = "vsxSceneObjectGroup-deleted-member";
 
 // Values left out for one call: those that would undo the sweep itself.
 $sweepSkipValue["deleteVariables", "*"] = "deletes the sweep's own variables";
@@ -183,8 +186,9 @@ if ($sweepLong)
    sweepValue("a/../../x");
    sweepValue("x:\\y");
    sweepValue("*");
-   sweepValue("<set>", "<a set>");
-   sweepValue("<self>", "<the object itself>");
+   // SimSet-holds-itself (mended on another branch): back in once the mend is on main
+   // sweepValue("<set>", "<a set>");
+   // sweepValue("<self>", "<the object itself>");
 }
 
 // The value of table entry %v, for a call on %self (0 for a function) of class %class.
@@ -259,19 +263,28 @@ function sweepWith(%object, %class, %name, %key, %count, %v)
 
 // The argument table against one function or method of %least to %most arguments (%most -1: any number).
 // %object is "" for a function; for a method it is made again by %remake when a call deleted it.
-function sweepCallTable(%object, %class, %name, %least, %most, %remake)
+function sweepCallTable(%object, %class, %name, %least, %most, %remake, %on)
 {
    %key = %object $= "" ? %name : %class @ "::" @ %name;
    if ($sweepSkip[%key] !$= "" || $sweepSkip[%name] !$= "" && %object $= "")
    {
-      echo("sweep: skipped " @ %key @ ": " @ ($sweepSkip[%key] !$= "" ? $sweepSkip[%key] : $sweepSkip[%name]));
+      if (%on $= "")
+         echo("sweep: skipped " @ %key @ ": " @ ($sweepSkip[%key] !$= "" ? $sweepSkip[%key] : $sweepSkip[%name]));
       $sweepSkipped++;
       return %object;
    }
    if ($sweepPending[%key] !$= "")
    {
-      echo("sweep: left out for now " @ %key @ ": " @ $sweepPending[%key]);
+      if (%on $= "")
+         echo("sweep: left out for now " @ %key @ ": " @ $sweepPending[%key]);
       return %object;
+   }
+   // a method of a parent class, called on an object of a class derived from it
+   if (%on !$= "")
+   {
+      %key = %key @ " on " @ %on;
+      if ($sweepPending[%key] !$= "")
+         return %object;
    }
    %full = %most < 0 ? (%least > 2 ? %least : 2) : %most;
    if (%full > 25)
@@ -290,15 +303,15 @@ function sweepCallTable(%object, %class, %name, %least, %most, %remake)
    {
       %object = sweepEnsure(%object, %remake);
       sweepWith(%object, %class, %name, %key, %full, %v);
-      if ($sweepLong && %least < %full && %least > 0)
+      if ($sweepLong && %on $= "" && %least < %full && %least > 0)
       {
          %object = sweepEnsure(%object, %remake);
          sweepWith(%object, %class, %name, %key, %least, %v);
       }
    }
 
-   // longer runs: each entry in one argument at a time, the others "1"
-   for (%p = 0; $sweepLong && %full > 1 && %p < %full; %p++)
+   // longer runs: each entry in one argument at a time, the others "1" (for a class's own methods)
+   for (%p = 0; $sweepLong && %on $= "" && %full > 1 && %p < %full; %p++)
       for (%v = 0; %v < $sweepValueCount; %v++)
       {
          if ($sweepSkipValue[%name, $sweepValue[%v]] !$= "")
@@ -371,12 +384,23 @@ function sweepEnsure(%object, %remake)
    return %again $= "" ? %object : %again;
 }
 
-// Sets field %f of class index %c on %object to %value: every element of an array field up to one past its end.
-function sweepSetField(%object, %c, %f, %value, %label)
+// The class indices from %c up through its parents, blank-separated.
+function sweepChain(%c)
+{
+   %chain = %c;
+   for (%walk = $sweepClassParent[%c]; %walk !$= "" && $sweepClassIndex[%walk] !$= "";
+        %walk = $sweepClassParent[$sweepClassIndex[%walk]])
+      %chain = %chain SPC $sweepClassIndex[%walk];
+   return %chain;
+}
+
+// Sets field %f of class index %c on %object (of class %class) to %value: every element of an array field up to
+// one past its end.
+function sweepSetField(%object, %class, %c, %f, %value, %label)
 {
    %name = $sweepField[%c, %f];
    %elements = $sweepFieldElements[%c, %f];
-   %what = $sweepClass[%c] @ "." @ %name @ " = " @ %label;
+   %what = %class @ "." @ %name @ " = " @ %label;
    echo("sweep: " @ %what);
    %start = getRealTime();
    if (%elements <= 1)
@@ -418,19 +442,33 @@ function sweepClassCycle(%c)
       echo("sweep: no object of " @ %class @ " can be made; its methods are called on a deleted id only");
       $sweepUnmade++;
    }
-   else if ($sweepClassFields[%c] > 0)
+   else
    {
+      // The class's own fields take every entry of the table (in longer runs the fields of its parents too).
+      %made = %object.getClassName();
+      %chain = sweepChain(%c);
+      %reach = $sweepLong ? getWordCount(%chain) : 1;
       for (%v = 0; %v < $sweepValueCount; %v++)
-         for (%f = 0; %f < $sweepClassFields[%c] && isObject(%object); %f++)
-            if ($sweepPending[%class @ "." @ $sweepField[%c, %f]] $= "")
-               sweepSetField(%object, %c, %f, sweepArgument(%v, %object, %class), $sweepValueLabel[%v]);
-      // each field a different entry of the table as it is saved
-      for (%f = 0; %f < $sweepClassFields[%c] && isObject(%object); %f++)
-         if ($sweepPending[%class @ "." @ $sweepField[%c, %f]] $= "")
+         for (%k = 0; %k < %reach; %k++)
          {
-            %v = %f % $sweepValueCount;
-            sweepSetField(%object, %c, %f, sweepArgument(%v, %object, %class), $sweepValueLabel[%v]);
+            %a = getWord(%chain, %k);
+            for (%f = 0; %f < $sweepClassFields[%a] && isObject(%object); %f++)
+               if ($sweepPending[$sweepClass[%a] @ "." @ $sweepField[%a, %f]] $= "")
+                  sweepSetField(%object, %made, %a, %f, sweepArgument(%v, %object, %class), $sweepValueLabel[%v]);
          }
+      // As it is saved, each field of the class and of its parents holds a different entry of the table.
+      %n = 0;
+      for (%k = 0; %k < getWordCount(%chain); %k++)
+      {
+         %a = getWord(%chain, %k);
+         for (%f = 0; %f < $sweepClassFields[%a] && isObject(%object); %f++)
+            if ($sweepPending[$sweepClass[%a] @ "." @ $sweepField[%a, %f]] $= "")
+            {
+               %v = %n % $sweepValueCount;
+               %n++;
+               sweepSetField(%object, %made, %a, %f, sweepArgument(%v, %object, %class), $sweepValueLabel[%v]);
+            }
+      }
    }
 
    %file = "sweep/" @ %class @ ".cs";
@@ -460,15 +498,19 @@ function sweepClassCycle(%c)
          sweepInvoke($sweepDeleted, $sweepMethod[%c, %m], 0, "", %key @ " on a deleted id");
    }
 
-   // the methods on a live object
-   if ($sweepClassMethods[%c] == 0)
-      return;
+   // the methods on a live object; in longer runs the methods of its parents too, when the object is of the
+   // class itself
    %object = sweepObjectFor(%c);
    if (%object $= "")
       return;
-   for (%m = 0; %m < $sweepClassMethods[%c]; %m++)
-      %object = sweepCallTable(%object, %class, $sweepMethod[%c, %m], $sweepMethodLeast[%c, %m],
-                               $sweepMethodMost[%c, %m], %c);
+   %chain = $sweepLong && %object.getClassName() $= %class ? sweepChain(%c) : %c;
+   for (%k = 0; %k < getWordCount(%chain); %k++)
+   {
+      %a = getWord(%chain, %k);
+      for (%m = 0; %m < $sweepClassMethods[%a]; %m++)
+         %object = sweepCallTable(%object, $sweepClass[%a], $sweepMethod[%a, %m], $sweepMethodLeast[%a, %m],
+                                  $sweepMethodMost[%a, %m], %c, %a == %c ? "" : %class);
+   }
    if (isObject(%object))
       %object.delete();
 }
