@@ -371,6 +371,12 @@ public:
 
   SimObject* findObjectByInternalName(const char* internalName, bool searchChildren = false);
 
+  /// Whether `object` is this set or holds it through any chain of sets and groups: as a member it would close a
+  /// cycle that every walk over members would follow without end.
+  bool isHeldBy(SimObject* object);
+  /// Refuses such an object with one console error naming `caller`; true when it was refused.
+  bool refuseCycle(SimObject* object, const char* caller);
+
   /// The set's (re-entrant) lock, for callers that walk the members.
   void lock() { mMutex.lock(true); }
   void unlock() { mMutex.unlock(); }
@@ -381,6 +387,11 @@ protected:
 
   ObjectList mObjectList;
   Mutex mMutex;
+
+private:
+  /// The sets whose write or writeObject is under way: a set met again inside its own write is left out.
+  static Vector<const SimSet*> smWriting;
+  struct WriteScope;
 };
 
 //---------------------------------------------------------------------------------------------------------------

@@ -235,8 +235,31 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
     writeFieldLine(stream, tabStop + 1, entry->slotName, -1, entry->value);
 }
 
+Vector<const SimSet*> SimSet::smWriting;
+
+/// Marks a set as being written for a scope; `entered` is false when it already was (a cycle of sets).
+struct SimSet::WriteScope
+{
+  explicit WriteScope(const SimSet* set) : entered(!smWriting.contains(set))
+  {
+    if (entered)
+      smWriting.push_back(set);
+  }
+  ~WriteScope()
+  {
+    if (entered)
+      smWriting.pop_back();
+  }
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+  const bool entered;
+};
+
 void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
 {
+  WriteScope scope(this);
+  if (!scope.entered)
+    return;
   const bool locked = tryLock();
   if ((flags & SelectedOnly) && !isSelected()) {
     for (SimObject* member : mObjectList)
@@ -422,6 +445,9 @@ bool SimObject::readObject(Stream* stream)
 
 bool SimSet::writeObject(Stream* stream)
 {
+  WriteScope scope(this);
+  if (!scope.entered)
+    return false;
   if (!Parent::writeObject(stream))
     return false;
   // Walk a copy: each member's filter script may change the set.

@@ -3,7 +3,10 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(SimSet);
 IMPLEMENT_CONOBJECT(SimGroup);
@@ -57,8 +60,47 @@ SimSet::~SimSet()
   mMutex.unlock();
 }
 
+bool SimSet::isHeldBy(SimObject* object)
+{
+  if (object == this)
+    return true;
+  SimSet* start = dynamic_cast<SimSet*>(object);
+  if (!start || start->empty())
+    return false;
+  // Depth first over the sets below the object, each entered once (sets may share members).
+  std::vector<SimSet*> pending{start};
+  std::unordered_set<const SimSet*> entered{start};
+  while (!pending.empty()) {
+    SimSet* set = pending.back();
+    pending.pop_back();
+    for (SimObject* member : set->mObjectList) {
+      if (member == this)
+        return true;
+      SimSet* nested = dynamic_cast<SimSet*>(member);
+      if (nested && !nested->empty() && entered.insert(nested).second)
+        pending.push_back(nested);
+    }
+  }
+  return false;
+}
+
+bool SimSet::refuseCycle(SimObject* object, const char* caller)
+{
+  if (!object || !isHeldBy(object))
+    return false;
+  // Each named by its name, or by its id when it has none.
+  char setId[16], objectId[16];
+  std::snprintf(setId, sizeof(setId), "%d", S32(getId()));
+  std::snprintf(objectId, sizeof(objectId), "%d", S32(object->getId()));
+  Con::errorf("%s - %s cannot hold %s: it is the set itself or one of its parents.", caller,
+              getName() ? getName() : setId, object->getName() ? object->getName() : objectId);
+  return true;
+}
+
 void SimSet::addObject(SimObject* object)
 {
+  if (refuseCycle(object, "SimSet::addObject"))
+    return;
   SetLock lock(mMutex, true);
   // A member already has its notification pair; a second pair would outlive the membership.
   if (mObjectList.contains(object))
@@ -79,6 +121,8 @@ void SimSet::removeObject(SimObject* object)
 
 void SimSet::pushObject(SimObject* object)
 {
+  if (refuseCycle(object, "SimSet::pushObject"))
+    return;
   SetLock lock(mMutex, true);
   const S32 index = mObjectList.find_next(object);
   if (index >= 0)
@@ -187,15 +231,33 @@ SimObject* SimSet::findObject(const char* path)
 SimObject* SimSet::findObjectByInternalName(const char* internalName, bool searchChildren)
 {
   StringTableEntry name = StringTable::insert(internalName ? internalName : "");
-  for (U32 i = 0; i < mObjectList.size(); i++) {
-    SimObject* member = mObjectList[i];
+  if (!searchChildren) {
+    for (SimObject* member : mObjectList)
+      if (member->getInternalName() == name)
+        return member;
+    return nullptr;
+  }
+  // Depth first in member order, without recursion and entering each set once: nesting depth costs no stack,
+  // and sets that share members are searched once.
+  struct Level
+  {
+    SimSet* set;
+    U32 index;
+  };
+  std::vector<Level> stack{Level{this, 0}};
+  std::unordered_set<const SimSet*> entered{this};
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.index >= top.set->mObjectList.size()) {
+      stack.pop_back();
+      continue;
+    }
+    SimObject* member = top.set->mObjectList[top.index++];
     if (member->getInternalName() == name)
       return member;
-    if (searchChildren) {
-      if (SimSet* nested = dynamic_cast<SimSet*>(member))
-        if (SimObject* found = nested->findObjectByInternalName(internalName, true))
-          return found;
-    }
+    SimSet* nested = dynamic_cast<SimSet*>(member);
+    if (nested && !nested->empty() && entered.insert(nested).second)
+      stack.push_back(Level{nested, 0});
   }
   return nullptr;
 }
@@ -239,6 +301,8 @@ void SimGroup::addObject(SimObject* object)
     return;
   }
   if (object->mGroup == this)
+    return;
+  if (refuseCycle(object, "SimGroup::addObject"))
     return;
   // The standard sets and groups stay where start-up put them: moved into another group they would be deleted
   // with it while the engine still uses them.
@@ -349,7 +413,11 @@ SimObject* SimSetIterator::operator++()
     return nullptr;
   SimObject* current = **this;
   if (SimSet* nested = dynamic_cast<SimSet*>(current)) {
-    if (!nested->empty()) {
+    // A set already being walked further up is not entered again.
+    bool walking = false;
+    for (const Entry& entry : mStack)
+      walking = walking || entry.set == nested;
+    if (!nested->empty() && !walking) {
       mStack.push_back(Entry{nested, 0});
       return (*nested)[0];
     }

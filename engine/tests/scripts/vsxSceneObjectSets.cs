@@ -103,4 +103,27 @@ check("members survive", isObject(%c) && isObject(%inner), 1);
 %g2.add(%c);
 check("an ungrouped object joins a new group", %g2.getCount(), 1);
 
+// A group takes any object; one that is no scene object leaves when it is deleted or removed, and walks over the
+// members skip it.
+%group = new vsxSceneObjectGroup();
+%script = new ScriptObject();
+%plain = new SimSet();
+%group.add(%script);
+%group.add(%plain);
+check("members of other kinds", %group.getCount(), 2);
+%script.delete();
+check("a deleted member leaves", %group.getCount() SPC %group.getObject(0), "1 " @ %plain);
+check("walks skip other kinds", %group.getGraphGroup() SPC %group.getLayer(), "0 0");
+%group.remove(%plain);
+check("remove takes any member", %group.getCount() SPC isObject(%plain), "0 1");
+%thing = makeObject(0, 0, 2, 2);
+%group.add(%thing);
+%group.add(%plain);
+%group.remove(%thing);
+check("a removed scene object names no group", %group.getCount() SPC %thing.getSceneObjectGroup(), "1 ");
+%plain.delete();
+check("an empty group", %group.getCount(), 0);
+%group.delete();
+%thing.delete();
+
 finishChecks();

@@ -250,12 +250,22 @@ void vsxSceneObjectGroup::setOwningGroup(SimObject* object, vsxSceneObjectGroup*
 
 bool vsxSceneObjectGroup::containsDeep(const SimObject* object) const
 {
-  for (SimObject* member : *const_cast<vsxSceneObjectGroup*>(this)) {
-    if (member == object)
-      return true;
-    if (const vsxSceneObjectGroup* nested = dynamic_cast<const vsxSceneObjectGroup*>(member))
-      if (nested != this && nested->containsDeep(object))
+  // Over the nested groups without recursion, each entered once.
+  Vector<const vsxSceneObjectGroup*> pending, entered;
+  pending.push_back(this);
+  entered.push_back(this);
+  while (!pending.empty()) {
+    const vsxSceneObjectGroup* group = pending.last();
+    pending.pop_back();
+    for (SimObject* member : *const_cast<vsxSceneObjectGroup*>(group)) {
+      if (member == object)
         return true;
+      const vsxSceneObjectGroup* nested = dynamic_cast<const vsxSceneObjectGroup*>(member);
+      if (nested && !entered.contains(nested)) {
+        entered.push_back(nested);
+        pending.push_back(nested);
+      }
+    }
   }
   return false;
 }
@@ -306,11 +316,11 @@ void vsxSceneObjectGroup::addObject(SimObject* object)
     Con::errorf("vsxSceneObjectGroup::addObject - (%d) can't add self!", S32(getId()));
     return;
   }
-  if (vsxSceneObjectGroup* group = dynamic_cast<vsxSceneObjectGroup*>(object))
-    if (group->containsDeep(this)) {
-      Con::errorf("vsxSceneObjectGroup::addObject - (%d) can't add parent!", S32(object->getId()));
-      return;
-    }
+  // Whatever holds this group, through nested groups or any other sets, would close a cycle.
+  if (isHeldBy(object)) {
+    Con::errorf("vsxSceneObjectGroup::addObject - (%d) can't add parent!", S32(object->getId()));
+    return;
+  }
   vsxSceneObjectGroup* owner = getOwningGroup(object);
   if (owner == this)
     return;
@@ -341,9 +351,13 @@ void vsxSceneObjectGroup::addObject(SimObject* object)
 
 void vsxSceneObjectGroup::removeObject(SimObject* object)
 {
-  if (getOwningGroup(object) != this)
+  // The owner bookkeeping is only for scene objects and nested groups. Any member leaves, also one without an
+  // owner (the group takes any object, and walks skip what is no scene object), so its delete notification
+  // leaves nothing behind.
+  if (getOwningGroup(object) == this)
+    setOwningGroup(object, nullptr);
+  else if (!isMember(object))
     return;
-  setOwningGroup(object, nullptr);
   Parent::removeObject(object);
 }
 

@@ -230,6 +230,8 @@ void vsxSceneGraph::onRemove()
 
 void vsxSceneGraph::addObject(SimObject* object)
 {
+  if (refuseCycle(object, "vsxSceneGraph::addObject"))
+    return;
   if (vsxSceneObjectGroup* group = dynamic_cast<vsxSceneObjectGroup*>(object)) {
     vsxSceneObjectGroup::addToScene(this, group);
     return;
