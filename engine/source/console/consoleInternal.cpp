@@ -374,6 +374,18 @@ bool Namespace::classLinkTo(Namespace* parent)
                 parent && parent->mName ? parent->mName : "");
     return false;
   }
+  // A parent whose own chain already reaches this namespace (or one of its package layers) would close a cycle,
+  // and every look-up would walk it for ever.
+  if (!walk->mParent && parent) {
+    for (Namespace* up = parent; up; up = up->mParent) {
+      if (up == this || up->mName == mName) {
+        Con::errorf(ConsoleLogEntry::General, "Error: cannot link namespace %s to %s: %s already derives from %s.",
+                    mName ? mName : "", parent->mName ? parent->mName : "", parent->mName ? parent->mName : "",
+                    mName ? mName : "");
+        return false;
+      }
+    }
+  }
   mRefCountToParent++;
   walk->mParent = parent;
   trashCache();
