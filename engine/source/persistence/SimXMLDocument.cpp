@@ -194,6 +194,22 @@ void SimXMLDocument::popElement()
     mStack.pop_back();
 }
 
+bool SimXMLDocument::isXmlName(const char* name, const char* what)
+{
+  // The library's own adding of attributes trips an assertion beside an attribute named "", and a name it cannot
+  // read would make a saved document that no longer loads.
+  bool valid = name && *name;
+  for (const char* at = name; valid && *at; at++) {
+    const unsigned char c = static_cast<unsigned char>(*at);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '_';
+    const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+    valid = letter || (at != name && other);
+  }
+  if (!valid)
+    Con::errorf("SimXMLDocument::%s - \"%s\" is no element or attribute name.", what, name ? name : "");
+  return valid;
+}
+
 //---------------------------------------------------------------------------------------------------------------
 // Attributes
 
@@ -244,7 +260,7 @@ const char* SimXMLDocument::prevAttribute()
 void SimXMLDocument::setAttribute(const char* name, const char* value)
 {
   TiXmlElement* element = current();
-  if (!element)
+  if (!element || !isXmlName(name, "setAttribute"))
     return;
   // Replacing an attribute's value keeps the attribute itself, so the attribute being walked stays valid.
   element->SetAttribute(name ? name : "", value ? value : "");
@@ -293,25 +309,25 @@ void SimXMLDocument::setObjectAttributes(const char* objectName)
 void SimXMLDocument::pushNewElement(const char* name)
 {
   TiXmlNode* parent = parentForChildren();
-  if (!parent || !mayGoDeeper())
+  if (!parent || !isXmlName(name, "pushNewElement") || !mayGoDeeper())
     return;
-  TiXmlNode* added = parent->LinkEndChild(new TiXmlElement(name ? name : ""));
+  TiXmlNode* added = parent->LinkEndChild(new TiXmlElement(name));
   mStack.push_back(added->ToElement());
 }
 
 void SimXMLDocument::addNewElement(const char* name)
 {
-  if (!mDocument)
+  if (!mDocument || !isXmlName(name, "addNewElement"))
     return;
   if (mStack.size() >= 2) {
     TiXmlElement* parent = mStack[mStack.size() - 2];
     if (!parent)
       return;
-    TiXmlNode* added = parent->LinkEndChild(new TiXmlElement(name ? name : ""));
+    TiXmlNode* added = parent->LinkEndChild(new TiXmlElement(name));
     mStack.last() = added->ToElement();
     return;
   }
-  TiXmlNode* added = mDocument->LinkEndChild(new TiXmlElement(name ? name : ""));
+  TiXmlNode* added = mDocument->LinkEndChild(new TiXmlElement(name));
   mStack.push_back(added->ToElement());
 }
 

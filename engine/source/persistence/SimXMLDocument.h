@@ -71,6 +71,9 @@ private:
   TiXmlNode* parentForChildren() const;
   /// Whether one more element may be pushed.
   bool mayGoDeeper() const;
+  /// Whether the text is a name the XML library reads back (a letter or "_" first, then letters, digits and
+  /// "_-.:"; bytes of multi-byte characters count as letters); prints an error naming `what` when it is not.
+  static bool isXmlName(const char* name, const char* what);
 
   TiXmlDocument* mDocument = nullptr;
   Vector<TiXmlElement*> mStack;

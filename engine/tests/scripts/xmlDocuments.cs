@@ -209,4 +209,31 @@ check("long escaped field", %o.attribute("name") SPC strlen(%o.attribute("data")
 %o.delete();
 %big.delete();
 
+// Element and attribute names are checked before the XML library sees them: an empty name (beside which the
+// library cannot add another attribute) or one that a saved document could not be read back with is refused.
+%o = new SimXMLDocument();
+%o.pushNewElement("e");
+%o.setAttribute("", "1");
+// console: SimXMLDocument::setAttribute - "" is no element or attribute name.
+%o.setAttribute("a", "2");
+%o.setAttribute("ns:b-2.x", "3");
+check("attributes beside a refused name", %o.firstAttribute() SPC %o.nextAttribute() SPC %o.nextAttribute() SPC
+      %o.attribute("a"), "a ns:b-2.x  2");
+%refused = 0;
+%names = "1a" TAB "-a" TAB ".a" TAB "a b" TAB "a=b" TAB "a\"" TAB "a>" TAB "a/";
+for (%i = 0; %i < getFieldCount(%names); %i++)
+{
+   %o.setAttribute(getField(%names, %i), "x");
+   %refused += !%o.attributeExists(getField(%names, %i));
+}
+check("names the library cannot read", %refused, 8);
+%o.pushNewElement("");
+// console: SimXMLDocument::pushNewElement - "" is no element or attribute name.
+%o.addNewElement("a b");
+// console: SimXMLDocument::addNewElement - "a b" is no element or attribute name.
+check("refused elements", %o.elementValue(), "e");
+%o.pushNewElement("_inner");
+check("an element with a good name", %o.elementValue(), "_inner");
+%o.delete();
+
 finishChecks();
