@@ -10,14 +10,14 @@ constexpr U32 kElementBufferSize = 4096;
 
 inline bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// Finds element `index` of text: its start and length. False when there is none.
-bool findElement(const char* text, U32 index, const char*& start, U32& length)
+// Finds `count` elements from element `index` on (at most 4): their starts and lengths. False when the text
+// ends before the last of them. The walk stops there, so it costs the length up to those elements only.
+bool vsxFindElements(const char* text, U32 index, U32 count, const char** starts, U32* lengths)
 {
-  if (!text)
+  if (!text || count == 0)
     return false;
   const char* p = text;
-  U32 current = 0;
-  for (;;) {
+  for (U32 current = 0;; current++) {
     while (*p && isSeparator(*p))
       p++;
     if (!*p)
@@ -25,23 +25,19 @@ bool findElement(const char* text, U32 index, const char*& start, U32& length)
     const char* begin = p;
     while (*p && !isSeparator(*p))
       p++;
-    if (current == index) {
-      start = begin;
-      length = U32(p - begin);
-      return true;
+    if (current >= index) {
+      starts[current - index] = begin;
+      lengths[current - index] = U32(p - begin);
+      if (current - index + 1 == count)
+        return true;
     }
-    current++;
   }
 }
 
-// The element at index converted as a number (0 when it is no number). Works on a bounded copy, so a long
-// element never overruns anything.
-F32 elementFloat(const char* text, U32 index)
+// An element converted as a number (0 when it is no number). Works on a bounded copy, so a long element never
+// overruns anything.
+F32 vsxElementFloat(const char* start, U32 length)
 {
-  const char* start;
-  U32 length;
-  if (!findElement(text, index, start, length))
-    return 0.0f;
   char buffer[64];
   const U32 n = length < sizeof(buffer) - 1 ? length : U32(sizeof(buffer) - 1);
   std::memcpy(buffer, start, n);
@@ -49,19 +45,73 @@ F32 elementFloat(const char* text, U32 index)
   return Platform::parseFloat(buffer);
 }
 
-S32 elementInt(const char* text, U32 index)
+S32 vsxElementInt(const char* start, U32 length)
 {
-  const char* start;
-  U32 length;
-  if (!findElement(text, index, start, length))
-    return 0;
   char buffer[64];
   const U32 n = length < sizeof(buffer) - 1 ? length : U32(sizeof(buffer) - 1);
   std::memcpy(buffer, start, n);
   buffer[n] = 0;
   return Platform::parseInt(buffer);
 }
+
+char* vsxElementResultBuffer()
+{
+  static char sResult[kElementBufferSize];
+  return sResult;
+}
+
+const char* vsxElementResult(const char* start, U32 length)
+{
+  char* result = vsxElementResultBuffer();
+  if (length > kElementBufferSize - 1)
+    length = kElementBufferSize - 1;
+  std::memcpy(result, start, length);
+  result[length] = 0;
+  return result;
+}
 } // namespace
+
+vsxStringElements::vsxStringElements(const char* text, U32 limit)
+{
+  mCount = vsxGetStringElementCount(text);
+  if (mCount > limit)
+    return;
+  mSplit = true;
+  mSpans.reserve(mCount);
+  const char* p = text;
+  for (U32 i = 0; i < mCount; i++) {
+    while (isSeparator(*p))
+      p++;
+    const char* begin = p;
+    while (*p && !isSeparator(*p))
+      p++;
+    mSpans.push_back(Span{begin, U32(p - begin)});
+  }
+}
+
+const char* vsxStringElements::get(U32 index) const
+{
+  if (index >= mSpans.size())
+    return " ";
+  return vsxElementResult(mSpans[index].start, mSpans[index].length);
+}
+
+F32 vsxStringElements::getFloat(U32 index) const
+{
+  return index < mSpans.size() ? vsxElementFloat(mSpans[index].start, mSpans[index].length) : 0.0f;
+}
+
+S32 vsxStringElements::getInt(U32 index) const
+{
+  return index < mSpans.size() ? vsxElementInt(mSpans[index].start, mSpans[index].length) : 0;
+}
+
+Point2F vsxStringElements::getPoint2F(U32 index) const
+{
+  if (index >= mSpans.size() || mSpans.size() - index < 2)
+    return Point2F(0.0f, 0.0f);
+  return Point2F(getFloat(index), getFloat(index + 1));
+}
 
 U32 vsxGetStringElementCount(const char* text)
 {
@@ -82,46 +132,50 @@ U32 vsxGetStringElementCount(const char* text)
 
 const char* vsxGetStringElement(const char* text, U32 index)
 {
-  static char sResult[kElementBufferSize];
   const char* start;
   U32 length;
-  if (!findElement(text, index, start, length))
+  if (!vsxFindElements(text, index, 1, &start, &length))
     return " ";
-  if (length > kElementBufferSize - 1)
-    length = kElementBufferSize - 1;
-  std::memcpy(sResult, start, length);
-  sResult[length] = 0;
-  return sResult;
+  return vsxElementResult(start, length);
 }
 
 Point2F vsxParsePoint2F(const char* text, U32 index)
 {
-  if (vsxGetStringElementCount(text) < index + 2)
+  const char* starts[2];
+  U32 lengths[2];
+  if (!vsxFindElements(text, index, 2, starts, lengths))
     return Point2F(0.0f, 0.0f);
-  return Point2F(elementFloat(text, index), elementFloat(text, index + 1));
+  return Point2F(vsxElementFloat(starts[0], lengths[0]), vsxElementFloat(starts[1], lengths[1]));
 }
 
 Point3F vsxParsePoint3F(const char* text, U32 index)
 {
-  if (vsxGetStringElementCount(text) < index + 3)
+  const char* starts[3];
+  U32 lengths[3];
+  if (!vsxFindElements(text, index, 3, starts, lengths))
     return Point3F(0.0f, 0.0f, 0.0f);
-  return Point3F(elementFloat(text, index), elementFloat(text, index + 1), elementFloat(text, index + 2));
+  return Point3F(vsxElementFloat(starts[0], lengths[0]), vsxElementFloat(starts[1], lengths[1]),
+                 vsxElementFloat(starts[2], lengths[2]));
 }
 
 RectI vsxParseRectI(const char* text, U32 index)
 {
-  if (vsxGetStringElementCount(text) < index + 4)
+  const char* starts[4];
+  U32 lengths[4];
+  if (!vsxFindElements(text, index, 4, starts, lengths))
     return RectI(0, 0, 0, 0);
-  return RectI(elementInt(text, index), elementInt(text, index + 1), elementInt(text, index + 2),
-               elementInt(text, index + 3));
+  return RectI(vsxElementInt(starts[0], lengths[0]), vsxElementInt(starts[1], lengths[1]),
+               vsxElementInt(starts[2], lengths[2]), vsxElementInt(starts[3], lengths[3]));
 }
 
 RectF vsxParseRectF(const char* text, U32 index)
 {
-  if (vsxGetStringElementCount(text) < index + 4)
+  const char* starts[4];
+  U32 lengths[4];
+  if (!vsxFindElements(text, index, 4, starts, lengths))
     return RectF(0.0f, 0.0f, 0.0f, 0.0f);
-  return RectF(elementFloat(text, index), elementFloat(text, index + 1), elementFloat(text, index + 2),
-               elementFloat(text, index + 3));
+  return RectF(vsxElementFloat(starts[0], lengths[0]), vsxElementFloat(starts[1], lengths[1]),
+               vsxElementFloat(starts[2], lengths[2]), vsxElementFloat(starts[3], lengths[3]));
 }
 
 vsxVector vsxTransformPoint(const vsxRotationMatrix& m, const vsxVector& p, const vsxVector& position)

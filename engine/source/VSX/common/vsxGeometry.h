@@ -4,6 +4,7 @@
 
 #include "math/mPoint.h"
 #include "math/mRect.h"
+#include "core/tVector.h"
 #include "VSX/common/vsxVector.h"
 
 class MRandomLCG;
@@ -16,6 +17,35 @@ U32 vsxGetStringElementCount(const char* text);
 /// The element at index, in one shared result buffer that the next call overwrites. An element longer than the
 /// buffer is cut. A single blank when there is no element at that index.
 const char* vsxGetStringElement(const char* text, U32 index);
+
+/// The elements of a text found in one pass, for readers of many elements (each vsxGetStringElement call walks
+/// the text from its start). It points into the text, which must outlive it.
+class vsxStringElements
+{
+public:
+  /// Splits the text, or only counts its elements when there are more than `limit` (count() then tells how many
+  /// and nothing can be read): a list too long for its reader is refused before it is parsed.
+  explicit vsxStringElements(const char* text, U32 limit = 0xFFFFFFFFu);
+  U32 count() const { return mCount; }
+  /// Whether the elements were split (the count is within the limit).
+  bool isSplit() const { return mSplit; }
+  /// As vsxGetStringElement: the element in the shared result buffer, cut to it; " " when there is none.
+  const char* get(U32 index) const;
+  F32 getFloat(U32 index) const;
+  S32 getInt(U32 index) const;
+  /// As vsxParsePoint2F: (elements index, index + 1), or (0, 0) when index + 1 is past the end.
+  Point2F getPoint2F(U32 index) const;
+
+private:
+  struct Span
+  {
+    const char* start;
+    U32 length;
+  };
+  Vector<Span> mSpans;
+  U32 mCount = 0;
+  bool mSplit = false;
+};
 
 /// (elements index, index + 1) when there are at least index + 2 elements; otherwise (0, 0).
 Point2F vsxParsePoint2F(const char* text, U32 index = 0);

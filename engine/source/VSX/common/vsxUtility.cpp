@@ -8,6 +8,7 @@
 #include "platform/platformStrings.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -97,14 +98,14 @@ ConsoleFunction(removeBitFromMask, S32, 3, 3, "( mask, bit ) - Returns the mask 
 
 ConsoleFunction(bits, const char*, 2, 2, "Converts a list of bit-positions into a value.")
 {
-  const U32 count = vsxGetStringElementCount(argv[1]);
-  if (count == 0) {
+  const vsxStringElements elements(argv[1]);
+  if (elements.count() == 0) {
     Con::warnf("bits() - Invalid number of parameters!");
     return "0";
   }
   U32 mask = 0;
-  for (U32 i = 0; i < count; i++)
-    mask |= bitValue(Platform::parseInt(vsxGetStringElement(argv[1], i)));
+  for (U32 i = 0; i < elements.count(); i++)
+    mask |= bitValue(Platform::parseInt(elements.get(i)));
   return returnUnsigned(mask);
 }
 
@@ -292,12 +293,21 @@ ConsoleSetType(TypePoint2FVector)
   Vector<Point2F>* vec = static_cast<Vector<Point2F>*>(dptr);
   vec->clear();
   if (argc == 1) {
-    // Pairs "x y" from the start; after each pair the reading goes on after the second blank that follows.
+    // Pairs "x y" from the start; after each pair the reading goes on after the second blank that follows. A
+    // pair with one number keeps the last y. Each number is read where it stands (a scan of the whole rest of the
+    // text per pair would make a long list take quadratic time).
     F32 x = 0.0f, y = 0.0f;
     const char* pos = argv[0];
     while (pos && *pos) {
-      if (Platform::scanString(pos, "%g %g", &x, &y) < 1)
+      char* end = nullptr;
+      const F32 readX = std::strtof(pos, &end);
+      if (end == pos)
         break;
+      x = readX;
+      const char* second = end;
+      const F32 readY = std::strtof(second, &end);
+      if (end != second)
+        y = readY;
       vec->push_back(Point2F(x, y));
       const char* blank = std::strchr(pos, ' ');
       if (!blank)

@@ -470,12 +470,18 @@ bool vsxSceneObject::setFieldCollisionCircleSuperscribed(void* object, const cha
 
 bool vsxSceneObject::setFieldCollisionPolyList(void* object, const char* data)
 {
-  // The elements taken as x, y pairs; an odd last element is ignored.
-  const U32 pairs = vsxGetStringElementCount(data) / 2;
+  // The elements taken as x, y pairs; an odd last element is ignored. A list of more points than a polygon may
+  // have is refused (by setCollisionPolyCustom's own warning) before it is read.
+  const vsxStringElements elements(data, 2 * MAX_COLLISION_POLY_POINTS + 1);
+  const U32 pairs = elements.count() / 2;
+  if (!elements.isSplit()) {
+    self(object)->setCollisionPolyCustom(pairs, nullptr);
+    return false;
+  }
   Vector<vsxVector> points;
   points.reserve(pairs);
   for (U32 i = 0; i < pairs; i++)
-    points.push_back(vsxParsePoint2F(data, i * 2));
+    points.push_back(elements.getPoint2F(i * 2));
   self(object)->setCollisionPolyCustom(pairs, points.address());
   return false;
 }

@@ -70,9 +70,9 @@ U32 parseBitList(S32 argc, const char** argv, const char* method, const char* wh
       mask |= 1u << number;
   };
   if (argc == 3) {
-    const U32 count = vsxGetStringElementCount(argv[2]);
-    for (U32 i = 0; i < count; i++)
-      add(Platform::parseInt(vsxGetStringElement(argv[2], i)));
+    const vsxStringElements elements(argv[2]);
+    for (U32 i = 0; i < elements.count(); i++)
+      add(Platform::parseInt(elements.get(i)));
   } else {
     for (S32 i = 2; i < argc; i++)
       add(Platform::parseInt(argv[i]));
@@ -351,8 +351,9 @@ ConsoleMethod(vsxSceneObject, setCollisionPolyCustom, void, 4, 67,
                  S32(elements), S32(2 * count));
       return;
     }
+    const vsxStringElements list(argv[3]);
     for (U32 i = 0; i < count; i++)
-      points[i] = vsxParsePoint2F(argv[3], 2 * i);
+      points[i] = list.getPoint2F(2 * i);
   }
   object->setCollisionPolyCustom(count, points);
 }

@@ -281,9 +281,10 @@ bool vsxSceneObject::setFieldLinkPoints(void* object, const char* data)
   // The list replaces the link points: x y pairs, an odd last element ignored.
   vsxSceneObject* obj = static_cast<vsxSceneObject*>(object);
   obj->removeAllLinkPoints();
-  const U32 pairs = vsxGetStringElementCount(data) / 2;
+  const vsxStringElements elements(data);
+  const U32 pairs = elements.count() / 2;
   for (U32 i = 0; i < pairs; i++)
-    obj->addMountNode(vsxParsePoint2F(data, i * 2));
+    obj->addMountNode(elements.getPoint2F(i * 2));
   return false;
 }
 

@@ -27,10 +27,10 @@ bool isOfClass(SimObject* object, const char* className)
 U32 readDebugModes(S32 argc, const char** argv, const char* method)
 {
   U32 mask = 0;
-  const U32 elements = vsxGetStringElementCount(argv[2]);
-  const U32 count = argc == 3 ? elements : U32(argc - 2);
+  const vsxStringElements elements(argv[2]);
+  const U32 count = argc == 3 ? elements.count() : U32(argc - 2);
   for (U32 i = 0; i < count; i++) {
-    const S32 mode = argc == 3 ? Platform::parseInt(vsxGetStringElement(argv[2], i)) : Platform::parseInt(argv[2 + i]);
+    const S32 mode = argc == 3 ? Platform::parseInt(elements.get(i)) : Platform::parseInt(argv[2 + i]);
     if (mode < 0 || mode > 7) {
       Con::warnf("vsxSceneObject::%s() - Invalid debug mode specified (%d); skipped!", method, mode);
       continue;

@@ -170,9 +170,9 @@ bool readDebugModes(const char* method, S32 argc, const char** argv, U32& mask)
       mask |= 1u << mode;
   };
   if (argc == 3) {
-    const U32 count = vsxGetStringElementCount(argv[2]);
-    for (U32 i = 0; i < count; i++)
-      add(vsxGetStringElement(argv[2], i));
+    const vsxStringElements elements(argv[2]);
+    for (U32 i = 0; i < elements.count(); i++)
+      add(elements.get(i));
   } else {
     for (S32 i = 2; i < argc; i++)
       add(argv[i]);

@@ -89,9 +89,9 @@ bool readMask(const char* method, const char* what, S32 argc, const char** argv,
       mask |= 1u << value;
   };
   if (argc == 3) {
-    const U32 count = vsxGetStringElementCount(argv[2]);
-    for (U32 i = 0; i < count; i++)
-      add(vsxGetStringElement(argv[2], i));
+    const vsxStringElements elements(argv[2]);
+    for (U32 i = 0; i < elements.count(); i++)
+      add(elements.get(i));
   } else {
     for (S32 i = 2; i < argc; i++)
       add(argv[i]);

@@ -203,7 +203,8 @@ void vsxShapeVector::setPolyCustom(U32 count, const char* text)
                count);
     return;
   }
-  const U32 elements = vsxGetStringElementCount(text);
+  const vsxStringElements list(text, 2 * MAX_POLY_POINTS);
+  const U32 elements = list.count();
   if (elements != 2 * count) {
     Con::warnf("vsxShapeVector::setPolyCustom() - Invalid Custom Polygon Items '%u'; expected '%u'!", elements,
                2 * count);
@@ -213,8 +214,8 @@ void vsxShapeVector::setPolyCustom(U32 count, const char* text)
   Vector<Point2F> points;
   points.setSize(count);
   for (U32 i = 0; i < count; i++) {
-    const F32 x = Platform::parseFloat(vsxGetStringElement(text, 2 * i));
-    const F32 y = Platform::parseFloat(vsxGetStringElement(text, 2 * i + 1));
+    const F32 x = Platform::parseFloat(list.get(2 * i));
+    const F32 y = Platform::parseFloat(list.get(2 * i + 1));
     if (x < -1.0f || x > 1.0f || y < -1.0f || y > 1.0f) {
       Con::warnf("vsxShapeVector::setPolyCustom() - Invalid Polygon Coordinate range; Must be -1 to +1! '(%f,%f)'",
                  x, y);

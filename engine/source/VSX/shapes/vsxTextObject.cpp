@@ -102,10 +102,17 @@ bool vsxTextObject::setFieldCharacterSpacing(void* object, const char* data)
 bool vsxTextObject::setFieldFontSizes(void* object, const char* data)
 {
   vsxTextObject* text = self(object);
+  // No list can hold more distinct sizes than the range allows: a longer one is refused before it is read.
+  constexpr U32 kMostSizes = U32(MAX_FONT_SIZE - MIN_FONT_SIZE + 1);
+  const vsxStringElements sizes(data, kMostSizes);
+  if (!sizes.isSplit()) {
+    Con::warnf("vsxTextObject::setFontSizes - %u sizes given; at most %u distinct sizes (%d to %d) exist.",
+               sizes.count(), kMostSizes, MIN_FONT_SIZE, MAX_FONT_SIZE);
+    return false;
+  }
   text->removeAllFontSizes();
-  const U32 count = vsxGetStringElementCount(data);
-  for (U32 i = 0; i < count; i++)
-    text->addFontSize(Platform::parseInt(vsxGetStringElement(data, i)));
+  for (U32 i = 0; i < sizes.count(); i++)
+    text->addFontSize(sizes.getInt(i));
   return false;
 }
 

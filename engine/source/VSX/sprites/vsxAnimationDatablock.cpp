@@ -65,12 +65,13 @@ bool vsxAnimationDatablock::calculateAnimation()
   const char* mapName = map->getName() ? map->getName() : "";
 
   const U32 frameCount = map->getFrameCount();
-  const U32 elements = vsxGetStringElementCount(mAnimationFrames);
+  const vsxStringElements frames(mAnimationFrames);
+  const U32 elements = frames.count();
   if (elements > 0) {
     for (U32 i = 0; i < elements; i++) {
       // The leading decimal integer of the element (0 when there is none), compared as unsigned so that negative
       // numbers are skipped as well.
-      const S32 value = S32(strtol(vsxGetStringElement(mAnimationFrames, i), nullptr, 10));
+      const S32 value = S32(strtol(frames.get(i), nullptr, 10));
       if (U32(value) < frameCount)
         mFrameList.push_back(value);
       else

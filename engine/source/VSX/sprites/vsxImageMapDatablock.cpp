@@ -723,7 +723,8 @@ S32 vsxImageMapDatablock::calculateCellImageMap(BuildState& state)
 S32 vsxImageMapDatablock::calculateLinkImageMap()
 {
   const char* links = mLinkImageMaps ? mLinkImageMaps : "";
-  const U32 count = vsxGetStringElementCount(links);
+  const vsxStringElements elements(links);
+  const U32 count = elements.count();
   if (count == 0)
     return VSX_IMAGEMAP_NO_LINKS;
   if (count < 2)
@@ -731,7 +732,7 @@ S32 vsxImageMapDatablock::calculateLinkImageMap()
   const char* name = getName() ? getName() : "";
   for (U32 i = 0; i < count; i++) {
     char element[256];
-    std::snprintf(element, sizeof(element), "%s", vsxGetStringElement(links, i));
+    std::snprintf(element, sizeof(element), "%s", elements.get(i));
     vsxImageMapDatablock* map = nullptr;
     if (!Sim::findObject(element, map) || !map)
       return VSX_IMAGEMAP_INVALID_LINK;

@@ -232,8 +232,9 @@ ConsoleMethod(vsxTileLayer, setTileCollisionPolyCustom, void, 5, 69,
                  S32(elements), 2 * count);
       return;
     }
+    const vsxStringElements list(argv[first]);
     for (S32 i = 0; i < count; i++)
-      points[i] = vsxParsePoint2F(argv[first], U32(2 * i));
+      points[i] = list.getPoint2F(U32(2 * i));
   }
   object->setTileCollisionPolyCustom(cell.x, cell.y, U32(count), points);
 }

@@ -1,6 +1,7 @@
 // The scene's text parsing, point transforms, box and segment tests, and the 2D vector and rotation types.
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/common/vsxVector.h"
+#include "platform/platformStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,37 @@ TEST(vsxGeometry, ParsersNeedEnoughElements)
   EXPECT_TRUE(vsxParseRectI("1 2 3", 0) == RectI(0, 0, 0, 0));
   EXPECT_TRUE(vsxParsePoint3F("1 2 3", 0) == Point3F(1, 2, 3));
   EXPECT_TRUE(vsxParsePoint3F("1 2", 0) == Point3F(0, 0, 0));
+}
+
+TEST(vsxGeometry, OnePassSplitAgreesWithTheElementWalker)
+{
+  const std::string huge(5000, '8');
+  const std::string texts[] = {"", " \t\n", "  1 \t 2\n", "7", "-1.5 2 x 4e3 nan", "a " + huge + " b", "1 2 3"};
+  for (const std::string& text : texts) {
+    const vsxStringElements elements(text.c_str());
+    ASSERT_TRUE(elements.isSplit());
+    ASSERT_EQ(elements.count(), vsxGetStringElementCount(text.c_str())) << text;
+    for (U32 i = 0; i <= elements.count(); i++) {
+      const std::string walked = vsxGetStringElement(text.c_str(), i);
+      EXPECT_EQ(std::string(elements.get(i)), walked) << text << " #" << i;
+      EXPECT_EQ(elements.getInt(i), Platform::parseInt(walked.c_str())) << text << " #" << i;
+      const Point2F split = elements.getPoint2F(i), parsed = vsxParsePoint2F(text.c_str(), i);
+      // NaN reads as NaN both ways.
+      const auto same = [](F32 a, F32 b) { return a == b || (a != a && b != b); };
+      EXPECT_TRUE(same(split.x, parsed.x) && same(split.y, parsed.y)) << text << " #" << i;
+    }
+  }
+}
+
+TEST(vsxGeometry, ListPastItsLimitIsCountedButNotSplit)
+{
+  const vsxStringElements within("1 2 3", 3);
+  EXPECT_TRUE(within.isSplit());
+  const vsxStringElements past("1 2 3 4", 3);
+  EXPECT_FALSE(past.isSplit());
+  EXPECT_EQ(past.count(), 4u);
+  EXPECT_STREQ(past.get(0), " ");
+  EXPECT_EQ(past.getFloat(0), 0.0f);
 }
 
 TEST(vsxGeometry, TransformsBetweenLocalAndWorld)
