@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "dgl/gBitmap.h"
+#include "math/mPixelMath.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/platformWindow.h"
 
@@ -75,7 +76,7 @@ void DynamicTexture::update(const RectI& screenRect)
   S32 windowWidth = 0;
   S32 windowHeight = 0;
   Platform::getWindowSize(windowWidth, windowHeight);
-  const Point2I position(screenRect.point.x, windowHeight - screenRect.point.y - h);
+  const Point2I position(screenRect.point.x, mClampToS32(S64(windowHeight) - screenRect.point.y - h));
 
   if (mCopyExtent == Point2I(w, h))
   {

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
+#include "math/mPixelMath.h"
 
 #include <algorithm>
 #include <string>
@@ -112,7 +113,7 @@ void GuiPaneControl::resize(const Point2I& newPosition, const Point2I& newExtent
   setUpdate();
   if (!empty() && !mCollapsed)
     static_cast<GuiControl*>(at(0))->resize(Point2I(0, mThumbSize.y),
-                                            Point2I(newExtent.x, newExtent.y - mThumbSize.y));
+                                            Point2I(newExtent.x, mSubSatS32(newExtent.y, mThumbSize.y)));
 }
 
 //---------------------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The script methods of GuiControl.
 #include "console/console.h"
 #include "gui/core/guiControl.h"
+#include "math/mPixelMath.h"
 
 #include <cstdio>
 
@@ -112,20 +113,21 @@ ConsoleMethod(GuiControl, getCenter, const char*, 2, 2, "() The centre in the pa
 {
   const Point2I& pos = object->getPosition();
   const Point2I& ext = object->getExtent();
-  return formatPoint(Point2I(pos.x + ext.x / 2, pos.y + ext.y / 2));
+  return formatPoint(Point2I(mAddSatS32(pos.x, ext.x / 2), mAddSatS32(pos.y, ext.y / 2)));
 }
 
 ConsoleMethod(GuiControl, setCenter, void, 4, 4, "(int x, int y) Moves the control's centre to the point.")
 {
   const Point2I& ext = object->getExtent();
-  object->setPosition(Point2I(Con::parseInt(argv[2]) - ext.x / 2, Con::parseInt(argv[3]) - ext.y / 2));
+  object->setPosition(
+    Point2I(mSubSatS32(Con::parseInt(argv[2]), ext.x / 2), mSubSatS32(Con::parseInt(argv[3]), ext.y / 2)));
 }
 
 ConsoleMethod(GuiControl, getGlobalCenter, const char*, 2, 2, "() The centre in canvas coordinates.")
 {
   const Point2I global = object->localToGlobalCoord(Point2I(0, 0));
   const Point2I& ext = object->getExtent();
-  return formatPoint(Point2I(global.x + ext.x / 2, global.y + ext.y / 2));
+  return formatPoint(Point2I(mAddSatS32(global.x, ext.x / 2), mAddSatS32(global.y, ext.y / 2)));
 }
 
 ConsoleMethod(GuiControl, getGlobalPosition, const char*, 2, 2, "() The position in canvas coordinates.")
@@ -138,7 +140,7 @@ ConsoleMethod(GuiControl, setPositionGlobal, void, 4, 4,
 {
   const Point2I local = object->globalToLocalCoord(Point2I(Con::parseInt(argv[2]), Con::parseInt(argv[3])));
   const Point2I& pos = object->getPosition();
-  object->setPositionDirect(Point2I(pos.x + local.x, pos.y + local.y));
+  object->setPositionDirect(mAddSat(pos, local));
 }
 
 ConsoleMethod(GuiControl, setPosition, void, 4, 4,
