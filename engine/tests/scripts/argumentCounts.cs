@@ -35,7 +35,7 @@ addCase("Thing setCollisionGroups 3 34");
 addCase("Thing setCollisionLayers 3 34");
 addCase("Thing setCollisionPolyCustom 4 67");
 addCase("Route addNode 3 6");
-addCase("Grid createPath 6 8");
+addCase("Grid createPath 4 8");
 addCase("Grid setWeight 5 5");
 addCase("Layer setTileCollisionPolyCustom 5 69");
 addCase("View setRenderGroups 3 34");

@@ -47,6 +47,11 @@ check("the grid rides on the layer", $grid.getMountedParent() SPC $grid.getSize(
 // Tile (0, 0) to tile (3, 0): the start point, tiles (1, 0) and (2, 0), the destination tile.
 %path = $grid.createPath("-45 -45", "-15 -45", false, false);
 check("a straight path: four steps", %path.getSteps(), 3);
+// The two flags may be left out, as the usage line shows.
+%plain = $grid.createPath("-45 -45", "-15 -45");
+check("a path without the flags", %plain.getSteps() SPC (%plain.getPathCoordsList() $= %path.getPathCoordsList()),
+      "3 1");
+$grid.deletePathId(%plain);
 checkNear("its length", %path.getDistance(), 30, 0.001);
 checkNear("the first step is the start point", %path.getNodeWorldCoords(0), "-45 -45", 0.001);
 checkNear("the last step is the destination tile", %path.getNodeWorldCoords(3), "-15 -45", 0.001);

@@ -597,7 +597,7 @@ ConsoleMethod(pathGrid2d, setDebugDraw, void, 3, 3, "(on) - Whether the steps of
 
 ConsoleMethod(pathGrid2d, clearSymbols, void, 2, 2, "() - Deletes the shown steps.") { object->clearSymbols(); }
 
-ConsoleMethod(pathGrid2d, createPath, S32, 6, 8, "(start, destination, [cutCorners], [optimise]) - A new path.")
+ConsoleMethod(pathGrid2d, createPath, S32, 4, 8, "(start, destination, [cutCorners], [optimise]) - A new path.")
 {
   vsxVector start, dest;
   bool cut = false, optimise = false;
