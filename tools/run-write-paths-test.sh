@@ -2,10 +2,10 @@
 # Write-path table test: tools/run-write-paths-test.sh <vorant> <folder with main.cs>
 # Runs main.cs as a player's machine runs a game: the game in one scratch folder, the home folder (HOME and
 # XDG_DATA_HOME) in another, and a third folder "outside" that no script may reach. A symbolic link named "link"
-# in the game's folder and in the player's folder leads to the outside folder, and "dangling.txt" in both to a file
-# there that does not exist yet. The script gets the outside folder's full name as its last argument. The test
-# passes when the script passes and, afterwards, nothing but the three folders stands outside the game's and the
-# player's folders, and the outside folder is empty.
+# in the game's folder and in the player's folder leads to the outside folder; "dangling.txt" in both, and
+# "console.log" in the game's folder, lead to files there that do not exist yet. The script gets the outside
+# folder's full name as its last argument. The test passes when the script passes and, afterwards, nothing but the
+# three folders stands outside the game's and the player's folders, and the outside folder is empty.
 set -uo pipefail
 vorant=$1 target=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
@@ -21,6 +21,7 @@ ln -s "$outside" "$game/link"
 ln -s "$outside" "$prefs/link"
 ln -s "$outside/dangling.txt" "$game/dangling.txt"
 ln -s "$outside/dangling.txt" "$prefs/dangling.txt"
+ln -s "$outside/console.log" "$game/console.log"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
 export HOME="$home" XDG_DATA_HOME="$home/.local/share"
 (cd "$game" && timeout -k 10 "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$game" main.cs "$outside" \

@@ -33,6 +33,7 @@ new SimXMLDocument(WPXml);
 WPXml.parse("<a b=\"c\"/>");
 new SimChunk(WPChunk);
 new vsxSceneGraph(WPScene);
+$WPLayer = WPScene.getGlobalTileMap().createTileLayer(2, 2, 10, 10);
 BanList::add(1234, "127.0.0.1", 1000);
 $WPValue = 5;
 %source = new ZipObject(WPSourceZip);
@@ -108,6 +109,7 @@ function wJournal(%n) { saveJournal(%n); return ""; }
 function wProfiler(%n) { profilerDumpToFile(%n); return ""; }
 function wChunk(%n) { return saveChunkFile(WPChunk, %n); }
 function wScene(%n) { return WPScene.saveScene(%n); }
+function wTileLayer(%n) { return $WPLayer.saveTileLayer(%n); }
 function wBanList(%n) { BanList::export(%n); return ""; }
 function wDelete(%n) { return fileDelete(%n); }
 addWriter("FileObject.openForWrite", "wFileObject");
@@ -126,6 +128,7 @@ addWriter("saveJournal", "wJournal", true);
 addWriter("profilerDumpToFile", "wProfiler");
 addWriter("saveChunkFile", "wChunk");
 addWriter("vsxSceneGraph.saveScene", "wScene");
+addWriter("vsxTileLayer.saveTileLayer", "wTileLayer");
 addWriter("BanList::export", "wBanList");
 // deleting is writing too; a file that is not there is no error
 addWriter("fileDelete", "wDelete", true);
@@ -177,6 +180,16 @@ for (%w = 0; %w < $writerCount; %w++)
             check(%case @ ": fails", %result, 0);
       }
    }
+
+// the console log has a name of its own: "console.log" in the game's folder, here a link that leads out
+WPErrors.attach();
+setLogMode(2);
+echo("a line for the console log");
+setLogMode(0);
+WPErrors.detach();
+%errors = readLines("wp-errors.log");
+check("console.log through a link: one error", getField(%errors, 0) @ " " @ getField(%errors, 1),
+      "1 " @ getField(%errors, 1));
 
 WPSourceZip.closeArchive();
 WPErrors.delete();
