@@ -34,6 +34,9 @@ $sweepPending["GuiControl::setCenter"] = "gui-int-overflow-method-sites";
 $sweepPending["GuiControl::resize on GuiVectorFieldCtrl"] = "gui-int-overflow-method-sites";
 $sweepPending["GuiControl::resize on GuiPaneControl"] = "gui-int-overflow-method-sites";
 $sweepPending["SimSet::clear on vsxSceneObjectGroup"] = "vsxSceneObjectGroup-deleted-member";
+// (id 1 is the root group: adding it to a set that it holds makes a cycle)
+$sweepPending["SimSet::add on *"] = "SimSet-holds-itself";
+$sweepPending["SimSet::pushToBack on *"] = "SimSet-holds-itself";
 
 // Values left out for one call: those that would undo the sweep itself.
 $sweepSkipValue["deleteVariables", "*"] = "deletes the sweep's own variables";
@@ -283,7 +286,7 @@ function sweepCallTable(%object, %class, %name, %least, %most, %remake, %on)
    if (%on !$= "")
    {
       %key = %key @ " on " @ %on;
-      if ($sweepPending[%key] !$= "")
+      if ($sweepPending[%key] !$= "" || $sweepPending[%class @ "::" @ %name @ " on *"] !$= "")
          return %object;
    }
    %full = %most < 0 ? (%least > 2 ? %least : 2) : %most;
