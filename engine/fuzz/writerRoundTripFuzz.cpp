@@ -126,9 +126,11 @@ void writerFuzzObject(const std::string& name, const std::string& value, const s
   writerFuzzExpect("object field", back->getDataField(StringTable::insert("v"), nullptr), wantValue);
   writerFuzzExpect("object internal name", back->getDataField(StringTable::insert("internalName"), nullptr),
                    internalName);
+  // The slot is spelt as the string table first met the name ("If" after "if" is the word "if"), and that
+  // spelling is what the writer judges.
   if (slotField)
     writerFuzzExpect("object field named by the input", back->getDataField(slot, nullptr),
-                     ScriptText::isPlainName(name.c_str()) ? wantSlot : std::string());
+                     ScriptText::isPlainName(slot) ? wantSlot : std::string());
   back->deleteObject();
 }
 
