@@ -1,6 +1,7 @@
 // Saving and restoring objects: the text form (script that recreates the object, written between two marker
 // lines of a file), the binary object stream (name and fields as strings, set members after them) and "dump".
 #include "console/console.h"
+#include "console/ast.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/scriptText.h"
@@ -237,10 +238,13 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
 
 Vector<const SimSet*> SimSet::smWriting;
 
-/// Marks a set as being written for a scope; `entered` is false when it already was (a cycle of sets).
+/// Marks a set as being written for a scope; `entered` is false when it already was (a cycle of sets), or when
+/// sets are nested `most` deep already (`tooDeep`): deeper ones could not be read back, and the writing
+/// recursion stays within the stack.
 struct SimSet::WriteScope
 {
-  explicit WriteScope(const SimSet* set) : entered(!smWriting.contains(set))
+  WriteScope(const SimSet* set, U32 most)
+      : tooDeep(smWriting.size() >= most), entered(!tooDeep && !smWriting.contains(set))
   {
     if (entered)
       smWriting.push_back(set);
@@ -252,12 +256,17 @@ struct SimSet::WriteScope
   }
   WriteScope(const WriteScope&) = delete;
   WriteScope& operator=(const WriteScope&) = delete;
+  const bool tooDeep;
   const bool entered;
 };
 
 void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
 {
-  WriteScope scope(this);
+  // As deep as the script compiler reads nested blocks.
+  WriteScope scope(this, Compiler::kMaxNesting);
+  if (scope.tooDeep)
+    Con::errorf("SimSet::write - sets nested more than %u deep; the deeper ones are left out.",
+                Compiler::kMaxNesting);
   if (!scope.entered)
     return;
   const bool locked = tryLock();
@@ -445,7 +454,9 @@ bool SimObject::readObject(Stream* stream)
 
 bool SimSet::writeObject(Stream* stream)
 {
-  WriteScope scope(this);
+  WriteScope scope(this, MaxRestoreDepth);
+  if (scope.tooDeep)
+    Con::errorf("SimSet::writeObject - sets nested more than %d deep.", S32(MaxRestoreDepth));
   if (!scope.entered)
     return false;
   if (!Parent::writeObject(stream))

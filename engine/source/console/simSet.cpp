@@ -64,21 +64,33 @@ bool SimSet::isHeldBy(SimObject* object)
 {
   if (object == this)
     return true;
-  SimSet* start = dynamic_cast<SimSet*>(object);
-  if (!start || start->empty())
+  const SimSet* target = dynamic_cast<SimSet*>(object);
+  if (!target || target->empty())
     return false;
-  // Depth first over the sets below the object, each entered once (sets may share members).
-  std::vector<SimSet*> pending{start};
-  std::unordered_set<const SimSet*> entered{start};
+  // Up from this set through everything that holds it, each holder entered once: its group, and every set it is
+  // a member of (a set watches its members' deletion). The walk costs the number of sets above, not below: a set
+  // usually sits a few levels down, while what it is given may hold many.
+  std::vector<SimSet*> pending{this};
+  std::unordered_set<const SimSet*> entered{this};
   while (!pending.empty()) {
     SimSet* set = pending.back();
     pending.pop_back();
-    for (SimObject* member : set->mObjectList) {
-      if (member == this)
+    auto holds = [&](SimSet* holder) {
+      if (holder == target)
         return true;
-      SimSet* nested = dynamic_cast<SimSet*>(member);
-      if (nested && !nested->empty() && entered.insert(nested).second)
-        pending.push_back(nested);
+      if (entered.insert(holder).second)
+        pending.push_back(holder);
+      return false;
+    };
+    if (SimGroup* group = set->getGroup())
+      if (holds(group))
+        return true;
+    for (NotifyLink* link = set->getNotifyList(); link; link = link->next) {
+      if (link->kind != NotifyLink::Watcher)
+        continue;
+      SimSet* holder = dynamic_cast<SimSet*>(static_cast<SimObject*>(link->ptr));
+      if (holder && !entered.count(holder) && holder->isMember(set) && holds(holder))
+        return true;
     }
   }
   return false;

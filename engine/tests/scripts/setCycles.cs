@@ -60,6 +60,26 @@ if (%file.openForRead(".userdata/Corvanta/Vorantforge/setCycles.cs"))
 %file.delete();
 check("three set blocks in the file", %blocks, 3);
 
+// A long chain of nested sets: each add looks only at the sets above the one that takes the new member, and
+// saving stops at the depth the compiler reads back.
+%top = new SimSet();
+%bottom = %top;
+for (%i = 0; %i < 2100; %i++)
+{
+   %next = new SimSet();
+   %bottom.add(%next);
+   %bottom = %next;
+}
+%bottom.add(%top);
+check("the bottom of a long chain refuses the top", %bottom.getCount(), 0);
+check("a long chain saves", %top.save("setChain.cs"), 1);
+// console: SimSet::write - sets nested more than 2048 deep; the deeper ones are left out.
+for (%set = %top; isObject(%set); %set = %below)
+{
+   %below = %set.getCount() ? %set.getObject(0) : 0;
+   %set.delete();
+}
+
 // The scene's sets and groups refuse the same.
 new vsxSceneObjectGroup(SceneGroup);
 SceneGroup.add(RootGroup);
