@@ -40,8 +40,9 @@ EOF
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 # Resident memory above 1 GB stops the process with a report (AddressSanitizer's own limit); the peak is also read
-# from here, for a build without the sanitizer.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=1024"
+# from here, for a build without the sanitizer. The sanitizer's quarantine of freed memory (256 MB by default) is
+# held to 64 MB, so that the figure is mostly the engine's own.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=1024:quarantine_size_mb=64"
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/gl-driver-leaks.supp}
 timeout=${VORANT_SCRIPT_TIMEOUT:-$((long ? 3000 : 240))}
 out=$work/output.txt

@@ -29,14 +29,9 @@ $sweepSkip["HTTPObject::get"] = "resolves and connects to the address it is give
 $sweepSkip["HTTPObject::post"] = "resolves and connects to the address it is given";
 $sweepSkip["NetConnection::connect"] = "sends to the address it is given";
 
-// Faults found by the sweep that are being mended on another branch: each entry goes once its mend is on main.
-$sweepPending["GuiControl::setCenter"] = "gui-int-overflow-method-sites";
-$sweepPending["GuiControl::resize on GuiVectorFieldCtrl"] = "gui-int-overflow-method-sites";
-$sweepPending["GuiControl::resize on GuiPaneControl"] = "gui-int-overflow-method-sites";
-$sweepPending["SimSet::clear on vsxSceneObjectGroup"] = "vsxSceneObjectGroup-deleted-member";
-// (id 1 is the root group: adding it to a set that it holds makes a cycle)
-$sweepPending["SimSet::add on *"] = "SimSet-holds-itself";
-$sweepPending["SimSet::pushToBack on *"] = "SimSet-holds-itself";
+// Faults found by the sweep that are being mended on another branch, left out until the mend is on main:
+// $sweepPending["<function>", "<class>::<method>", "<class>::<method> on <class or *>" or "<class>.<field>"]
+//    = "<its reproducer>";
 
 // Values left out for one call: those that would undo the sweep itself.
 $sweepSkipValue["deleteVariables", "*"] = "deletes the sweep's own variables";
@@ -159,6 +154,8 @@ function sweepValue(%value, %label)
 // Values that stand for objects are filled in at each call (see sweepArgument).
 sweepValue("", "\"\"");
 sweepValue($sweepLongText, "<100000 x>");
+// 100,000 characters of numbers, for list fields and list arguments
+sweepValue(strreplace(getSubStr($sweepLongText, 0, 50000), "x", "1 "), "<50000 numbers>");
 sweepValue("-1");
 sweepValue("-2147483649");
 sweepValue("1e308");
@@ -181,17 +178,14 @@ if ($sweepLong)
    sweepValue("-1 -1 -1 -1 -1 -1 -1 -1");
    sweepValue("1e308 1e308 1e308 1e308");
    sweepValue("nan nan nan nan");
-   // list-fields-quadratic (mended on another branch): back in once the mend is on main
-   // sweepValue(strreplace(getSubStr($sweepLongText, 0, 50000), "x", "1 "), "<50000 numbers>");
    sweepValue("\t\n\r", "<blanks>");
    sweepValue("%", "\"%\"");
    sweepValue("~/x");
    sweepValue("a/../../x");
    sweepValue("x:\\y");
    sweepValue("*");
-   // SimSet-holds-itself (mended on another branch): back in once the mend is on main
-   // sweepValue("<set>", "<a set>");
-   // sweepValue("<self>", "<the object itself>");
+   sweepValue("<set>", "<a set>");
+   sweepValue("<self>", "<the object itself>");
 }
 
 // The value of table entry %v, for a call on %self (0 for a function) of class %class.
