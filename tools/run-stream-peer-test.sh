@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one stream test against a peer of its own: tools/run-stream-peer-test.sh <vorant> <folder with main.cs and peer.py>
-# The peer (python3 peer.py <port file>) listens on a free port of 127.0.0.1 and writes the port to the file; the
-# folder then runs as a script test (tools/run-script-test.sh) whose port.cs sets $peerPort. Both must succeed,
-# and every "// console-match: <extended regex>" line of main.cs stands, in order, for a printed line it matches
-# (for lines that hold counts). The peer gives up by itself within its own time limits.
+# The peer (python3 peer.py <port file>, with the peers' shared streamPeer.py) listens on a free port of 127.0.0.1
+# and writes the port to the file; the folder then runs as a script test (tools/run-script-test.sh), with the
+# tests' shared streamTest.cs beside its main.cs and a port.cs that sets $peerPort. Both must succeed, and every
+# "// console-match: <extended regex>" line of main.cs stands, in order, for a printed line it matches (for lines
+# that hold counts). The peer gives up by itself within its own time limits.
 set -uo pipefail
 vorant=$1 folder=$2
 work=$(mktemp -d)
@@ -11,6 +12,7 @@ peer_pid=""
 trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/project"
 cp -r "$folder/." "$work/project/"
+cp "$folder/../streamTest.cs" "$work/project/"
 python3 "$folder/peer.py" "$work/port" >"$work/peer.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$work/port" ] && break; sleep 0.05; done

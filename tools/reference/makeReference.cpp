@@ -264,9 +264,9 @@ void writeFields(std::ostream& out, const AbstractClassRep* rep)
   out << (rep->getParentClass() ? "Fields (besides those of the parent classes):" : "Fields:") << "\n\n" << text << "\n";
 }
 
-void writeClasses(std::ostream& out)
+// Every named namespace that is no package's and has an engine class or engine methods, by name.
+std::vector<Namespace*> engineClasses()
 {
-  // Every named namespace that is no package's and has an engine class or engine methods.
   std::vector<Namespace*> classes;
   for (Namespace* ns = Namespace::first(); ns; ns = ns->mNext) {
     if (!ns->mName || ns->mPackage || ns == Namespace::global())
@@ -278,6 +278,12 @@ void writeClasses(std::ostream& out)
       classes.push_back(ns);
   }
   std::sort(classes.begin(), classes.end(), [](Namespace* a, Namespace* b) { return lessNoCase(a->mName, b->mName); });
+  return classes;
+}
+
+void writeClasses(std::ostream& out)
+{
+  const std::vector<Namespace*> classes = engineClasses();
 
   out << "# Classes\n\n" << kGeneratedNote << "\n\n";
   out << "The " << classes.size() << " classes and method namespaces of the engine, by name: each with the class "
@@ -360,17 +366,7 @@ void writeInterface(std::ostream& out)
     out << ");\n";
   }
 
-  std::vector<Namespace*> classes;
-  for (Namespace* ns = Namespace::first(); ns; ns = ns->mNext) {
-    if (!ns->mName || ns->mPackage || ns == Namespace::global())
-      continue;
-    bool methods = false;
-    for (Namespace::Entry* entry = ns->mEntryList; entry && !methods; entry = entry->mNext)
-      methods = isNative(entry);
-    if (ns->mClassRep || methods)
-      classes.push_back(ns);
-  }
-  std::sort(classes.begin(), classes.end(), [](Namespace* a, Namespace* b) { return lessNoCase(a->mName, b->mName); });
+  const std::vector<Namespace*> classes = engineClasses();
   for (Namespace* ns : classes) {
     const char* parent = "";
     if (ns->mClassRep && ns->mClassRep->getParentClass())

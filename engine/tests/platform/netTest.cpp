@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -68,6 +69,18 @@ protected:
       return log.find(SocketAcceptEventType, U32(listener)) &&
              log.find(SocketNotifyEventType, U32(client), Net::Connected);
     }));
+    server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+  }
+
+  // A listening engine socket, a plain client of the test's own connected to it, and the engine's side of that
+  // connection once the engine has reported it.
+  void acceptPeer(SocketLog& log, NetSocket& listener, std::optional<Client>& peer, NetSocket& server)
+  {
+    listener = Net::openListenPort(0);
+    ASSERT_NE(listener, InvalidSocket);
+    peer.emplace(NetTest::portOf(listener));
+    ASSERT_TRUE(peer->connected());
+    ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
     server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
   }
 };
@@ -247,12 +260,9 @@ TEST_F(SocketTest, RecordsOfAClosedSocketAreDropped)
 TEST_F(SocketTest, OnePassReadsEverythingWaiting)
 {
   SocketLog log;
-  const NetSocket listener = Net::openListenPort(0);
-  ASSERT_NE(listener, InvalidSocket);
-  Client peer(NetTest::portOf(listener));
-  ASSERT_TRUE(peer.connected());
-  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
-  const NetSocket server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+  NetSocket listener = InvalidSocket, server = InvalidSocket;
+  std::optional<Client> peer;
+  ASSERT_NO_FATAL_FAILURE(acceptPeer(log, listener, peer, server));
   ASSERT_EQ(Net::setBufferSize(server, 2 << 20), Net::NoError);
 
   // Far more than one read takes: once the engine's side holds all of it, one pass posts all of it, in order,
@@ -260,12 +270,12 @@ TEST_F(SocketTest, OnePassReadsEverythingWaiting)
   std::string bytes(300 * 1024, 0);
   for (size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = char('a' + (i * 7 + i / 1000) % 26);
-  peer.setSendBuffer(2 << 20);
-  ASSERT_TRUE(peer.send(bytes));
+  peer->setSendBuffer(2 << 20);
+  ASSERT_TRUE(peer->send(bytes));
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (peer.unacknowledged() != 0 && std::chrono::steady_clock::now() < giveUp)
+  while (peer->unacknowledged() != 0 && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(peer.unacknowledged(), 0);
+  ASSERT_EQ(peer->unacknowledged(), 0);
   Net::processNotifications();
   gGame->processEvents();
   EXPECT_EQ(log.received(U32(server)), bytes);
@@ -305,12 +315,9 @@ TEST_F(SocketTest, LargeSendsArriveWhole)
 TEST_F(SocketTest, SendsPastTheUnsentBoundEndTheStreamWithoutAHole)
 {
   SocketLog log;
-  const NetSocket listener = Net::openListenPort(0);
-  ASSERT_NE(listener, InvalidSocket);
-  Client peer(NetTest::portOf(listener));
-  ASSERT_TRUE(peer.connected());
-  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
-  const NetSocket server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+  NetSocket listener = InvalidSocket, server = InvalidSocket;
+  std::optional<Client> peer;
+  ASSERT_NO_FATAL_FAILURE(acceptPeer(log, listener, peer, server));
   // the accepted connection is watched like one the owner takes over
   ASSERT_EQ(Net::send(server, reinterpret_cast<const U8*>("start\n"), 6), Net::NoError);
 
@@ -336,7 +343,7 @@ TEST_F(SocketTest, SendsPastTheUnsentBoundEndTheStreamWithoutAHole)
 
   // The owner hears the close once; the peer reads a prefix of what was taken (what the systems held), then the end.
   ASSERT_TRUE(pumpUntil([&] { return log.find(SocketNotifyEventType, U32(server), Net::Disconnected) != nullptr; }));
-  const std::string read = peer.readToEnd();
+  const std::string read = peer->readToEnd();
   EXPECT_GT(read.size(), 6u);
   EXPECT_LT(read.size(), taken.size());
   EXPECT_TRUE(taken.compare(0, read.size(), read) == 0) << "the peer read " << read.size() << " bytes that are not a prefix";
@@ -350,17 +357,14 @@ TEST_F(SocketTest, SendsPastTheUnsentBoundEndTheStreamWithoutAHole)
 TEST_F(SocketTest, BytesWaitingAtTheCloseStillReachThePeer)
 {
   SocketLog log;
-  const NetSocket listener = Net::openListenPort(0);
-  ASSERT_NE(listener, InvalidSocket);
-  Client peer(NetTest::portOf(listener));
-  ASSERT_TRUE(peer.connected());
-  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketAcceptEventType, U32(listener)) != nullptr; }));
-  const NetSocket server = NetSocket(log.find(SocketAcceptEventType, U32(listener))->state);
+  NetSocket listener = InvalidSocket, server = InvalidSocket;
+  std::optional<Client> peer;
+  ASSERT_NO_FATAL_FAILURE(acceptPeer(log, listener, peer, server));
 
   std::string big(8u << 20, 0);
   for (size_t i = 0; i < big.size(); ++i)
     big[i] = char('a' + (i * 7 + i / 4093) % 26);
-  ASSERT_TRUE(peer.send("the peer talks too")); // unread bytes at the close must not reset the connection
+  ASSERT_TRUE(peer->send("the peer talks too")); // unread bytes at the close must not reset the connection
   ASSERT_EQ(Net::send(server, reinterpret_cast<const U8*>(big.data()), S32(big.size())), Net::NoError);
   ASSERT_GT(Net::getUnsentBytes(server), 0u);
   const size_t recordsBefore = log.entries.size();
@@ -369,7 +373,7 @@ TEST_F(SocketTest, BytesWaitingAtTheCloseStillReachThePeer)
   EXPECT_EQ(Net::send(server, reinterpret_cast<const U8*>("x"), 1), Net::NotASocket);
 
   std::string read;
-  std::thread reader([&] { read = peer.readToEnd(); });
+  std::thread reader([&] { read = peer->readToEnd(); });
   std::atomic<bool> done{false};
   std::thread watcher([&] { reader.join(); done = true; });
   EXPECT_TRUE(pumpUntil([&] { return done.load(); }));

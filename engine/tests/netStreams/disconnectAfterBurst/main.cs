@@ -1,13 +1,7 @@
 // A connection closed right after a burst its peer has not read yet: disconnect() returns at once and raises no
 // callback, and the peer still reads the whole burst, then the end. (The close used to drop what waited unsent,
 // and the peer read a cut stream that ended as if it were whole.)
-exec("harness/check.cs");
-exec("port.cs");
-$Pref::timeManagerProcessInterval = 1;
-
-$pad = "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy";
-for (%k = 0; %k < 10; %k++)
-   $pad = $pad @ $pad; // 64 KB
+exec("streamTest.cs");
 
 function BurstData::onConnected(%this)
 {
@@ -35,12 +29,5 @@ function BurstControl::onLine(%this, %line)
    finishChecks();
 }
 
-function giveUp()
-{
-   check("the peer answered in time", false, true);
-   finishChecks();
-}
-
 $data = new TCPObject(BurstData);
 $data.connect("127.0.0.1:" @ $peerPort);
-schedule(30000, 0, giveUp);

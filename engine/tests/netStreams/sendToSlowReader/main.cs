@@ -1,13 +1,7 @@
 // A peer that reads late (a second of nothing, then everything) gets all of a 7.7 MB burst of lines in order and
 // the line sent after it: the engine keeps what the peer cannot take yet, and every send reports it was taken.
 // (Once about 1 MB waited unsent the sends were dropped without a word and the peer read a stream with a hole.)
-exec("harness/check.cs");
-exec("port.cs");
-$Pref::timeManagerProcessInterval = 1;
-
-$pad = "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy";
-for (%k = 0; %k < 10; %k++)
-   $pad = $pad @ $pad; // 64 KB
+exec("streamTest.cs");
 
 function SlowReader::onConnected(%this)
 {
@@ -42,12 +36,5 @@ function SlowReader::onDisconnect(%this)
    finishChecks();
 }
 
-function giveUp()
-{
-   check("the peer answered in time", false, true);
-   finishChecks();
-}
-
 $reader = new TCPObject(SlowReader);
 $reader.connect("127.0.0.1:" @ $peerPort);
-schedule(30000, 0, giveUp);

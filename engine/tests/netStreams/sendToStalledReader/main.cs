@@ -1,13 +1,7 @@
 // A peer that stops reading: the engine keeps 16 MB for it, then refuses the send that would pass that, ends the
 // connection with a console error naming the object, and raises onDisconnect. Every later send is refused too,
 // and what the peer finally reads is a prefix of what was taken: never a stream with a hole in it.
-exec("harness/check.cs");
-exec("port.cs");
-$Pref::timeManagerProcessInterval = 1;
-
-$pad = "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy";
-for (%k = 0; %k < 10; %k++)
-   $pad = $pad @ $pad; // 64 KB
+exec("streamTest.cs");
 
 // console-match: ^TCPObject StalledData \([0-9]+\): the peer reads too slowly: [0-9]+ bytes wait unsent and 65[0-9]+ more would pass the limit of 16777216; the connection is closed\.$
 function StalledData::onConnected(%this)
@@ -45,12 +39,5 @@ function StalledControl::onLine(%this, %line)
    finishChecks();
 }
 
-function giveUp()
-{
-   check("the peer answered in time", false, true);
-   finishChecks();
-}
-
 $data = new TCPObject(StalledData);
 $data.connect("127.0.0.1:" @ $peerPort);
-schedule(30000, 0, giveUp);
