@@ -264,6 +264,19 @@ void writeFields(std::ostream& out, const AbstractClassRep* rep)
   out << (rep->getParentClass() ? "Fields (besides those of the parent classes):" : "Fields:") << "\n\n" << text << "\n";
 }
 
+// The native functions or methods a namespace defines itself (none of a package's), by name.
+std::vector<const Namespace::Entry*> nativeEntries(Namespace* ns)
+{
+  std::vector<const Namespace::Entry*> entries;
+  for (Namespace::Entry* entry = ns->mEntryList; entry; entry = entry->mNext)
+    if (isNative(entry) && !entry->mPackage)
+      entries.push_back(entry);
+  std::sort(entries.begin(), entries.end(), [](const Namespace::Entry* a, const Namespace::Entry* b) {
+    return lessNoCase(a->mFunctionName, b->mFunctionName);
+  });
+  return entries;
+}
+
 // Every named namespace that is no package's and has an engine class or engine methods, by name.
 std::vector<Namespace*> engineClasses()
 {
@@ -313,13 +326,7 @@ void writeClasses(std::ostream& out)
       out << inlineText(ns->mUsage) << "\n\n";
     if (ns->mClassRep)
       writeFields(out, ns->mClassRep);
-    std::vector<const Namespace::Entry*> methods;
-    for (Namespace::Entry* entry = ns->mEntryList; entry; entry = entry->mNext)
-      if (isNative(entry) && !entry->mPackage)
-        methods.push_back(entry);
-    std::sort(methods.begin(), methods.end(), [](const Namespace::Entry* a, const Namespace::Entry* b) {
-      return lessNoCase(a->mFunctionName, b->mFunctionName);
-    });
+    const std::vector<const Namespace::Entry*> methods = nativeEntries(ns);
     if (!methods.empty())
       out << "Methods:\n\n";
     for (const Namespace::Entry* entry : methods)
@@ -353,13 +360,7 @@ void writeCounts(std::ostream& out, const Namespace::Entry* entry, S32 hidden)
 void writeInterface(std::ostream& out)
 {
   out << "// The engine's script interface, listed by vorant_reference --interface.\n";
-  std::vector<const Namespace::Entry*> functions;
-  for (Namespace::Entry* entry = Namespace::global()->mEntryList; entry; entry = entry->mNext)
-    if (isNative(entry) && !entry->mPackage)
-      functions.push_back(entry);
-  std::sort(functions.begin(), functions.end(), [](const Namespace::Entry* a, const Namespace::Entry* b) {
-    return lessNoCase(a->mFunctionName, b->mFunctionName);
-  });
+  const std::vector<const Namespace::Entry*> functions = nativeEntries(Namespace::global());
   for (const Namespace::Entry* entry : functions) {
     out << "sweepFunction(" << scriptString(entry->mFunctionName) << ", ";
     writeCounts(out, entry, 1);
@@ -375,13 +376,7 @@ void writeInterface(std::ostream& out)
       parent = p->mName;
     out << "sweepClass(" << scriptString(ns->mName) << ", " << scriptString(parent) << ", "
         << (ns->mClassRep ? 1 : 0) << ");\n";
-    std::vector<const Namespace::Entry*> methods;
-    for (Namespace::Entry* entry = ns->mEntryList; entry; entry = entry->mNext)
-      if (isNative(entry) && !entry->mPackage)
-        methods.push_back(entry);
-    std::sort(methods.begin(), methods.end(), [](const Namespace::Entry* a, const Namespace::Entry* b) {
-      return lessNoCase(a->mFunctionName, b->mFunctionName);
-    });
+    const std::vector<const Namespace::Entry*> methods = nativeEntries(ns);
     for (const Namespace::Entry* entry : methods) {
       out << "sweepMethod(" << scriptString(ns->mName) << ", " << scriptString(entry->mFunctionName) << ", ";
       writeCounts(out, entry, 2);

@@ -19,6 +19,21 @@
 
 namespace {
 
+// Runs a shell command: what it printed, and its wait status (-1 when it could not be started).
+std::string startupTestRun(const std::string& command, int& status)
+{
+  status = -1;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p)
+    return "";
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof(buffer), p))
+    out.append(buffer, n);
+  status = pclose(p);
+  return out;
+}
+
 std::vector<std::string> names(StartupTable t)
 {
   std::vector<std::string> out;
@@ -337,13 +352,8 @@ TEST(Program, NoEntryScriptOrProjectFailsAtOnceWithItsMessage)
     // A hang would show as the time-out's exit status 124.
     const std::string command = "cd " + c.where + " && VORANT_HEADLESS=1 timeout 20 " + VORANT_BINARY + c.args +
                                 " </dev/null 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), p))
-      out.append(buffer, n);
-    const int status = pclose(p);
+    int status = 0;
+    const std::string out = startupTestRun(command, status);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(WEXITSTATUS(status), 124) << out;
@@ -388,13 +398,8 @@ TEST(Program, AMissingFileIsSaidAndTheRunGoesOnAsItMay)
     // The player's folder lies outside the game's, as on a player's machine; a hang shows as status 124.
     const std::string command = "cd " + dir + " && XDG_DATA_HOME=" + dir + "-home VORANT_HEADLESS=1 timeout 30 " +
                                 VORANT_BINARY + " -project " + dir + c.args + " </dev/null 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), p))
-      out.append(buffer, n);
-    const int status = pclose(p);
+    int status = 0;
+    const std::string out = startupTestRun(command, status);
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), c.status) << out;
     for (const std::string& line : c.printed)
