@@ -77,8 +77,7 @@ S32 getBackgroundSleepTime()
 
 PlatformTimer::PlatformTimer()
 {
-  restart();
-  mCarry = 0.0;
+  mStart = mCurrent = Platform::getMicroseconds();
 }
 
 U32 PlatformTimer::getElapsedMS()
@@ -93,9 +92,11 @@ U32 PlatformTimer::getElapsedMS()
 
 void PlatformTimer::restart()
 {
+  // From the clock reading of that measurement, not a new one: a pass that is descheduled between the two would
+  // otherwise lose the time it waited, and a busy loop on a loaded machine loses a few percent of every second.
   mCarry = mFraction;
   mFraction = 0.0;
-  mStart = mCurrent = Platform::getMicroseconds();
+  mStart = mCurrent;
 }
 
 namespace TimeManager {

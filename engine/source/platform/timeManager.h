@@ -32,7 +32,8 @@ public:
   PlatformTimer();
   /// Milliseconds since the start of the current interval, plus the carried fraction; keeps the new fraction.
   U32 getElapsedMS();
-  /// Starts the next interval now and carries the fraction of the last measurement.
+  /// Starts the next interval where the last measurement (getElapsedMS) ended and carries its fraction, so no
+  /// time passes between two intervals uncounted.
   void restart();
 
 private:

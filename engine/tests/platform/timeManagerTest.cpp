@@ -82,6 +82,29 @@ TEST_F(TimeManagerTest, FractionsOfAMillisecondCarryOver)
   EXPECT_TRUE(gWaits.empty()); // the default foreground interval of 0 never waits
 }
 
+// A busy loop (interval 0) on a loaded machine is descheduled at any point of its pass, also between measuring a
+// pass and starting the next: a clock that moves on at every reading stands for that. Every microsecond the clock
+// moved must reach the time events, or the game's clocks (and its network time-outs) fall behind real time.
+TEST_F(TimeManagerTest, NoTimePassesUncountedBetweenTwoPasses)
+{
+  static U64 readings = 0;
+  Platform::setMicrosecondClock([]() -> U64 {
+    gFakeNow += 700; // 0.7 ms between any two readings of the clock
+    readings++;
+    return gFakeNow;
+  });
+  TimeManager::reset();
+  const U64 start = gFakeNow;
+  U64 counted = 0;
+  for (int i = 0; i < 1000; ++i)
+    counted += step(300);
+  EXPECT_GE(readings, 2000u);
+  // All of it, less the fraction of a millisecond still carried, and the readings of the last pass.
+  const U64 passed = (gFakeNow - start) / 1000;
+  EXPECT_LE(counted, passed);
+  EXPECT_GE(counted + 3, passed);
+}
+
 TEST_F(TimeManagerTest, WaitsOutTheIntervalAndCountsTheWholeWait)
 {
   gTimeManagerProcessInterval = 10;
