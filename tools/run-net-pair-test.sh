@@ -6,6 +6,9 @@
 # "// console: <text>" line of server.cs or client.cs must be printed, in order, by that program, and every
 # "// console-match: <extended regex>" line stands in the same order for a printed line the regex matches
 # (for lines that hold a port or an id).
+# A folder that also holds a peer.py gets a third program: python3 peer.py <server port> <port file> starts once the
+# server is up, writes the port it listens on to the file (the client's port.cs then also sets $peerPort), gives
+# up by itself within its own time limit, and must exit 0.
 # With VORANT_NET_PAIR_RECORD naming a folder, the client talks to the server through tools/udpProxy.py, which
 # writes every datagram there (how the fuzz seeds of real connections are made: tools/record-net-seeds.sh).
 set -uo pipefail
@@ -15,7 +18,8 @@ scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 work=$(mktemp -d)
 server_pid=""
 proxy_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; [ -n "$proxy_pid" ] && kill "$proxy_pid" 2>/dev/null; rm -rf "$work"' EXIT
+peer_pid=""
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; [ -n "$proxy_pid" ] && kill "$proxy_pid" 2>/dev/null; [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null; rm -rf "$work"' EXIT
 limit=${VORANT_SCRIPT_TIMEOUT:-120}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
 
@@ -44,6 +48,13 @@ if [ -n "${VORANT_NET_PAIR_RECORD:-}" ]; then
   port=$(cat "$work/proxy-port")
 fi
 echo "\$serverPort = $port;" > "$work/client/port.cs"
+if [ -f "$folder/peer.py" ]; then
+  python3 "$folder/peer.py" "$port" "$work/peer-port" >"$work/peer.out" 2>&1 &
+  peer_pid=$!
+  for _ in $(seq 1 100); do [ -s "$work/peer-port" ] && break; sleep 0.1; done
+  if [ ! -s "$work/peer-port" ]; then cat "$work/peer.out"; echo "net pair test: the peer opened no port"; exit 1; fi
+  echo "\$peerPort = $(cat "$work/peer-port");" >> "$work/client/port.cs"
+fi
 XDG_DATA_HOME="$work/client-home" timeout -k 10 "$limit" "$vorant" -project "$work/client" \
   >"$work/client.out" 2>&1 </dev/null
 client_rc=$?
@@ -52,6 +63,14 @@ server_rc=$?
 server_pid=""
 
 status=0
+if [ -n "$peer_pid" ]; then
+  wait "$peer_pid"
+  peer_rc=$?
+  peer_pid=""
+  echo "==== peer"
+  cat "$work/peer.out"
+  if [ "$peer_rc" -ne 0 ]; then echo "net pair test: the peer exited with $peer_rc"; status=1; fi
+fi
 for side in server client; do
   echo "==== $side"
   cat "$work/$side.out"

@@ -261,7 +261,10 @@ void GameConnection::onTimedOut()
     Con::printf("Connection to server timed out");
     callScript("onConnectionTimedOut");
   } else {
-    Con::printf("Client %d timed out.", S32(getId()));
+    if (isAwaitingFirstPacket())
+      Con::printf("Client %d timed out: nothing came after its accept.", S32(getId()));
+    else
+      Con::printf("Client %d timed out.", S32(getId()));
     setDisconnectReason("TimedOut");
   }
 }

@@ -332,6 +332,16 @@ void NetConnection::keepAlive()
 {
   mPingSendCount = 0;
   mLastPingSendTime = Platform::getVirtualMilliseconds();
+  mHeardFromPeer = true;
+  mAwaitingFirstPacket = false;
+}
+
+void NetConnection::awaitFirstPacket(U32 now)
+{
+  if (mHeardFromPeer)
+    return; // a late copy of the connect request: the client has long been heard
+  mAwaitingFirstPacket = true;
+  mAcceptSendTime = now;
 }
 
 void NetConnection::handlePacket(BitStream* stream)
@@ -446,7 +456,13 @@ bool NetConnection::checkKeepAlive(U32 now)
 {
   if (!isNetworkConnection())
     return false;
-  if (S32(now - (mLastPingSendTime + PingTimeout)) <= 0)
+  if (mAwaitingFirstPacket && S32(now - mAcceptSendTime) >= S32(FirstPacketTimeout))
+    return true;
+  // A ping is due once 4.5 s have passed, at the pass that sees them. The passes come every 1.5 s, so a strict
+  // "more than 4.5 s" would wait for the pass after whenever a pass falls exactly on the mark (as it does when the
+  // main loop runs flat out, one millisecond at a time): pings 6 s apart, a silent peer dropped after 96 s
+  // instead of 72 s.
+  if (S32(now - (mLastPingSendTime + PingTimeout)) < 0)
     return false;
   if (mPingSendCount >= mPingRetryCount)
     return true;

@@ -51,6 +51,11 @@ public:
   {
     DefaultPingRetryCount = 15,
     PingTimeout = 4500, ///< ms of silence before a keep-alive ping
+    /// ms a server end waits for its client's first packet after the accept before it drops the connection. A
+    /// client of this engine acknowledges the accept as soon as it reads it and goes on sending on its own, so
+    /// only a program that finished the handshake to hold a place (or one whose network failed at that moment)
+    /// stays silent this long; it would otherwise keep its place for the whole keep-alive time-out (72 s).
+    FirstPacketTimeout = 5000,
     MaxSendDelayCredit = 1000,
     AddressTableSize = 127,
     RateBits = 10,
@@ -112,8 +117,13 @@ public:
   // ---- sending ----
   /// Sends one data packet when the rate (or force) allows and the window is not full.
   void trySendPacket(bool force = false);
-  /// Keep-alive and time-out test at virtual time now: true when the peer has gone silent for good.
+  /// Keep-alive and time-out test at virtual time now: true when the peer has gone silent for good, or when a
+  /// server end has heard nothing from its client within FirstPacketTimeout of the accept.
   bool checkKeepAlive(U32 now);
+  /// Server end: the accept went to the client at virtual time now (again, for a repeated request). Until the
+  /// first packet from the client arrives, the connection lasts FirstPacketTimeout from the latest accept.
+  void awaitFirstPacket(U32 now);
+  bool isAwaitingFirstPacket() const { return mAwaitingFirstPacket; }
   /// Clamps the rate preferences (written back) and takes this side's maximum rate from them.
   void checkMaxRate();
   void setSimulatedNetParams(F32 packetLoss, S32 latency)
@@ -331,6 +341,9 @@ protected:
   U32 mPingSendCount = 0;
   U32 mPingRetryCount = DefaultPingRetryCount;
   U32 mLastPingSendTime = 0;
+  bool mHeardFromPeer = false;
+  bool mAwaitingFirstPacket = false;
+  U32 mAcceptSendTime = 0;
 
   PacketNotify* mNotifyQueueHead = nullptr;
   PacketNotify* mNotifyQueueTail = nullptr;

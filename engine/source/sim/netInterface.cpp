@@ -372,13 +372,16 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
   removePendingConnection(connection);
   connection->setTypeFlag(NetConnection::NetworkConnection);
   connection->mHandshakeState = NetConnection::NotConnecting;
+  // The server keeps a connection only a few seconds until it hears from it: an acknowledgement goes at once,
+  // before the script's onConnectionAccepted, which may take its time (loading a level, say).
+  connection->setConnectSequence(sequence);
+  connection->sendAck();
   SimObjectPtr<NetConnection> alive(connection);
   connection->setEstablished();
   connection->onConnectionEstablished(true);
   if (alive.isNull())
     return; // the script's callback deleted it (and its removal told the server)
   connection->linkConnection();
-  connection->setConnectSequence(sequence);
 }
 
 void NetInterface::handleConnectReject(const NetAddress* address, BitStream* stream)
@@ -435,6 +438,8 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
 
   NetConnection* existing = NetConnection::findConnection(address);
   if (existing && existing->getHandshakeSequence() == sequence) {
+    // The client is there and has not had the accept: its first packet has another full wait to come in.
+    existing->awaitFirstPacket(Platform::getVirtualMilliseconds());
     if (allowAnswerTo(address))
       sendConnectAccept(existing);
     return;
@@ -502,6 +507,7 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
     return; // onConnect deleted it: its removal sent the client a reject with the reason
   connection->linkConnection();
   connection->setConnectSequence(sequence);
+  connection->awaitFirstPacket(Platform::getVirtualMilliseconds());
   sendConnectAccept(connection);
 }
 

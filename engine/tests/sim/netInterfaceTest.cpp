@@ -218,3 +218,161 @@ TEST_F(NetHandshakeTest, WithConnectionsOffAChallengeIsLoggedAndAConnectRequestI
   ASSERT_NE(made, nullptr);
   made->deleteObject();
 }
+
+namespace {
+
+/// A program at 127.0.0.1:port that completes the handshake with the interface: its connect request (with the
+/// digest its challenge would have given it) and the least connection packet it can send, an acknowledgement.
+struct Stranger
+{
+  explicit Stranger(U16 port, U32 sequence = 78) : sequence(sequence)
+  {
+    address.netNum[0] = 127;
+    address.netNum[3] = 1;
+    address.port = port;
+  }
+  void requestConnection() const
+  {
+    NetInterface* net = NetInterface::get();
+    U32 digest[4];
+    net->computeChallengeDigest(&address, sequence, digest);
+    U8 request[64];
+    BitStream out(request, sizeof(request));
+    out.write(U8(NetInterface::ConnectRequest));
+    out.write(sequence);
+    for (U32 word : digest)
+      out.write(word);
+    out.writeString("TestNetConnection");
+    TestNetConnection().writeConnectRequest(&out);
+    net->processDatagram(&address, request, out.getPosition());
+  }
+  void acknowledge() const
+  {
+    U8 packet[4] = {};
+    BitStream out(packet, sizeof(packet));
+    out.writeFlag(true);
+    out.writeInt(S32(sequence & 1), 1);
+    out.writeInt(0, ConnectionProtocol::SequenceBits);
+    out.writeInt(0, ConnectionProtocol::SequenceBits);
+    out.writeInt(ConnectionProtocol::AckPacket, 2);
+    out.writeInt(0, 3);
+    NetInterface::get()->processDatagram(&address, packet, out.getPosition());
+  }
+  NetConnection* connection() const { return NetConnection::findConnection(&address); }
+
+  NetAddress address = {};
+  U32 sequence;
+};
+
+} // namespace
+
+// A server end that hears nothing from its client after the accept goes within the first-packet time (checked
+// every 1.5 s); the wait starts again with an accept sent again for a repeated request (the first was lost). Once
+// anything came from the client, only the keep-alive time-out ends it, and a late copy of the request changes
+// nothing. Times are ms after the first request; the keep-alive time-out is 72-73.5 s after the last packet.
+TEST_F(NetHandshakeTest, AClientSilentAfterItsAcceptIsDroppedWithinTheFirstPacketTime)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<U32> requestsAt;
+    std::vector<U32> acknowledgementsAt;
+    U32 goneFrom, goneBy;
+  };
+  constexpr U32 Wait = NetConnection::FirstPacketTimeout;
+  const Case cases[] = {
+      {"silent", {0}, {}, Wait, Wait + 1600},
+      {"its accept lost, the request repeated", {0, 4000}, {}, 4000 + Wait, 4000 + Wait + 1600},
+      {"one acknowledgement", {0}, {1000}, 1000 + 72000, 1000 + 73600},
+      {"acknowledged, then a late copy of the request", {0, 2000}, {1000}, 1000 + 72000, 1000 + 73600},
+  };
+  U16 port = 9000;
+  for (const Case& c : cases) {
+    NetInterface::get()->resetForTests();
+    const Stranger stranger(port++);
+    const U32 start = Platform::getVirtualMilliseconds();
+    U32 goneAt = 0;
+    bool made = false;
+    for (U32 elapsed = 0; elapsed <= 80000 && !goneAt; elapsed += 100) {
+      for (U32 at : c.requestsAt)
+        if (at == elapsed)
+          stranger.requestConnection();
+      for (U32 at : c.acknowledgementsAt)
+        if (at == elapsed)
+          stranger.acknowledge();
+      made = made || stranger.connection();
+      if (made && !stranger.connection())
+        goneAt = elapsed;
+      else
+        pumpNetwork(100);
+    }
+    ASSERT_TRUE(made) << c.name;
+    EXPECT_GE(goneAt, c.goneFrom) << c.name;
+    EXPECT_LE(goneAt, c.goneBy) << c.name;
+    EXPECT_LT(Platform::getVirtualMilliseconds() - start, 81000u) << c.name;
+  }
+}
+
+// The keep-alive pings go 4.5 s apart and the 16th silence ends the connection, 72-73.5 s after the last packet,
+// whatever the length of a main-loop pass up to 0.5 s. A busy loop moves the clock a millisecond at a time, so its
+// time-out passes fall exactly on the 4.5 s marks; the longest pass (1024 ms) sees them only every 2048 ms.
+TEST_F(NetHandshakeTest, ASilentPeerIsDroppedAfterItsPingsGoUnanswered)
+{
+  struct Case
+  {
+    U32 pass;
+    U32 goneFrom, goneBy;
+  };
+  const Case cases[] = {{1, 72000, 73500},    {10, 72000, 73550},  {32, 72000, 73600},
+                        {100, 72000, 73600}, {500, 72000, 74000}, {1024, 96000, 100000}};
+  U16 port = 9100;
+  for (const Case& c : cases) {
+    NetInterface::get()->resetForTests();
+    const Stranger stranger(port++);
+    stranger.requestConnection();
+    stranger.acknowledge();
+    ASSERT_NE(stranger.connection(), nullptr) << c.pass;
+    const TestNetConnection* end = static_cast<TestNetConnection*>(stranger.connection());
+    U32 elapsed = 0;
+    U32 pings = 0;
+    while (stranger.connection() && elapsed < 110000) {
+      pumpNetwork(c.pass);
+      elapsed += c.pass;
+      if (stranger.connection())
+        pings = end->getPingCount();
+    }
+    EXPECT_EQ(pings, U32(NetConnection::DefaultPingRetryCount)) << c.pass;
+    EXPECT_GE(elapsed, c.goneFrom) << c.pass;
+    EXPECT_LE(elapsed, c.goneBy) << c.pass;
+  }
+}
+
+// A client acknowledges the accept before its own onConnectionEstablished runs (a script's onConnectionAccepted
+// that loads for a while must not keep the server waiting for a first packet).
+TEST_F(NetHandshakeTest, AClientAcknowledgesTheAcceptBeforeItsScriptHearsOfIt)
+{
+  TestNetConnection* client = make<TestNetConnection>();
+  callMethod(client, "connect", "127.0.0.1:9200");
+  const U32 sequence = client->getHandshakeSequence();
+  NetAddress server = {};
+  ASSERT_TRUE(Net::stringToAddress("127.0.0.1:9200", &server));
+
+  U8 response[32];
+  BitStream challenge(response, sizeof(response));
+  challenge.write(U8(NetInterface::ConnectChallengeResponse));
+  challenge.write(sequence);
+  for (U32 word = 0; word < 4; word++)
+    challenge.write(U32(word));
+  NetInterface::get()->processDatagram(&server, response, challenge.getPosition());
+
+  U8 accept[8];
+  BitStream out(accept, sizeof(accept));
+  out.write(U8(NetInterface::ConnectAccept));
+  out.write(sequence);
+  const U32 sentBefore = client->sent;
+  NetInterface::get()->processDatagram(&server, accept, out.getPosition());
+  ASSERT_TRUE(client->isEstablished());
+  EXPECT_EQ(client->sentWhenEstablished, sentBefore + 1);
+  EXPECT_EQ(client->sent, sentBefore + 1); // the acknowledgement only: data packets go in the time step
+  client->deleteObject();
+}

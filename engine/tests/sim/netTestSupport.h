@@ -37,11 +37,15 @@ public:
   /// While cut, every packet this end sends is lost.
   Net::Error sendPacket(BitStream* stream) override
   {
+    sent++;
     if (cut)
       return Net::NoError;
     return Parent::sendPacket(stream);
   }
+  void onConnectionEstablished(bool) override { sentWhenEstablished = sent; }
   bool cut = false;
+  U32 sent = 0;                ///< packets this end sent (cut ones too)
+  U32 sentWhenEstablished = 0; ///< ... before onConnectionEstablished ran
 
   NetRate& currentRate() { return mCurRate; }
   NetRate& maximumRate() { return mMaxRate; }
