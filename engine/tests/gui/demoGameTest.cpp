@@ -108,12 +108,58 @@ const RecordedGame kDemoGame = {"demo", "journal/demo.jrn",
                                  "Demo: the start screen", "Demo: the options window",
                                  "Demo: options kept: volume 0.5, sound on", "Demo: a round starts for Robin",
                                  "Demo: Goal!", "Demo: Saved at tick", "Demo: the critter runs to", "Demo: Loaded",
-                                 "for Robin at place 1", "Demo: the last frame is in shots/last.png"},
+                                 "for Robin at place 1", "Demo: the last frame is in screenshots/last-frame.png"},
                                 {"Journal:", "failed onWake", "broken", "Could not load shape"}};
 
+/// Every file below a folder with a checksum of its contents, and every folder, one a line in name order.
+std::string folderListing(const std::string& folder)
+{
+  int status = 0;
+  return run("cd '" + folder + "' && find . -type d | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | "
+             "xargs -0 -r sha256sum 2>&1",
+             status);
+}
+
+// tools/run-demo.sh without a display, as a player runs it from the top of the repository (here a copy of the
+// script and the game): the recorded session plays back in a player's folder of its own, made in the temporary
+// folder and removed at the end. The player's own saves would each change the replay if it read them (another name,
+// a smaller window, a better score ahead of the recorded one); they stay byte for byte as they were, and the replay
+// prints its lines and ends on the reference picture all the same.
 TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
 {
-  playBackToReference(kDemoGame);
+  const std::string source = vsxScriptRun::sourceRoot();
+  TempDir repository, home, temporary;
+  const std::string saves = ".local/share/Vorant/Bumper Garden/";
+  home.writeFile(saves + "prefs.cs", "$pref::Demo::playerName = \"Ada\";\n$pref::Demo::volume = \"0.1\";\n"
+                                     "$pref::Video::windowedRes = \"640 480\";\n");
+  home.writeFile(saves + "highscores.txt", "99\tAda\n");
+  const std::string before = folderListing(home / ".local/share");
+
+  const std::string command =
+    "mkdir -p " + (repository / "tools") + " " + (repository / "games") + " && cp " + source + "/tools/run-demo.sh " +
+    (repository / "tools") + " && cp -R " + source + "/games/demo " + (repository / "games") + " && find " +
+    repository.path() + " -name '*.dso' -delete && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.path() +
+    "' XDG_DATA_HOME='" + (home / ".local/share") + "' TMPDIR='" + temporary.path() + "' VORANT=" + VORANT_BINARY +
+    " VORANT_HEADLESS=1 " + GLTest::engineLeakCheckSetting() + " " + (repository / "tools/run-demo.sh") +
+    " </dev/null 2>&1";
+  int status = 0;
+  const std::string output = run(command, status);
+  if (output.find("o window could be opened") != std::string::npos)
+    GLTEST_NEED("the demo could not open its window: " + output);
+  EXPECT_EQ(status, 0) << output;
+  for (const char* line : kDemoGame.lines)
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  for (const char* line : kDemoGame.absentLines)
+    EXPECT_EQ(output.find(line), std::string::npos) << line << "\n" << output;
+  EXPECT_NE(output.find("No display: the demo played its recorded session offscreen; its last frame is in " +
+                        repository.path() + "/games/demo/screenshots/last-frame.png"),
+            std::string::npos)
+    << output;
+
+  EXPECT_EQ(folderListing(home / ".local/share"), before) << "the player's own folder changed";
+  EXPECT_EQ(folderListing(temporary.path()), ".\n") << "the replay's player folder was left behind";
+  if (demoCompareWithReference(repository / "games/demo/screenshots/last-frame.png", "demo-reference.png", output))
+    GTEST_SKIP() << "reference picture written";
 }
 
 // The high scores live in the player's folder: a broken file is reported and replaced, and a second run (a restart)
