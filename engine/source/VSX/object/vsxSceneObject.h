@@ -194,6 +194,9 @@ public:
   /// Writes the object's stream with its serial index; nothing (and true) when serialiseKey is the key of the
   /// pass that last wrote it.
   virtual bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseIndex);
+  /// Called on the object a scene graph keeps when it clears its scene (its global tile map): the object lets go
+  /// of the scene objects it holds, deleting them with deleteObjects. Nothing by default.
+  virtual void emptyForClearedScene(bool deleteObjects) { (void)deleteObjects; }
 
   // ---- core setters ----------------------------------------------------------------------------------------
   void setVisible(bool visible) { mVisible = visible; }

@@ -60,10 +60,29 @@ bool loadObjects(vsxSceneGraph& graph, Stream& stream, Context& context)
     return false;
 
   vsxSceneGraph::DeleteGuard graphGuard(&graph);
+  // The graph's global tile map outlives the clearing that a load starts with, emptied. A saved scene holds it
+  // as its first tile map (the graph made it before anything else), so the file's first tile map loads into it:
+  // the map keeps its id, and saving and loading again give back the same objects.
+  SimObjectPtr<vsxSceneObject> globalTileMap = dynamic_cast<vsxSceneObject*>(graph.getGlobalTileMap());
+  if (!globalTileMap.isNull() && globalTileMap->getSceneGraph() != &graph)
+    globalTileMap = nullptr;
   char className[256];
   for (U32 i = 0; i < count; i++) {
     if (!vsxReadStreamString(stream, className))
       return false;
+    if (!globalTileMap.isNull() &&
+        Platform::compareStringsNoCase(className, globalTileMap->getClassName()) == 0) {
+      vsxSceneObject* map = globalTileMap;
+      globalTileMap = nullptr;
+      context.loadedObjects->add(map);
+      if (!map->loadStream(stream, &graph, *context.loadedObjects, false)) {
+        Con::warnf("vsxSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.", className);
+        return false;
+      }
+      if (graphGuard.isNull())
+        return false;
+      continue;
+    }
     vsxSceneObject* object = nullptr;
     if (isSceneObjectClass(className))
       object = dynamic_cast<vsxSceneObject*>(ConsoleObject::create(className));

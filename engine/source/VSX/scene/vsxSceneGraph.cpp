@@ -210,7 +210,7 @@ void vsxSceneGraph::onRemove()
   if (guard.isNull())
     return;
   Parent::onRemove();
-  clearScene(true);
+  clearScene(true, false);
   onSafeDelete(true);
   // The scene windows showing this graph let go of it (they leave the set when deleted).
   while (mSceneWindows.size() > 0) {
@@ -433,11 +433,18 @@ void vsxSceneObject::leaveSceneGraph()
   mSceneGraph = nullptr;
 }
 
-void vsxSceneGraph::clearScene(bool deleteObjects)
+void vsxSceneGraph::clearScene(bool deleteObjects, bool keepGlobalTileMap)
 {
   if (!mSentinel)
     return;
   DeleteGuard self(this);
+  // The global tile map belongs to the graph and outlives the clearing (a level restart builds its layers anew on
+  // it); its layers go with everything else.
+  SimObjectPtr<vsxSceneObject> keptMap;
+  if (keepGlobalTileMap)
+    if (vsxSceneObject* map = dynamic_cast<vsxSceneObject*>(mGlobalTileMap.getObject()))
+      if (map->getSceneGraph() == this)
+        keptMap = map;
   // The objects there are now, last first. Each is looked at once, so a script that puts objects back into the
   // scene from its callbacks cannot keep this going.
   std::vector<SimObjectPtr<vsxSceneObject>> objects;
@@ -446,7 +453,7 @@ void vsxSceneGraph::clearScene(bool deleteObjects)
     objects.emplace_back(walk);
   for (U32 i = 0; i < objects.size(); i++) {
     vsxSceneObject* object = objects[i];
-    if (!object || object->getSceneGraph() != this)
+    if (!object || object->getSceneGraph() != this || object == keptMap)
       continue;
     removeFromScene(object);
     if (self.isNull())
@@ -456,6 +463,8 @@ void vsxSceneGraph::clearScene(bool deleteObjects)
     if (self.isNull())
       return;
   }
+  if (!keptMap.isNull())
+    keptMap->emptyForClearedScene(deleteObjects);
 }
 
 void vsxSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting)
@@ -466,7 +475,8 @@ void vsxSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, 
     if (self.isNull())
       return;
   }
-  mContainer.initialise(&mCurrentStats, binSize, binCount);
+  // The container starts empty; what the clearing kept (the global tile map) is filed anew.
+  resizeContainerBins(binSize, binCount);
   mUseLayerSorting = useLayerSorting;
   mLastInFrontSorting = lastInFrontSorting;
   mInitialised = true;

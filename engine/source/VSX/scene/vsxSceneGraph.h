@@ -68,8 +68,9 @@ public:
   /// time and, with callback, calls its "onAddToScene".
   void addToScene(vsxSceneObject* object, bool callback = true);
   void removeFromScene(vsxSceneObject* object);
-  /// Removes every object, last first; with deleteObjects each is deleted afterwards.
-  void clearScene(bool deleteObjects);
+  /// Removes every object, last first; with deleteObjects each is deleted afterwards. The global tile map stays
+  /// in the scene, emptied of its layers, unless keepGlobalTileMap is false (the graph itself going).
+  void clearScene(bool deleteObjects, bool keepGlobalTileMap = true);
   void initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting);
   void resizeContainerBins(F32 binSize, U32 binCount);
 

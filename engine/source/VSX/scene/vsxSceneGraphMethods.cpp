@@ -60,7 +60,8 @@ ConsoleMethod(vsxSceneGraph, removeFromScene, void, 3, 3, "(object) - Removes a 
   object->removeFromScene(sceneObject);
 }
 
-ConsoleMethod(vsxSceneGraph, clearScene, void, 2, 3, "([deleteObjects]) - Removes (and deletes) every object.")
+ConsoleMethod(vsxSceneGraph, clearScene, void, 2, 3,
+              "([deleteObjects]) - Removes (and deletes) every object; the global tile map stays, without its layers.")
 {
   object->clearScene(argc > 2 ? Platform::parseBool(argv[2]) : true);
 }

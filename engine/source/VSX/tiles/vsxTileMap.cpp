@@ -316,6 +316,25 @@ void vsxTileMap::deleteAllLayers()
   releaseEverything();
 }
 
+void vsxTileMap::emptyForClearedScene(bool deleteObjects)
+{
+  // Each layer leaves the list before anything else happens to it, so the loop ends whatever its callbacks do.
+  // A deleted layer gives its cells' nodes back as it goes; a kept one stays usable by the script: no longer a
+  // child of the map and out of its list, but still placing its cells through it (the map clears them should it
+  // go first). Layers that a script took out of the map before are not the scene's to clear.
+  DeleteGuard guard(this);
+  while (!mLayers.empty()) {
+    vsxTileLayer* layer = mLayers.last();
+    mLayers.pop_back();
+    clearNotify(layer);
+    layer->setIsChild(false);
+    if (deleteObjects && layer->isProperlyAdded() && !layer->isRemoved())
+      layer->deleteObject();
+    if (guard.isNull())
+      return;
+  }
+}
+
 bool vsxTileMap::deleteTileLayer(U32 index)
 {
   if (index >= U32(mLayers.size())) {

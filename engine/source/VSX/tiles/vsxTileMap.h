@@ -77,6 +77,9 @@ public:
   bool loadStream(Stream& stream, vsxSceneGraph* sceneGraph, vsxLoadedObjects& loadedObjects,
                   bool copying) override;
   bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseIndex) override;
+  /// The scene was cleared around this map (its graph's global tile map): every layer goes, deleted with
+  /// deleteObjects, else let go of with its cells kept, as the other objects of the scene are.
+  void emptyForClearedScene(bool deleteObjects) override;
 
   // ---- node pool -------------------------------------------------------------------------------------------
   /// A new static node without an image map (use count 0), in the pool.

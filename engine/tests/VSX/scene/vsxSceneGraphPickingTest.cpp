@@ -2,6 +2,7 @@
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/object/vsxSceneObject.h"
 #include "console/simTestSupport.h"
+#include "VSX/vsxBareScene.h"
 
 #include <cmath>
 #include <limits>
@@ -16,7 +17,8 @@ protected:
   void SetUp() override
   {
     SimTest::SetUp();
-    graph = make<vsxSceneGraph>("PickScene");
+    // Without its global tile map, which would be one more object of layer 0 in every order looked at.
+    graph = vsxBareScene(make<vsxSceneGraph>("PickScene"));
   }
 
   vsxSceneObject* addObject(const vsxVector& position, const vsxVector& size = vsxVector(2, 2), U32 layer = 0)

@@ -8,6 +8,7 @@
 #include "VSX/scene/vsxSceneGraph.h"
 #include "VSX/shapes/vsxShape3D.h"
 #include "VSX/shapes/vsxShape3DTestShapes.h"
+#include "VSX/vsxBareScene.h"
 #include "VSX/vsxSceneFixtures.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
@@ -328,7 +329,7 @@ TEST_F(vsxShape3DTest, TheSceneFileSeedWithAShapeObjectLoads)
   const Bytes scene = sceneFile(SceneSettings(), {{"vsxShape3D", wholeShape3DStream(part)}});
   vsxMemoryStream stream(scene.data(), U32(scene.size()));
   vsxLoadedObjects loaded;
-  vsxSceneGraph* target = make<vsxSceneGraph>();
+  vsxSceneGraph* target = vsxBareScene(make<vsxSceneGraph>());
   ConsoleCapture console;
   ASSERT_TRUE(target->loadStream(stream, target, loaded, false));
   ASSERT_EQ(target->getSceneObjectCount(), 1u);

@@ -8,6 +8,7 @@
 #include "VSX/common/vsxStreamScheme.h"
 #include "console/simTestSupport.h"
 #include "dgl/drawTestSupport.h"
+#include "VSX/vsxBareScene.h"
 #include "VSX/vsxSceneFixtures.h"
 
 #include <cstdlib>
@@ -186,7 +187,7 @@ TEST_F(vsxShapeVectorTest, TheSceneFileSeedWithAShapeLoads)
   const Bytes scene = sceneFile(SceneSettings(), {{"vsxShapeVector", wholeStream(shapeStream(kTriangle, 3))}});
   vsxMemoryStream stream(scene.data(), U32(scene.size()));
   vsxLoadedObjects loaded;
-  vsxSceneGraph* target = make<vsxSceneGraph>();
+  vsxSceneGraph* target = vsxBareScene(make<vsxSceneGraph>());
   ASSERT_TRUE(target->loadStream(stream, target, loaded, false));
   ASSERT_EQ(target->getSceneObjectCount(), 1u);
   vsxShapeVector* shape = dynamic_cast<vsxShapeVector*>(target->getFirstObject());

@@ -6,6 +6,7 @@
 #include "VSX/common/vsxStreamScheme.h"
 #include "VSX/shapes/vsxTrigger.h"
 #include "console/simTestSupport.h"
+#include "VSX/vsxBareScene.h"
 #include "VSX/vsxSceneFixtures.h"
 
 #include <algorithm>
@@ -94,6 +95,7 @@ TEST_F(vsxTriggerTest, ASceneFileWithATriggerLoadsAndSavesBackByteForByte)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   }
   vsxMemoryStream in(file.data(), U32(file.size()));
+  vsxBareScene(graph); // the file's trigger alone, without the graph's own tile map
   graph->setIsLoadingScene(true); // as loadScene does: the file's layer-order stamps are kept
   ASSERT_TRUE(graph->loadStream(in, graph, loaded, false));
   graph->setIsLoadingScene(false);
