@@ -9,7 +9,9 @@ set -uo pipefail
 vorant=$1 target=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# What the engine prints, kept outside the project folder the test may look at.
+output=$(mktemp)
+trap 'rm -rf "$work" "$output"' EXIT
 if [ -d "$target" ]; then
   cp -r "$target/." "$work/"
 else
@@ -18,12 +20,46 @@ fi
 mkdir -p "$work/harness"
 cp "$scripts/harness/check.cs" "$work/harness/"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$work/.userdata"
-# A script that never reaches quit() (a syntax error stops it before it starts) fails here instead of hanging.
-out=$(timeout -k 10 "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$work" 2>&1 </dev/null)
+# A script that never reaches quit() fails here instead of hanging. One whose entry script (main.cs) or the shared
+# check script does not compile never runs at all, while the engine goes on as a game does: the compiler's error
+# line ("<file> Line: <n> - <error>") stops the test at once, naming the file of the repository and the line.
+limit=${VORANT_SCRIPT_TIMEOUT:-120}
+# The first compiler error line of the entry script or the check script, if any.
+compile_error() {
+  awk -v harness="$work/harness/check.cs Line: " '
+    (index($0, "main.cs Line: ") == 1 || index($0, harness) == 1) && / Line: [0-9]+ - / { print; exit }' "$output"
+}
+timeout -k 10 "$limit" "$vorant" -project "$work" >"$output" 2>&1 </dev/null &
+engine=$!
+broken=""
+while kill -0 "$engine" 2>/dev/null; do
+  broken=$(compile_error)
+  [ -n "$broken" ] && break
+  sleep 0.1
+done
+[ -n "$broken" ] && kill "$engine" 2>/dev/null
+wait "$engine"
 rc=$?
+[ -z "$broken" ] && broken=$(compile_error)
+if [ -n "$broken" ]; then
+  cat "$output"
+  file=${broken%% Line: *}
+  number=${broken#* Line: }
+  number=${number%% - *}
+  if [ "$file" != main.cs ]; then
+    file="$scripts/harness/check.cs"
+  elif [ -d "$target" ]; then
+    file="$target/main.cs"
+  else
+    file=$target
+  fi
+  echo "script test: $file line $number does not compile: ${broken#* Line: $number - }"
+  exit 1
+fi
+out=$(cat "$output")
 printf '%s\n' "$out"
 line=$(printf '%s\n' "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed' | tail -n 1)
-if [ $rc -eq 124 ]; then echo "script test: no quit() within ${VORANT_SCRIPT_TIMEOUT:-120} s"; exit 1; fi
+if [ $rc -eq 124 ]; then echo "script test: no quit() within $limit s"; exit 1; fi
 if [ $rc -ne 0 ]; then echo "script test: engine exited with $rc"; exit 1; fi
 if [ -z "$line" ]; then echo "script test: no 'N passed, N failed' line"; exit 1; fi
 case "$line" in *" 0 failed"*) ;; *) echo "script test: $line"; exit 1 ;; esac
