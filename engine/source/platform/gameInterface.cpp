@@ -277,6 +277,7 @@ void GameInterface::playJournal(const char* path, bool doBreak)
     MutexGuard lock(mQueueMutex);
     mJournalMode = JournalPlay;
     mJournalBreak = doBreak;
+    mJournalPath = path ? path : "";
     if (path && mJournal.open(path, FileStream::Read))
       return;
     mJournalMode = JournalOff;
@@ -299,11 +300,14 @@ void GameInterface::journalProcess()
   std::memset(buffer, 0, sizeof(buffer));
   Event* header = reinterpret_cast<Event*>(buffer);
 
+  const U32 recordStart = mJournal.getPosition();
   bool ok = mJournal.read(EventHeaderSize, buffer);
+  bool reported = false;
   if (ok && (header->size < EventHeaderSize || header->size > MaxEventSize))
   {
     Con::errorf("Journal: bad record size %u, playback ends.", U32(header->size));
     ok = false;
+    reported = true;
   }
   if (ok)
     ok = mJournal.read(header->size - EventHeaderSize, buffer + EventHeaderSize);
@@ -311,6 +315,7 @@ void GameInterface::journalProcess()
   {
     Con::errorf("Journal: malformed record of type %u, playback ends.", U32(header->type));
     ok = false;
+    reported = true;
   }
 
   if (ok)
@@ -322,7 +327,13 @@ void GameInterface::journalProcess()
     return;
   }
 
-  // Exhausted or damaged: with the break flag the game stops; without it live events are accepted again.
+  // Exhausted or damaged: with the break flag the game stops; without it live events are accepted again. Either
+  // way the run says so, or a session whose journal ran out early would look like one that ended as recorded.
+  const char* next = mJournalBreak ? "the run ends" : "live input is taken from here on";
+  if (!reported && recordStart >= mJournal.getStreamSize())
+    Con::printf("Journal: playback of \"%s\" reached the end of the file; %s.", mJournalPath.c_str(), next);
+  else if (!reported)
+    Con::errorf("Journal: the last record of \"%s\" is cut short; %s.", mJournalPath.c_str(), next);
   mJournal.close();
   if (mJournalBreak)
     mRunning = false;

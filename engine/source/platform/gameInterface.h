@@ -9,6 +9,7 @@
 #include "platform/threads/mutex.h"
 #include "platform/types.h"
 
+#include <string>
 #include <vector>
 
 class GameInterface
@@ -125,6 +126,7 @@ private:
   U32 mDispatchIndex = 0;                 ///< its record being dispatched
   Mutex mQueueMutex; ///< guards the current-queue index, both queues and the journal writes
   FileStream mJournal; ///< closed until a journal is started
+  std::string mJournalPath; ///< the journal being played back, as named, for the lines that say how playback ends
 };
 
 /// The global game object (set by the constructor of the most recent GameInterface). Game::activate and

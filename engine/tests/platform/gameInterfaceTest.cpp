@@ -348,17 +348,26 @@ TEST(Journal, EndOfJournalWithAndWithoutBreak)
 {
   const std::string path = tempPath("end.jrn");
   recordRun(path);
+  ConsoleTest::ensureConsole();
 
-  bool running = true;
-  playRun(path, true, &running);
-  EXPECT_FALSE(running);
+  // The end is said either way, so that a session whose journal ran out early cannot pass for a whole one.
+  {
+    ConsoleTest::Capture capture;
+    bool running = true;
+    playRun(path, true, &running);
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(capture.contains("Journal: playback of \"" + path + "\" reached the end of the file; the run ends."));
+  }
 
+  ConsoleTest::Capture capture;
   RecordingGame game;
   game.playJournal(path.c_str(), false);
   for (int i = 0; i < 5; ++i)
     game.journalProcess();
   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
   EXPECT_TRUE(game.isRunning());
+  EXPECT_TRUE(capture.contains("Journal: playback of \"" + path +
+                               "\" reached the end of the file; live input is taken from here on."));
   game.postEvent(key(5)); // live input is accepted again
   EXPECT_EQ(game.getPendingEventCount(), 1u);
 }
@@ -387,13 +396,14 @@ TEST(Journal, DamagedJournalsEndPlaybackWithoutDispatchingTheBadRecord)
   {
     const char* name;
     std::vector<U8> tail; // bytes after the first record and its value
-    const char* error;    // the console error, or null when the journal simply runs out
+    const char* error;    // the console line that says why playback ended
   } cases[] = {
     {"size below the header", {3, 0, 2, 0}, "bad record size 2"},
     {"size beyond the buffer", {3, 0, 0x09, 0x0C, 0, 0, 0, 0}, "bad record size 3081"},
     {"largest size field", {5, 0, 0xFF, 0xFF}, "bad record size 65535"},
-    {"header cut short", {3, 0}, nullptr},
-    {"body cut short", {3, 0, 8, 0, 33}, nullptr},
+    {"header cut short", {3, 0}, "is cut short; the run ends."},
+    {"body cut short", {3, 0, 8, 0, 33}, "is cut short; the run ends."},
+    {"nothing after the first record", {}, "reached the end of the file; the run ends."},
     {"size that does not fit its type", {0, 0, 8, 0, 1, 2, 3, 4}, "malformed record of type 0"},
     {"console line without its zero", {5, 0, 8, 0, 'a', 'b', 'c', 'd'}, "malformed record of type 5"},
   };
@@ -410,10 +420,7 @@ TEST(Journal, DamagedJournalsEndPlaybackWithoutDispatchingTheBadRecord)
     const std::vector<std::string> log = playRun(path, true, &running);
     EXPECT_EQ(log, (std::vector<std::string>{"input 10 value 71"})) << c.name;
     EXPECT_FALSE(running) << c.name;
-    if (c.error)
-    {
-      EXPECT_TRUE(capture.contains(c.error)) << c.name;
-    }
+    EXPECT_TRUE(capture.contains(c.error)) << c.name;
   }
 }
 
