@@ -34,6 +34,13 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
   }
 
   Canvas->renderFrame(false, false);
+  // Drawing runs script callbacks, which may delete the canvas.
+  if (!Canvas)
+  {
+    Con::errorf("screenShot - the canvas was deleted while its frame was drawn.");
+    stream.close();
+    return;
+  }
   const S32 width = Canvas->getExtent().x;
   const S32 height = Canvas->getExtent().y;
   if (width <= 0 || height <= 0)

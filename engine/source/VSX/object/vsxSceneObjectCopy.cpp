@@ -172,13 +172,16 @@ bool vsxSceneObject::clone(vsxSceneObject*& result, bool copyDynamicFields)
   }
   if (copyDynamicFields)
     copy->assignFieldsFrom(this);
+  // The copy's "onAdd" may delete it: the reference taken first clears itself then, and there is nothing to give.
+  // A failed registration leaves the copy unregistered (which clears the reference too) for this code to delete.
+  SimObjectPtr<vsxSceneObject> copyGuard(copy);
   if (!copy->registerObject()) {
     Con::warnf("vsxSceneGraph::clone() - Could not register object '%s'", getClassName());
     delete copy;
     return false;
   }
-  result = copy;
-  return true;
+  result = copyGuard.getObject();
+  return result != nullptr;
 }
 
 bool vsxSceneObject::copy(vsxSceneObject* source, bool copyDynamicFields)
@@ -247,13 +250,14 @@ vsxSceneObject* vsxSceneObject::cloneWithBehaviors()
     delete copy;
     return nullptr;
   }
+  // The copy's "onAdd" may delete it (or this object): the reference taken first clears itself then.
+  SimObjectPtr<vsxSceneObject> copyGuard(copy);
   if (!copy->registerObject()) {
     Con::warnf("vsxSceneObject::cloneWithBehaviors() - Unable to register cloned object.");
     delete copy;
     return nullptr;
   }
-  SimObjectPtr<vsxSceneObject> copyGuard(copy);
-  if (guard.isNull())
+  if (guard.isNull() || !copyGuard)
     return copyGuard.getObject();
   copyTo(copy);
   return copyGuard.getObject();

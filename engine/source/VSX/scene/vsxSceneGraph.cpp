@@ -187,13 +187,23 @@ bool vsxSceneGraph::onAdd()
     mSentinel = new vsxSceneObject;
 
   // The global tile map, when its class exists.
+  // Its "onAdd" may delete it, or this graph (whose registration then counts as done: the caller checks).
   if (SimObject* tileMap = dynamic_cast<SimObject*>(ConsoleObject::create("vsxTileMap"))) {
+    DeleteGuard self(this);
+    SimObjectPtr<SimObject> made(tileMap);
     if (tileMap->registerObject()) {
-      if (vsxSceneObject* sceneTileMap = dynamic_cast<vsxSceneObject*>(tileMap))
-        addToScene(sceneTileMap, true);
-      mGlobalTileMap = tileMap;
+      if (self.isNull())
+        return true;
+      if (made)
+        if (vsxSceneObject* sceneTileMap = dynamic_cast<vsxSceneObject*>(tileMap))
+          addToScene(sceneTileMap, true);
+      if (self.isNull())
+        return true;
+      mGlobalTileMap = made.getObject();
     } else {
       delete tileMap;
+      if (self.isNull())
+        return true;
     }
   }
 
@@ -737,15 +747,25 @@ U32 vsxSceneGraph::gatherView(const RectF& viewRect, U32 layerMask, U32 groupMas
   }
 }
 
-void vsxSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMask, vsxDebugStats* stats)
+void vsxSceneGraph::renderView(const RectF& visibleArea, U32 layerMask, U32 groupMask, vsxDebugStats* stats)
 {
   PROFILE_SCOPE(VSX_vsxSceneGraph_renderView);
+  // The view is the drawing window's: its "onUpdateScene" callback may delete that window (or this graph), so the
+  // view is copied first and the drawing ends once the window is gone.
+  const RectF viewRect = visibleArea;
   DeleteGuard self(this);
+  SimObjectPtr<vsxSceneWindow> window(mRenderingWindow);
   {
     PROFILE_SCOPE(VSX_vsxSceneGraph_onUpdateSceneScript);
     Con::executef(this, 1, "onUpdateScene");
   }
-  if (self.isNull() || !stats)
+  if (self.isNull())
+    return;
+  if (mRenderingWindow && !window) {
+    mRenderingWindow = nullptr;
+    return;
+  }
+  if (!stats)
     return;
 
   stats->potentialRenders = 0;

@@ -239,9 +239,11 @@ BehaviorInstance* BehaviorComponent::getBehavior(StringTableEntry templateName)
 
 void BehaviorComponent::clearBehaviors()
 {
-  // Each removal runs a script callback that may change the list; the loop ends once it is empty. A callback
-  // that keeps adding behaviors back could hold it forever, so the number of passes is bounded.
-  for (U32 guard = 0; !mBehaviors.empty() && guard < 100000; guard++)
+  // Each removal runs a script callback that may change the list, or delete this object: the loop ends once the
+  // list is empty or the object is gone. A callback that keeps adding behaviors back could hold it forever, so the
+  // number of passes is bounded.
+  SimObjectPtr<SimObject> self(this);
+  for (U32 guard = 0; self && !mBehaviors.empty() && guard < 100000; guard++)
     removeBehavior(static_cast<BehaviorInstance*>(mBehaviors.first()), true);
 }
 

@@ -120,35 +120,47 @@ void GuiCanvas::setContent(GuiControl* control)
 {
   if (!control || (!empty() && at(0) == control))
     return;
+  // Waking and putting controls to sleep, the focus and the mouse run script callbacks, which may delete the new
+  // content, the old one or the canvas itself: each step checks what it goes on with.
+  SimObjectPtr<GuiCanvas> self(this);
   SimObjectPtr<GuiControl> content(control);
 
-  // The old content and the dialogs of layer 0 go back to the GuiGroup; dialogs of other layers stay.
-  for (U32 i = 0; i < size();)
+  // The old content and the dialogs of layer 0 go back to the GuiGroup; dialogs of other layers stay. Those that
+  // leave are listed first: a callback may delete or move any of them, or bring one back.
+  std::vector<SimObjectPtr<GuiControl>> leaving;
+  for (SimObject* object : *this)
   {
-    GuiControl* child = static_cast<GuiControl*>(at(S32(i)));
-    if (child == control || child->getLayer() != 0)
-    {
-      ++i;
+    GuiControl* child = static_cast<GuiControl*>(object);
+    if (child != control && child->getLayer() == 0)
+      leaving.emplace_back(child);
+  }
+  for (SimObjectPtr<GuiControl>& child : leaving)
+  {
+    if (!child || child->getGroup() != this)
       continue;
-    }
     removeObject(child);
-    if (i < size() && at(S32(i)) == child)
-    {
-      ++i;
-      continue;
-    }
-    if (SimGroup* group = Sim::getGuiGroup())
-      group->addObject(child);
+    if (!self)
+      return;
+    // Put to sleep, it goes back to the GuiGroup unless its callbacks deleted it or put it somewhere else.
+    if (child && !child->getGroup())
+      if (SimGroup* group = Sim::getGuiGroup())
+        group->addObject(child);
   }
   if (!content)
     return;
 
   if (GuiControl* responder = control->findFirstTabable())
+  {
     responder->setFirstResponder();
+    if (!self || !content)
+      return;
+  }
 
-  if (content && (empty() || at(0) != control))
+  if (empty() || at(0) != control)
   {
     addObject(control);
+    if (!self)
+      return;
     if (content && control->getGroup() == this && size() >= 2)
       reorderChild(control, at(0));
   }
@@ -156,17 +168,19 @@ void GuiCanvas::setContent(GuiControl* control)
   resetUpdateRegions();
   rebuildAccelerators(true);
   refreshMouseControl();
-  fitChildrenToWindow();
+  if (self)
+    fitChildrenToWindow();
 }
 
 void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
 {
   if (!control)
     return;
+  SimObjectPtr<GuiCanvas> self(this);
   SimObjectPtr<GuiControl> dialog(control);
   control->setLayer(layer);
   addObject(control);
-  if (!dialog || control->getGroup() != this)
+  if (!self || !dialog || control->getGroup() != this)
     return;
 
   for (U32 i = 0; i < size(); ++i)
@@ -180,10 +194,14 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
   }
 
   control->onDialogPush();
-  if (!dialog)
+  if (!self || !dialog)
     return;
   if (GuiControl* responder = control->findFirstTabable())
+  {
     responder->setFirstResponder();
+    if (!self)
+      return;
+  }
 
   resetUpdateRegions();
   mAcceleratorMap.clear();
@@ -191,7 +209,7 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
     static_cast<GuiControl*>(last())->buildAcceleratorMap();
   refreshMouseControl();
 
-  if (!dialog || control->getGroup() != this)
+  if (!self || !dialog || control->getGroup() != this)
     return;
   GuiControlProfile* profile = control->getControlProfile();
   if (profile && profile->mModal &&
@@ -216,12 +234,17 @@ void GuiCanvas::popDialog(GuiControl* control)
   else
     dialog = static_cast<GuiControl*>(last());
 
+  SimObjectPtr<GuiCanvas> self(this);
   SimObjectPtr<GuiControl> popped(dialog);
   dialog->onDialogPop();
+  if (!self)
+    return;
   if (popped && dialog->getGroup() == this)
   {
     removeObject(dialog);
-    if (popped)
+    if (!self)
+      return;
+    if (popped && dialog->getGroup() == nullptr)
       if (SimGroup* group = Sim::getGuiGroup())
         group->addObject(dialog);
   }
@@ -230,6 +253,8 @@ void GuiCanvas::popDialog(GuiControl* control)
     setFirstResponder(nullptr);
   else if (GuiControl* responder = static_cast<GuiControl*>(last())->getFirstResponder())
     responder->setFirstResponder();
+  if (!self)
+    return;
 
   resetUpdateRegions();
   mAcceleratorMap.clear();
@@ -328,22 +353,26 @@ void GuiCanvas::countClick(bool& pressedBefore)
 
 void GuiCanvas::dispatchMotion()
 {
+  const GuiEvent event = mLastEvent;
   if (mMouseButtonDown)
-    rootMouseDragged(mLastEvent);
+    rootMouseDragged(event);
   else if (mMouseRightButtonDown)
-    rootRightMouseDragged(mLastEvent);
+    rootRightMouseDragged(event);
   else if (mMouseMiddleButtonDown)
-    rootMiddleMouseDragged(mLastEvent);
+    rootMiddleMouseDragged(event);
   else
-    rootMouseMove(mLastEvent);
+    rootMouseMove(event);
 }
 
 bool GuiCanvas::processInputEvent(const InputEvent* event)
 {
   if (!event)
     return false;
+  // The handlers run script callbacks, which may delete the canvas: it is checked after each one that returns
+  // without having taken the event, and the handlers get a copy of the event rather than the canvas's own.
+  SimObjectPtr<GuiCanvas> self(this);
   if (GuiControl* responder = mFirstResponder)
-    if (responder->onInputEvent(*event))
+    if (responder->onInputEvent(*event) || !self)
       return true;
 
   if (event->deviceType == KeyboardDeviceType)
@@ -365,8 +394,11 @@ bool GuiCanvas::processInputEvent(const InputEvent* event)
     if (event->action == SI_MAKE)
     {
       if (GuiControl* responder = mFirstResponder)
-        if (responder->onKeyDown(mLastEvent))
+      {
+        const GuiEvent keyEvent = mLastEvent;
+        if (responder->onKeyDown(keyEvent) || !self)
           return true;
+      }
       if (mCursorEnabled && event->objInst == KEY_TAB && !empty())
       {
         if (event->modifier & SI_SHIFT)
@@ -393,8 +425,11 @@ bool GuiCanvas::processInputEvent(const InputEvent* event)
     if (event->action == SI_BREAK)
     {
       if (GuiControl* responder = mFirstResponder)
-        if (responder->onKeyUp(mLastEvent))
+      {
+        const GuiEvent keyEvent = mLastEvent;
+        if (responder->onKeyUp(keyEvent) || !self)
           return true;
+      }
       const S32 found = findAccelerator();
       if (found < 0)
         return false;
@@ -416,7 +451,10 @@ bool GuiCanvas::processInputEvent(const InputEvent* event)
         return true;
       }
       if (GuiControl* responder = mFirstResponder)
-        responder->onKeyRepeat(mLastEvent);
+      {
+        const GuiEvent keyEvent = mLastEvent;
+        responder->onKeyRepeat(keyEvent);
+      }
       return true;
     }
     return false;
@@ -437,28 +475,40 @@ bool GuiCanvas::processInputEvent(const InputEvent* event)
       if (make)
       {
         countClick(mLeftMouseLast);
-        rootMouseDown(mLastEvent);
+        const GuiEvent mouseEvent = mLastEvent;
+        rootMouseDown(mouseEvent);
       }
       else
-        rootMouseUp(mLastEvent);
+      {
+        const GuiEvent mouseEvent = mLastEvent;
+        rootMouseUp(mouseEvent);
+      }
       return true;
     case KEY_BUTTON0 + 1:
       if (make)
       {
         countClick(mRightMouseLast);
-        rootRightMouseDown(mLastEvent);
+        const GuiEvent mouseEvent = mLastEvent;
+        rootRightMouseDown(mouseEvent);
       }
       else
-        rootRightMouseUp(mLastEvent);
+      {
+        const GuiEvent mouseEvent = mLastEvent;
+        rootRightMouseUp(mouseEvent);
+      }
       return true;
     case KEY_BUTTON0 + 2:
       if (make)
       {
         countClick(mMiddleMouseLast);
-        rootMiddleMouseDown(mLastEvent);
+        const GuiEvent mouseEvent = mLastEvent;
+        rootMiddleMouseDown(mouseEvent);
       }
       else
-        rootMiddleMouseUp(mLastEvent);
+      {
+        const GuiEvent mouseEvent = mLastEvent;
+        rootMiddleMouseUp(mouseEvent);
+      }
       return true;
     default:
       return false;
@@ -486,10 +536,11 @@ bool GuiCanvas::processInputEvent(const InputEvent* event)
   if (event->objType == SI_ZAXIS)
   {
     mLastEvent.mousePoint = getCursorPos();
+    const GuiEvent wheelEvent = mLastEvent;
     if (event->fValue < 0.0f)
-      rootMouseWheelDown(mLastEvent);
+      rootMouseWheelDown(wheelEvent);
     else
-      rootMouseWheelUp(mLastEvent);
+      rootMouseWheelUp(wheelEvent);
     // The wheel also reaches the action maps.
     return false;
   }
@@ -523,8 +574,9 @@ GuiControl* GuiCanvas::mouseTarget(const GuiEvent& event)
 {
   if (GuiControl* locked = mMouseCapturedControl)
     return locked;
+  SimObjectPtr<GuiCanvas> self(this);
   findMouseControl(event);
-  return mMouseControl;
+  return self ? mMouseControl.getObject() : nullptr;
 }
 
 void GuiCanvas::findMouseControl(const GuiEvent& event)
@@ -537,8 +589,13 @@ void GuiCanvas::findMouseControl(const GuiEvent& event)
   SimObjectPtr<GuiControl> hit(findHitControl(event.mousePoint, -1));
   if (hit == mMouseControl)
     return;
+  SimObjectPtr<GuiCanvas> self(this);
   if (GuiControl* old = mMouseControl)
+  {
     old->onMouseLeave(event);
+    if (!self)
+      return;
+  }
   mMouseControl = hit;
   if (hit)
     hit->onMouseEnter(event);
@@ -557,12 +614,14 @@ void GuiCanvas::checkLockMouseMove(const GuiEvent& event)
   if (hit == mMouseControl)
     return;
   SimObjectPtr<GuiControl> newMouseControl(hit);
+  SimObjectPtr<GuiCanvas> self(this);
   GuiControl* locked = mMouseCapturedControl;
   if (mMouseControl == locked)
     locked->onMouseLeave(event);
   else if (hit == locked)
     locked->onMouseEnter(event);
-  mMouseControl = newMouseControl;
+  if (self)
+    mMouseControl = newMouseControl;
 }
 
 void GuiCanvas::mouseLock(GuiControl* lockingControl)
@@ -631,7 +690,10 @@ void GuiCanvas::rootMouseMove(const GuiEvent& event)
 {
   if (mMouseCapturedControl)
   {
+    SimObjectPtr<GuiCanvas> self(this);
     checkLockMouseMove(event);
+    if (!self)
+      return;
     if (GuiControl* locked = mMouseCapturedControl)
       locked->onMouseMove(event);
     return;
@@ -644,7 +706,10 @@ void GuiCanvas::rootMouseDragged(const GuiEvent& event)
 {
   if (mMouseCapturedControl)
   {
+    SimObjectPtr<GuiCanvas> self(this);
     checkLockMouseMove(event);
+    if (!self)
+      return;
     if (GuiControl* locked = mMouseCapturedControl)
       locked->onMouseDragged(event);
     return;
@@ -671,7 +736,10 @@ void GuiCanvas::rootRightMouseDragged(const GuiEvent& event)
 {
   if (mMouseCapturedControl)
   {
+    SimObjectPtr<GuiCanvas> self(this);
     checkLockMouseMove(event);
+    if (!self)
+      return;
     if (GuiControl* locked = mMouseCapturedControl)
       locked->onRightMouseDragged(event);
     return;
@@ -698,7 +766,10 @@ void GuiCanvas::rootMiddleMouseDragged(const GuiEvent& event)
 {
   if (mMouseCapturedControl)
   {
+    SimObjectPtr<GuiCanvas> self(this);
     checkLockMouseMove(event);
+    if (!self)
+      return;
     if (GuiControl* locked = mMouseCapturedControl)
       locked->onMiddleMouseDragged(event);
     return;
@@ -862,9 +933,14 @@ bool GuiCanvas::drawFrame(bool preRenderOnly)
 
   {
     PROFILE_SCOPE(CanvasPreRender);
+    SimObjectPtr<GuiCanvas> self(this);
     glDrawBuffer(frameBuffer(mRenderFront));
     fitChildrenToWindow();
+    if (!self)
+      return false;
     preRender();
+    if (!self)
+      return false;
   }
   if (preRenderOnly)
     return false;
@@ -903,6 +979,8 @@ bool GuiCanvas::drawFrame(bool preRenderOnly)
     RectI visible = updateUnion;
     if (visible.intersect(RectI(0, 0, width, height)))
     {
+      // A control's drawing may run a script callback that deletes the canvas: the frame ends there, unshown.
+      SimObjectPtr<GuiCanvas> self(this);
       for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
       {
         if (!child)
@@ -910,6 +988,8 @@ bool GuiCanvas::drawFrame(bool preRenderOnly)
         dglSetClipRect(updateUnion);
         glDisable(GL_CULL_FACE);
         child->onRender(child->getPosition(), updateUnion);
+        if (!self)
+          return false;
       }
 
       renderTooltip();

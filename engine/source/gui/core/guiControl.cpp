@@ -269,7 +269,15 @@ void GuiControl::removeObject(SimObject* object)
 {
   GuiControl* control = dynamic_cast<GuiControl*>(object);
   if (mAwake && control)
+  {
+    // The "onSleep" callbacks may delete the control (which leaves this group as it goes), this control, or move
+    // the control elsewhere: then there is nothing left to take out.
+    SimObjectPtr<GuiControl> self(this);
+    SimObjectPtr<GuiControl> child(control);
     control->sleep();
+    if (!self || !child || control->getGroup() != this)
+      return;
+  }
   Parent::removeObject(object);
 }
 
@@ -360,6 +368,10 @@ void GuiControl::awaken()
       Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
       sFailedWakes.emplace_back(this);
     }
+    // The script hears of the wake once the control (of whatever class) has finished waking natively, so that a
+    // callback that deletes it leaves no native wake going on with freed memory.
+    else if (self && woke && mAwake)
+      callScript("onWake");
   }
   if (--sAwakenDepth == 0 && !sFailedWakes.empty())
   {
@@ -379,8 +391,12 @@ void GuiControl::sleep()
   for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
     if (child && child->isAwake())
       child->sleep();
-  if (self)
-    onSleep();
+  if (!self || !mAwake)
+    return;
+  // As with the wake, the script hears of it after the native sleep of every class has run.
+  onSleep();
+  if (self && !mAwake)
+    callScript("onSleep");
 }
 
 namespace {
@@ -471,7 +487,6 @@ bool GuiControl::onWake()
   if (!mFirstResponder)
     mFirstResponder = findFirstTabable();
   mProfile->incRefCount();
-  callScript("onWake");
   return true;
 }
 
@@ -483,10 +498,7 @@ void GuiControl::onSleep()
     profile->decRefCount();
   clearFirstResponder();
   mouseUnlock();
-  // The flag goes down before the script hears of it, so that a callback that deletes the control (and with it
-  // puts it to sleep again) finds it asleep already.
   mAwake = false;
-  callScript("onSleep");
 }
 
 void GuiControl::inspectPreApply()
@@ -495,8 +507,12 @@ void GuiControl::inspectPreApply()
     smEditorHooks->controlInspectPreApply(this);
   if (mAwake && !dynamic_cast<GuiCanvas*>(this))
   {
+    SimObjectPtr<GuiControl> self(this);
     onSleep();
-    mAwake = true;
+    if (self)
+      callScript("onSleep");
+    if (self)
+      mAwake = true;
   }
 }
 
@@ -506,7 +522,8 @@ void GuiControl::inspectPostApply()
   if (mAwake && !dynamic_cast<GuiCanvas*>(this))
   {
     mAwake = false;
-    onWake();
+    if (onWake() && self && mAwake)
+      callScript("onWake");
   }
   if (self && smEditorHooks)
     smEditorHooks->controlInspectPostApply(this);
