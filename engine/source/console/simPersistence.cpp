@@ -553,10 +553,14 @@ SimObject* Sim::restoreObjectStream(Stream* stream)
     delete object;
     return nullptr;
   }
+  // Its "onAdd" may delete it: the reference taken first clears itself then.
+  SimObjectPtr<SimObject> restored(object);
   if (!object->registerObject()) {
     delete object;
     return nullptr;
   }
+  if (!restored)
+    return nullptr;
   // Like an object a script makes, a restored object that no group took belongs to the root group.
   if (!object->getGroup())
     if (SimGroup* root = Sim::getRootGroup())

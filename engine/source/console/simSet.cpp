@@ -461,7 +461,9 @@ ConsoleMethod(SimSet, listObjects, void, 2, 2, "() Prints the id, name and class
 
 ConsoleMethod(SimSet, add, void, 3, 0, "(obj1, ...) Adds the objects to the set.")
 {
-  for (S32 i = 2; i < argc; i++) {
+  // Adding or removing may run script callbacks (a control wakes or sleeps), which may delete the set.
+  SimObjectPtr<SimSet> self(object);
+  for (S32 i = 2; i < argc && self; i++) {
     if (SimObject* member = Sim::findObject(argv[i]))
       object->addObject(member);
     else
@@ -471,7 +473,8 @@ ConsoleMethod(SimSet, add, void, 3, 0, "(obj1, ...) Adds the objects to the set.
 
 ConsoleMethod(SimSet, remove, void, 3, 0, "(obj1, ...) Removes the objects from the set.")
 {
-  for (S32 i = 2; i < argc; i++) {
+  SimObjectPtr<SimSet> self(object);
+  for (S32 i = 2; i < argc && self; i++) {
     SimObject* member = Sim::findObject(argv[i]);
     if (object == Sim::getRootGroup() && Sim::isStandardObject(member)) {
       Con::errorf("Set::remove: %s is one of the engine's standard sets and groups and stays in the root group.",
@@ -479,11 +482,12 @@ ConsoleMethod(SimSet, remove, void, 3, 0, "(obj1, ...) Removes the objects from 
       continue;
     }
     object->lock();
-    if (member && object->isMember(member))
+    const bool held = member && object->isMember(member);
+    object->unlock();
+    if (held)
       object->removeObject(member);
     else
       Con::printf("Set::remove: Object \"%s\" does not exist in set", argv[i]);
-    object->unlock();
   }
 }
 

@@ -233,7 +233,11 @@ bool vsxImageMapDatablock::onAdd()
   // A preloaded map holds a lock of its own from the start: its pages are built by the compile and stay.
   if (mPreload)
     mLockCount = 1;
+  // The packing callbacks may delete the map: its registration then counts as done (the caller checks).
+  SimObjectPtr<vsxImageMapDatablock> self(this);
   const bool compiled = compile();
+  if (!self)
+    return true;
   if (!Parent::onAdd())
     return false;
   setIsValid(compiled);

@@ -137,11 +137,22 @@ void pathGrid2d::addStepSymbol(const vsxVector& local, F32 angle)
     return;
   vsxShapeVector* symbol = new vsxShapeVector;
   symbol->setIsChild(true);
+  // The symbol's "onAdd" and "onAddToScene" may delete it, this grid or the scene.
+  DeleteGuard guard(this);
+  vsxSceneGraph::DeleteGuard graphGuard(graph);
+  SimObjectPtr<vsxShapeVector> made(symbol);
   if (!symbol->registerObject()) {
     delete symbol;
     return;
   }
+  if (guard.isNull() || graphGuard.isNull() || !made)
+    return;
   graph->addToScene(symbol);
+  if (guard.isNull() || !made)
+    return;
+  layer = getTileLayer();
+  if (!layer)
+    return;
   symbol->setPolyCustom(3, "0 -1 1 1 -1 1");
   symbol->setSize(vsxVector(layer->getTileSizeX() * 0.25f, layer->getTileSizeY() * 0.5f));
   symbol->setLineColour(ColorF(0.0f, 0.0f, 1.0f, 0.5f));
@@ -186,11 +197,27 @@ S32 pathGrid2d::createPath(const vsxVector& start, const vsxVector& dest, bool c
     deleteSymbols();
   pathAStar2d* path = new pathAStar2d(this, start, dest, mNoDiagonalMovement);
   path->setIsChild(true);
+  // The path's "onAdd" may delete it or this grid; so may the symbols' callbacks as the path is worked out. A path
+  // whose grid went before it was listed there goes too.
+  DeleteGuard guard(this);
+  SimObjectPtr<pathAStar2d> made(path);
+  auto orphaned = [&]() {
+    if (guard.isNull() && made) {
+      made->dropGrid();
+      made->deleteObject();
+    }
+    return guard.isNull() || !made;
+  };
   if (!path->registerObject()) {
     delete path;
     return 0;
   }
-  if (!path->calculate(start, dest, cutCorners, optimise)) {
+  if (orphaned())
+    return 0;
+  const bool found = path->calculate(start, dest, cutCorners, optimise);
+  if (orphaned())
+    return 0;
+  if (!found) {
     path->deleteObject();
     return 0;
   }
@@ -442,9 +469,18 @@ void pathAStar2d::buildPath(S32 destX, S32 destY, S32 startX, S32 startY, bool o
     }
   }
   mStepCount = U32(mSteps.size()) - 1;
-  if (grid.mDebugDraw)
-    for (const pathAStarStep& s : mSteps)
-      grid.addStepSymbol(vsxVector(s.x, s.y), s.angle);
+  if (!grid.mDebugDraw)
+    return;
+  // Each symbol runs script callbacks, which may delete this path or the grid: the walk is over a copy and ends
+  // with either.
+  DeleteGuard self(this);
+  pathGrid2d::DeleteGuard gridGuard(&grid);
+  const std::vector<pathAStarStep> steps = mSteps;
+  for (const pathAStarStep& s : steps) {
+    if (self.isNull() || gridGuard.isNull())
+      return;
+    grid.addStepSymbol(vsxVector(s.x, s.y), s.angle);
+  }
 }
 
 vsxVector pathAStar2d::getStepWorld(U32 index) const

@@ -218,14 +218,18 @@ vsxTileLayer* vsxTileMap::makeLayer()
 {
   vsxTileLayer* layer = new vsxTileLayer(this);
   layer->setIsChild(true);
+  // The layer's "onAdd" may delete it, or this map.
+  DeleteGuard guard(this);
+  SimObjectPtr<vsxTileLayer> alive = layer;
   if (!layer->registerObject()) {
     delete layer;
     return nullptr;
   }
-  SimObjectPtr<vsxTileLayer> alive = layer;
+  if (alive.isNull() || guard.isNull())
+    return nullptr;
   if (vsxSceneGraph* graph = getSceneGraph())
     graph->addToScene(layer, true);
-  if (alive.isNull())
+  if (alive.isNull() || guard.isNull())
     return nullptr;
   layer->setLayer(getLayer());
   deleteNotify(layer);

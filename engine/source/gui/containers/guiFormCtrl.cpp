@@ -75,8 +75,12 @@ void GuiFormCtrl::setCaption(const char* caption)
 
 bool GuiFormCtrl::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   if (mHasMenu && !mMenuBar)
   {
     GuiMenuBar* menu = new GuiMenuBar;
@@ -91,11 +95,15 @@ bool GuiFormCtrl::onAdd()
     };
     for (const auto& setting : settings)
       menu->setDataField(StringTable::insert(setting.field), nullptr, setting.value);
+    // The menu bar's "onAdd" may delete it, or this form.
+    SimObjectPtr<GuiControl> made(menu);
     if (!menu->registerObject())
     {
       delete menu;
       return true;
     }
+    if (!self || !made)
+      return true;
     menu->setProcessTicks(true);
     mMenuBar = menu;
     addObject(menu);

@@ -63,8 +63,12 @@ GuiControl* GuiRolloutCtrl::contentChild()
 
 bool GuiRolloutCtrl::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   // A profile given with the control already holds its bitmap, so the header and the frame come from its pieces
   // before the rollout ever wakes: content added, sizing and "Collapsed" written while asleep get the right
   // heights. A rollout without a profile takes the plain header until the default profile comes with the wake.

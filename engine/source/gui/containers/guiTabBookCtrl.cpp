@@ -108,11 +108,16 @@ void GuiTabBookCtrl::addNewPage()
 {
   GuiTabPageCtrl* page = new GuiTabPageCtrl;
   page->setDataField(StringTable::insert("profile"), nullptr, "GuiTabPageProfile");
+  // The page's "onAdd" may delete it, or this book.
+  SimObjectPtr<GuiControl> self(this);
+  SimObjectPtr<GuiControl> made(page);
   if (!page->registerObject())
   {
     delete page;
     return;
   }
+  if (!self || !made)
+    return;
   const std::string name = "TabBookPage" + std::to_string(getId()) + "_" + std::to_string(page->getId());
   page->assignName(name.c_str());
   addObject(page);

@@ -56,7 +56,11 @@ void GuiConsoleTextCtrl::onPreRender()
   {
     // The value is read back from the variable it was assigned to: the text an evaluation returns is not
     // always its last expression's value (a number assigned leaves no string behind).
+    // The expression may delete this control (or anything else).
+    SimObjectPtr<GuiControl> self(this);
     Con::evaluatef("$temp = %s;", mConsoleExpression);
+    if (!self)
+      return;
     const char* result = Con::getVariable("$temp");
     mResult = result ? result : "";
     mHaveResult = true;

@@ -1100,8 +1100,12 @@ void GuiMLTextCtrl::scrollToBottom()
 
 bool GuiMLTextCtrl::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   if (mText.empty() && mInitialText && *mInitialText)
     setText(mInitialText);
   return true;

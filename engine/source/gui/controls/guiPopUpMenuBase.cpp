@@ -436,8 +436,12 @@ void GuiPopUpMenuBase::setBitmap(const char* name)
 
 bool GuiPopUpMenuBase::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   mSelIndex = -1;
   mReplaceText = true;
   return true;
@@ -643,14 +647,34 @@ bool GuiPopUpMenuBase::buildList(GuiPopUpTextListBase* list, GuiPopUpBackgroundB
     at.x = clampToS32(S64(at.x) - (S64(width) - mBounds.extent.x));
   scroll->setBounds(RectI(at, Point2I(width, place.height)));
 
-  if (!list->registerObject() || !scroll->registerObject() || !background->registerObject())
+  // Each part's "onAdd" may delete that part, another one or this control: the parts that are left then go.
+  SimObjectPtr<GuiControl> self(this);
+  SimObjectPtr<GuiCanvas> canvas(root);
+  GuiControl* parts[3] = {list, scroll, background};
+  SimObjectPtr<GuiControl> alive[3] = {list, scroll, background};
+  U32 registered = 0;
+  bool failed = false;
+  while (registered < 3 && self && canvas && alive[registered])
   {
-    for (SimObject* object :
-         {static_cast<SimObject*>(list), static_cast<SimObject*>(scroll), static_cast<SimObject*>(background)})
-      if (object->isProperlyAdded())
-        object->deleteObject();
-      else
-        delete object;
+    if (!parts[registered]->registerObject())
+    {
+      // a registration that fails leaves the part unregistered, for this code to delete
+      delete parts[registered];
+      failed = true;
+      break;
+    }
+    ++registered;
+  }
+  if (failed || registered < 3 || !self || !canvas || !alive[0] || !alive[1] || !alive[2])
+  {
+    for (U32 i = 0; i < 3; ++i)
+      if (i < registered)
+      {
+        if (alive[i])
+          alive[i]->deleteObject();
+      }
+      else if (!failed || i > registered)
+        delete parts[i];
     return false;
   }
   scroll->addObject(list);
@@ -661,7 +685,7 @@ bool GuiPopUpMenuBase::buildList(GuiPopUpTextListBase* list, GuiPopUpBackgroundB
   mBackgroundClicked = false;
   mIsOpen = true;
   root->pushDialog(background, 99);
-  if (!mTextList)
+  if (!self || !canvas || !mTextList)
     return false;
   if (place.scrollToSel && mSelIndex >= 0)
   {
@@ -690,10 +714,13 @@ void GuiPopUpMenuBase::dismissList()
   if (!background)
     return;
   background->mPopUp = nullptr;
+  // Its "onSleep" callbacks may delete it (or anything else).
+  SimObjectPtr<GuiControl> leaving(background);
   if (GuiCanvas* root = background->getRoot())
     root->popDialog(background);
   // The list that closed it may still be handling its event: it goes once that is over.
-  Sim::postCurrentEvent(background, new DeletePopUpListEvent);
+  if (leaving)
+    Sim::postCurrentEvent(background, new DeletePopUpListEvent);
 }
 
 void GuiPopUpMenuBase::closePopUp()
@@ -723,6 +750,8 @@ void GuiPopUpMenuBase::closePopUp()
   // The list goes before the script hears of the choice, so that a callback may delete this control or open the
   // list again.
   dismissList();
+  if (!self)
+    return;
   if (GuiCanvas* root = getRoot())
     if (mAwake && mVisible && mProfile && mProfile->mCanKeyFocus)
       root->setFirstResponder(this);

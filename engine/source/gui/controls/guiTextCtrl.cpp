@@ -60,8 +60,12 @@ void GuiTextCtrl::initPersistFields()
 
 bool GuiTextCtrl::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   const char* initial = mInitialText ? mInitialText : "";
   const size_t length = utf8Prefix(initial, MaxTextBytes);
   std::memcpy(mText, initial, length);

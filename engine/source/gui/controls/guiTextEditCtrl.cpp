@@ -98,8 +98,12 @@ void GuiTextEditCtrl::initPersistFields()
 
 bool GuiTextEditCtrl::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   mHistory.clear();
   mHistoryLast = -1;
   mHistoryIndex = 0;

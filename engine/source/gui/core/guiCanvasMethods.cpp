@@ -187,11 +187,15 @@ ConsoleFunction(createCanvas, bool, 2, 2, "(string windowTitle) Opens the main w
     return false;
 
   GuiCanvas* canvas = new GuiCanvas;
+  // The canvas's "onAdd" may delete it: there is no canvas then.
+  SimObjectPtr<GuiCanvas> made(canvas);
   if (!canvas->registerObject("Canvas"))
   {
     delete canvas;
     return false;
   }
+  if (!made)
+    return false;
   Canvas = canvas;
   return true;
 }

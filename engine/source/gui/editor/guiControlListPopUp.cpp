@@ -28,8 +28,12 @@ bool GuiControlListPopUp::isPlaceableClass(const AbstractClassRep* rep)
 
 bool GuiControlListPopUp::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   clear();
   for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
     if (isPlaceableClass(rep))

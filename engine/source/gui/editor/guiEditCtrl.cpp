@@ -43,8 +43,12 @@ GuiEditCtrl::~GuiEditCtrl()
 
 bool GuiEditCtrl::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   // The trash, the selection set and the undo manager live as long as the editor; a script may still delete one
   // of them, in which case it is made again when next needed.
   getTrash();

@@ -40,12 +40,13 @@ bool GuiInspector::findExistentGroup(const char* groupName)
 bool GuiInspector::addGroup(GuiInspectorGroup* group)
 {
   SimObjectPtr<GuiInspector> self(this);
+  SimObjectPtr<GuiInspectorGroup> added(group);
   if (!group->registerObject())
   {
     delete group;
     return false;
   }
-  if (!self)
+  if (!self || !added)
     return false;
   mGroups.emplace_back(group);
   if (group)

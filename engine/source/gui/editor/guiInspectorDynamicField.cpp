@@ -68,9 +68,14 @@ void GuiInspectorDynamicField::setData(const char* text)
 
 bool GuiInspectorDynamicField::onAdd()
 {
-  if (!mDynamicFieldName || !Parent::onAdd())
+  if (!mDynamicFieldName)
     return false;
+  // A script callback may delete the row on the way: its registration then counts as done (the caller checks).
   SimObjectPtr<GuiInspectorDynamicField> self(this);
+  if (!Parent::onAdd())
+    return false;
+  if (!self)
+    return true;
   SimObject* target = mTarget;
   const std::string rowId = std::to_string(getId());
 

@@ -106,13 +106,18 @@ void GuiInspectorField::placeEditControl()
 
 bool GuiInspectorField::onAdd()
 {
+  // A script callback may delete the row on the way: its registration then counts as done (the caller checks).
+  SimObjectPtr<GuiInspectorField> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   if (!mTarget)
     return false;
-  SimObjectPtr<GuiInspectorField> self(this);
   GuiControl* edit = constructEditControl();
-  if (!self || !edit)
+  if (!self)
+    return true;
+  if (!edit)
     return false;
   mEdit = edit;
   addObject(edit);

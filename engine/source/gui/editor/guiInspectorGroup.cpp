@@ -45,13 +45,18 @@ void GuiInspectorGroup::initPersistFields()
 bool GuiInspectorGroup::onAdd()
 {
   inspectorSetField(this, "profile", "GuiInspectorGroupProfile");
+  // A script callback may delete the group on the way: its registration then counts as done (the caller checks).
+  SimObjectPtr<GuiInspectorGroup> self(this);
   if (!Parent::onAdd())
     return false;
-  SimObjectPtr<GuiInspectorGroup> self(this);
-  if (!createContent() || !self)
-    return false;
+  if (!self)
+    return true;
+  if (!createContent())
+    return !self;
+  if (!self)
+    return true;
   inspectGroup();
-  return bool(self);
+  return true;
 }
 
 bool GuiInspectorGroup::createContent()
@@ -103,12 +108,17 @@ GuiInspectorField* GuiInspectorGroup::findField(const char* name)
 
 bool GuiInspectorGroup::addRow(GuiInspectorField* row)
 {
-  // A row that does not register (no object, no edit control) is not kept anywhere.
+  // A row that does not register (no object, no edit control) is not kept anywhere; nor is one that a script
+  // callback deleted (or that deleted this group) as it registered.
+  SimObjectPtr<GuiInspectorGroup> self(this);
+  SimObjectPtr<GuiInspectorField> added(row);
   if (!row->registerObject())
   {
     delete row;
     return false;
   }
+  if (!self || !added)
+    return false;
   mChildren.emplace_back(row);
   if (GuiStackControl* stack = mStack)
     stack->addObject(row);

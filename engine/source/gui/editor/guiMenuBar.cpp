@@ -662,22 +662,45 @@ GuiMenuTextListCtrl* GuiMenuBar::buildList(std::vector<std::unique_ptr<MenuItem>
 
 bool GuiMenuBar::pushDropDown(GuiMenuBackgroundCtrl* background, GuiControl* frame, GuiMenuTextListCtrl* list)
 {
+  // Each part's "onAdd", and the wake of the drop-down, may delete a part, this bar or the canvas: the drop-down
+  // is then not shown, and the parts that are left go. The caller checks that this bar is still there.
   GuiCanvas* root = getRoot();
-  if (!root || !list->registerObject() || !background->registerObject() || !frame->registerObject())
+  SimObjectPtr<GuiMenuBar> self(this);
+  SimObjectPtr<GuiCanvas> canvas(root);
+  GuiControl* parts[3] = {list, background, frame};
+  SimObjectPtr<GuiControl> alive[3] = {list, background, frame};
+  U32 registered = 0;
+  bool failed = false;
+  while (root && registered < 3 && self && canvas && alive[registered])
   {
-    for (SimObject* object : {static_cast<SimObject*>(list), static_cast<SimObject*>(frame),
-                              static_cast<SimObject*>(background)})
-      if (object->isProperlyAdded())
-        object->deleteObject();
-      else
-        delete object;
+    if (!parts[registered]->registerObject())
+    {
+      // a registration that fails leaves the part unregistered, for this code to delete
+      delete parts[registered];
+      failed = true;
+      break;
+    }
+    ++registered;
+  }
+  if (failed || registered < 3 || !self || !canvas || !alive[0] || !alive[1] || !alive[2])
+  {
+    for (U32 i = 0; i < 3; ++i)
+      if (i < registered)
+      {
+        if (alive[i])
+          alive[i]->deleteObject();
+      }
+      else if (!failed || i > registered)
+        delete parts[i];
     return false;
   }
   background->addObject(frame);
   frame->addObject(list);
   root->pushDialog(background, mLayer + 1);
+  if (!self || !canvas || !alive[0] || !alive[1])
+    return false;
   root->setFirstResponder(list);
-  return true;
+  return self && alive[0] && alive[1];
 }
 
 void GuiMenuBar::openMenu()
@@ -698,6 +721,10 @@ void GuiMenuBar::openMenu()
     return;
   }
 
+  // The callback may also have deleted the canvas.
+  root = getRoot();
+  if (!root)
+    return;
   GuiMenuTextListCtrl* list = buildList(menu->items, false);
   GuiMenuBackgroundCtrl* background = new GuiMenuBackgroundCtrl;
   background->mMenuBar = this;
@@ -715,7 +742,10 @@ void GuiMenuBar::openMenu()
   frame->setBounds(RectI(at, extent));
   list->setPositionDirect(Point2I(3, 3));
 
-  if (!pushDropDown(background, frame, list))
+  const bool pushed = pushDropDown(background, frame, list);
+  if (!self)
+    return;
+  if (!pushed)
   {
     mMouseDownMenu = nullptr;
     return;
@@ -762,6 +792,10 @@ void GuiMenuBar::openSubmenu(S32 row)
     return;
   }
 
+  root = getRoot();
+  mainList = mTextList;
+  if (!root || !mainList)
+    return;
   GuiMenuTextListCtrl* list = buildList(item->submenuItems, true);
   GuiSubmenuBackgroundCtrl* background = new GuiSubmenuBackgroundCtrl;
   background->mMenuBar = this;
@@ -784,7 +818,10 @@ void GuiMenuBar::openSubmenu(S32 row)
   frame->setBounds(RectI(S32(x), S32(y), extent.x, extent.y));
   list->setPositionDirect(Point2I(3, 3));
 
-  if (!pushDropDown(background, frame, list))
+  const bool pushed = pushDropDown(background, frame, list);
+  if (!self)
+    return;
+  if (!pushed)
   {
     mMouseOverSubmenu = nullptr;
     return;

@@ -138,11 +138,15 @@ ConsoleFunction(createEffectCanvas, bool, 2, 2,
     return false;
 
   GuiEffectCanvas* canvas = new GuiEffectCanvas;
+  // The canvas's "onAdd" may delete it: there is no canvas then.
+  SimObjectPtr<GuiCanvas> made(canvas);
   if (!canvas->registerObject("Canvas"))
   {
     delete canvas;
     return false;
   }
+  if (!made)
+    return false;
   Canvas = canvas;
   return true;
 }

@@ -22,8 +22,12 @@ void GuiVectorFieldCtrl::release()
 
 bool GuiVectorFieldCtrl::onAdd()
 {
+  // The script's "onAdd" runs inside the parent's and may delete the control: it is then done with.
+  SimObjectPtr<GuiControl> self(this);
   if (!Parent::onAdd())
     return false;
+  if (!self)
+    return true;
   mVectorField = std::make_unique<VectorField>(Point2I(16, 21), 1.0f, 1.0f, VectorField::FlipNone, nullptr);
   mTestTexture = std::make_unique<TextureHandle>("common/TestMap", SingleLevelTexture, false);
   mScreenCopy.update(mBounds);

@@ -310,6 +310,8 @@ bool dispatchMessageObject(const char* queue, Message* message)
     return true;
   }
 
+  // The message's own "onAdd" (run when it is registered here) may delete it.
+  SimObjectPtr<Message> registered(message);
   if (!message->isProperlyAdded()) {
     // The lowest free id of the message range.
     SimObjectId id = 0;
@@ -323,9 +325,12 @@ bool dispatchMessageObject(const char* queue, Message* message)
       if (!id)
         Con::errorf("dispatchMessageObject: Message was not registered and no more object IDs are available for "
                     "messages");
-      message->freeReference();
+      if (registered)
+        message->freeReference();
       return false;
     }
+    if (!registered)
+      return true;
   }
 
   // Registering ran the message's script "onAdd", which may have removed the queue.
