@@ -649,8 +649,13 @@ void NetConnection::handleConnectionMessage(U32 message, U32 sequence, U32 count
     }
     if (sequence != mGhostingSequence)
       return;
-    if (isMethod("onGhostAlwaysObjectsReceived"))
+    if (isMethod("onGhostAlwaysObjectsReceived")) {
+      // The script may delete the connection.
+      SimObjectPtr<NetConnection> self(this);
       Con::executef(this, 2, "onGhostAlwaysObjectsReceived", "");
+      if (!self)
+        return;
+    }
     Con::printf("Ghost Always objects received.");
     mGhosting = true;
     for (U32 i = 0; i < mGhostFreeIndex; i++) {

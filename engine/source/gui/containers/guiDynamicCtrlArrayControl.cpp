@@ -61,8 +61,11 @@ void GuiDynamicCtrlArrayControl::inspectPostApply()
 
 void GuiDynamicCtrlArrayControl::addObject(SimObject* object)
 {
+  // The child's "onWake" may delete this control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::addObject(object);
-  updateChildControls();
+  if (self)
+    updateChildControls();
 }
 
 void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)

@@ -203,7 +203,11 @@ void GuiFormCtrl::fitCaption()
 
 void GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+  // The children's callbacks may delete the form while it is sized.
+  SimObjectPtr<GuiControl> self(this);
   Parent::resize(newPosition, newExtent);
+  if (!self)
+    return;
   if (mAwake)
     fitCaption();
   callScript("onResize");

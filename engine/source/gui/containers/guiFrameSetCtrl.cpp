@@ -98,8 +98,13 @@ void GuiFrameSetCtrl::addObject(SimObject* object)
 {
   GuiControl* control = dynamic_cast<GuiControl*>(object);
   const bool wasMember = control && control->getGroup() == this;
+  // The child's "onWake" may delete it, or this control.
+  SimObjectPtr<GuiControl> self(this);
+  SimObjectPtr<GuiControl> child(control);
   Parent::addObject(object);
-  if (control && !wasMember && control->getGroup() == this)
+  if (!self)
+    return;
+  if (child && !wasMember && control->getGroup() == this)
   {
     FrameDetail detail;
     detail.mMinExtent = control->getMinExtent();

@@ -221,8 +221,11 @@ void GuiRolloutCtrl::addObject(SimObject* object)
 
 void GuiRolloutCtrl::removeObject(SimObject* object)
 {
+  // The child's "onSleep" may delete this control.
+  SimObjectPtr<GuiRolloutCtrl> self(this);
   Parent::removeObject(object);
-  calculateHeights();
+  if (self)
+    calculateHeights();
 }
 
 void GuiRolloutCtrl::childResized(GuiControl*)

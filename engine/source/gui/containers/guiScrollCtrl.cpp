@@ -109,8 +109,11 @@ void GuiScrollCtrl::onSleep()
 
 void GuiScrollCtrl::addObject(SimObject* object)
 {
+  // The child's "onWake" may delete this control.
+  SimObjectPtr<GuiScrollCtrl> self(this);
   Parent::addObject(object);
-  computeSizes();
+  if (self)
+    computeSizes();
 }
 
 void GuiScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)

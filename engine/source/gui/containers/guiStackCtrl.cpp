@@ -70,8 +70,11 @@ void GuiStackControl::addObject(SimObject* object)
 void GuiStackControl::removeObject(SimObject* object)
 {
   mLaidOut.valid = false;
+  // The child's "onSleep" may delete this control.
+  SimObjectPtr<GuiStackControl> self(this);
   Parent::removeObject(object);
-  updateStack();
+  if (self)
+    updateStack();
 }
 
 void GuiStackControl::rememberLayout(S64 end)

@@ -41,8 +41,10 @@ void GuiArrayCtrl::onCellSelected(Point2I cell)
   char y[32];
   std::snprintf(x, sizeof x, "%g", F64(cell.x));
   std::snprintf(y, sizeof y, "%g", F64(cell.y));
+  SimObjectPtr<GuiArrayCtrl> self(this);
   Con::executef(this, 3, "onSelect", x, y);
-  execConsoleCallback();
+  if (self)
+    execConsoleCallback();
 }
 
 void GuiArrayCtrl::onCellHighlighted(Point2I) {}

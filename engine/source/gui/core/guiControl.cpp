@@ -258,10 +258,12 @@ void GuiControl::addObject(SimObject* object)
     return;
   }
   Parent::addObject(control);
+  // The child's "onWake" may delete it, or this control.
+  SimObjectPtr<GuiControl> self(this);
   SimObjectPtr<GuiControl> child(control);
   if (mAwake)
     control->awaken();
-  if (child)
+  if (self && child)
     onChildAdded(child);
 }
 

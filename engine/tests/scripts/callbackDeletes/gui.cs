@@ -133,6 +133,25 @@ for (%c = 0; %c < getFieldCount(%classes); %c++)
    cbCase("onRemove", "fixGui", %make @ "CbHolder.add($self); CbHolder.delete();", "self scene");
 }
 
+// ---- containers of every kind as the parent: a child woken in them or put to sleep ---------------------------------
+function fixContainer(%class)
+{
+   cbGui();
+   eval("$parent = new " @ %class @ "() { profile = CbPiecesProfile; extent = \"200 150\"; };");
+   CbHolder.add($parent);
+   cbControl("GuiControl", "profile = CbPiecesProfile;");
+}
+%containers = "GuiScrollCtrl GuiStackControl GuiRolloutCtrl GuiDynamicCtrlArrayControl GuiFrameSetCtrl GuiFormCtrl" SPC
+              "GuiPaneControl GuiWindowCtrl GuiTabPageCtrl GuiAutoScrollCtrl GuiScriptNotifyCtrl GuiControlArrayControl";
+for (%c = 0; %c < getWordCount(%containers); %c++)
+{
+   %class = getWord(%containers, %c);
+   eval("function fixIn" @ %class @ "() { fixContainer(" @ %class @ "); }");
+   cbCase("onWake", "fixIn" @ %class, "$parent.add($self);", "self parent scene");
+   cbCase("onSleep", "fixIn" @ %class, "$parent.add($self); $parent.remove($self);", "self parent scene");
+   cbCase("onSleep", "fixIn" @ %class, "$parent.add($self); CbHolder.remove($parent);", "self parent scene");
+}
+
 // ---- the canvas's layers -------------------------------------------------------------------------------------------
 cbCase("onDialogPush", "fixDialog", "Canvas.pushDialog($self);", "self scene canvas");
 cbCase("onDialogPop", "fixDialog", "Canvas.pushDialog($self); Canvas.popDialog($self);", "self scene canvas");
@@ -143,7 +162,6 @@ cbCase("onWake", "fixDialog", "Canvas.setContent($self);", "self scene canvas");
 cbCase("onWake", "fixDialog", "Canvas.pushDialog($self, 2);", "self scene canvas");
 
 // ---- controls the engine makes itself: their class's onAdd ---------------------------------------------------------
-function fixForm() { cbGui(); $arg = ""; }
 cbCase("GuiTabPageCtrl::onAdd", "fixTabBook", "$self.addPage();", "self parent scene canvas");
 cbCase("GuiMenuBar::onAdd", "fixGui", "CbHolder.add(new GuiFormCtrl() { hasMenu = true; });", "self parent scene");
 cbCase("GuiCanvas::onAdd", "fixGui", "Canvas.delete(); createCanvas(\"Again\");", "self");
@@ -179,6 +197,19 @@ cbCase("onResize", "fixNotify", "$self.resize(0, 0, 50, 50);", "self parent scen
 cbCase("onGainFirstResponder", "fixNotify", "$self.makeFirstResponder(true);", "self parent scene canvas");
 cbCase("onLoseFirstResponder", "fixNotify", "$self.makeFirstResponder(true); CbSibling.makeFirstResponder(true);",
        "self parent scene canvas");
+// A form holding a control told of its parent's resizing: one or the other of the case's class.
+function cbForm(%formClass, %childClass)
+{
+   cbGui();
+   $self = new GuiFormCtrl() { class = %formClass; caption = "form"; extent = "100 60"; };
+   CbHolder.add($self);
+   $arg = new GuiScriptNotifyCtrl() { class = %childClass; onParentResized = true; extent = "10 10"; };
+   $self.add($arg);
+}
+function fixForm() { cbForm($cbClass, ""); }
+function fixFormChild() { cbForm("", $cbClass); }
+cbCase("onResize", "fixForm", "$self.resize(0, 0, 150, 90);", "self parent scene canvas");
+cbCase("onParentResized", "fixFormChild", "$self.resize(0, 0, 150, 90);", "self parent scene canvas");
 cbCase("onValidate", "fixTextEdit", "$self.makeFirstResponder(true); CbSibling.makeFirstResponder(true);",
        "self parent scene canvas");
 cbCase("expression", "fixConsoleText", "Canvas.repaint();", "self parent scene canvas");

@@ -177,11 +177,23 @@ function cbRun()
       cbEndCase(%i);
    }
    echo("callback deletes: " @ $caseCount @ " cases");
+   // The last callback: as the engine shuts down, the canvas and a scene with its objects go.
+   cbScene();
+   cbSceneObject("vsxStaticSprite", "imageMap = CbFullMap;");
+   $exitScene = $scene;
    finishChecks();
 }
 
 // A case that waits on something outside the engine's clock (a connection) waits on in real time, up to three
 // seconds, until its callback has run.
+function onExit()
+{
+   if (isObject($exitScene))
+      $exitScene.delete();
+   if (isObject(Canvas))
+      Canvas.delete();
+}
+
 function cbFinishWaited(%i)
 {
    if ($cbHits == 0 && getRealTime() - $cbStarted < 3000)

@@ -216,6 +216,11 @@ cbCase("onTimer", "fixSprite", "$self.setTimerOn(20);", "self parent scene", 3);
 cbCase("onPositionTarget", "fixMover", "$self.setPositionTarget(\"5 0\", true, true);", "self parent scene", 4);
 cbCase("onRotationTarget", "fixSprite", "$self.setAngularVelocity(2000); $self.setRotationTarget(90, true, true);",
        "self parent scene", 4);
+// reached by a script's own move or turn
+cbCase("onPositionTarget", "fixSprite", "$self.setPositionTarget(\"5 0\", true, true); $self.setPosition(5, 0);",
+       "self parent scene");
+cbCase("onRotationTarget", "fixSprite", "$self.setRotationTarget(90, true, true); $self.setRotation(90);",
+       "self parent scene");
 cbCase("onUpdateSceneTick", "fixGraph", "", "self parent arg", 2);
 cbCase("onSafeDelete", "fixGraph", "$arg.safeDelete();", "self parent arg", 2);
 cbCase("onAnimationStart", "fixAnimated", "$self.playAnimation(CbOnceAnim);", "self parent scene");
