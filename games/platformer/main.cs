@@ -1,6 +1,6 @@
 // The game of docs/platformer.md: a hero who runs and jumps through a level of tiles loaded from a tile file, a
 // camera that follows him, and sparks where he lands. The left and right arrow keys run, the up arrow or Space
-// jumps, Escape ends the game. Run it from the top of the repository with:
+// jumps, R starts the level over and Escape ends the game. Run it from the top of the repository with:
 //    build/release/vorant -project games/platformer
 //
 // The sections follow the page's. run.cs, run last, is for the tests: with -ticks it plays a short scripted run.
@@ -120,12 +120,16 @@ datablock vsxSceneObjectDatablock(HeroKind) {
    CollisionPhysicsSend = true; CollisionPhysicsReceive = true;
    CollisionResponseMode = "CLAMP"; CollisionCallback = true;
 };
-$hero = new vsxAnimatedSprite() { config = HeroKind; scenegraph = Level; animationName = HeroIdle; class = "Hero"; };
-$hero.setPosition(12, 50);
-$hero.setWorldLimit(CLAMP, 0, -40, 200, 75);
-
-// Gravity pulls at 120 units per second per second, whatever the hero weighs: true multiplies the force by the mass.
-$hero.setConstantForce(0, 120, true);
+function makeHero()
+{
+   $hero = new vsxAnimatedSprite() { config = HeroKind; scenegraph = Level; animationName = HeroIdle; class = "Hero"; };
+   $hero.setPosition(12, 50);
+   $hero.setWorldLimit(CLAMP, 0, -40, 200, 75);
+   // Gravity pulls at 120 units per second per second, whatever the hero weighs: true multiplies the force by the
+   // mass.
+   $hero.setConstantForce(0, 120, true);
+}
+makeHero();
 echo("Platformer: the hero weighs " @ $hero.getMass());
 
 // ---- 4. Standing, running and jumping -------------------------------------------------------------------------------
@@ -169,7 +173,11 @@ function Level::onUpdateSceneTick(%this)
 // ---- 5. A camera that follows ---------------------------------------------------------------------------------------
 
 // At each 32 ms tick the camera closes 3 x 0.032 of its distance to the hero, and it shows nothing beyond the level.
-GameView.mount($hero, "0 0", 3, true);
+function followHero()
+{
+   GameView.mount($hero, "0 0", 3, true);
+}
+followHero();
 GameView.setViewLimitOn(0, 0, 200, 75);
 
 // ---- 6. Sparks where the hero lands ---------------------------------------------------------------------------------
@@ -192,7 +200,7 @@ function sparksAt(%position)
    %effect.selectGraph("emissionarc_base");
    %effect.setDataKeyValue(0, 160);
    %effect.selectGraph("emissionforce_base");
-   %effect.setDataKeyValue(0, 10);
+   %effect.setDataKeyValue(0, 3);
    %emitter = %effect.addEmitter();
    %emitter.setImageMap(SparkImage);
    %emitter.setFixedAspect(true);
@@ -207,5 +215,21 @@ function sparksAt(%position)
    %effect.setEffectLifeMode("KILL", 0.15);
    %effect.playEffect();
 }
+
+// ---- 7. Starting over -----------------------------------------------------------------------------------------------
+
+// R starts the level over. clearScene(true) deletes every object of the scene, the tile layer and the hero among
+// them; the scene's tile map stays, so the level loads into it again.
+function startOver(%val)
+{
+   if (!%val)
+      return;
+   Level.clearScene(true);
+   $ground = loadLevel("levels/one.tll");
+   makeHero();
+   followHero();
+   echo("Platformer: the level starts over");
+}
+HeroKeys.bind(keyboard, "r", startOver);
 
 exec("run.cs");
