@@ -5,7 +5,8 @@
 wait_for_udp_port() {
   local log=$1 pid=$2 tries=$3 port=""
   for _ in $(seq 1 "$tries"); do
-    port=$(sed -n 's/^UDP initialized on port \([0-9]*\)$/\1/p' "$log" | head -n 1)
+    # The program may not have made its log yet: a missing log is an empty one.
+    [ -f "$log" ] && port=$(sed -n 's/^UDP initialized on port \([0-9]*\)$/\1/p' "$log" | head -n 1)
     [ -n "$port" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
