@@ -5,6 +5,8 @@
 #include "platform/platformAssert.h"
 
 #include "core/rawMemory.h"
+#include "platform/platformWindow.h"
+
 #include <cstring>
 
 namespace {
@@ -72,9 +74,64 @@ StringTable::Node** findSlot(const char* text, U32 n, bool caseSensitive, U32 ha
   return walk;
 }
 
+// The key of bucketHash, drawn on first use.
+U64 bucketKey()
+{
+  static const U64 key = U64(Platform::getSystemRandomU32()) << 32 | Platform::getSystemRandomU32();
+  return key;
+}
+
+// Lower-case ASCII letters, every other byte as it is.
+struct LowerTable
+{
+  U8 lower[256];
+  LowerTable()
+  {
+    for (U32 b = 0; b < 256; b++)
+      lower[b] = U8((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b);
+  }
+};
+
+const U8* lowerTable()
+{
+  static const LowerTable table;
+  return table.lower;
+}
+
+// FNV-1a over 64 bits from the key instead of its fixed start, then a full mix so that every bit of the state
+// reaches the low bits the bucket is taken from.
+U32 mixedHash(const U8* p, U32 n)
+{
+  const U8* lower = lowerTable();
+  U64 h = bucketKey();
+  for (; n && *p; p++, n--)
+    h = (h ^ lower[*p]) * 0x100000001B3ull;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return U32(h);
+}
+
 } // namespace
 
-void StringTable::initHashTable() { (void)foldTable(); }
+void StringTable::initHashTable()
+{
+  (void)foldTable();
+  (void)lowerTable();
+  (void)bucketKey();
+}
+
+U32 StringTable::bucketHash(const char* text)
+{
+  return text ? mixedHash(reinterpret_cast<const U8*>(text), ~0u) : 0;
+}
+
+U32 StringTable::bucketHashN(const char* text, U32 n)
+{
+  return text ? mixedHash(reinterpret_cast<const U8*>(text), n) : 0;
+}
 
 U32 StringTable::hashString(const char* text)
 {
@@ -133,7 +190,7 @@ StringTableEntry StringTable::insertN(const char* text, U32 length, bool caseSen
     create();
   // The stored string ends at the first terminator within length, like a copy cut off at length.
   const U32 n = textLengthN(text, length);
-  Node** slot = findSlot(text, n, caseSensitive, hashStringN(text, n));
+  Node** slot = findSlot(text, n, caseSensitive, bucketHashN(text, n));
   if (*slot)
     return (*slot)->val;
 
@@ -163,7 +220,7 @@ StringTableEntry StringTable::lookupN(const char* text, U32 length, bool caseSen
   if (!gTable || !text)
     return nullptr;
   const U32 n = textLengthN(text, length);
-  Node** slot = findSlot(text, n, caseSensitive, hashStringN(text, n));
+  Node** slot = findSlot(text, n, caseSensitive, bucketHashN(text, n));
   return *slot ? (*slot)->val : nullptr;
 }
 
@@ -195,7 +252,7 @@ void StringTable::resize(U32 newCount)
   gTable->numBuckets = newCount;
   while (head) {
     Node* next = head->next;
-    const U32 bucket = hashString(head->val) % newCount;
+    const U32 bucket = bucketHash(head->val) % newCount;
     head->next = buckets[bucket];
     buckets[bucket] = head;
     head = next;

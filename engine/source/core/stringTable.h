@@ -38,10 +38,21 @@ public:
   /// The interned string equal to the first `length` characters of text (and ending there), or null.
   static StringTableEntry lookupN(const char* text, U32 length, bool caseSensitive = false);
 
-  /// Case-folding hash: strings that differ only in the case of ASCII letters hash alike.
+  /// Case-folding hash: strings that differ only in the case of ASCII letters hash alike. Each step shifts the
+  /// earlier bytes one place up, so only the last 32 bytes of a text count: it orders things that runs must list
+  /// alike (the walk of an object's dynamic fields), never a table that outside texts fill.
   static U32 hashString(const char* text);
   /// The same over at most n bytes, stopping at the terminator.
   static U32 hashStringN(const char* text, U32 n);
+
+  /// The hash that tables of texts from outside choose their buckets by (this table's own, the tagged strings'):
+  /// every byte counts, folded to lower case as hashString folds it, mixed through 64 bits from a key drawn once
+  /// a process. Nothing a program sees depends on which bucket a text lands in, so the key may differ from run to
+  /// run, and since it does, no family of texts (sharing a head, sharing a tail, or made up for the purpose) falls
+  /// into one chain. Strings that differ only in the case of ASCII letters hash alike.
+  static U32 bucketHash(const char* text);
+  /// The same over at most n bytes, stopping at the terminator.
+  static U32 bucketHashN(const char* text, U32 n);
 
   static U32 getNodeCount();
   static U32 getBucketCount();

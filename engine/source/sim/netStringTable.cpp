@@ -46,7 +46,7 @@ struct Table
 
   bool isLive(U32 id) const { return id != 0 && id < entries.size() && entries[id].text; }
 
-  static U32 bucketOf(const char* text) { return StringTable::hashString(text) % NetStringTable::HashTableSize; }
+  static U32 bucketOf(const char* text) { return StringTable::bucketHash(text) % NetStringTable::HashTableSize; }
 
   void unlinkFromBucket(U32 id)
   {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -88,6 +89,55 @@ TEST_F(StringTableTest, LengthLimitedForms)
   StringTableEntry lng = StringTable::insertN(longName.c_str(), U32(longName.size()));
   EXPECT_EQ(std::strlen(lng), longName.size());
   EXPECT_EQ(StringTable::lookup(longName.c_str()), lng);
+}
+
+// The buckets' hash counts every byte: texts that share a long tail or a long head, or differ only in a number,
+// spread over the buckets as evenly as texts that share nothing. (hashString keeps only a text's last 32 bytes,
+// so texts sharing a tail of that length would all fall into one chain.) Its case folding matches hashString's.
+TEST_F(StringTableTest, BucketHashSpreadsTextsThatShareAHeadOrATail)
+{
+  const std::string tail32(32, '.');
+  const std::string tail150 = " says the server at " + std::string(130, '=');
+  const std::string head150(150, '#');
+  struct Case
+  {
+    const char* name;
+    std::string head, tail;
+  };
+  const Case cases[] = {
+    {"a 32-byte tail", "tag", tail32},
+    {"a 150-byte tail", "chat ", tail150},
+    {"a 150-byte head", head150, ""},
+    {"the number alone", "", ""},
+  };
+  constexpr U32 Texts = 20000;
+  constexpr U32 Buckets = 2128; // the tagged strings' table; the string table's own sizes are 4n - 1
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (U32 buckets : {Buckets, 4 * 4096u - 1}) {
+      std::vector<U32> load(buckets, 0);
+      for (U32 i = 0; i < Texts; ++i)
+        ++load[StringTable::bucketHash((c.head + std::to_string(i) + c.tail).c_str()) % buckets];
+      const U32 fullest = *std::max_element(load.begin(), load.end());
+      // Spread at random, 20,000 texts give about 9.4 a bucket of 2,128 and rarely more than 25 in the fullest;
+      // the bound is far above that, and far below the whole lot in one chain.
+      EXPECT_LE(fullest, 4 * Texts / buckets + 10) << buckets << " buckets";
+    }
+  }
+
+  EXPECT_EQ(StringTable::bucketHash("Hello World"), StringTable::bucketHash("hELLO wORLD"));
+  EXPECT_NE(StringTable::bucketHash("Hello"), StringTable::bucketHash("Hellp"));
+  EXPECT_EQ(StringTable::bucketHashN("Hello world", 5), StringTable::bucketHash("hello"));
+  EXPECT_EQ(StringTable::bucketHashN("Hi", 100), StringTable::bucketHash("hi"));
+  EXPECT_EQ(StringTable::bucketHash(nullptr), 0u);
+
+  // Interning goes by it: texts sharing a tail all stay distinct and are found again, in either case.
+  std::vector<StringTableEntry> entries;
+  for (U32 i = 0; i < Texts; ++i)
+    entries.push_back(StringTable::insert(("Tag" + std::to_string(i) + tail32).c_str()));
+  for (U32 i = 0; i < Texts; i += 997)
+    EXPECT_EQ(StringTable::lookup(("TAG" + std::to_string(i) + tail32).c_str()), entries[i]);
+  EXPECT_EQ(StringTable::getNodeCount(), Texts);
 }
 
 TEST_F(StringTableTest, HashFoldsCase)
