@@ -5,7 +5,8 @@
 # whose port.cs sets $serverPort to N. Both must exit 0 and end with "N passed, 0 failed"; every
 # "// console: <text>" line of server.cs or client.cs must be printed, in order, by that program, and every
 # "// console-match: <extended regex>" line stands in the same order for a printed line the regex matches
-# (for lines that hold a port or an id).
+# (for lines that hold a port or an id). A folder's server.status names the server's exit status when it is not 0
+# (a server that a signal ends; its result line must still have been printed).
 # A folder that also holds a peer.py gets a third program: python3 peer.py <server port> <port file> starts once the
 # server is up, writes the port it listens on to the file (the client's port.cs then also sets $peerPort), gives
 # up by itself within its own time limit, and must exit 0.
@@ -75,9 +76,11 @@ for side in server client; do
   echo "==== $side"
   cat "$work/$side.out"
   rc=$([ $side = server ] && echo $server_rc || echo $client_rc)
+  want_rc=0
+  [ $side = server ] && [ -f "$folder/server.status" ] && want_rc=$(cat "$folder/server.status")
   line=$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$work/$side.out" | tail -n 1)
   if [ "$rc" -eq 124 ]; then echo "net pair test: $side did not quit within $limit s"; status=1; continue; fi
-  if [ "$rc" -ne 0 ]; then echo "net pair test: $side exited with $rc"; status=1; continue; fi
+  if [ "$rc" -ne "$want_rc" ]; then echo "net pair test: $side exited with $rc"; status=1; continue; fi
   case "$line" in *" 0 failed"*) ;; *) echo "net pair test: $side: ${line:-no result line}"; status=1; continue ;; esac
   missing=$(awk '
     FNR == NR {

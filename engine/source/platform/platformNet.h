@@ -130,6 +130,25 @@ void flushPendingSends();
 /// Look-ups started and not yet finished or cleaned up (tests).
 U32 getPendingLookupCount();
 
+// ---- Goodbyes for a forced end ---------------------------------------------------------------------------------
+// A process ended at once (a second quit signal while it shuts down, see Platform::installQuitSignalHandlers) runs
+// no more engine code, so its connections cannot say goodbye as they are deleted. Each keeps its goodbye datagram
+// here while it lasts instead, ready for the forced end to send from the datagram port.
+
+/// Room for this many goodbyes (a server's connections and more), of up to MaxFarewellSize bytes each.
+constexpr U32 MaxFarewells = 1024;
+constexpr U32 MaxFarewellSize = 64;
+/// Keeps a goodbye to send to the address on a forced end. A handle for removeFarewell; 0 when the datagram is too
+/// long, when every place is taken, and during journal playback (which sends nothing). Main thread.
+U32 addFarewell(const NetAddress* to, const U8* data, U32 size);
+/// Forgets a goodbye (0 is no goodbye). Main thread.
+void removeFarewell(U32 handle);
+/// Sends every goodbye kept, from the datagram port if it is open; only system calls, so a signal handler on any
+/// thread may call it. A goodbye being added or removed at that moment is passed over.
+void sendFarewells();
+/// Goodbyes kept (tests).
+U32 getFarewellCount();
+
 // ---- Addresses -------------------------------------------------------------------------------------------------
 /// "[ip:]host[:port]" with host "broadcast", a dotted quad or a name looked up now; or an "ipx:" form.
 bool stringToAddress(const char* addressString, NetAddress* address);

@@ -23,8 +23,8 @@ void wakeMainLoop();
 bool waitForMainLoopWake(U32 ms);
 
 /// SIGINT, SIGTERM and SIGHUP ask the main loop to quit (postQuitMessage(0)), as quit() does; a second one
-/// while that shutdown runs ends the process at once. A signal the process was started with ignored (nohup)
-/// stays ignored.
+/// while that shutdown runs ends the process at once, after sending the goodbyes of the connections still open
+/// (Net::sendFarewells). A signal the process was started with ignored (nohup) stays ignored.
 void installQuitSignalHandlers();
 /// Whether the handlers above handle signal.
 bool isQuitSignalHandled(int signal);

@@ -5,6 +5,7 @@
 // the wait has read it, so a wake that comes while a pass is running ends the next wait at once.
 #include "platform/platformProcess.h"
 
+#include "platform/platformNet.h"
 #include "platform/platformState.h"
 #include "platform/winConsole.h"
 #include "platformPOSIX/posixMainLoopWait.h"
@@ -50,7 +51,10 @@ void onQuitSignal(int signal)
   const int savedErrno = errno;
   if (sQuitSignalCount.fetch_add(1) > 0)
   {
-    // Asked twice: the shutdown is taking too long for whoever is asking. End as the signal would have.
+    // Asked twice: the shutdown is taking too long for whoever is asking. End as the signal would have, after
+    // the goodbyes the connections would have sent as they were deleted: their peers hear of the end at once
+    // instead of holding the connection until it times out.
+    Net::sendFarewells();
     if (void (*cleanup)() = sForcedQuitCleanup.load())
       cleanup();
     struct sigaction fallback = {};

@@ -11,6 +11,7 @@
 #include "platform/platformProcess.h"
 #include "platform/threads/thread.h"
 #include "platformPOSIX/posixMainLoopWait.h"
+#include "platformPOSIX/posixNetFarewell.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -638,6 +639,7 @@ bool openPort(S32 port)
     return false;
   }
   sUdpFd = fd;
+  setFarewellDescriptor(fd);
   sockaddr_in bound;
   socklen_t length = sizeof(bound);
   sUdpPort = getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0 ? ntohs(bound.sin_port) : U16(port);
@@ -647,6 +649,7 @@ bool openPort(S32 port)
 
 void closePort()
 {
+  setFarewellDescriptor(-1);
   if (sUdpFd >= 0)
     ::close(sUdpFd);
   sUdpFd = -1;

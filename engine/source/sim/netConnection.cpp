@@ -159,6 +159,12 @@ void NetConnection::linkConnection()
     mNextTableHash = bucket;
     bucket = this;
     mInAddressTable = true;
+    // Its goodbye, as a quit's deletion sends it, ready for a forced end that deletes nothing.
+    U8 buffer[Net::MaxFarewellSize];
+    BitStream farewell(buffer, sizeof(buffer));
+    NetInterface::writeDisconnect(&farewell, this, "");
+    if (farewell.isValid())
+      mFarewell = Net::addFarewell(&mNetAddress, buffer, farewell.getPosition());
   }
 }
 
@@ -190,6 +196,8 @@ void NetConnection::removeFromAddressTable()
   }
   mNextTableHash = nullptr;
   mInAddressTable = false;
+  Net::removeFarewell(mFarewell);
+  mFarewell = 0;
 }
 
 NetConnection* NetConnection::findConnection(const NetAddress* address)

@@ -322,6 +322,7 @@ protected:
   NetConnection* mNextTableHash = nullptr;
   bool mLinked = false;
   bool mInAddressTable = false;
+  U32 mFarewell = 0; ///< its goodbye kept for a forced end while it is in the address table (Net::addFarewell)
   bool mEstablished = false;
 
   U32 mTypeFlags = 0;

@@ -542,10 +542,15 @@ void NetInterface::sendDisconnect(NetConnection* connection, const char* reason)
   }
   Con::printf("Issuing Disconnect packet.");
   BitStream* out = BitStream::getPacketStream();
-  out->write(U8(Disconnect));
-  writeU32(out, connection->getHandshakeSequence());
-  out->writeString(reason ? reason : "");
+  writeDisconnect(out, connection, reason);
   Net::sendto(connection->getNetAddress(), out->getBuffer(), S32(out->getPosition()));
+}
+
+void NetInterface::writeDisconnect(BitStream* stream, NetConnection* connection, const char* reason)
+{
+  stream->write(U8(Disconnect));
+  writeU32(stream, connection->getHandshakeSequence());
+  stream->writeString(reason ? reason : "");
 }
 
 void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream)

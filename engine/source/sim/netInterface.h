@@ -69,6 +69,8 @@ public:
   /// The goodbye of a connection that ends: a disconnect, or a reject for a server end whose accept has not gone
   /// out yet.
   void sendDisconnect(NetConnection* connection, const char* reason);
+  /// The disconnect datagram of an established connection, written into the stream.
+  static void writeDisconnect(BitStream* stream, NetConnection* connection, const char* reason);
   /// Drops a connection from the pending list (its deletion calls this).
   void removePendingConnection(NetConnection* connection);
   U32 getPendingConnectionCount() const { return mPendingConnections.size(); }

@@ -212,6 +212,33 @@ TEST_F(NetConnectionTest, ConnectLocalAndTheScriptMethods)
   EXPECT_EQ(Sim::findObjectById(plainId), nullptr);
 }
 
+// A network connection keeps its goodbye for a forced end from the moment it is linked until it goes; in-process
+// connections have no peer to tell.
+TEST_F(NetConnectionTest, ALinkedNetworkConnectionKeepsAGoodbyeUntilItGoes)
+{
+  const U32 before = Net::getFarewellCount();
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  EXPECT_EQ(Net::getFarewellCount(), before);
+
+  TestNetConnection* remote = new TestNetConnection;
+  ASSERT_TRUE(remote->registerObject());
+  NetAddress address;
+  ASSERT_TRUE(Net::stringToAddress("127.0.0.1:9", &address));
+  remote->setNetAddress(&address);
+  remote->setTypeFlag(NetConnection::NetworkConnection);
+  remote->setHandshakeSequence(0x12345678);
+  EXPECT_EQ(Net::getFarewellCount(), before);
+  remote->linkConnection();
+  EXPECT_EQ(Net::getFarewellCount(), before + 1);
+  remote->linkConnection(); // linked once
+  EXPECT_EQ(Net::getFarewellCount(), before + 1);
+  remote->deleteObject();
+  EXPECT_EQ(Net::getFarewellCount(), before);
+  client->deleteObject();
+  EXPECT_EQ(Net::getFarewellCount(), before);
+}
+
 TEST_F(NetConnectionTest, ConnectWithABadAddressPrintsAnError)
 {
   TestNetConnection* connection = make<TestNetConnection>();
