@@ -96,6 +96,11 @@ void DemoGame::mainLoop()
   TimeManager::process();
   PROFILE_END();
 
+  // Stream bytes held over from earlier passes come before this pass's records.
+  PROFILE_START(HeldReceivesMain);
+  TCPObject::processHeldReceives();
+  PROFILE_END();
+
   PROFILE_START(GameProcessEvents);
   processEvents();
   PROFILE_END();

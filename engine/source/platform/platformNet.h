@@ -124,6 +124,11 @@ Error sendtoSocket(NetSocket socket, const U8* buffer, S32 bufferSize);
 /// connections, connection results, received bytes (a bounded amount per socket and pass) and closes become
 /// event records; unsent bytes are sent as the connections take them.
 void processNotifications();
+/// Stops (true) or resumes (false) reading a watched connection: while paused it is neither read nor watched for
+/// bytes by the passes, so what its peer sends waits in the system, whose window then holds the peer back; its
+/// close is reported once it is read again. For an owner that has more of the connection's bytes in hand than it
+/// will handle this pass. Unsent bytes still go out. Nothing for an unknown socket.
+void setReceivePaused(NetSocket socket, bool paused);
 /// Sends what waits on every socket as far as the connections take it, without waiting (for loops that hold
 /// the main loop, as the debugger does while the program is stopped).
 void flushPendingSends();

@@ -55,7 +55,14 @@ struct SocketRecord
   std::string unsent;     ///< bytes send() could not hand to the system yet, from unsentStart on
   size_t unsentStart = 0; ///< bytes at the front of unsent that the system has taken since
   bool sendFailed = false; ///< the stream broke or overflowed: nothing more is sent on it
+  bool receivePaused = false; ///< its owner has bytes in hand: not read until it asks again
 };
+
+// Whether a pass reads the socket (and a wait between passes watches it for bytes).
+bool isRead(const SocketRecord& record)
+{
+  return record.watch == Watch::Connected && !record.receivePaused;
+}
 
 size_t unsentSize(const SocketRecord& record)
 {
@@ -1102,8 +1109,8 @@ void processNotifications()
     short events = 0;
     switch (record.watch)
     {
-    case Watch::Listening:
-    case Watch::Connected: events = POLLIN; break;
+    case Watch::Listening: events = POLLIN; break;
+    case Watch::Connected: events = isRead(record) ? POLLIN : 0; break;
     case Watch::Connecting: events = POLLOUT; break;
     default: break;
     }
@@ -1141,12 +1148,18 @@ void processNotifications()
     case Watch::Listening: acceptConnections(handles[i], *record); break;
     case Watch::Connecting: finishConnect(handles[i], *record); break;
     case Watch::Connected:
-      if (revents & (POLLIN | POLLHUP | POLLERR))
+      if ((revents & (POLLIN | POLLHUP | POLLERR)) && isRead(*record))
         receiveStream(handles[i], *record);
       break;
     default: break;
     }
   }
+}
+
+void setReceivePaused(NetSocket socket, bool paused)
+{
+  if (SocketRecord* record = findRecord(socket))
+    record->receivePaused = paused;
 }
 
 void flushPendingSends()
@@ -1174,8 +1187,8 @@ void addWaitDescriptors(std::vector<pollfd>& fds)
     switch (record.watch)
     {
     case Watch::None:
-    case Watch::Listening:
-    case Watch::Connected: events = POLLIN; break;
+    case Watch::Listening: events = POLLIN; break;
+    case Watch::Connected: events = isRead(record) ? POLLIN : 0; break;
     case Watch::Connecting: events = POLLOUT; break;
     default: break;
     }

@@ -385,6 +385,40 @@ TEST_F(SocketTest, BytesWaitingAtTheCloseStillReachThePeer)
   Net::closeSocket(listener);
 }
 
+// A paused connection is not read: what its peer sends, and its close, wait in the system until it is resumed,
+// then come in order. Its unsent bytes still go out meanwhile.
+TEST_F(SocketTest, APausedConnectionIsReadOnlyOnceResumed)
+{
+  SocketLog log;
+  NetSocket listener = InvalidSocket, server = InvalidSocket;
+  std::optional<Client> peer;
+  ASSERT_NO_FATAL_FAILURE(acceptPeer(log, listener, peer, server));
+
+  Net::setReceivePaused(server, true);
+  ASSERT_TRUE(peer->send("held back"));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (peer->unacknowledged() != 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(peer->unacknowledged(), 0);
+  ASSERT_EQ(Net::send(server, reinterpret_cast<const U8*>("still sent\r\n"), 12), Net::NoError);
+  EXPECT_EQ(peer->readLine(), "still sent");
+  peer->close();
+  for (int pass = 0; pass < 20; ++pass) {
+    Net::processNotifications();
+    gGame->processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(log.received(U32(server)), "");
+  EXPECT_EQ(log.find(SocketNotifyEventType, U32(server)), nullptr);
+
+  Net::setReceivePaused(server, false);
+  ASSERT_TRUE(pumpUntil([&] { return log.find(SocketNotifyEventType, U32(server), Net::Disconnected) != nullptr; }));
+  EXPECT_EQ(log.received(U32(server)), "held back");
+  EXPECT_EQ(log.lines().back(), "notify " + std::to_string(server) + " " + std::to_string(U32(Net::Disconnected)));
+  Net::closeSocket(server);
+  Net::closeSocket(listener);
+}
+
 // Bytes sent while the connection is still being looked up or made wait for it, in order; before, a send during the
 // look-up failed and the bytes after it reached the peer without it.
 TEST_F(SocketTest, SendsBeforeTheConnectionIsMadeAreKept)

@@ -1,6 +1,9 @@
 #include "game/net/tcpObject.h"
 
 #include "console/console.h"
+#include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
+#include "platform/timeManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +20,16 @@ constexpr U32 TagTableSize = 256;
 // would allocate and free its own copy. A line delivered from inside a callback finds it taken and allocates.
 std::string gSpareLine;
 TCPObject* gTagTable[TagTableSize] = {};
+
+// The passes of the receive budget: 0 until the main loop's step first runs, and budgets apply from then on.
+U32 gReceivePass = 0;
+// The objects holding received bytes or notifications, in the order they began to hold.
+std::vector<SimObjectPtr<TCPObject>> gHoldingObjects;
+
+bool budgetsApply()
+{
+  return gReceivePass != 0 && !(gGame && (gGame->isJournalReading() || gGame->isJournalWriting()));
+}
 
 U32 bucketOf(S32 tag)
 {
@@ -92,6 +105,8 @@ void TCPObject::adoptTag(S32 tag)
       }
     mNextInTable = nullptr;
   }
+  // What was held belongs to the socket let go of.
+  dropHeld();
   mTag = tag;
   mSendFailed = false;
   if (tag != InvalidSocket) {
@@ -187,19 +202,167 @@ void TCPObject::disconnect()
 // ---------------------------------------------------------------------------------------------------------------
 // Receiving
 
-void TCPObject::processReceive(const U8* bytes, U32 length)
+U32 TCPObject::processReceive(const U8* bytes, U32 length, bool budgeted)
 {
   SimObjectPtr<TCPObject> self(this);
+  const S32 tag = mTag;
+  const U64 callStart = budgeted ? Platform::getMicroseconds() : 0;
   U32 offset = 0;
   while (offset < length) {
+    if (budgeted && !budgetLeft(callStart))
+      return offset;
     const U32 used = onReceive(bytes + offset, length - offset);
-    if (!self)
-      return;
+    // A callback that deleted the object or let its socket go (disconnect, or connect and listen, which open
+    // another) ended this stream: the rest of its bytes is no one's.
+    if (!self || mTag != tag)
+      return length;
     // A call that takes nothing would take nothing again: the rest is dropped rather than looped on.
     if (used == 0 || used > length - offset)
       break;
     offset += used;
   }
+  if (budgeted)
+    mMicrosecondsThisPass += Platform::getMicroseconds() - callStart;
+  return length;
+}
+
+bool TCPObject::budgetLeft(U64 callStart)
+{
+  if (mBudgetPass != gReceivePass) {
+    mBudgetPass = gReceivePass;
+    mLinesThisPass = 0;
+    mMicrosecondsThisPass = 0;
+  }
+  if (mLinesThisPass >= MaxLinesPerPass)
+    return false;
+  const U64 spent = mMicrosecondsThisPass + (Platform::getMicroseconds() - callStart);
+  if (spent < MaxReceiveMicrosecondsPerPass)
+    return true;
+  // Spent: the count ends here, and the next call of this pass finds nothing left at once.
+  mMicrosecondsThisPass = MaxReceiveMicrosecondsPerPass;
+  return false;
+}
+
+void TCPObject::receiveRecord(const U8* bytes, U32 length)
+{
+  // Bytes held from before go first: these wait behind them.
+  if (mHolding) {
+    holdReceived(bytes, length);
+    return;
+  }
+  if (!budgetsApply()) {
+    processReceive(bytes, length);
+    return;
+  }
+  SimObjectPtr<TCPObject> self(this);
+  const S32 tag = mTag;
+  const U32 used = processReceive(bytes, length, true);
+  // A callback that deleted the object, closed the socket or opened another one ended this stream's delivery.
+  if (!self || mTag != tag || used >= length)
+    return;
+  holdReceived(bytes + used, length - used);
+}
+
+void TCPObject::holdReceived(const U8* bytes, U32 length)
+{
+  if (!mHolding) {
+    mHolding = true;
+    gHoldingObjects.push_back(this);
+    Net::setReceivePaused(mTag, true);
+    // The next pass comes at once, without the wait between passes.
+    Platform::wakeMainLoop();
+  }
+  // The front that has been handed on goes once it is at least as long as the rest, so each byte moves a
+  // bounded number of times.
+  if (mHeldStart && mHeldStart >= mHeld.size() - mHeldStart) {
+    mHeld.erase(0, mHeldStart);
+    mHeldStart = 0;
+  }
+  mHeld.append(reinterpret_cast<const char*>(bytes), length);
+}
+
+void TCPObject::processHeld()
+{
+  SimObjectPtr<TCPObject> self(this);
+  const S32 tag = mTag;
+  if (mHeldStart < mHeld.size()) {
+    // Handed on from a copy of its own: a callback may add to the held bytes (or drop them).
+    std::string held;
+    held.swap(mHeld);
+    const U32 start = mHeldStart;
+    mHeldStart = 0;
+    const U32 used = processReceive(reinterpret_cast<const U8*>(held.data()) + start, U32(held.size()) - start, true);
+    if (!self || mTag != tag)
+      return;
+    if (start + used < held.size()) {
+      // The rest stays held, and any bytes held meanwhile follow it.
+      held.append(mHeld);
+      mHeld.swap(held);
+      mHeldStart = start + used;
+      return;
+    }
+    if (!mHeld.empty())
+      return;
+  }
+  // Every byte is through: the notifications that came after them follow, and the socket is read again.
+  mHolding = false;
+  std::vector<U32> notifications;
+  notifications.swap(mHeldNotifications);
+  Net::setReceivePaused(tag, false);
+  for (U32 state : notifications) {
+    if (!self || mTag != tag)
+      return;
+    notify(state);
+  }
+}
+
+void TCPObject::dropHeld()
+{
+  if (!mHolding)
+    return;
+  mHolding = false;
+  mHeld.clear();
+  mHeld.shrink_to_fit();
+  mHeldStart = 0;
+  mHeldNotifications.clear();
+  for (size_t i = 0; i < gHoldingObjects.size(); ++i)
+    if (gHoldingObjects[i] == this) {
+      gHoldingObjects.erase(gHoldingObjects.begin() + std::ptrdiff_t(i));
+      break;
+    }
+  if (mTag != InvalidSocket)
+    Net::setReceivePaused(mTag, false);
+}
+
+void TCPObject::processHeldReceives()
+{
+  ++gReceivePass;
+  if (gReceivePass == 0)
+    gReceivePass = 1; // 0 stays "never run"
+  if (gHoldingObjects.empty())
+    return;
+  // Each object in the order it began to hold; one that holds on after its turn keeps its place, and one that
+  // begins to hold meanwhile (its budget of this pass spent) follows.
+  std::vector<SimObjectPtr<TCPObject>> turn;
+  turn.swap(gHoldingObjects);
+  for (size_t i = 0; i < turn.size(); ++i) {
+    TCPObject* object = turn[i];
+    if (!object || !object->mHolding)
+      continue;
+    object->processHeld();
+  }
+  // Those still holding, in their order, before any that began meanwhile.
+  std::vector<SimObjectPtr<TCPObject>> still;
+  for (size_t i = 0; i < turn.size(); ++i)
+    if (TCPObject* object = turn[i]; object && object->mHolding)
+      still.push_back(object);
+  for (size_t i = 0; i < gHoldingObjects.size(); ++i)
+    if (TCPObject* object = gHoldingObjects[i]; object && object->mHolding)
+      still.push_back(object);
+  gHoldingObjects.swap(still);
+  // The next pass comes at once, without the wait between passes.
+  if (!gHoldingObjects.empty())
+    Platform::wakeMainLoop();
 }
 
 U32 TCPObject::onReceive(const U8* bytes, U32 length)
@@ -242,6 +405,7 @@ void TCPObject::deliverLine(const U8* bytes, U32 length, bool dropReturn)
   mLineBuffer.clear();
   if (dropReturn && !line.empty() && line.back() == '\r')
     line.pop_back();
+  ++mLinesThisPass;
   onLine(line.c_str());
   // The object may be gone now; the spare storage is not its own.
   line.swap(gSpareLine);
@@ -313,7 +477,7 @@ void TCPObject::handleReceiveEvent(S32 tag, const U8* bytes, U32 length)
     return;
   }
   if (length)
-    object->processReceive(bytes, length);
+    object->receiveRecord(bytes, length);
 }
 
 void TCPObject::handleAcceptEvent(S32 listenTag, S32 newTag, const NetAddress* address)
@@ -330,13 +494,24 @@ void TCPObject::handleNotifyEvent(S32 tag, U32 state)
   TCPObject* object = find(tag);
   if (!object)
     return;
-  SimObjectPtr<TCPObject> self(object);
+  // A close comes after the bytes before it.
+  if (object->mHolding) {
+    object->mHeldNotifications.push_back(state);
+    return;
+  }
+  object->notify(state);
+}
+
+void TCPObject::notify(U32 state)
+{
+  const S32 tag = mTag;
+  SimObjectPtr<TCPObject> self(this);
   switch (state) {
-  case Net::DNSResolved: object->onDNSResolved(); return;
-  case Net::DNSFailed: object->onDNSFailed(); break;
-  case Net::Connected: object->onConnected(); return;
-  case Net::ConnectFailed: object->onConnectFailed(); break;
-  case Net::Disconnected: object->onDisconnect(); break;
+  case Net::DNSResolved: onDNSResolved(); return;
+  case Net::DNSFailed: onDNSFailed(); break;
+  case Net::Connected: onConnected(); return;
+  case Net::ConnectFailed: onConnectFailed(); break;
+  case Net::Disconnected: onDisconnect(); break;
   default: return;
   }
   // The socket has ended: it is closed here unless a callback already opened another one.

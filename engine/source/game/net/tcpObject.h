@@ -13,6 +13,7 @@
 #include "platform/platformNet.h"
 
 #include <string>
+#include <vector>
 
 class TCPObject : public SimObject
 {
@@ -30,6 +31,17 @@ public:
   /// A line longer than this (line end not counted) reaches "onLine" in pieces of this length, so a peer that
   /// never sends a line end cannot grow the buffer without bound.
   static constexpr U32 MaxLineLength = 65536;
+
+  /// The budget of one connection in one pass of the main loop: so many lines, and so much time spent handing
+  /// them on, whichever ends first. What the socket layer read beyond it is held by the object, in order, and
+  /// handed on first in the next passes, each with a budget of its own; meanwhile the connection is not read, so
+  /// the peer's sending waits on the system's window and the bytes held stay bounded by one pass's read. A peer
+  /// that sends short lines as fast as it can then takes a few milliseconds of each pass, not the whole of it;
+  /// nothing is dropped. A short line with a small onLine takes about 1 us in a release build and 10 us under
+  /// the sanitizers: 2,000 lines (about 2 ms) or 4 ms, whichever comes first, let such a stream arrive at about a
+  /// million lines a second while each pass waits for it a few milliseconds at most.
+  static constexpr U32 MaxLinesPerPass = 2000;
+  static constexpr U32 MaxReceiveMicrosecondsPerPass = 4000;
 
   TCPObject();
   ~TCPObject() override;
@@ -60,8 +72,13 @@ public:
   U32 getState() const { return mState; }
 
   // ---- the socket events, in the order of the platform's records
-  /// Hands the bytes to onReceive until all are consumed, a call consumes nothing, or the object is deleted.
-  void processReceive(const U8* bytes, U32 length);
+  /// Hands the bytes to onReceive until all are consumed, a call consumes nothing, or a callback deletes the
+  /// object or lets its socket go (disconnect, connect, listen). Budgeted, it stops before a call once this pass's
+  /// budget of the connection is spent. Returns how many bytes are done with (all of them unless the budget ran
+  /// out first).
+  U32 processReceive(const U8* bytes, U32 length, bool budgeted = false);
+  /// Whether received bytes or a close are held over to a later pass (see MaxLinesPerPass).
+  bool isHoldingReceived() const { return mHolding; }
 
   /// Consumes a prefix of the bytes and returns its length. This class splits off at most one line per call.
   virtual U32 onReceive(const U8* bytes, U32 length);
@@ -82,6 +99,11 @@ public:
   static void handleReceiveEvent(S32 tag, const U8* bytes, U32 length);
   static void handleAcceptEvent(S32 listenTag, S32 newTag, const NetAddress* address);
   static void handleNotifyEvent(S32 tag, U32 state);
+  /// The main loop's step before each pass's records: starts a new pass of the budgets and hands on what the
+  /// objects hold, each object within its own budget. Until it first runs, received bytes are handed on whole as
+  /// they come (a program without the main loop, a test). While a journal records or plays back they always are,
+  /// so that playback hands on the same lines with each record.
+  static void processHeldReceives();
 
 protected:
   /// Line splitting: scans for a newline or a zero byte, joins the bytes to a buffered partial line, hands a
@@ -100,8 +122,29 @@ private:
   void deliverLine(const U8* bytes, U32 length, bool dropReturn);
   /// A refused send: marks the socket failed and prints the console error (waiting: bytes that were unsent).
   void reportSendFailure(U32 waiting, U32 length);
+  /// A receive record's bytes: handed on within the budget, the rest held; all held behind bytes held before.
+  void receiveRecord(const U8* bytes, U32 length);
+  /// The notification's callback, and the socket's close once the connection has ended.
+  void notify(U32 state);
+  /// Keeps the bytes for a later pass, after those kept before; the first hold pauses reading the socket.
+  void holdReceived(const U8* bytes, U32 length);
+  /// Hands on held bytes within this pass's budget, then the held notifications once no byte is left.
+  void processHeld();
+  /// Drops what is held (the socket is being let go of).
+  void dropHeld();
+  /// Whether the budget of this pass leaves room for one more line; starts the pass's count on its first call.
+  bool budgetLeft(U64 callStart);
 
   S32 mTag = InvalidSocket;
   TCPObject* mNextInTable = nullptr; ///< chain of the tag table's bucket
   bool mSendFailed = false; ///< a send on the current socket was refused (and reported once)
+
+  // ---- received bytes held over to a later pass
+  bool mHolding = false;     ///< bytes or notifications are held, and the socket's reading is paused
+  std::string mHeld;         ///< held bytes, from mHeldStart on
+  U32 mHeldStart = 0;
+  std::vector<U32> mHeldNotifications; ///< socket states reported after the held bytes, in order
+  U32 mBudgetPass = 0;       ///< the pass the two counts below belong to
+  U32 mLinesThisPass = 0;
+  U64 mMicrosecondsThisPass = 0;
 };

@@ -1,9 +1,11 @@
 // The HTTP object's request text and its reading of responses: status line and headers dropped, chunked coding
-// undone whatever the block boundaries, the chunk size limit, and the escaping of the request address.
+// undone whatever the block boundaries (and wherever a pass's budget of lines cuts the response), the chunk size
+// limit, and the escaping of the request address.
 #include <gtest/gtest.h>
 
 #include "console/simTestSupport.h"
 #include "game/net/httpObject.h"
+#include "platform/timeManager.h"
 
 #include <string>
 #include <utility>
@@ -143,6 +145,49 @@ TEST_F(HTTPObjectTest, RequestText)
   object->setRequest("host", std::string(HTTPObject::MaxEscapedURLLength - 2, 'a').c_str(), " ", nullptr);
   EXPECT_FALSE(object->buildRequest(request));
   EXPECT_TRUE(capture.contains("too long"));
+}
+
+// A chunked body of many short lines, read as the main loop reads it: the budget of lines cuts it anywhere,
+// chunk size lines included, and every body line still arrives once and in order, a pass's worth at a time.
+TEST_F(HTTPObjectTest, AChunkedBodyCutByThePassBudgetArrivesWhole)
+{
+  Platform::setMicrosecondClock([] { return U64(1000000); }); // only the count of lines bounds a pass
+  TCPObject::processHeldReceives(); // as the main loop does before its passes
+  Con::evaluate("$httpCount = 0; $httpBad = 0;"
+                "function HttpBudget::onLine(%this, %line) { if (%line !$= (\"b\" @ $httpCount)) $httpBad++; $httpCount++; }"
+                "function HttpBudget::onDisconnect(%this) { $httpEnd = $httpCount; }");
+  constexpr S32 Tag = 9002;
+  HTTPObject* budgeted =
+    static_cast<HTTPObject*>(Sim::findObject(Con::evaluate("return new HTTPObject(HttpBudget, 9002);")));
+  ASSERT_NE(budgeted, nullptr);
+  budgeted->beginResponse();
+
+  const U32 lines = 3 * TCPObject::MaxLinesPerPass;
+  std::string body;
+  for (U32 i = 0; i < lines; ++i)
+    body += "b" + std::to_string(i) + "\n";
+  std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += 777) {
+    const std::string chunk = body.substr(at, 777);
+    char size[16];
+    std::snprintf(size, sizeof(size), "%zx\r\n", chunk.size());
+    response += size + chunk + "\r\n";
+  }
+  response += "0\r\n\r\n";
+  for (size_t at = 0; at < response.size(); at += 1400)
+    TCPObject::handleReceiveEvent(Tag, reinterpret_cast<const U8*>(response.data()) + at,
+                                  U32(std::min<size_t>(1400, response.size() - at)));
+  TCPObject::handleNotifyEvent(Tag, Net::Disconnected);
+  U32 passes = 1;
+  while (budgeted->isHoldingReceived() && passes < 100) {
+    TCPObject::processHeldReceives();
+    ++passes;
+  }
+  Platform::setMicrosecondClock(nullptr);
+  EXPECT_GE(passes, 3u);
+  EXPECT_EQ(Con::getIntVariable("$httpCount"), S32(lines));
+  EXPECT_EQ(Con::getIntVariable("$httpBad"), 0);
+  EXPECT_EQ(Con::getIntVariable("$httpEnd"), S32(lines));
 }
 
 } // namespace

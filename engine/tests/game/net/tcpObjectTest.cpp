@@ -1,9 +1,11 @@
 // The script TCP object's line splitting over received blocks as the socket layer posts them, the partial line
-// flushed at disconnect, the length limit of a line, and objects deleted by their own callbacks.
+// flushed at disconnect, the length limit of a line, objects deleted by their own callbacks, and the budget of
+// lines and time that one connection's bytes get in a pass of the main loop.
 #include <gtest/gtest.h>
 
 #include "console/simTestSupport.h"
 #include "game/net/tcpObject.h"
+#include "platform/timeManager.h"
 
 #include <string>
 #include <vector>
@@ -122,6 +124,152 @@ TEST_F(TCPObjectTest, AFailedOpenReportsAndCallsOnConnectFailed)
   EXPECT_EQ(object->getState(), U32(TCPObject::Disconnected));
   EXPECT_EQ(object->getSocketTag(), InvalidSocket);
   EXPECT_TRUE(capture.contains("TCPObject::connect"));
+}
+
+// The budget: a connection whose peer sends more lines than a pass hands on. Its object is driven as the main
+// loop drives it: records as the socket layer posts them, then the step that starts each pass.
+class TCPBudgetTest : public TCPObjectTest
+{
+protected:
+  static constexpr S32 Tag = 9001;
+
+  void SetUp() override
+  {
+    TCPObjectTest::SetUp();
+    // A clock that stands still leaves the count of lines as the only bound, whatever the build's speed.
+    Platform::setMicrosecondClock([] { return U64(1000000); });
+    // The budgets apply once the main loop's step has run.
+    TCPObject::processHeldReceives();
+    Con::evaluate("$floodLines = 0; $floodBad = 0; $floodEvents = \"\";"
+                  "function Flooded::onLine(%this, %line) {"
+                  "  if (%line !$= (\"n\" @ $floodLines)) $floodBad++;"
+                  "  $floodLines++;"
+                  "  if ($floodLines == $floodStopAt) eval($floodAction);"
+                  "}"
+                  "function Flooded::onDisconnect(%this) { $floodEvents = $floodEvents @ \"<end at \" @ $floodLines @ \">\"; }");
+    flooded = static_cast<TCPObject*>(
+      Sim::findObject(Con::evaluate(("return new TCPObject(Flooded, " + std::to_string(Tag) + ");").c_str())));
+    ASSERT_NE(flooded, nullptr);
+  }
+  void TearDown() override
+  {
+    Platform::setMicrosecondClock(nullptr);
+    TCPObjectTest::TearDown();
+  }
+
+  /// Lines "n0\n" to "n<count - 1>\n".
+  static std::string numberedLines(U32 count)
+  {
+    std::string bytes;
+    for (U32 i = 0; i < count; ++i)
+      bytes += "n" + std::to_string(i) + "\n";
+    return bytes;
+  }
+  /// The bytes as the socket layer posts them: records of at most a packet.
+  static void post(const std::string& bytes)
+  {
+    for (size_t at = 0; at < bytes.size(); at += 1400)
+      TCPObject::handleReceiveEvent(Tag, reinterpret_cast<const U8*>(bytes.data()) + at,
+                                    U32(std::min<size_t>(1400, bytes.size() - at)));
+  }
+  static U32 linesSoFar() { return U32(Con::getIntVariable("$floodLines")); }
+
+  TCPObject* flooded = nullptr;
+};
+
+// Every line arrives, in order and each once, a pass's worth at a time; the close that came after them waits for
+// them.
+TEST_F(TCPBudgetTest, AFloodArrivesWholeAndInOrderAPassAtATime)
+{
+  const U32 total = 2 * TCPObject::MaxLinesPerPass + 700;
+  post(numberedLines(total));
+  TCPObject::handleNotifyEvent(Tag, Net::Disconnected);
+  EXPECT_EQ(linesSoFar(), TCPObject::MaxLinesPerPass);
+  EXPECT_TRUE(flooded->isHoldingReceived());
+  EXPECT_EQ(std::string(Con::getVariable("$floodEvents")), "");
+
+  U32 passes = 0;
+  while (flooded->isHoldingReceived() && passes < 100) {
+    const U32 before = linesSoFar();
+    TCPObject::processHeldReceives();
+    ++passes;
+    EXPECT_LE(linesSoFar() - before, TCPObject::MaxLinesPerPass);
+  }
+  EXPECT_EQ(passes, 2u);
+  EXPECT_EQ(linesSoFar(), total);
+  EXPECT_EQ(Con::getIntVariable("$floodBad"), 0);
+  EXPECT_EQ(std::string(Con::getVariable("$floodEvents")), "<end at " + std::to_string(total) + ">");
+  EXPECT_EQ(TCPObject::find(Tag), nullptr); // the ended connection's socket is let go
+}
+
+// With a handler slower than the pass's time, a pass hands on fewer lines, still at least one, and the lines held
+// come in order behind later records.
+TEST_F(TCPBudgetTest, SlowLinesAreBoundByTime)
+{
+  // The clock moves 250 us each time it is read: a few reads a line.
+  static U64 fakeNow;
+  fakeNow = 0;
+  Platform::setMicrosecondClock([] { return fakeNow += 250; });
+  const U32 total = 300;
+  const std::string bytes = numberedLines(total);
+  const size_t half = bytes.size() / 2 + 1; // a line cut between two records of different passes
+  post(bytes.substr(0, half));
+  const U32 firstPass = linesSoFar();
+  EXPECT_GE(firstPass, 1u);
+  EXPECT_LE(firstPass, TCPObject::MaxReceiveMicrosecondsPerPass / 250);
+  TCPObject::processHeldReceives();
+  post(bytes.substr(half));
+  U32 passes = 1;
+  while (flooded->isHoldingReceived() && passes < 1000) {
+    const U32 before = linesSoFar();
+    TCPObject::processHeldReceives();
+    ++passes;
+    EXPECT_GE(linesSoFar() - before, 1u);
+    EXPECT_LE(linesSoFar() - before, TCPObject::MaxReceiveMicrosecondsPerPass / 250);
+  }
+  EXPECT_EQ(linesSoFar(), total);
+  EXPECT_EQ(Con::getIntVariable("$floodBad"), 0);
+  EXPECT_GT(passes, total / (TCPObject::MaxReceiveMicrosecondsPerPass / 250));
+}
+
+// A callback that lets the connection go while lines are held ends them: nothing more arrives, nothing is left
+// held, and no close follows.
+TEST_F(TCPBudgetTest, ACallbackThatLetsGoDropsWhatIsHeld)
+{
+  struct Case
+  {
+    const char* name;
+    const char* action;
+  };
+  const Case cases[] = {
+    {"disconnect", "Flooded.disconnect();"},
+    {"delete", "Flooded.delete();"},
+    {"connect elsewhere", "Flooded.connect(\"ipx:1\");"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Sim::findObject("Flooded")) {
+      flooded = static_cast<TCPObject*>(
+        Sim::findObject(Con::evaluate(("return new TCPObject(Flooded, " + std::to_string(Tag) + ");").c_str())));
+      ASSERT_NE(flooded, nullptr);
+    }
+    Con::evaluate("$floodLines = 0; $floodBad = 0; $floodEvents = \"\";");
+    const U32 stopAt = TCPObject::MaxLinesPerPass + 10; // in the first pass of held lines
+    Con::setIntVariable("$floodStopAt", S32(stopAt));
+    Con::setVariable("$floodAction", c.action);
+    post(numberedLines(3 * TCPObject::MaxLinesPerPass));
+    TCPObject::handleNotifyEvent(Tag, Net::Disconnected);
+    for (int pass = 0; pass < 5; ++pass)
+      TCPObject::processHeldReceives();
+    EXPECT_EQ(linesSoFar(), stopAt);
+    EXPECT_EQ(std::string(Con::getVariable("$floodEvents")), "");
+    EXPECT_EQ(TCPObject::find(Tag), nullptr);
+    if (TCPObject* left = dynamic_cast<TCPObject*>(Sim::findObject("Flooded"))) {
+      EXPECT_FALSE(left->isHoldingReceived());
+      left->deleteObject();
+    }
+  }
+  Con::setVariable("$floodStopAt", "");
 }
 
 } // namespace
