@@ -10,6 +10,7 @@
 #include "core/stringTable.h"
 #include "core/tVector.h"
 #include "console/consoleObject.h"
+#include "console/simObjectList.h"
 #include "platform/threads/mutex.h"
 
 #include <atomic>
@@ -73,6 +74,11 @@ public:
     U32 kind;
     void* ptr;
     NotifyLink* next;
+    /// What points at this link: the previous link's `next`, or the list's head. A link leaves its list without
+    /// a walk, so that an object watched by (or watching) many others loses one relation at a constant cost.
+    NotifyLink** prevNext;
+    /// The other end of a Watching/Watcher pair, on the other object's list (null for a Reference).
+    NotifyLink* partner;
   };
 
   enum Flags : U32
@@ -85,6 +91,9 @@ public:
     Expanded = 1 << 5, ///< a tree view shows the object's members: every tree that shows the object agrees
     AllowStaticFields = 1 << 6,
     AllowDynamicFields = 1 << 7,
+    /// A group nested so deep below the one being deleted that its members are unregistered after it (see
+    /// SimGroup::onRemove); it counts as unregistering until they are.
+    MembersWaiting = 1 << 8,
   };
 
   enum NamespaceLinkBits : U8
@@ -240,6 +249,8 @@ public:
   /// Asks to be told (onDeleteNotify) when `object` is unregistered.
   void deleteNotify(SimObject* object);
   void clearNotify(SimObject* object);
+  /// Whether this object asked to be told of `object`'s deletion (and has not cleared it).
+  bool isWatching(SimObject* object);
   /// `slot` is set to null when this object is unregistered.
   void registerReference(SimObject** slot);
   void unregisterReference(SimObject** slot);
@@ -253,6 +264,7 @@ protected:
   SimObject* nextNameObject;        // chain link of the owning group's name dictionary
   SimObject* nextManagerNameObject; // chain link of the global name dictionary
   SimObject* nextIdObject = nullptr;
+  SimObject** prevIdLink = nullptr; // what points at this object in its id bucket (null when in none)
   SimGroup* mGroup = nullptr;
   U32 mFlags;
   NotifyLink* mNotifyList = nullptr;
@@ -277,8 +289,14 @@ private:
 
   static NotifyLink* allocNotify();
   static void freeNotify(NotifyLink* link);
-  /// Unlinks and returns the first link of `list` of the given kind whose pointer is `ptr`.
-  static NotifyLink* takeLink(NotifyLink** list, U32 kind, void* ptr);
+  /// Puts the link at the head of `list`.
+  static void pushLink(NotifyLink** list, NotifyLink* link);
+  /// Takes the link off the list it is on.
+  static void unlinkLink(NotifyLink* link);
+  /// The first link of `list` of the given kind whose pointer is `ptr`, or null.
+  static NotifyLink* findLink(NotifyLink* list, U32 kind, const void* ptr);
+  /// The Watching link on `watcher`'s list that a deleteNotify(watched) placed, or null.
+  static NotifyLink* findWatching(SimObject* watcher, SimObject* watched);
 };
 
 //---------------------------------------------------------------------------------------------------------------
@@ -334,7 +352,7 @@ class SimSet : public SimObject
   typedef SimObject Parent;
 
 public:
-  typedef Vector<SimObject*> ObjectList;
+  typedef SimObjectList ObjectList;
   typedef ObjectList::iterator iterator;
 
   SimSet();
@@ -367,6 +385,7 @@ public:
   iterator begin() { return mObjectList.begin(); }
   iterator end() { return mObjectList.end(); }
   SimObject* operator[](U32 index) const { return mObjectList[index]; }
+  /// Whether the object is in the list (a search only for an object that the set watches or owns).
   bool isMember(SimObject* object);
 
   SimObject* findObjectByInternalName(const char* internalName, bool searchChildren = false);
@@ -384,6 +403,10 @@ public:
 protected:
   /// Whether this thread now holds the lock: waits when `block`, else only tries.
   bool tryLock() { return mMutex.lock(false); }
+  /// isMember without taking the lock.
+  bool holds(SimObject* object);
+  /// The index of a member, -1 for an object that is none (see holds).
+  S32 memberIndex(SimObject* object);
 
   ObjectList mObjectList;
   Mutex mMutex;
@@ -417,6 +440,18 @@ public:
   /// The group-name dictionary's look-up of an interned name (null when absent).
   SimObject* findMemberByName(StringTableEntry name);
 
+  /// Where unregisterObject tells the groups that a new round of unregistering begins: one not asked by a
+  /// group's walk over its members (a script's delete, the shutdown, a callback's delete). A round ends by
+  /// unregistering the members of the groups that waited in it (see onRemove).
+  struct UnregisterRound
+  {
+    bool fromWalk;
+    U32 savedDepth;
+    U32 mark;
+  };
+  static UnregisterRound beginUnregisterRound(SimObject* object);
+  static void endUnregisterRound(const UnregisterRound& round);
+
 protected:
   /// Unregisters every member in descending id order; the members stay in the list.
   void unregisterMembers();
@@ -424,6 +459,9 @@ protected:
 private:
   friend class GroupNameDictionary;
   GroupNameDictionary* mNameDictionary;
+  /// The walk of unregisterMembers while it runs (it notes the members that leave the group meanwhile).
+  struct MemberWalk;
+  MemberWalk* mWalk = nullptr;
 };
 
 /// The class of the standard group that collects datablocks; it reports itself as a SimGroup.

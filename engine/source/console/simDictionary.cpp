@@ -109,12 +109,23 @@ std::atomic<U32> ObjectIdDictionary::sGeneration{0};
 
 ObjectIdDictionary::ObjectIdDictionary()
 {
-  std::memset(mTable, 0, sizeof(mTable));
+  mTableSize = InitialTableSize;
+  mTable = new SimObject*[mTableSize]();
   bumpGeneration();
 }
 
 ObjectIdDictionary::~ObjectIdDictionary()
 {
+  // Objects still entered (ones no group owned outlive the object system) let go of the table.
+  for (U32 i = 0; i < mTableSize; i++) {
+    for (SimObject* walk = mTable[i]; walk;) {
+      SimObject* next = walk->nextIdObject;
+      walk->nextIdObject = nullptr;
+      walk->prevIdLink = nullptr;
+      walk = next;
+    }
+  }
+  delete[] mTable;
   bumpGeneration();
 }
 
@@ -122,34 +133,67 @@ void ObjectIdDictionary::insert(SimObject* object)
 {
   MutexGuard guard;
   guard.lock(&mMutex, true);
-  SimObject*& head = mTable[object->mId & TableMask];
+  SimObject*& head = mTable[object->mId & (mTableSize - 1)];
   object->nextIdObject = head;
+  if (head)
+    head->prevIdLink = &object->nextIdObject;
+  object->prevIdLink = &head;
   head = object;
+  if (++mCount > mTableSize && mTableSize < 0x40000000u)
+    grow();
   bumpGeneration();
+}
+
+void ObjectIdDictionary::grow()
+{
+  // Every entry onto one list, each chain reversed, then back in list order at the heads of the new buckets:
+  // objects of one id land in their old order again (see NameDictionary::grow).
+  SimObject* list = nullptr;
+  for (U32 i = 0; i < mTableSize; i++) {
+    for (SimObject* walk = mTable[i]; walk;) {
+      SimObject* next = walk->nextIdObject;
+      walk->nextIdObject = list;
+      list = walk;
+      walk = next;
+    }
+  }
+  delete[] mTable;
+  mTableSize *= 2;
+  mTable = new SimObject*[mTableSize]();
+  while (list) {
+    SimObject* next = list->nextIdObject;
+    SimObject*& head = mTable[list->mId & (mTableSize - 1)];
+    list->nextIdObject = head;
+    if (head)
+      head->prevIdLink = &list->nextIdObject;
+    list->prevIdLink = &head;
+    head = list;
+    list = next;
+  }
 }
 
 void ObjectIdDictionary::remove(SimObject* object)
 {
   MutexGuard guard;
   guard.lock(&mMutex, true);
-  SimObject** walk = &mTable[object->mId & TableMask];
-  while (*walk) {
-    if (*walk == object) {
-      *walk = object->nextIdObject;
-      object->nextIdObject = nullptr;
-      bumpGeneration();
-      return;
-    }
-    walk = &(*walk)->nextIdObject;
-  }
+  // Each object knows what points at it in its bucket, so leaving costs no walk along a bucket.
+  if (!object->prevIdLink)
+    return;
+  *object->prevIdLink = object->nextIdObject;
+  if (object->nextIdObject)
+    object->nextIdObject->prevIdLink = object->prevIdLink;
+  object->nextIdObject = nullptr;
+  object->prevIdLink = nullptr;
+  mCount--;
+  bumpGeneration();
 }
 
 void ObjectIdDictionary::collectIds(Vector<U32>& ids)
 {
   MutexGuard guard;
   guard.lock(&mMutex, true);
-  for (SimObject* head : mTable)
-    for (SimObject* walk = head; walk; walk = walk->nextIdObject)
+  for (U32 i = 0; i < mTableSize; i++)
+    for (SimObject* walk = mTable[i]; walk; walk = walk->nextIdObject)
       ids.push_back(walk->mId);
 }
 
@@ -157,7 +201,7 @@ SimObject* ObjectIdDictionary::find(U32 id)
 {
   MutexGuard guard;
   guard.lock(&mMutex, true);
-  for (SimObject* walk = mTable[id & TableMask]; walk; walk = walk->nextIdObject)
+  for (SimObject* walk = mTable[id & (mTableSize - 1)]; walk; walk = walk->nextIdObject)
     if (walk->mId == id)
       return walk;
   return nullptr;

@@ -59,11 +59,13 @@ public:
   GroupNameDictionary();
 };
 
-/// Every registered object by id: a fixed table of 4096 buckets indexed by the low 12 bits of the id.
+/// Every registered object by id: a table of 4096 buckets indexed by the low bits of the id, doubled whenever it
+/// holds more objects than buckets, so that a look-up stays one short bucket walk with a million objects. Objects
+/// of one id keep their order: the last registered is found first.
 class ObjectIdDictionary
 {
 public:
-  enum { TableSize = 4096, TableMask = TableSize - 1 };
+  enum { InitialTableSize = 4096 };
 
   ObjectIdDictionary();
   ~ObjectIdDictionary();
@@ -85,8 +87,12 @@ public:
 private:
   static void bumpGeneration() { sGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
+  void grow();
+
   static std::atomic<U32> sGeneration;
-  SimObject* mTable[TableSize];
+  SimObject** mTable = nullptr;
+  U32 mTableSize = 0;
+  U32 mCount = 0;
   Mutex mMutex;
 };
 

@@ -45,18 +45,52 @@ void SimObject::freeNotify(NotifyLink* link)
     return;
   link->kind = NotifyLink::Free;
   link->ptr = nullptr;
+  link->prevNext = nullptr;
+  link->partner = nullptr;
   link->next = gNotifyFreeList;
   gNotifyFreeList = link;
 }
 
-SimObject::NotifyLink* SimObject::takeLink(NotifyLink** list, U32 kind, void* ptr)
+void SimObject::pushLink(NotifyLink** list, NotifyLink* link)
 {
-  for (NotifyLink** walk = list; *walk; walk = &(*walk)->next) {
-    NotifyLink* link = *walk;
-    if (link->kind == kind && link->ptr == ptr) {
-      *walk = link->next;
+  link->next = *list;
+  if (link->next)
+    link->next->prevNext = &link->next;
+  link->prevNext = list;
+  *list = link;
+}
+
+void SimObject::unlinkLink(NotifyLink* link)
+{
+  *link->prevNext = link->next;
+  if (link->next)
+    link->next->prevNext = link->prevNext;
+  link->next = nullptr;
+  link->prevNext = nullptr;
+}
+
+SimObject::NotifyLink* SimObject::findLink(NotifyLink* list, U32 kind, const void* ptr)
+{
+  for (NotifyLink* link = list; link; link = link->next)
+    if (link->kind == kind && link->ptr == ptr)
       return link;
-    }
+  return nullptr;
+}
+
+SimObject::NotifyLink* SimObject::findWatching(SimObject* watcher, SimObject* watched)
+{
+  // Both lists are walked side by side, and the walk ends with the shorter: the two ends of a pair are on both,
+  // so a set watching thousands of members looks only through a member's short list, and a member watched by
+  // thousands only through the watcher's.
+  NotifyLink* a = watcher->mNotifyList;
+  NotifyLink* b = watched->mNotifyList;
+  while (a && b) {
+    if (a->kind == NotifyLink::Watching && a->ptr == watched)
+      return a;
+    if (b->kind == NotifyLink::Watcher && b->ptr == watcher)
+      return b->partner;
+    a = a->next;
+    b = b->next;
   }
   return nullptr;
 }
@@ -76,6 +110,7 @@ U32 SimObject::smDestroyedCount = 0;
 SimObject::~SimObject()
 {
   smDestroyedCount++;
+  mFlags |= Removed; // (the sets told of its going below search for it rather than trust its links)
   // An object that was never registered can still be in a group (a parentGroup field copied from another object
   // places it there), be watched or be referenced; let go of those relations so that no group, set or
   // SimObjectPtr is left pointing here. (A registered object lost them when it was unregistered.)
@@ -168,11 +203,13 @@ bool SimObject::registerObject(const char* name)
 
 void SimObject::unregisterObject()
 {
+  const SimGroup::UnregisterRound round = SimGroup::beginUnregisterRound(this);
   if (mFlags & Removed) {
     // Already out of the dictionaries, sets and queue. A group that is unregistering its members puts each one
     // back on its list afterwards, so leaving that group is all that is left to do.
     if (mGroup)
       mGroup->removeObject(this);
+    SimGroup::endUnregisterRound(round);
     return;
   }
   mFlags |= Removed | Unregistering;
@@ -186,7 +223,10 @@ void SimObject::unregisterObject()
   if (ObjectIdDictionary* ids = Sim::getObjectIdDictionary())
     ids->remove(this);
   Sim::cancelPendingEvents(this);
-  mFlags &= ~U32(Unregistering);
+  // (a group whose members wait stays so until the round unregisters them)
+  if (!(mFlags & MembersWaiting))
+    mFlags &= ~U32(Unregistering);
+  SimGroup::endUnregisterRound(round);
 }
 
 void SimObject::deleteObject()
@@ -412,20 +452,30 @@ void SimObject::deleteNotify(SimObject* object)
   NotifyLink* watcher = allocNotify();
   watcher->kind = NotifyLink::Watcher;
   watcher->ptr = this;
-  watcher->next = object->mNotifyList;
-  object->mNotifyList = watcher;
-
   NotifyLink* watching = allocNotify();
   watching->kind = NotifyLink::Watching;
   watching->ptr = object;
-  watching->next = mNotifyList;
-  mNotifyList = watching;
+  watcher->partner = watching;
+  watching->partner = watcher;
+  pushLink(&object->mNotifyList, watcher);
+  pushLink(&mNotifyList, watching);
 }
 
 void SimObject::clearNotify(SimObject* object)
 {
-  freeNotify(takeLink(&object->mNotifyList, NotifyLink::Watcher, this));
-  freeNotify(takeLink(&mNotifyList, NotifyLink::Watching, object));
+  NotifyLink* watching = findWatching(this, object);
+  if (!watching)
+    return;
+  NotifyLink* watcher = watching->partner;
+  unlinkLink(watcher);
+  unlinkLink(watching);
+  freeNotify(watcher);
+  freeNotify(watching);
+}
+
+bool SimObject::isWatching(SimObject* object)
+{
+  return object && findWatching(this, object) != nullptr;
 }
 
 void SimObject::registerReference(SimObject** slot)
@@ -433,28 +483,34 @@ void SimObject::registerReference(SimObject** slot)
   NotifyLink* link = allocNotify();
   link->kind = NotifyLink::Reference;
   link->ptr = slot;
-  link->next = mNotifyList;
-  mNotifyList = link;
+  link->partner = nullptr;
+  pushLink(&mNotifyList, link);
 }
 
 void SimObject::unregisterReference(SimObject** slot)
 {
-  freeNotify(takeLink(&mNotifyList, NotifyLink::Reference, slot));
+  if (NotifyLink* link = findLink(mNotifyList, NotifyLink::Reference, slot)) {
+    unlinkLink(link);
+    freeNotify(link);
+  }
 }
 
 void SimObject::clearAllNotifications()
 {
-  NotifyLink** walk = &mNotifyList;
-  while (*walk) {
-    NotifyLink* link = *walk;
-    if (link->kind != NotifyLink::Watching) {
-      walk = &link->next;
-      continue;
+  NotifyLink* link = mNotifyList;
+  while (link) {
+    NotifyLink* next = link->next;
+    if (link->kind == NotifyLink::Watching) {
+      // (an object watching itself has the other end on this list too, maybe next)
+      NotifyLink* partner = link->partner;
+      if (next == partner)
+        next = partner->next;
+      unlinkLink(partner);
+      freeNotify(partner);
+      unlinkLink(link);
+      freeNotify(link);
     }
-    *walk = link->next;
-    SimObject* watched = static_cast<SimObject*>(link->ptr);
-    freeNotify(takeLink(&watched->mNotifyList, NotifyLink::Watcher, this));
-    freeNotify(link);
+    link = next;
   }
 }
 
@@ -462,14 +518,15 @@ void SimObject::processDeleteNotifies()
 {
   while (mNotifyList) {
     NotifyLink* link = mNotifyList;
-    mNotifyList = link->next;
+    unlinkLink(link);
     const U32 kind = link->kind;
     void* ptr = link->ptr;
+    NotifyLink* partner = link->partner;
     freeNotify(link);
     if (kind == NotifyLink::Watcher) {
-      SimObject* watcher = static_cast<SimObject*>(ptr);
-      freeNotify(takeLink(&watcher->mNotifyList, NotifyLink::Watching, this));
-      watcher->onDeleteNotify(this);
+      unlinkLink(partner);
+      freeNotify(partner);
+      static_cast<SimObject*>(ptr)->onDeleteNotify(this);
     } else if (kind == NotifyLink::Reference) {
       *static_cast<SimObject**>(ptr) = nullptr;
     }

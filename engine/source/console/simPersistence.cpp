@@ -462,10 +462,12 @@ bool SimSet::writeObject(Stream* stream)
   if (!Parent::writeObject(stream))
     return false;
   // Walk a copy: each member's filter script may change the set.
-  const Vector<SimObject*> members = mObjectList;
+  const SimObjectList members = mObjectList;
   stream->write(U32(members.size()));
-  for (SimObject* member : members) {
-    if (!mObjectList.contains(member))
+  for (U32 i = 0; i < members.size(); i++) {
+    SimObject* member = members[i];
+    // (still in its place as a rule: a search only when a filter script changed the set)
+    if ((i >= mObjectList.size() || mObjectList[i] != member) && !holds(member))
       return false; // the count is written already: the record cannot be completed
     if (!Sim::writeClassNameAndObject(member, stream))
       return false;

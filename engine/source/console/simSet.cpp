@@ -36,6 +36,21 @@ private:
   bool mHeld;
 };
 
+// Deleting a group deletes what it holds, groups inside groups: each level of nesting is a few native calls deep
+// (unregistering a member runs its onRemove, which walks its own members). Below this many levels under the
+// object a round of unregistering started with, a group's members wait for the end of the round, and below this
+// many levels of destructors a group's members are destroyed after it, so any depth fits the native stack.
+constexpr U32 kGroupNestingOnStack = 256;
+// Groups unregistering their members, one inside another, in the current round.
+U32 gMemberWalkDepth = 0;
+// The member a group's walk is about to unregister (its unregisterObject is part of the walk's round).
+SimObject* gWalkCallee = nullptr;
+// Groups whose members wait for the end of their round, in the order they were met.
+std::vector<SimGroup*> gWaitingGroups;
+// Group destructors running one inside another, and the members they left for the outermost to destroy.
+U32 gGroupDestroyDepth = 0;
+std::vector<SimObject*> gWaitingDestroy;
+
 /// The first path component: its length, and the rest of the path after the "/" (null when there is none).
 U32 splitPath(const char* path, const char** rest)
 {
@@ -115,7 +130,7 @@ void SimSet::addObject(SimObject* object)
     return;
   SetLock lock(mMutex, true);
   // A member already has its notification pair; a second pair would outlive the membership.
-  if (mObjectList.contains(object))
+  if (holds(object))
     return;
   mObjectList.push_back(object);
   deleteNotify(object);
@@ -124,7 +139,7 @@ void SimSet::addObject(SimObject* object)
 void SimSet::removeObject(SimObject* object)
 {
   SetLock lock(mMutex, true);
-  const S32 index = mObjectList.find_next(object);
+  const S32 index = memberIndex(object);
   if (index < 0)
     return;
   mObjectList.erase(U32(index));
@@ -136,7 +151,7 @@ void SimSet::pushObject(SimObject* object)
   if (refuseCycle(object, "SimSet::pushObject"))
     return;
   SetLock lock(mMutex, true);
-  const S32 index = mObjectList.find_next(object);
+  const S32 index = memberIndex(object);
   if (index >= 0)
     mObjectList.erase(U32(index));
   mObjectList.push_back(object);
@@ -171,7 +186,27 @@ SimObject* SimSet::at(S32 index) const
 bool SimSet::isMember(SimObject* object)
 {
   SetLock lock(mMutex, true);
-  return mObjectList.contains(object);
+  return holds(object);
+}
+
+bool SimSet::holds(SimObject* object)
+{
+  if (object && !isRemoved() && !object->isRemoved() && object->getGroup() == this)
+    return true;
+  return memberIndex(object) >= 0;
+}
+
+S32 SimSet::memberIndex(SimObject* object)
+{
+  if (!object)
+    return -1;
+  // A registered set hears of every member's deletion, and a group owns its members: an object it neither
+  // watches nor owns is no member, which spares a search through a big set for each object added. (An
+  // unregistered set has let go of its members, a member being deleted has lost its links when the set is told,
+  // and a group unregistering takes each member out of the group for a moment: such ones are searched for.)
+  if (!isRemoved() && !object->isRemoved() && object->getGroup() != this && !isWatching(object))
+    return -1;
+  return mObjectList.indexOf(object);
 }
 
 void SimSet::onDeleteNotify(SimObject* object)
@@ -183,18 +218,16 @@ void SimSet::onDeleteNotify(SimObject* object)
 bool SimSet::reorderChild(SimObject* object, SimObject* target)
 {
   SetLock lock(mMutex, false);
-  const S32 index = mObjectList.find_next(object);
+  const S32 index = mObjectList.indexOf(object);
   if (index < 0)
     return false;
   if (target == object)
     return true;
   if (target) {
-    if (mObjectList.find_next(target) < 0)
+    if (mObjectList.indexOf(target) < 0)
       return false;
     mObjectList.erase(U32(index));
-    const S32 targetIndex = mObjectList.find_next(target);
-    mObjectList.insert(U32(targetIndex));
-    mObjectList[U32(targetIndex)] = object;
+    mObjectList.insert(U32(mObjectList.indexOf(target)), object);
     return true;
   }
   if (U32(index) != mObjectList.size() - 1) {
@@ -281,6 +314,7 @@ SimGroup::SimGroup() : mNameDictionary(new GroupNameDictionary) {}
 
 SimGroup::~SimGroup()
 {
+  const bool outermost = gGroupDestroyDepth == 0;
   {
     SetLock lock(mMutex, true);
     for (SimObject* member : mObjectList)
@@ -288,14 +322,28 @@ SimGroup::~SimGroup()
     std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
     // Take each member off the list before destroying it, so that a destructor that deletes a sibling finds a
     // list without the member being destroyed, and the sibling leaves the list before it is freed.
+    gGroupDestroyDepth++;
     while (!mObjectList.empty()) {
       SimObject* member = mObjectList.last();
       mObjectList.pop_back();
       member->mGroup = nullptr;
       // (one being unregistered higher up the stack is freed there)
-      if (!(member->mFlags & Unregistering))
+      if (member->mFlags & Unregistering)
+        continue;
+      // Deep down a chain of groups, what a group holds is destroyed after it, by the outermost destructor.
+      if (gGroupDestroyDepth > kGroupNestingOnStack && dynamic_cast<SimGroup*>(member))
+        gWaitingDestroy.push_back(member);
+      else
         delete member;
     }
+    gGroupDestroyDepth--;
+  }
+  if (outermost) {
+    gGroupDestroyDepth++;
+    for (std::size_t i = 0; i < gWaitingDestroy.size(); i++)
+      delete gWaitingDestroy[i];
+    gWaitingDestroy.clear();
+    gGroupDestroyDepth--;
   }
   delete mNameDictionary;
   mNameDictionary = nullptr;
@@ -339,6 +387,12 @@ void SimGroup::addObject(SimObject* object)
   object->onGroupAdd();
 }
 
+struct SimGroup::MemberWalk
+{
+  /// Members that left the group since the walk began (looked up, never walked: the order is the list's).
+  std::unordered_set<const SimObject*> left;
+};
+
 void SimGroup::removeObject(SimObject* object)
 {
   SetLock lock(mMutex, true);
@@ -346,22 +400,28 @@ void SimGroup::removeObject(SimObject* object)
     return;
   object->onGroupRemove();
   mNameDictionary->remove(object);
-  const S32 index = mObjectList.find_next(object);
+  const S32 index = mObjectList.indexOf(object);
   if (index >= 0)
     mObjectList.erase(U32(index));
   object->mGroup = nullptr;
+  if (mWalk)
+    mWalk->left.insert(object);
 }
 
 void SimGroup::unregisterMembers()
 {
   SetLock lock(mMutex, true);
   std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
-  // Walk a copy: a member's onRemove may delete a sibling, which then leaves the live list. Each member of the
-  // copy is checked against the live list before it is touched.
-  Vector<SimObject*> snapshot = mObjectList;
+  // Walk a copy: a member's onRemove may delete a sibling, which then leaves the group (and may be freed). Every
+  // member that leaves is noted, so each member of the copy is checked at a constant cost before it is touched.
+  const SimObjectList snapshot = mObjectList;
+  MemberWalk walk;
+  MemberWalk* const outer = mWalk;
+  mWalk = &walk;
+  gMemberWalkDepth++;
   for (U32 i = snapshot.size(); i-- > 0;) {
     SimObject* member = snapshot[i];
-    if (!mObjectList.contains(member) || member->mGroup != this)
+    if (walk.left.count(member) || member->mGroup != this)
       continue;
     // A member whose own unregistering is under way (its onRemove deleted this group) is freed by the code that
     // unregisters it: it leaves the group now, so that the group's destructor does not free it under that code.
@@ -371,15 +431,59 @@ void SimGroup::unregisterMembers()
     }
     member->onGroupRemove();
     member->mGroup = nullptr;
+    gWalkCallee = member;
     member->unregisterObject();
+    gWalkCallee = nullptr;
     member->mGroup = this;
   }
+  gMemberWalkDepth--;
+  mWalk = outer;
 }
 
 void SimGroup::onRemove()
 {
-  unregisterMembers();
+  if (gMemberWalkDepth >= kGroupNestingOnStack && !empty()) {
+    // Too deep below where the round began to go on down the native stack: the members are unregistered at the
+    // end of the round, and the group counts as unregistering until then.
+    mFlags |= MembersWaiting;
+    gWaitingGroups.push_back(this);
+  } else {
+    unregisterMembers();
+  }
   SimObject::onRemove();
+}
+
+SimGroup::UnregisterRound SimGroup::beginUnregisterRound(SimObject* object)
+{
+  UnregisterRound round{gWalkCallee == object, gMemberWalkDepth, U32(gWaitingGroups.size())};
+  gWalkCallee = nullptr;
+  if (!round.fromWalk)
+    gMemberWalkDepth = 0;
+  return round;
+}
+
+void SimGroup::endUnregisterRound(const UnregisterRound& round)
+{
+  if (round.fromWalk)
+    return;
+  // The groups that waited, each one's members unregistered as its own walk would have done them: first met
+  // first, and what waits in that walk right after it (depth first, as the walk down the native stack goes).
+  std::vector<SimGroup*> pending(gWaitingGroups.rbegin(), gWaitingGroups.rend() - round.mark);
+  gWaitingGroups.resize(round.mark);
+  while (!pending.empty()) {
+    SimGroup* group = pending.back();
+    pending.pop_back();
+    gMemberWalkDepth = 0;
+    group->unregisterMembers();
+    for (std::size_t i = gWaitingGroups.size(); i-- > round.mark;)
+      pending.push_back(gWaitingGroups[i]);
+    gWaitingGroups.resize(round.mark);
+    group->mFlags &= ~U32(MembersWaiting | Unregistering);
+    // A group whose owner went meanwhile (destroyed while the group waited) is nobody's to free but this.
+    if (!group->mGroup)
+      delete group;
+  }
+  gMemberWalkDepth = round.savedDepth;
 }
 
 SimObject* SimGroup::findMemberByName(StringTableEntry name)

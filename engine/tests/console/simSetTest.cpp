@@ -1,5 +1,7 @@
 #include "simTestSupport.h"
 
+#include <algorithm>
+
 namespace
 {
 std::vector<SimObject*> members(SimSet* set)
@@ -302,6 +304,120 @@ TEST_F(SimSetTest, MemberDeletingASiblingDuringGroupDeletion)
       EXPECT_EQ(Sim::findObjectById(id), nullptr);
     }
   }
+}
+
+namespace
+{
+/// A group that logs its onRemove (before its members go) and its destruction, and may delete an object in its
+/// onRemove.
+class TracedGroup : public SimGroup
+{
+public:
+  SimObject* deleteOnRemove = nullptr;
+  ~TracedGroup() override { TracedObject::log().push_back("destroy " + std::to_string(getId())); }
+  void onRemove() override
+  {
+    TracedObject::log().push_back("remove " + std::to_string(getId()));
+    if (deleteOnRemove) {
+      SimObject* victim = deleteOnRemove;
+      deleteOnRemove = nullptr;
+      victim->deleteObject();
+    }
+    SimGroup::onRemove();
+  }
+};
+
+/// A chain of `depth` traced groups, each holding the next; returns them top first.
+std::vector<TracedGroup*> makeChain(U32 depth, U32 firstId)
+{
+  std::vector<TracedGroup*> chain;
+  for (U32 i = 0; i < depth; i++) {
+    TracedGroup* group = new TracedGroup;
+    EXPECT_TRUE(group->registerObject(firstId + i));
+    (i ? static_cast<SimGroup*>(chain.back()) : Sim::getRootGroup())->addObject(group);
+    chain.push_back(group);
+  }
+  return chain;
+}
+} // namespace
+
+TEST_F(SimSetTest, DeepChainsOfGroupsGoTopDownEachOnce)
+{
+  // Thousands of levels: deleting the top, or unregistering it and then deleting it, takes no native stack per
+  // level. Each group's onRemove runs before its members', top down, and every group is destroyed once.
+  for (const bool unregisterFirst : {false, true}) {
+    SCOPED_TRACE(unregisterFirst ? "unregistered, then deleted" : "deleted");
+    const U32 depth = 20000;
+    std::vector<TracedGroup*> chain = makeChain(depth, 100000);
+    TracedObject::log().clear();
+    if (unregisterFirst) {
+      chain[0]->unregisterObject();
+      EXPECT_EQ(TracedObject::log().size(), depth);
+      for (TracedGroup* group : {chain[1], chain[depth / 2], chain[depth - 1]})
+        EXPECT_TRUE(group->isRemoved() && !(group->getFlags() & SimObject::Unregistering));
+      delete chain[0];
+    } else {
+      chain[0]->deleteObject();
+    }
+    const std::vector<std::string>& log = TracedObject::log();
+    ASSERT_EQ(log.size(), 2 * size_t(depth));
+    for (U32 i = 0; i < depth; i++)
+      ASSERT_EQ(log[i], "remove " + std::to_string(100000 + i));
+    std::vector<std::string> destroyed(log.begin() + depth, log.end());
+    std::sort(destroyed.begin(), destroyed.end());
+    EXPECT_EQ(std::adjacent_find(destroyed.begin(), destroyed.end()), destroyed.end());
+    for (U32 id : {100000u, 100000u + depth / 2, 100000u + depth - 1})
+      EXPECT_EQ(Sim::findObjectById(id), nullptr);
+  }
+}
+
+TEST_F(SimSetTest, ADeepChainWhoseGroupsAreDeletedByTheirSiblingsIsDeletedOnce)
+{
+  // Every group of a deep chain has a sibling that goes after it (a lower id) and deletes it in its onRemove:
+  // each group is destroyed while the walk above it goes on, far down the chain while its own members may still
+  // wait to be unregistered. Every group is unregistered once and destroyed once.
+  const U32 depth = 600;
+  std::vector<TracedGroup*> chain = makeChain(depth, 200000);
+  for (U32 i = 1; i < depth; i++) {
+    TracedGroup* sibling = new TracedGroup;
+    ASSERT_TRUE(sibling->registerObject(190000 + i));
+    chain[i - 1]->addObject(sibling);
+    sibling->deleteOnRemove = chain[i];
+  }
+  TracedObject::log().clear();
+  chain[0]->deleteObject();
+  const std::vector<std::string>& log = TracedObject::log();
+  for (U32 i = 0; i < depth; i++) {
+    for (U32 id : {200000 + i, 190000 + i}) {
+      if (id == 190000)
+        continue;
+      const std::string text = std::to_string(id);
+      EXPECT_EQ(std::count(log.begin(), log.end(), "remove " + text), 1) << id;
+      EXPECT_EQ(std::count(log.begin(), log.end(), "destroy " + text), 1) << id;
+      EXPECT_EQ(Sim::findObjectById(id), nullptr);
+    }
+  }
+}
+
+TEST_F(SimSetTest, GroupsAndSetsOfManyMembers)
+{
+  // A set told of each member's deletion, and a group unregistering its members, cost no search through the
+  // members for each one: deleting 50,000 objects held by both ends quickly and leaves no links behind.
+  const U32 count = 50000;
+  SimGroup* group = make<SimGroup>();
+  SimSet* set = make<SimSet>();
+  for (U32 i = 0; i < count; i++) {
+    SimObject* object = new SimObject;
+    ASSERT_TRUE(object->registerObject());
+    group->addObject(object);
+    set->addObject(object);
+  }
+  EXPECT_EQ(set->size(), count);
+  EXPECT_TRUE(set->isMember(group->at(12345)));
+  EXPECT_FALSE(set->isMember(group));
+  group->deleteObject();
+  EXPECT_EQ(set->size(), 0u);
+  EXPECT_EQ(set->getNotifyList(), nullptr);
 }
 
 TEST_F(SimSetTest, GroupPaths)

@@ -248,8 +248,9 @@ void GuiControl::addObject(SimObject* object)
   GuiControl* control = dynamic_cast<GuiControl*>(object);
   if (!control || control->getGroup() == this)
     return;
-  // A control inside its own subtree would make a cycle of owners.
-  if (control->controlIsChild(this))
+  // A control inside its own subtree would make a cycle of owners. (A control without children has none to be
+  // inside of: building a deep tree downwards walks no chain of parents.)
+  if ((control == this || !control->empty()) && control->controlIsChild(this))
   {
     if (control->getName())
       Con::errorf("GuiControl::addObject - %s cannot hold itself or one of its parents.", control->getName());
