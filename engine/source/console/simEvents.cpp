@@ -3,9 +3,13 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -17,11 +21,27 @@ Mutex& queueMutex()
   return *mutex;
 }
 
+/// Queue order: fire time, then posting order.
+struct FiresBefore
+{
+  bool operator()(const SimEvent* a, const SimEvent* b) const
+  {
+    return a->time != b->time ? a->time < b->time : a->postOrder < b->postOrder;
+  }
+};
+
+// The queue is kept sorted, so that posting, cancelling and firing each cost the logarithm of its length: many
+// timers started at once, or cancelled in any order, cost no walk over the others. Events are also found by id,
+// and by destination (an object's events go when it is unregistered); both look-ups are by key only, never
+// walked, so nothing depends on where an object lives in memory.
 bool gQueueRunning = false;
-SimEvent* gEventQueue = nullptr;
+std::set<SimEvent*, FiresBefore>* gEventQueue = nullptr;
+std::unordered_map<U32, SimEvent*>* gEventsById = nullptr;
+std::unordered_map<const SimObject*, SimEvent*>* gEventsByObject = nullptr;
 U32 gCurrentTime = 0;
 U32 gTargetTime = 0;
 U32 gEventSequence = 1;
+U64 gPostOrder = 0;
 
 struct QueueLock
 {
@@ -33,10 +53,40 @@ struct QueueLock
 
 SimEvent* findEvent(U32 eventId)
 {
-  for (SimEvent* walk = gEventQueue; walk; walk = walk->nextEvent)
-    if (walk->sequenceCount == eventId)
-      return walk;
-  return nullptr;
+  if (!gEventsById)
+    return nullptr;
+  const auto found = gEventsById->find(eventId);
+  return found == gEventsById->end() ? nullptr : found->second;
+}
+
+void linkEvent(SimEvent* event)
+{
+  gEventQueue->insert(event);
+  gEventsById->emplace(event->sequenceCount, event);
+  SimEvent*& head = (*gEventsByObject)[event->destObject];
+  event->prevOfObject = nullptr;
+  event->nextOfObject = head;
+  if (head)
+    head->prevOfObject = event;
+  head = event;
+}
+
+void unlinkEvent(SimEvent* event)
+{
+  gEventQueue->erase(event);
+  gEventsById->erase(event->sequenceCount);
+  if (event->nextOfObject)
+    event->nextOfObject->prevOfObject = event->prevOfObject;
+  if (event->prevOfObject) {
+    event->prevOfObject->nextOfObject = event->nextOfObject;
+  } else {
+    const auto head = gEventsByObject->find(event->destObject);
+    if (event->nextOfObject)
+      head->second = event->nextOfObject;
+    else
+      gEventsByObject->erase(head);
+  }
+  event->prevOfObject = event->nextOfObject = nullptr;
 }
 } // namespace
 
@@ -45,10 +95,23 @@ namespace Sim
 void initEventQueue()
 {
   QueueLock lock;
+  // (what a previous start left queued goes unrun: its destinations are gone)
+  if (gEventQueue) {
+    while (!gEventQueue->empty()) {
+      SimEvent* event = *gEventQueue->begin();
+      unlinkEvent(event);
+      delete event;
+    }
+  }
   gCurrentTime = 0;
   gTargetTime = 0;
   gEventSequence = 1;
-  gEventQueue = nullptr;
+  gPostOrder = 0;
+  if (!gEventQueue) {
+    gEventQueue = new std::set<SimEvent*, FiresBefore>;
+    gEventsById = new std::unordered_map<U32, SimEvent*>;
+    gEventsByObject = new std::unordered_map<const SimObject*, SimEvent*>;
+  }
   gQueueRunning = true;
 }
 
@@ -56,11 +119,19 @@ void shutdownEventQueue()
 {
   QueueLock lock;
   gQueueRunning = false;
-  while (gEventQueue) {
-    SimEvent* event = gEventQueue;
-    gEventQueue = event->nextEvent;
+  if (!gEventQueue)
+    return;
+  while (!gEventQueue->empty()) {
+    SimEvent* event = *gEventQueue->begin();
+    unlinkEvent(event);
     delete event;
   }
+  delete gEventQueue;
+  delete gEventsById;
+  delete gEventsByObject;
+  gEventQueue = nullptr;
+  gEventsById = nullptr;
+  gEventsByObject = nullptr;
 }
 
 U32 postEvent(SimObject* destination, SimEvent* event, U32 time)
@@ -75,15 +146,12 @@ U32 postEvent(SimObject* destination, SimEvent* event, U32 time)
     delete event;
     return InvalidEventId;
   }
+  // Ids wrap after four billion posts: one still queued from the last lap is not given out twice.
+  while (gEventSequence == InvalidEventId || gEventsById->count(gEventSequence))
+    gEventSequence++;
   event->sequenceCount = gEventSequence++;
-
-  SimEvent** walk = &gEventQueue;
-  while (*walk && (*walk)->time < event->time)
-    walk = &(*walk)->nextEvent;
-  while (*walk && (*walk)->time == event->time)
-    walk = &(*walk)->nextEvent;
-  event->nextEvent = *walk;
-  *walk = event;
+  event->postOrder = gPostOrder++;
+  linkEvent(event);
   return event->sequenceCount;
 }
 
@@ -95,28 +163,28 @@ U32 postCurrentEvent(SimObject* destination, SimEvent* event)
 void cancelEvent(U32 eventId)
 {
   QueueLock lock;
-  for (SimEvent** walk = &gEventQueue; *walk; walk = &(*walk)->nextEvent) {
-    if ((*walk)->sequenceCount == eventId) {
-      SimEvent* gone = *walk;
-      *walk = gone->nextEvent;
-      delete gone;
-      return;
-    }
+  if (SimEvent* event = findEvent(eventId)) {
+    unlinkEvent(event);
+    delete event;
   }
 }
 
 void cancelPendingEvents(SimObject* object)
 {
   QueueLock lock;
-  SimEvent** walk = &gEventQueue;
-  while (*walk) {
-    if ((*walk)->destObject == object) {
-      SimEvent* gone = *walk;
-      *walk = gone->nextEvent;
-      delete gone;
-    } else {
-      walk = &(*walk)->nextEvent;
-    }
+  if (!gEventsByObject)
+    return;
+  // The object's events leave in queue order.
+  std::vector<SimEvent*> gone;
+  const auto head = gEventsByObject->find(object);
+  if (head == gEventsByObject->end())
+    return;
+  for (SimEvent* event = head->second; event; event = event->nextOfObject)
+    gone.push_back(event);
+  std::sort(gone.begin(), gone.end(), FiresBefore());
+  for (SimEvent* event : gone) {
+    unlinkEvent(event);
+    delete event;
   }
 }
 
@@ -151,9 +219,9 @@ void advanceToTime(U32 targetTime)
 {
   QueueLock lock;
   gTargetTime = targetTime;
-  while (gEventQueue && gEventQueue->time <= targetTime) {
-    SimEvent* event = gEventQueue;
-    gEventQueue = event->nextEvent;
+  while (gEventQueue && !gEventQueue->empty() && (*gEventQueue->begin())->time <= targetTime) {
+    SimEvent* event = *gEventQueue->begin();
+    unlinkEvent(event);
     gCurrentTime = event->time;
     SimObject* destination = event->destObject;
     if (!destination->isDeleted())

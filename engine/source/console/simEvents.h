@@ -10,11 +10,15 @@ class SimObject;
 class SimEvent
 {
 public:
-  SimEvent* nextEvent = nullptr;
   U32 startTime = 0;     ///< simulated milliseconds when it was posted
   U32 time = 0;          ///< fire time in simulated milliseconds
   U32 sequenceCount = 0; ///< the event id handed to the poster
   SimObject* destObject = nullptr;
+  /// The queue's own bookkeeping: the posting order (events of one time fire in it; unlike the id it never
+  /// wraps), and the links of the list of queued events of the same destination.
+  U64 postOrder = 0;
+  SimEvent* prevOfObject = nullptr;
+  SimEvent* nextOfObject = nullptr;
 
   SimEvent() = default;
   virtual ~SimEvent() = default;

@@ -192,6 +192,41 @@ TEST_F(SimEventsTest, EventsOfDeletedObjectsNeverRun)
   EXPECT_EQ(callLog(), std::vector<std::string>{"simEventsRecord " + idText(survivor) + " kept"});
 }
 
+TEST_F(SimEventsTest, ManyEventsKeepTheirOrderThroughCancelsInAnyOrder)
+{
+  // Events of one object and of another, due at a few times; some cancelled last first, some first first, some
+  // with their object: the rest fire by time, and in posting order within a time.
+  SimObject* a = make();
+  SimObject* b = make();
+  SimObject* doomed = make();
+  const U32 now = Sim::getCurrentTime();
+  const U32 count = 3000;
+  std::vector<U32> ids;
+  std::vector<std::string> expected[3];
+  for (U32 i = 0; i < count; i++) {
+    const U32 slot = (i * 7) % 3; // due at now + 10, 20 or 30
+    SimObject* target = i % 5 == 0 ? doomed : (i % 2 ? a : b);
+    ids.push_back(Sim::postEvent(target, new TagEvent(std::to_string(i)), now + 10 + 10 * slot));
+    const bool cancelled = i % 4 == 1 || (i % 4 == 3 && i > count / 2);
+    if (target != doomed && !cancelled)
+      expected[slot].push_back(std::to_string(i) + "@" + std::to_string(now + 10 + 10 * slot));
+  }
+  for (U32 i = count; i-- > 0;)
+    if (i % 4 == 1)
+      Sim::cancelEvent(ids[i]);
+  for (U32 i = count / 2 + 1; i < count; i++)
+    if (i % 4 == 3)
+      Sim::cancelEvent(ids[i]);
+  doomed->deleteObject();
+  EXPECT_FALSE(Sim::isEventPending(ids[0]));
+  EXPECT_TRUE(Sim::isEventPending(ids[2]));
+  Sim::advanceTime(100);
+  std::vector<std::string> all;
+  for (const std::vector<std::string>& slot : expected)
+    all.insert(all.end(), slot.begin(), slot.end());
+  EXPECT_EQ(callLog(), all);
+}
+
 TEST_F(SimEventsTest, CrossThreadCallRunsOnTheMainThread)
 {
   std::atomic<bool> posted{false};
