@@ -4,6 +4,7 @@
 
 #include "console/simBase.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ private:
   /// Tells every spectator in registration order.
   void notifySpectators(MessageCode message, U32 index);
 
-  std::vector<MessageLine> mMessageLines;
+  /// A deque: a log that drops its oldest line for each new one costs no move of the others.
+  std::deque<MessageLine> mMessageLines;
   std::vector<Spectator> mSpectators;
 };
