@@ -1,4 +1,5 @@
 #include "VSX/sprites/vsxImageMapDatablock.h"
+#include "VSX/sprites/vsxPackingTree.h"
 
 #include "VSX/common/vsxGeometry.h"
 #include "VSX/common/vsxStreamScheme.h"
@@ -70,67 +71,6 @@ U32 nextPow2(U32 value)
 }
 
 bool isPow2(U32 value) { return value && (value & (value - 1)) == 0; }
-
-/// A guillotine tree of rectangles on one page: a leaf is free or used; an insert into a free leaf larger than
-/// the rectangle splits it along the side with more room left over.
-class PackingTree
-{
-public:
-  PackingTree(U32 width, U32 height) { mNodes.push_back(Node{0, 0, width, height, -1, -1, false}); }
-
-  /// The place of a w x h rectangle, or false when it does not fit.
-  bool insert(U32 w, U32 h, S32& x, S32& y)
-  {
-    const S32 node = insertAt(0, w, h);
-    if (node < 0)
-      return false;
-    x = S32(mNodes[node].x);
-    y = S32(mNodes[node].y);
-    return true;
-  }
-
-private:
-  struct Node
-  {
-    U32 x, y, w, h;
-    S32 first, second;
-    bool used;
-  };
-
-  S32 insertAt(S32 index, U32 w, U32 h)
-  {
-    // Inner nodes try their first child, then the second.
-    if (mNodes[index].first >= 0) {
-      const S32 first = mNodes[index].first, second = mNodes[index].second;
-      const S32 found = insertAt(first, w, h);
-      return found >= 0 ? found : insertAt(second, w, h);
-    }
-    Node leaf = mNodes[index];
-    if (leaf.used || w > leaf.w || h > leaf.h)
-      return -1;
-    if (w == leaf.w && h == leaf.h) {
-      mNodes[index].used = true;
-      return index;
-    }
-    Node a{}, b{};
-    a.first = a.second = b.first = b.second = -1;
-    if (leaf.w - w > leaf.h - h) {
-      a = Node{leaf.x, leaf.y, w, leaf.h, -1, -1, false};
-      b = Node{leaf.x + w, leaf.y, leaf.w - w, leaf.h, -1, -1, false};
-    } else {
-      a = Node{leaf.x, leaf.y, leaf.w, h, -1, -1, false};
-      b = Node{leaf.x, leaf.y + h, leaf.w, leaf.h - h, -1, -1, false};
-    }
-    const S32 firstIndex = S32(mNodes.size());
-    mNodes.push_back(a);
-    mNodes.push_back(b);
-    mNodes[index].first = firstIndex;
-    mNodes[index].second = firstIndex + 1;
-    return insertAt(firstIndex, w, h);
-  }
-
-  std::vector<Node> mNodes;
-};
 
 /// What a failed page lookup returns.
 const TextureHandle& emptyTexture()
@@ -877,7 +817,7 @@ void vsxImageMapDatablock::packFrames(BuildState& state)
         H <<= 1;
         continue;
       }
-      PackingTree tree(W, H);
+      vsxPackingTree tree(W, H);
       U32 placed = 0;
       U64 used = 0;
       for (S64 i = S64(input.size()) - 1; i >= 0; i--) {
@@ -912,7 +852,7 @@ void vsxImageMapDatablock::packFrames(BuildState& state)
     page.width = bestW;
     page.height = bestH;
     page.frameCount = bestCount;
-    PackingTree tree(bestW, bestH);
+    vsxPackingTree tree(bestW, bestH);
     std::vector<InputFrame> left;
     U64 used = 0;
     U32 placedHere = 0;
