@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
 #include <string>
 #include <unordered_map>
@@ -1637,6 +1638,11 @@ enum class NumberFormRun { NotRun, Number, Text };
 #endif
 
 } // namespace
+
+U32 Con::scriptRunDepth()
+{
+  return gExecDepth;
+}
 
 #if defined(VORANT_FUZZ)
 void Con::setInstructionBudget(U64 instructions)
@@ -3470,9 +3476,24 @@ beginActivation:
       }
       SimObject* const callThis = gEvalState.thisObject;
       const U32 next = ip < codeEnd ? U32(codeWords[ip]) : OP_COUNT;
+      // A native that cannot get the memory for what it builds fails its call with a console error (one that
+      // came up through a nested script run goes on up: that run's state is not whole).
+      const U32 nativeDepth = gExecDepth;
+#define GUARDED_NATIVE(result, failed, call)                                                                     \
+  do {                                                                                                           \
+    try {                                                                                                        \
+      result = (call);                                                                                           \
+    } catch (const std::bad_alloc&) {                                                                            \
+      if (gExecDepth != nativeDepth)                                                                             \
+        throw;                                                                                                   \
+      Con::reportNativeOutOfMemory(nsName, fnName);                                                              \
+      result = (failed);                                                                                         \
+    }                                                                                                            \
+  } while (0)
       switch (entry->mType) {
       case Namespace::Entry::StringCallbackType: {
-        const char* result = entry->cb.mStringCallbackFunc(callThis, S32(callArgc), callArgv);
+        const char* result;
+        GUARDED_NATIVE(result, "", entry->cb.mStringCallbackFunc(callThis, S32(callArgc), callArgv));
         Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
@@ -3484,9 +3505,9 @@ beginActivation:
       case Namespace::Entry::BoolCallbackType: {
         S64 result;
         if (entry->mType == Namespace::Entry::IntCallbackType)
-          result = entry->cb.mIntCallbackFunc(callThis, S32(callArgc), callArgv);
+          GUARDED_NATIVE(result, 0, entry->cb.mIntCallbackFunc(callThis, S32(callArgc), callArgv));
         else
-          result = entry->cb.mBoolCallbackFunc(callThis, S32(callArgc), callArgv) ? 1 : 0;
+          GUARDED_NATIVE(result, 0, entry->cb.mBoolCallbackFunc(callThis, S32(callArgc), callArgv) ? 1 : 0);
         Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
@@ -3505,7 +3526,8 @@ beginActivation:
         break;
       }
       case Namespace::Entry::FloatCallbackType: {
-        const F64 result = entry->cb.mFloatCallbackFunc(callThis, S32(callArgc), callArgv);
+        F64 result;
+        GUARDED_NATIVE(result, 0.0, entry->cb.mFloatCallbackFunc(callThis, S32(callArgc), callArgv));
         Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
@@ -3523,8 +3545,10 @@ beginActivation:
         }
         break;
       }
-      case Namespace::Entry::VoidCallbackType:
-        entry->cb.mVoidCallbackFunc(callThis, S32(callArgc), callArgv);
+      case Namespace::Entry::VoidCallbackType: {
+        bool called;
+        GUARDED_NATIVE(called, false, (entry->cb.mVoidCallbackFunc(callThis, S32(callArgc), callArgv), true));
+        (void)called;
         Con::gNativeNumbers = outerNumbers;
         gStringStack.clearFunctionOffset();
         CATCH_UNWIND();
@@ -3534,6 +3558,8 @@ beginActivation:
         gStringStack.popFrame();
         gStringStack.setStringValue("");
         break;
+      }
+#undef GUARDED_NATIVE
       default:
         Con::gNativeNumbers = outerNumbers;
         gStringStack.popFrame();

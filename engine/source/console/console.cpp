@@ -545,6 +545,15 @@ void errorf(ConsoleLogEntry::Type type, const char* fmt, ...)
   va_end(args);
 }
 
+void reportNativeOutOfMemory(const char* nsName, const char* fnName)
+{
+  // (a message without allocations of its own beyond the line)
+  errorf(ConsoleLogEntry::Script,
+         "%s%s%s - out of memory for its result (a string holds at most %u characters); the call gives nothing.",
+         nsName && *nsName ? nsName : "", nsName && *nsName ? "::" : "", fnName ? fnName : "",
+         U32(MaxScriptStringLength));
+}
+
 // ---- Evaluation and calls --------------------------------------------------------------------------------------
 
 void setScriptHooks(const ScriptHooks& hooks) { gHooks = hooks; }

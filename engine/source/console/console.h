@@ -45,7 +45,15 @@ enum {
   MaxArgs = 128,
   /// Size of the buffer one printed line is formatted into (longer output is cut).
   PrintBufferSize = 4096,
+  /// The longest text a script string holds (64 MiB): a concatenation or a native's result that would be longer
+  /// is refused with a console error and gives the empty string.
+  MaxScriptStringLength = 64 * 1024 * 1024,
 };
+
+/// A native function or method that cannot get the memory for what it builds (a result longer than a script
+/// string holds, an allocation refused) fails its call with this one console error, and the call gives the empty
+/// result of its type.
+void reportNativeOutOfMemory(const char* nsName, const char* fnName);
 
 // ---- Lifecycle -------------------------------------------------------------------------------------------------
 void init();

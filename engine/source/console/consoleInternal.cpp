@@ -530,6 +530,21 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, EvalState* st
     return "";
   }
 
+  // A native that cannot get the memory for what it builds fails its call with a console error (one that came
+  // up through a nested script run goes on up: that run's state is not whole).
+  const U32 depth = Con::scriptRunDepth();
+  try {
+    return executeNative(argc, argv, state);
+  } catch (const std::bad_alloc&) {
+    if (Con::scriptRunDepth() != depth)
+      throw;
+    Con::reportNativeOutOfMemory(nsName, mFunctionName);
+    return "";
+  }
+}
+
+const char* Namespace::Entry::executeNative(S32 argc, const char** argv, EvalState* state)
+{
   static thread_local char returnBuffer[32];
   SimObject* obj = state ? state->thisObject : nullptr;
   switch (mType) {
@@ -755,6 +770,17 @@ void VariableDictionary::Entry::setStringValueOther(const char* value)
   U32 newLen = ((len + 1) + 15) & ~15u;
   if (sval == gEmptyValue || value == sval || bufferLen < newLen) {
     char* buf = static_cast<char*>(std::malloc(newLen));
+    if (!buf) {
+      Con::errorf(ConsoleLogEntry::Script, "Out of memory for a string of %u characters: the variable is left empty.",
+                  len);
+      if (sval != gEmptyValue) std::free(sval);
+      sval = gEmptyValue;
+      bufferLen = 0;
+      numbersStale = false;
+      fval = 0.0f;
+      ival = 0;
+      return;
+    }
     std::memcpy(buf, value, len + 1);
     if (sval != gEmptyValue) std::free(sval);
     sval = buf;

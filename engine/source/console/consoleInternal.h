@@ -28,6 +28,9 @@ namespace Con {
 /// Sets $Con::File and $Con::Root for the code about to run (or run again), as setVariable does; nothing is set
 /// when both already hold what they would be set to.
 void setCurrentFileNames(const char* file, const char* root);
+/// How many script runs are under way, nested ones included. A native's failure for want of memory is turned
+/// into a console error only when it did not come up through a script run (which it would leave half done).
+U32 scriptRunDepth();
 } // namespace Con
 
 #if defined(VORANT_FUZZ)
@@ -257,6 +260,10 @@ public:
     /// Runs the entry: a script function through the interpreter, a native callback with the argument bounds
     /// and the tools-only refusal checked. Numeric results are formatted into a static buffer.
     const char* execute(S32 argc, const char** argv, EvalState* state);
+
+  private:
+    /// The native callback's call itself.
+    const char* executeNative(S32 argc, const char** argv, EvalState* state);
   };
 
   Entry* mEntryList = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/platformStrings.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace {
 
 char* returnCopy(std::string_view text)
 {
+  // (a text built longer than a script string holds fails the call, before its length is cut to 32 bits)
+  if (text.size() > Con::MaxScriptStringLength)
+    throw std::bad_alloc();
   char* ret = Con::getReturnBuffer(U32(text.size() + 1));
   if (!text.empty())
     std::memcpy(ret, text.data(), text.size());
@@ -160,7 +164,14 @@ ConsoleFunction(strreplace, const char*, 4, 4, "( sourceString , from , to ) Rep
   const std::string_view source(argv[1]), from(argv[2]), to(argv[3]);
   if (from.empty())
     return returnCopy(source);
+  // The length of the result first: one longer than a string holds fails before it is built.
+  size_t length = source.size();
+  for (size_t at = source.find(from); at != std::string_view::npos; at = source.find(from, at + from.size()))
+    length = length - from.size() + to.size();
+  if (length > Con::MaxScriptStringLength)
+    throw std::bad_alloc();
   std::string out;
+  out.reserve(length);
   size_t pos = 0;
   for (;;) {
     const size_t hit = source.find(from, pos);

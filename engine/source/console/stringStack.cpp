@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <strings.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 StringStack gStringStack;
+
+static_assert(U32(StringStack::MaxValueLength) == U32(Con::MaxScriptStringLength), "one limit for script strings");
 
 StringStack::StringStack()
 {
@@ -31,30 +34,53 @@ StringStack::~StringStack()
   delete[] mReturnBuffer;
 }
 
+namespace
+{
+// The most the buffers grow to: far more than a few values of the longest length, and clear of the 32-bit
+// offsets' end. A buffer that cannot grow fails the operation asking for it with std::bad_alloc (a native's call
+// fails with a console error).
+constexpr U64 kMaxStackBuffer = 0x7FFF0000ull;
+
+char* allocateBuffer(U64 wanted, U64 needed, U32& size)
+{
+  // Twice the old size if that can be had, else just what is needed.
+  for (const U64 attempt : {wanted, needed}) {
+    if (attempt > kMaxStackBuffer)
+      continue;
+    if (char* block = new (std::nothrow) char[attempt]) {
+      size = U32(attempt);
+      return block;
+    }
+  }
+  throw std::bad_alloc();
+}
+} // namespace
+
 void StringStack::growBuffer(U32 size)
 {
   // Grow geometrically so that building a long text by many small appends copies it only a few times.
-  U32 newSize = size + 2048;
-  if (newSize < mBufferSize * 2)
-    newSize = mBufferSize * 2;
-  char* grown = new char[newSize];
+  U64 newSize = U64(size) + 2048;
+  if (newSize < U64(mBufferSize) * 2)
+    newSize = U64(mBufferSize) * 2;
+  U32 allocated = 0;
+  char* grown = allocateBuffer(newSize, U64(size) + 2048, allocated);
   std::memcpy(grown, mBuffer, mBufferSize);
   mRetired.push_back(mBuffer);
   mNumberText = nullptr;
   mBuffer = grown;
-  mBufferSize = newSize;
+  mBufferSize = allocated;
 }
 
 void StringStack::validateReturnBufferSize(U32 size)
 {
   if (size <= mReturnBufferSize)
     return;
-  U32 newSize = size + 2048;
-  char* grown = new char[newSize];
+  U32 allocated = 0;
+  char* grown = allocateBuffer(U64(size) + 2048, U64(size) + 2048, allocated);
   std::memcpy(grown, mReturnBuffer, mReturnBufferSize);
   mRetired.push_back(mReturnBuffer);
   mReturnBuffer = grown;
-  mReturnBufferSize = newSize;
+  mReturnBufferSize = allocated;
 }
 
 void StringStack::releaseRetired()
@@ -185,6 +211,10 @@ void StringStack::setStringValue(const char* text)
     }
   }
   const size_t len = std::strlen(text);
+  if (len > MaxValueLength) {
+    refuseLongValue(len);
+    return;
+  }
   // text may lie in the current buffer; growing keeps the old buffer alive, so the pointer stays readable
   validateBufferSize(mStart + U32(len) + 1);
   std::memmove(mBuffer + mStart, text, len + 1);
@@ -211,6 +241,18 @@ void StringStack::rewindMeasure()
   if (mStartJoins[mStartStackSize] == kJoinPending)
     writePending(mStartStackSize); // the start just popped
   mLen = U32(std::strlen(mBuffer + mStart));
+  if (mLen > MaxValueLength)
+    refuseLongValue(mLen);
+}
+
+__attribute__((noinline, cold)) void StringStack::refuseLongValue(U64 length)
+{
+  Con::errorf(ConsoleLogEntry::Script,
+              "A script string of %llu characters is refused: a string holds at most %u. It is left empty.",
+              static_cast<unsigned long long>(length), U32(MaxValueLength));
+  mDeferred = false;
+  mBuffer[mStart] = 0;
+  mLen = 0;
 }
 
 void StringStack::writePending(U32 k)
@@ -249,6 +291,9 @@ bool StringStack::compare()
 
 char* StringStack::getReturnBuffer(U32 size)
 {
+  // (a native building a result longer than a value may hold fails its call: see MaxValueLength)
+  if (size > U32(MaxValueLength) + 1)
+    throw std::bad_alloc();
   settle();
   if (size > ReturnBufferSpace) {
     validateReturnBufferSize(size);
@@ -260,6 +305,8 @@ char* StringStack::getReturnBuffer(U32 size)
 
 char* StringStack::getArgBuffer(U32 size)
 {
+  if (size > U32(MaxValueLength) + 1)
+    throw std::bad_alloc();
   settle();
   validateBufferSize(mStart + mFunctionOffset + size);
   char* ret = mBuffer + mStart + mFunctionOffset;

@@ -20,6 +20,11 @@ public:
     ReturnBufferSpace = 512,
     InitialBufferSize = 8192,
     InitialReturnBufferSize = 2048,
+    /// The longest text a value holds (Con::MaxScriptStringLength). A concatenation or a native's result that
+    /// would be longer is refused with a console error and the value is left empty, and a native asking for a
+    /// longer result buffer fails its call (std::bad_alloc, which the interpreter turns into a console error):
+    /// no script can take the memory the game needs, or run the stack's 32-bit offsets over.
+    MaxValueLength = 64 * 1024 * 1024,
   };
 
   StringStack();
@@ -242,10 +247,13 @@ public:
     const U32 join = mStartJoins[--mStartStackSize];
     mStart = mStartOffsets[mStartStackSize];
     // the lengths of the two values add up (fast paths); otherwise, and for a frame's start, the text is measured
-    if (gScriptFastPaths && join < kJoinPending)
+    if (gScriptFastPaths && join < kJoinPending) {
       mLen = (join & kJoinCut) ? (join & ~kJoinCut) : join + mLen;
-    else
+      if (__builtin_expect(mLen > MaxValueLength, false))
+        refuseLongValue(mLen);
+    } else {
       rewindMeasure();
+    }
   }
   /// Ends the lower value where the current one starts and pops its start.
   void rewindTerminate()
@@ -499,6 +507,8 @@ private:
   static constexpr U32 kJoinPending = 0xFFFFFFFEu;
   /// The length of the current value, measured.
   void rewindMeasure();
+  /// Leaves the current value, `length` characters long, empty with a console error (see MaxValueLength).
+  void refuseLongValue(U64 length);
   /// The start stack size when each frame was pushed, from index 1 (the innermost frame at mNumFrames). Index 0
   /// holds U32(-1), so that the arguments without any frame start at 0 with no test.
   U32 mFrameOffsets[MaxStackDepth + 1];
