@@ -292,9 +292,17 @@ void GuiCanvas::fitChildrenToWindow()
     fitted = fitted && child->getPosition() == origin && child->getExtent() == extent;
   }
   if (!fitted)
+  {
+    // A resized control's callbacks may delete the canvas.
+    SimObjectPtr<GuiCanvas> self(this);
     for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
+    {
       if (child && (child->getPosition() != origin || child->getExtent() != extent))
         child->resize(origin, extent);
+      if (!self)
+        return;
+    }
+  }
   resetUpdateRegions();
 }
 

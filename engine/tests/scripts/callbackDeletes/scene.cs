@@ -287,6 +287,14 @@ cbCase("onUpdateScene", "fixDrawnGraph", "screenShot(\"cbfiles/shot.png\", \"PNG
 cbCase("onTileScript", "fixTileLayer", "Canvas.repaint();", "self parent scene arg canvas", 2);
 cbCase("onExtentChange", "fixWindow", "$self.resize(0, 0, 200, 100);", "self parent scene canvas");
 cbCase("onExtentChange", "fixWindow", "CbContent.resize(0, 0, 200, 100);", "self parent scene canvas");
+// the window's content fitted to the canvas as it is shown
+function fixWindowAside()
+{
+   fixWindow();
+   Canvas.setContent(CbBlank);
+   CbContent.resize(0, 0, 100, 100);
+}
+cbCase("onExtentChange", "fixWindowAside", "Canvas.setContent(CbContent);", "self parent scene canvas");
 
 // ---- image maps: a map is packed before it is fully registered, so its methods (delete among them) do not
 // answer yet; the callbacks delete the scene that would use it
