@@ -123,8 +123,20 @@ bool fileReplace(const char* from, const char* to);
 bool resolveRealPath(const char* path, char* buffer, U32 size);
 
 // ---- directory scans (symbolic-link loops are not followed) ----
-/// Appends every regular file below path. depth -1 is unlimited, 0 the directory itself only.
-bool dumpPath(const char* path, Vector<FileInfo>& fileVector, S32 depth = -1);
+/// What a scan may enter. With folders set, a symbolic link is followed only when its target's real path lies
+/// inside one of them (each a real path, as resolveRealPath gives it): a link that leads elsewhere is passed over
+/// as if it were not there, so a link to "/" costs nothing. With stopOnQuit, a quit request (postQuitMessage, a
+/// quit signal) cuts the scan short.
+struct ScanLimits
+{
+  const Vector<const char*>* realFolders = nullptr;
+  bool stopOnQuit = false;
+};
+/// Whether a real path (resolveRealPath's form) lies inside one of the real folders, or is one of them.
+bool isInsideRealFolders(const char* realPath, const Vector<const char*>& realFolders);
+/// Appends every regular file below path. depth -1 is unlimited, 0 the directory itself only. False when path is
+/// no directory, or when a quit request cut the scan short (what was found so far is appended).
+bool dumpPath(const char* path, Vector<FileInfo>& fileVector, S32 depth = -1, const ScanLimits* limits = nullptr);
 /// Appends path and the directories below it (interned). See the implementation for the naming rules.
 bool dumpDirectories(const char* path, Vector<const char*>& directoryVector, S32 depth = 0, bool noBasePath = false);
 bool isExcludedDirectory(const char* name);

@@ -3,6 +3,7 @@
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFiles.h"
+#include "platform/platformProcess.h"
 #include "platformPOSIX/posixPath.h"
 
 #include <algorithm>
@@ -109,26 +110,56 @@ void loadExcludedDirectories()
   }
 }
 
+// Whether a scan with these limits is to stop now: a quit was asked for.
+bool scanStopped(const Platform::ScanLimits* limits)
+{
+  return limits && limits->stopOnQuit && Platform::isQuitRequested();
+}
+
+// The entry's kind as a scan sees it, into st: a symbolic link is followed when the limits allow its target. False
+// for an entry the scan passes over: gone meanwhile, or a link that leads outside the limits' folders or nowhere.
+bool scanEntry(const std::string& host, const Platform::ScanLimits* limits, struct stat& st)
+{
+  if (::lstat(host.c_str(), &st) != 0)
+    return false; // vanished meanwhile
+  if (!S_ISLNK(st.st_mode))
+    return true;
+  if (limits && limits->realFolders) {
+    char* real = ::realpath(host.c_str(), nullptr);
+    if (!real)
+      return false;
+    const bool inside = Platform::isInsideRealFolders(real, *limits->realFolders);
+    std::free(real);
+    if (!inside)
+      return false;
+  }
+  return ::stat(host.c_str(), &st) == 0;
+}
+
 bool dumpPathRecurse(const char* passedPath, const std::string& hostDir, Vector<Platform::FileInfo>& out, S32 depth,
-                     std::vector<DirId>& chain)
+                     std::vector<DirId>& chain, const Platform::ScanLimits* limits)
 {
   std::vector<std::string> names;
   if (!listDirectory(hostDir, names))
     return false;
   const StringTableEntry dirEntry = StringTable::insert(passedPath);
   for (const std::string& name : names) {
+    if (scanStopped(limits))
+      return false;
     const std::string host = joinPath(hostDir, name);
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0)
-      continue; // a dangling link or a vanished entry
+    if (!scanEntry(host, limits, st))
+      continue;
     if (S_ISDIR(st.st_mode)) {
       if (Platform::isExcludedDirectory(name.c_str()) || onChain(chain, st))
         continue;
       if (depth > 0 || depth == -1) {
         std::string sub = std::string(passedPath) + "/" + name;
         chain.push_back({st.st_dev, st.st_ino});
-        dumpPathRecurse(sub.c_str(), host, out, depth == -1 ? -1 : depth - 1, chain);
+        dumpPathRecurse(sub.c_str(), host, out, depth == -1 ? -1 : depth - 1, chain, limits);
         chain.pop_back();
+        if (scanStopped(limits))
+          return false;
       }
     } else if (S_ISREG(st.st_mode)) {
       Platform::FileInfo info;
@@ -390,7 +421,25 @@ bool resolveRealPath(const char* path, char* buffer, U32 size)
 // ---------------------------------------------------------------------------------------------------------------
 // Directory scans
 
-bool dumpPath(const char* path, Vector<FileInfo>& fileVector, S32 depth)
+bool isInsideRealFolders(const char* realPath, const Vector<const char*>& realFolders)
+{
+  if (!realPath || realPath[0] != '/')
+    return false;
+  for (const char* folder : realFolders) {
+    if (!folder || folder[0] != '/')
+      continue;
+    size_t length = std::strlen(folder);
+    while (length > 1 && folder[length - 1] == '/')
+      --length;
+    if (length == 1)
+      continue; // the whole disk is no game's folder
+    if (std::strncmp(realPath, folder, length) == 0 && (realPath[length] == '/' || realPath[length] == 0))
+      return true;
+  }
+  return false;
+}
+
+bool dumpPath(const char* path, Vector<FileInfo>& fileVector, S32 depth, const ScanLimits* limits)
 {
   if (!path || !*path)
     return false;
@@ -403,7 +452,7 @@ bool dumpPath(const char* path, Vector<FileInfo>& fileVector, S32 depth)
   if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return false;
   std::vector<DirId> chain{{st.st_dev, st.st_ino}};
-  return dumpPathRecurse(path, host, fileVector, depth, chain);
+  return dumpPathRecurse(path, host, fileVector, depth, chain, limits);
 }
 
 bool dumpDirectories(const char* path, Vector<const char*>& directoryVector, S32 depth, bool noBasePath)

@@ -2,6 +2,7 @@
 #include "core/fileStream.h"
 #include "core/stringTable.h"
 #include "platform/platformFiles.h"
+#include "platform/platformProcess.h"
 #include "platform/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,77 @@ TEST_F(PlatformFilesTest, DumpPathSkipsLoopsAndSpecialFiles)
   EXPECT_EQ(files.size(), 3u); // readme, Logo.PNG, secret.txt
 
   EXPECT_FALSE(Platform::dumpPath((dir / "nothing").c_str(), files, -1));
+}
+
+// With limits, a scan follows a link only where its target really lies inside the folders given: a linked folder
+// or file leading out, and a link to the whole disk, are passed over; a link that stays inside is followed. A quit
+// request cuts a scan that stops on quit short.
+TEST_F(PlatformFilesTest, DumpPathWithLimitsFollowsOnlyLinksThatStayInside)
+{
+  dir.writeFile("Outside/far.txt", "far");
+  dir.writeFile("Data/Images/inside.txt", "in");
+  ASSERT_EQ(::symlink((dir / "Outside").c_str(), (dir / "Data/away").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "Outside/far.txt").c_str(), (dir / "Data/far.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("/", (dir / "Data/disk").c_str()), 0);
+  ASSERT_EQ(::symlink("Images", (dir / "Data/pictures").c_str()), 0);
+  ASSERT_EQ(::symlink("Images/inside.txt", (dir / "Data/alias.txt").c_str()), 0);
+  char real[1024];
+  ASSERT_TRUE(Platform::resolveRealPath(data().c_str(), real, sizeof(real)));
+  Vector<const char*> folders;
+  folders.push_back(real);
+  Platform::addExcludedDirectory("skipme");
+
+  const std::string root = data();
+  struct Case
+  {
+    const char* what;
+    bool limited;
+    std::set<std::string> expected;
+  };
+  const std::set<std::string> inside = {"readme.txt", "Images/Logo.PNG", "Images/inside.txt", "Sub/deep/x.cs",
+                                        "pictures/Logo.PNG", "pictures/inside.txt", "alias.txt"};
+  std::set<std::string> unlimited = inside;
+  unlimited.insert({"away/far.txt", "far.txt"});
+  const Case cases[] = {{"without limits", false, unlimited}, {"inside the game's folder", true, inside}};
+  for (const Case& c : cases) {
+    Platform::ScanLimits limits;
+    limits.realFolders = &folders;
+    Vector<Platform::FileInfo> files;
+    // The link to "/" would take minutes to walk: without limits it is left out of the folder here.
+    if (!c.limited) {
+      ASSERT_EQ(::unlink((dir / "Data/disk").c_str()), 0);
+    }
+    ASSERT_TRUE(Platform::dumpPath(root.c_str(), files, -1, c.limited ? &limits : nullptr)) << c.what;
+    if (!c.limited) {
+      ASSERT_EQ(::symlink("/", (dir / "Data/disk").c_str()), 0);
+    }
+    std::set<std::string> found;
+    for (const Platform::FileInfo& info : files) {
+      std::string folder = info.pFullPath;
+      folder = folder.size() > root.size() ? folder.substr(root.size() + 1) + "/" : "";
+      found.insert(folder + info.pFileName);
+    }
+    EXPECT_EQ(found, c.expected) << c.what;
+  }
+
+  EXPECT_TRUE(Platform::isInsideRealFolders(real, folders));
+  EXPECT_TRUE(Platform::isInsideRealFolders((std::string(real) + "/a/b").c_str(), folders));
+  EXPECT_FALSE(Platform::isInsideRealFolders((std::string(real) + "x/a").c_str(), folders));
+  EXPECT_FALSE(Platform::isInsideRealFolders("/", folders));
+  Vector<const char*> disk;
+  disk.push_back("/");
+  EXPECT_FALSE(Platform::isInsideRealFolders("/etc/passwd", disk)); // the whole disk is no folder of a game
+
+  Platform::ScanLimits stopping;
+  stopping.realFolders = &folders;
+  stopping.stopOnQuit = true;
+  Vector<Platform::FileInfo> files;
+  Platform::postQuitMessage(0);
+  EXPECT_FALSE(Platform::dumpPath(root.c_str(), files, -1, &stopping));
+  Platform::clearQuitRequest();
+  Platform::waitForMainLoopWake(0); // the request's wake, so that it ends no later test's wait
+  EXPECT_TRUE(files.empty());
+  EXPECT_TRUE(Platform::dumpPath(root.c_str(), files, -1, &stopping));
 }
 
 TEST_F(PlatformFilesTest, DumpDirectories)
