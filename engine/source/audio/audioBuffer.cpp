@@ -211,14 +211,16 @@ Resource<AudioBuffer> AudioBuffer::find(const char* filename)
     }
   }
 
-  const char* chosen = nullptr;
-  if (manager->find(filename))
-    chosen = filename;
-  else if (oggName && manager->find(oggName))
-    chosen = oggName;
+  // The buffer goes to the file found, under its full name (the player's folder's may stand in for the game's),
+  // so that the lookup below loads that buffer; the buffer keeps the name it was asked for by.
+  const char* asked = filename;
+  ResourceObject* found = manager->find(filename);
+  if (!found && oggName && (found = manager->find(oggName)) != nullptr)
+    asked = oggName;
+  const char* chosen = found ? StringTable::insert(manager->buildPath(found->path, found->name), true) : nullptr;
   if (chosen)
   {
-    AudioBuffer* instance = new AudioBuffer(StringTable::insert(chosen));
+    AudioBuffer* instance = new AudioBuffer(StringTable::insert(asked));
     if (!manager->add(chosen, instance))
       delete instance;
     buffer = Resource<AudioBuffer>(manager->load(chosen));

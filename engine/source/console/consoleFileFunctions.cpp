@@ -182,8 +182,11 @@ bool collapseScriptFilename(char* buffer, U32 size, const char* fullPath)
 
 ConsoleFunction(addResPath, void, 2, 3, "(path, [ignoreZips=false]) Add a path to the resource manager")
 {
-  if (ResManager::get())
-    ResManager::get()->addPath(argv[1], argc > 2 && Con::parseBool(argv[2]));
+  // A folder that really lies outside the game's folder and the player's folder is no resource path.
+  if (ResManager::get() && !ResManager::get()->addPath(argv[1], argc > 2 && Con::parseBool(argv[2])))
+    Con::errorf("addResPath: '%.256s' lies outside the game's folder and the player's folder: nothing is read "
+                "from there.",
+                argv[1]);
 }
 
 ConsoleFunction(removeResPath, void, 2, 2,

@@ -121,7 +121,7 @@ static bool execScript(const char* fileName, bool noCalls, bool journalScript)
     source = res->find(path.c_str());
   std::string onDisk = source ? res->buildPath(source->path, source->name) : path;
   std::string dsoPath = onDisk + (editor ? ".edso" : ".dso");
-  ResourceObject* compiledObject = res->find(dsoPath.c_str());
+  ResourceObject* compiledObject = res->findExact(dsoPath.c_str());
 
   if (!scriptName && (source || compiledObject))
     scriptName = StringTable::insert(path.c_str(), true);
@@ -137,7 +137,7 @@ static bool execScript(const char* fileName, bool noCalls, bool journalScript)
       onDisk = res->buildPath(source->path, source->name);
       dsoPath = onDisk + (editor ? ".edso" : ".dso");
     }
-    compiledObject = res->find(dsoPath.c_str());
+    compiledObject = res->findExact(dsoPath.c_str());
   }
 
   const bool compiled = !endsWithNoCase(path.c_str(), ".mis") && !journal &&

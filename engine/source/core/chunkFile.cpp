@@ -337,7 +337,7 @@ bool ChunkFile::save(const char* path)
     Con::errorf("ChunkFile::save - could not write '%s'.", path);
 
   // A copy of the old file held by the resource manager is out of date now: the next load reads the new one.
-  if (ResourceObject* object = resources->find(path))
+  if (ResourceObject* object = resources->findExact(path))
     if (object->lockCount == 0 && object->mInstance)
       resources->purge(object);
   return ok;

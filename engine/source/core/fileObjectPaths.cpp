@@ -169,13 +169,19 @@ const char* readPath(const char* fileName, char* buffer, U32 size)
   ResManager* resources = ResManager::get();
   char prefs[kPathSize];
   prefsForm(expanded, prefs, sizeof(prefs));
-  if (prefs[0] && resources && resources->find(prefs))
+  if (prefs[0] && resources && resources->findExact(prefs))
     return copyOut(prefs, buffer, size);
   collapsedPath(expanded, buffer, size);
-  if (buffer[0] && (isReadableLocation(buffer) || (resources && resources->find(buffer))))
+  if (buffer[0] && resources) {
+    // A catalogued file lies inside by the catalogue's own rule; any other must really lead inside, links and all.
+    if (ResourceObject* known = resources->find(buffer))
+      return copyOut(resources->buildPath(known->path, known->name), buffer, size);
+    if (isReadableLocation(buffer) && resources->isValidReadFileName(buffer))
+      return buffer;
+  } else if (buffer[0] && isReadableLocation(buffer)) {
     return buffer;
-  Con::errorf("Cannot read '%s': scripts read inside the game's folders and the preferences folder only.",
-              fileName);
+  }
+  ResManager::refuseRead(fileName);
   buffer[0] = 0;
   return buffer;
 }

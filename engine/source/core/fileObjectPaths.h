@@ -17,8 +17,8 @@ const char* writePath(const char* fileName, char* buffer, U32 size);
 /// paths when it has set any.
 const char* namedWritePath(const char* fileName, char* buffer, U32 size);
 /// A script's file name made ready for reading: the preferences folder's file when the resource manager knows
-/// it, else the game's; "" (with an error) when the name leads outside the game's folders and the preferences
-/// folder to a file the resource manager does not know.
+/// it, else the game's; "" (with an error) when the name, or a symbolic link on its way, leads outside the game's
+/// folders and the preferences folder (the resource manager's read rule).
 const char* readPath(const char* fileName, char* buffer, U32 size);
 /// Whether a full, collapsed path lies inside the game's folders (its main script and current directories) or
 /// the preferences folder.

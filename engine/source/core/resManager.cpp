@@ -295,11 +295,21 @@ void ResManager::loadExcludedDirectories()
   }
 }
 
-void ResManager::scanDirectory(const char* path, bool skipKnown, bool ignoreZips)
+bool ResManager::scanDirectory(const char* path, bool skipKnown, bool ignoreZips, bool stopOnQuit)
 {
+  // Nothing outside the game's folders and the player's folder is catalogued: neither a folder named that lies
+  // there, nor what a link inside leads to there (a link to "/" is passed over, not walked).
+  Platform::ScanLimits limits;
+  limits.stopOnQuit = stopOnQuit;
+  if (hasWriteablePaths())
+  {
+    if (!isValidReadFileName(path))
+      return false;
+    limits.realFolders = &getReadFolders();
+  }
   loadExcludedDirectories();
   Vector<Platform::FileInfo> files;
-  Platform::dumpPath(path, files, -1);
+  Platform::dumpPath(path, files, -1, &limits);
   for (const Platform::FileInfo& info : files)
   {
     const StringTableEntry dir = fullDirectory(info.pFullPath);
@@ -320,6 +330,7 @@ void ResManager::scanDirectory(const char* path, bool skipKnown, bool ignoreZips
     }
   }
   Platform::clearExcludedDirectories();
+  return true;
 }
 
 bool ResManager::scanZip(ResourceObject* zipObject)
@@ -374,9 +385,9 @@ bool ResManager::scanZip(ResourceObject* zipObject)
   return true;
 }
 
-void ResManager::addPath(const char* path, bool ignoreZips)
+bool ResManager::addPath(const char* path, bool ignoreZips, bool stopOnQuit)
 {
-  scanDirectory(path, true, ignoreZips);
+  return scanDirectory(path, true, ignoreZips, stopOnQuit);
 }
 
 /// A relative path made of plain names: not empty, no leading "/", no empty, "." or ".." part.
@@ -400,31 +411,56 @@ static bool isPlainRelativePath(const char* path)
 
 void ResManager::setModPaths(U32 count, const char** paths)
 {
-  for (ResourceObject* o = mResourceList; o; o = o->nextResource)
-    o->flags |= ResourceObject::Added;
+  // Every path is judged before the catalogue changes: when none is valid, the catalogue stays as it was.
+  struct ModPath
+  {
+    const char* path;
+    bool isDir;
+    bool isZip;
+  };
+  std::vector<ModPath> mods;
   loadExcludedDirectories();
-
-  std::string valid;
   const char* current = Platform::getCurrentDirectory();
   for (U32 i = 0; i < count; ++i)
   {
     const char* p = paths[i];
-    char zipName[1024];
-    std::snprintf(zipName, sizeof(zipName), "%s.zip", p);
     char zipFull[2100];
-    std::snprintf(zipFull, sizeof(zipFull), "%s/%s", current, zipName);
+    std::snprintf(zipFull, sizeof(zipFull), "%s/%s.zip", current, p);
     // A mod path is a folder of the game's folder: a relative path of plain names, never "/", ".." or "."
     // (those would catalogue the disk outside the game).
     const bool inside = isPlainRelativePath(p);
-    const bool isDir = inside && Platform::isSubDirectory(current, p) && !Platform::isExcludedDirectory(p);
-    const bool isZip = inside && Platform::isFile(zipFull);
+    bool isDir = inside && Platform::isSubDirectory(current, p) && !Platform::isExcludedDirectory(p);
+    bool isZip = inside && Platform::isFile(zipFull);
     if (!isDir && !isZip)
     {
       Con::errorf("setModPaths: invalid mod path directory name: '%s'", p);
       continue;
     }
-    if (isZip)
+    // A folder or archive of that name that is a link leading out of the game's folder is no mod path.
+    isDir = isDir && isValidReadFileName(p);
+    isZip = isZip && isValidReadFileName(zipFull);
+    if (!isDir && !isZip)
     {
+      Con::errorf("setModPaths: '%s' leads outside the game's folder: nothing is read from there.", p);
+      continue;
+    }
+    mods.push_back({p, isDir, isZip});
+  }
+  Platform::clearExcludedDirectories();
+  if (mods.empty())
+    return;
+
+  for (ResourceObject* o = mResourceList; o; o = o->nextResource)
+    o->flags |= ResourceObject::Added;
+  std::string valid;
+  for (const ModPath& mod : mods)
+  {
+    if (mod.isZip)
+    {
+      char zipName[1024];
+      std::snprintf(zipName, sizeof(zipName), "%s.zip", mod.path);
+      char zipFull[2100];
+      std::snprintf(zipFull, sizeof(zipFull), "%s/%s", current, zipName);
       StringTableEntry dir = fullDirectory(current);
       StringTableEntry name = StringTable::insert(zipName);
       ResourceObject* object = createResource(dir, name);
@@ -435,16 +471,13 @@ void ResManager::setModPaths(U32 count, const char** paths)
       object->fileSize = object->compressedFileSize = U32(Platform::getFileSize(zipFull));
       scanZip(object);
     }
-    if (isDir)
-      scanDirectory(p, false, false);
+    if (mod.isDir)
+      scanDirectory(mod.path, false, false);
     if (!valid.empty())
       valid += ';';
-    valid += p;
+    valid += mod.path;
   }
-  Platform::clearExcludedDirectories();
 
-  if (valid.empty())
-    return;
   std::free(mModPaths);
   mModPaths = strdup(valid.c_str());
   // Zip entries first, then the ".zip" objects that own their archives.
@@ -490,13 +523,8 @@ void ResManager::removePath(const char* expression)
 /// counts; null asks for the folder regardless (a wildcard search). True when the folder was scanned now.
 bool ResManager::catalogPlayerFolder(StringTableEntry missedDirectory)
 {
-  const char* prefs = getPrefsPath(nullptr);
-  if (!prefs || !*prefs)
-    return false;
-  char full[1024];
-  canonicalPath(prefs, full, sizeof(full));
-  const StringTableEntry folder = StringTable::insert(full);
-  if (folder == mPlayerFolder)
+  const StringTableEntry folder = getPlayerFolder();
+  if (!folder || folder == mPlayerFolder)
     return false;
   if (missedDirectory && !isInside(missedDirectory, folder, std::strlen(folder)))
     return false;
@@ -507,6 +535,61 @@ bool ResManager::catalogPlayerFolder(StringTableEntry missedDirectory)
   return true;
 }
 
+StringTableEntry ResManager::getPlayerFolder()
+{
+  // Named from the game's company and product and the user's data folder; asked for at every lookup, so the
+  // name is made again only when one of those changed.
+  const char* parts[] = {Con::getVariable("$Game::CompanyName"), Con::getVariable("$Game::ProductName"),
+                         std::getenv("XDG_DATA_HOME"), std::getenv("HOME")};
+  std::string key;
+  for (const char* part : parts)
+  {
+    key += part ? part : "";
+    key += '\n';
+  }
+  if (mPlayerFolderName && key == mPlayerFolderKey)
+    return mPlayerFolderName;
+  const char* prefs = getPrefsPath(nullptr);
+  if (!prefs || !*prefs)
+    return nullptr;
+  char full[1024];
+  canonicalPath(prefs, full, sizeof(full));
+  if (!full[0])
+    return nullptr;
+  mPlayerFolderName = StringTable::insert(full);
+  mPlayerFolderKey = key;
+  return mPlayerFolderName;
+}
+
+/// Where a directory of the game's folder lies in the player's folder (the same name below it), or null for a
+/// directory elsewhere, or in the player's folder already.
+StringTableEntry ResManager::playerFolderDirectory(StringTableEntry directory)
+{
+  const StringTableEntry player = getPlayerFolder();
+  const char* game = Platform::getMainScriptDirectory();
+  if (!player || !directory || !game || !*game || isInside(directory, player, std::strlen(player)))
+    return nullptr;
+  size_t length = std::strlen(game);
+  while (length && game[length - 1] == '/')
+    --length;
+  if (!isInside(directory, game, length))
+    return nullptr;
+  char buffer[1024];
+  const int n = std::snprintf(buffer, sizeof(buffer), "%s%s", player, directory + length);
+  if (n < 0 || size_t(n) >= sizeof(buffer))
+    return nullptr;
+  return StringTable::insert(buffer);
+}
+
+/// The catalogued file name in directory; a miss inside the player's folder catalogues that folder first.
+ResourceObject* ResManager::findIn(StringTableEntry directory, StringTableEntry name)
+{
+  ResourceObject* object = mDictionary->find(directory, name);
+  if (!object && catalogPlayerFolder(directory))
+    object = mDictionary->find(directory, name);
+  return object;
+}
+
 ResourceObject* ResManager::find(const char* fileName)
 {
   if (!fileName)
@@ -514,12 +597,23 @@ ResourceObject* ResManager::find(const char* fileName)
   StringTableEntry path, name;
   getPaths(fileName, path, name);
   const StringTableEntry directory = fullDirectory(path);
-  ResourceObject* object = mDictionary->find(directory, name);
-  if (!object && catalogPlayerFolder(directory))
-    object = mDictionary->find(directory, name);
+  ResourceObject* object = nullptr;
+  if (const StringTableEntry saved = playerFolderDirectory(directory))
+    object = findIn(saved, name);
+  if (!object)
+    object = findIn(directory, name);
   if (!object && mLoggingMissingFiles)
     mMissingFiles.push_back(strdup(fileName));
   return object;
+}
+
+ResourceObject* ResManager::findExact(const char* fileName)
+{
+  if (!fileName)
+    return nullptr;
+  StringTableEntry path, name;
+  getPaths(fileName, path, name);
+  return findIn(fullDirectory(path), name);
 }
 
 U32 ResManager::getSize(const char* fileName)
@@ -793,6 +887,83 @@ void ResManager::closeStream(Stream* stream)
     stream = inner;
   }
   delete dynamic_cast<Zip::ZipEntryFileStream*>(stream);
+}
+
+// ---- reading -----------------------------------------------------------------------------------------------------
+
+const Vector<const char*>& ResManager::getReadFolders()
+{
+  // The game's folders: the writable paths (the project folder) and the entry script's folder; then the player's.
+  std::vector<std::string> names;
+  for (const char* p = mWriteablePath; *p;)
+  {
+    const char* end = std::strchr(p, ';');
+    const size_t length = end ? size_t(end - p) : std::strlen(p);
+    if (length)
+      names.emplace_back(p, length);
+    p += length + (end ? 1 : 0);
+  }
+  const char* entryFolder = Platform::getMainScriptDirectory();
+  if (entryFolder && *entryFolder)
+    names.emplace_back(entryFolder);
+  const size_t gameCount = names.size();
+  const StringTableEntry player = getPlayerFolder();
+  if (player)
+    names.emplace_back(player);
+
+  std::string key;
+  for (const std::string& name : names)
+    key += name + '\n';
+  if (key == mReadFoldersKey && !mReadFolderText.empty())
+    return mReadFolders;
+
+  // Resolved once for every set of names: lookups compare against these, and only a file's own way is followed.
+  mReadFoldersKey = key;
+  mReadFolderText.clear();
+  std::vector<bool> isGame;
+  for (size_t i = 0; i < names.size(); ++i)
+  {
+    char full[1024];
+    char real[1024];
+    canonicalPath(names[i].c_str(), full, sizeof(full));
+    if (!full[0] || !Platform::resolveRealPath(full, real, sizeof(real)))
+      continue;
+    mReadFolderText.emplace_back(real);
+    isGame.push_back(i < gameCount);
+  }
+  mReadFolders.clear();
+  mGameReadFolders.clear();
+  mPlayerReadFolders.clear();
+  for (size_t i = 0; i < mReadFolderText.size(); ++i)
+  {
+    mReadFolders.push_back(mReadFolderText[i].c_str());
+    (isGame[i] ? mGameReadFolders : mPlayerReadFolders).push_back(mReadFolderText[i].c_str());
+  }
+  return mReadFolders;
+}
+
+bool ResManager::isValidReadFileName(const char* fileName, bool gameFolderOnly)
+{
+  if (!fileName || !*fileName)
+    return false;
+  if (!hasWriteablePaths())
+    return true;
+  char canonical[1024];
+  canonicalPath(fileName, canonical, sizeof(canonical));
+  char real[1024];
+  if (!canonical[0] || !Platform::resolveRealPath(canonical, real, sizeof(real)))
+    return false;
+  getReadFolders();
+  if (!gameFolderOnly)
+    return Platform::isInsideRealFolders(real, mReadFolders);
+  return Platform::isInsideRealFolders(real, mGameReadFolders) &&
+         !Platform::isInsideRealFolders(real, mPlayerReadFolders);
+}
+
+void ResManager::refuseRead(const char* fileName)
+{
+  Con::errorf("Cannot read '%.256s': files are read inside the game's folder and the player's folder only.",
+              fileName ? fileName : "");
 }
 
 // ---- writing -----------------------------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 #include "core/tVector.h"
 #include "platform/platformFiles.h"
 
+#include <string>
+#include <vector>
+
 class FindMatch;
 class ResDictionary;
 class ResourceObject;
@@ -87,7 +90,10 @@ public:
   static ResManager* get() { return smInstance; }
 
   // ---- catalogue ----
-  void addPath(const char* path, bool ignoreZips = false);
+  /// Catalogues every file below path. With the game's folder named (setWriteablePath), a path that really lies
+  /// outside the game's folders and the player's folder is refused (false, nothing catalogued), and the scan does
+  /// not follow a symbolic link that leads out of them. stopOnQuit cuts the scan short on a quit request.
+  bool addPath(const char* path, bool ignoreZips = false, bool stopOnQuit = false);
   void removePath(const char* expression);
   void setModPaths(U32 count, const char** paths);
   const char* getModPaths() const { return mModPaths; }
@@ -95,7 +101,12 @@ public:
   ResourceObject* createZipResource(StringTableEntry path, StringTableEntry name, StringTableEntry zipPath,
                                     StringTableEntry zipName);
 
+  /// The catalogued file that loaders read for a name: for a name inside the game's folder, the file of that name
+  /// in the player's folder when there is one (what the game saved goes before what it shipped), else the file of
+  /// the name itself.
   ResourceObject* find(const char* fileName);
+  /// The catalogued file of exactly this name, never one of the player's folder in its place.
+  ResourceObject* findExact(const char* fileName);
   bool findFile(const char* name) { return find(name) != nullptr; }
   U32 getSize(const char* fileName);
   const char* getPathOf(const char* fileName);
@@ -127,6 +138,19 @@ public:
   void closeStream(Stream* stream);
   void setFileLoadEcho(bool on) { mEchoFileLoads = on; }
 
+  // ---- reading ----
+  /// The rule for every file the engine reads: with the game's folder named, a name is valid only when its real
+  /// path (every symbolic link on its way followed) lies inside the game's folders (the writable paths, the entry
+  /// script's folder) or the player's folder; with gameFolderOnly, inside the game's folders and not in the
+  /// player's folder. Without writable paths every name passes. Catalogued files obey it by construction.
+  bool isValidReadFileName(const char* fileName, bool gameFolderOnly = false);
+  /// The one console error for a name the read rule refuses.
+  static void refuseRead(const char* fileName);
+  /// The real paths of the folders files are read from: the game's folders, then the player's folder.
+  const Vector<const char*>& getReadFolders();
+  /// The player's folder (the preferences path) as a full path, or null when it cannot be named.
+  StringTableEntry getPlayerFolder();
+
   // ---- writing ----
   void setWriteablePath(const char* path);
   /// The rule for every file the engine writes: with writable paths set (the game's folder), a name is valid only
@@ -153,7 +177,9 @@ private:
   ResManager();
   ~ResManager();
 
-  void scanDirectory(const char* path, bool skipKnown, bool ignoreZips);
+  bool scanDirectory(const char* path, bool skipKnown, bool ignoreZips, bool stopOnQuit = false);
+  StringTableEntry playerFolderDirectory(StringTableEntry directory);
+  ResourceObject* findIn(StringTableEntry directory, StringTableEntry name);
   bool scanZip(ResourceObject* zipObject);
   void getPaths(const char* fullPath, StringTableEntry& path, StringTableEntry& fileName);
   void loadExcludedDirectories();
@@ -181,6 +207,16 @@ private:
   char* mMatchBuffer = nullptr;
   /// The player's folder (the preferences path) as last catalogued; null when it has to be scanned again.
   StringTableEntry mPlayerFolder = nullptr;
+  /// The player's folder as getPlayerFolder last named it, and what it was named from (company, product and the
+  /// user's data folder settings): it is named again only when one of those changes.
+  StringTableEntry mPlayerFolderName = nullptr;
+  std::string mPlayerFolderKey;
+  /// The read folders' real paths (mReadFolders points into mReadFolderText), and the names they came from.
+  std::string mReadFoldersKey;
+  std::vector<std::string> mReadFolderText;
+  Vector<const char*> mReadFolders;
+  Vector<const char*> mGameReadFolders;
+  Vector<const char*> mPlayerReadFolders;
 };
 
 /// A handle holding one lock on a loaded resource.

@@ -19,7 +19,7 @@ namespace {
 void registerWrittenFile(const char* path)
 {
   ResManager* resources = ResManager::get();
-  if (!resources || !path || resources->find(path))
+  if (!resources || !path || resources->findExact(path))
     return;
   const char* slash = std::strrchr(path, '/');
   if (!slash)

@@ -1,5 +1,6 @@
 // Console functions of the game shell: journal control, clocks and version information.
 #include "console/console.h"
+#include "core/fileObjectPaths.h"
 #include "core/resManager.h"
 #include "platform/platformFiles.h"
 #include "platform/platformStrings.h"
@@ -40,8 +41,12 @@ ConsoleFunction(saveJournal, void, 2, 2, "(namedFile)")
 ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")
 {
   const bool doBreak = argc > 2 && Con::parseBool(argv[2]);
+  // Found as the game's other files are (the player's folder's first); a name leading out is refused, and the
+  // playback then has nothing to play.
+  char path[1024];
+  FileObjectPaths::readPath(argv[1], path, sizeof(path));
   if (gGame)
-    gGame->playJournal(argv[1], doBreak);
+    gGame->playJournal(path[0] ? path : nullptr, doBreak, argv[1]);
 }
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port)")

@@ -470,14 +470,6 @@ bool runEntryScript(S32 argc, const char** argv)
     }
   }
 
-  // The project directory is where scripts and data are found and the only place scripts may write. It is
-  // indexed only once its entry script is known to be there: a wrong directory (a start from "/") fails at once.
-  if (ResManager* rm = ResManager::get())
-  {
-    rm->setWriteablePath(Platform::getCurrentDirectory());
-    rm->addPath(Platform::getCurrentDirectory());
-  }
-
   // The whole file, terminated with a zero byte.
   const U32 size = str.getStreamSize();
   char* script = static_cast<char*>(std::malloc(size_t(size) + 1));
@@ -489,18 +481,38 @@ bool runEntryScript(S32 argc, const char** argv)
   if (!read)
     Con::errorf("Unable to read the whole of %s", scriptName);
 
+  // The project directory is where scripts and data are found and the only place scripts may write. It is
+  // indexed only once its entry script is known to be there: a wrong directory (a start from "/") fails at once.
+  const char* projectDirectory = Platform::getCurrentDirectory();
+
   // The entry script's directory becomes the main script directory and the current directory.
   char full[1024];
-  Platform::makeFullPathName(scriptName, full, sizeof(full), Platform::getCurrentDirectory());
-  if (char* slash = std::strrchr(full, '/'))
+  Platform::makeFullPathName(scriptName, full, sizeof(full), projectDirectory);
+  char* slash = std::strrchr(full, '/');
+  if (slash)
   {
     if (slash == full)
       slash[1] = 0;
     else
       *slash = 0;
     Platform::setMainScriptDirectory(full);
-    Platform::setCurrentDirectory(full);
   }
+
+  // Indexed with both folders known, so that links inside them that lead out are passed over; a quit signal
+  // during the scan ends the start there.
+  if (ResManager* rm = ResManager::get())
+  {
+    rm->setWriteablePath(projectDirectory);
+    rm->addPath(projectDirectory, false, true);
+  }
+  if (Platform::isQuitRequested())
+  {
+    std::free(script);
+    Con::printf("Asked to quit during start-up: %s is not run.", scriptName);
+    return true;
+  }
+  if (slash)
+    Platform::setCurrentDirectory(full);
 
   (sEvaluator ? sEvaluator : &evaluateWithConsole)(script, scriptName);
   std::free(script);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
 #include "platform/GLFunctionTable.h"
 #include "platform/platformCPU.h"
@@ -61,10 +62,12 @@ const ProfileRow kProfiles[] = {{33, "LowProfile.cs"}, {66, "MediumProfile.cs"},
 
 namespace CardProfiles {
 
-void executeProfileScript(const char* path)
+void executeProfileScript(const char* name)
 {
+  // Read as the game's other files are: nothing outside the game's and the player's folders.
+  char path[1024];
   FileStream stream;
-  if (!stream.open(path, FileStream::Read))
+  if (!*FileObjectPaths::readPath(name, path, sizeof(path)) || !stream.open(path, FileStream::Read))
     return;
   const U32 size = stream.getStreamSize();
   std::string text(size, '\0');

@@ -271,7 +271,7 @@ void GameInterface::saveJournal(const char* path)
     Con::errorf("Journal: unable to open \"%s\" for writing.", path ? path : "");
 }
 
-void GameInterface::playJournal(const char* path, bool doBreak)
+void GameInterface::playJournal(const char* path, bool doBreak, const char* name)
 {
   {
     MutexGuard lock(mQueueMutex);
@@ -284,7 +284,7 @@ void GameInterface::playJournal(const char* path, bool doBreak)
   }
   // The run was meant to repeat a recorded one: going on live would pass for the replay, so it ends, and says so.
   Con::errorf("Journal: unable to open \"%s\" for reading: there is nothing to play back, the run ends.",
-              path ? path : "");
+              name ? name : path ? path : "");
   mExitCode = 1;
   postEvent(QuitEvent());
 }

@@ -77,7 +77,8 @@ public:
   /// Starts recording: every dispatched record, and the journal values written between them, go to the file.
   void saveJournal(const char* path);
   /// Starts playback: one recorded record is dispatched per pass; live records other than quit are dropped.
-  void playJournal(const char* path, bool doBreak = false);
+  /// name, when given, is how the journal was asked for, for the error when it does not open.
+  void playJournal(const char* path, bool doBreak = false, const char* name = nullptr);
   /// The playback step of every pass.
   void journalProcess();
   JournalMode getJournalMode() const { return mJournalMode; }

@@ -221,7 +221,8 @@ public:
     MaxTransferFilesPerConnection = 512,
   };
   /// Whether a file may travel over a connection: a relative name of an asset file (pictures, sounds, shapes,
-  /// fonts), never a script, compiled script or anything in the preferences folder.
+  /// fonts) whose real path lies in the game folder, never a script, compiled script or anything in the
+  /// preferences folder.
   static bool isDownloadableFileName(const char* name);
   void addMissingFile(const char* name);
   U32 getMissingFileCount() const { return mMissingFileList.size(); }

@@ -2,8 +2,10 @@
 // them, one file at a time, and the server sends each in 63-byte chunks with 32 in flight.
 //
 // Only asset files travel (pictures, sounds, videos, shapes, fonts): never scripts, compiled scripts or anything
-// in the preferences folder, and only under relative names inside the game folder. Both sides check, so neither
-// a client can read a server's scripts and settings nor a server plant code on a client.
+// in the preferences folder, and only under relative names that really lead inside the game folder (a symbolic
+// link on the way that leads out is refused). Both sides check, so neither a client can read a server's scripts,
+// settings or other files nor a server plant code on a client. A server sends its game's own file of a name, not
+// one the player's folder holds in its place.
 #include "console/console.h"
 #include "core/bitStream.h"
 #include "core/fileStream.h"
@@ -90,7 +92,9 @@ bool NetConnection::isDownloadableFileName(const char* name)
   const char* prefs = getPrefsPath(nullptr);
   if (prefs && startsWithFolder(full, prefs))
     return false;
-  return true;
+  // Nor through a symbolic link that leads out of the game folder, or into the preferences folder.
+  ResManager* resources = ResManager::get();
+  return !resources || resources->isValidReadFileName(full, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -258,7 +262,7 @@ bool NetConnection::beginUpload(const char* name)
   } else if (mTransferredFiles >= MaxTransferFilesPerConnection) {
     Con::errorf("NetConnection::beginUpload - this client has fetched %u files; no more are sent.",
                 mTransferredFiles);
-  } else if (resources && (stream = resources->openStream(name)) != nullptr) {
+  } else if (resources && (stream = resources->openStream(resources->findExact(name))) != nullptr) {
     size = stream->getStreamSize();
     if (size > MaxDownloadFileSize || mTransferredBytes + size > MaxTransferBytesPerConnection) {
       Con::errorf("NetConnection::beginUpload - '%s' is more than this client may fetch.", name);

@@ -260,3 +260,113 @@ TEST_F(ResManagerTest, ModPathsAndMatching)
   FindMatch matcher("*/ui/*", 16);
   EXPECT_EQ(1, res->findMatches(&matcher));
 }
+
+namespace {
+
+/// The player's folder and the entry script's folder moved into the test's directory while a test runs.
+class PlayerFolderScope
+{
+public:
+  PlayerFolderScope(const std::string& data, const std::string& entryFolder)
+  {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    mHadData = old != nullptr;
+    if (old)
+      mOldData = old;
+    mOldEntryFolder = Platform::getMainScriptDirectory();
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    Platform::setMainScriptDirectory(entryFolder.c_str());
+  }
+  ~PlayerFolderScope()
+  {
+    if (mHadData)
+      ::setenv("XDG_DATA_HOME", mOldData.c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+    Platform::setMainScriptDirectory(mOldEntryFolder.c_str());
+  }
+
+private:
+  bool mHadData = false;
+  std::string mOldData;
+  std::string mOldEntryFolder;
+};
+
+} // namespace
+
+// The read rule: with the game's folder named, only names whose real path lies in the game's or the player's folder
+// are valid, and catalogues neither start outside nor follow a link out. A refused mod path leaves the catalogue
+// as it was, so that a purge later does not drop the game's files.
+TEST_F(ResManagerTest, ReadNamesAndCataloguesKeepInsideTheGameAndPlayerFolders)
+{
+  const std::string root = dir.path();
+  dir.writeFile("work/kept.txt", "k");
+  dir.writeFile("work/media/in.txt", "i");
+  dir.writeFile("outside/far.txt", "f");
+  dir.writeFile("data/Corvanta/Vorantforge/saved.txt", "s");
+  ASSERT_EQ(0, ::symlink((root + "/outside").c_str(), (root + "/work/out").c_str()));
+  ASSERT_EQ(0, ::symlink((root + "/outside/far.txt").c_str(), (root + "/work/far.txt").c_str()));
+  ASSERT_EQ(0, ::symlink("media", (root + "/work/alias").c_str()));
+  ASSERT_EQ(0, ::symlink((root + "/outside").c_str(), (root + "/data/Corvanta/Vorantforge/away").c_str()));
+  PlayerFolderScope scope(root + "/data", root + "/work");
+  Platform::setCurrentDirectory((root + "/work").c_str());
+
+  // Without the game's folder named there is no rule.
+  EXPECT_TRUE(res->isValidReadFileName((root + "/outside/far.txt").c_str()));
+  res->setWriteablePath((root + "/work").c_str());
+  struct Case
+  {
+    std::string name;
+    bool valid;
+    bool gameFolderOnly;
+  } cases[] = {
+    {root + "/work/kept.txt", true, true},
+    {"kept.txt", true, true},                         // relative to the current folder
+    {root + "/work/alias/in.txt", true, true},        // a link that stays inside
+    {root + "/work/out/far.txt", false, false},       // a linked folder leading out
+    {root + "/work/far.txt", false, false},           // a linked file leading out
+    {root + "/work/../outside/far.txt", false, false},
+    {root + "/outside/far.txt", false, false},
+    {root + "/data/Corvanta/Vorantforge/saved.txt", true, false}, // the player's folder: not for a client
+    {root + "/data/Corvanta/Vorantforge/away/far.txt", false, false},
+    {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.valid, res->isValidReadFileName(c.name.c_str())) << c.name;
+    EXPECT_EQ(c.gameFolderOnly, res->isValidReadFileName(c.name.c_str(), true)) << c.name << " (game folder only)";
+  }
+
+  EXPECT_FALSE(res->addPath((root + "/outside").c_str()));
+  EXPECT_FALSE(res->addPath("out"));
+  EXPECT_EQ(nullptr, res->find((root + "/outside/far.txt").c_str()));
+  ASSERT_TRUE(res->addPath((root + "/work").c_str()));
+  EXPECT_NE(nullptr, res->find("kept.txt"));
+  EXPECT_NE(nullptr, res->find("alias/in.txt"));
+  EXPECT_EQ(nullptr, res->find("out/far.txt"));
+  EXPECT_EQ(nullptr, res->find("far.txt"));
+
+  // A name of the game's folder finds the player's file of that name first; findExact never does.
+  dir.writeFile("data/Corvanta/Vorantforge/kept.txt", "saved");
+  dir.writeFile("data/Corvanta/Vorantforge/only.txt", "o");
+  res->removePath((root + "/data/*").c_str()); // catalogued again at the next lookup
+  ResourceObject* kept = res->find("kept.txt");
+  ASSERT_NE(nullptr, kept);
+  EXPECT_STREQ((root + "/data/Corvanta/Vorantforge").c_str(), kept->path);
+  EXPECT_STREQ((root + "/work").c_str(), res->findExact("kept.txt")->path);
+  EXPECT_NE(nullptr, res->find("only.txt"));
+  EXPECT_EQ(nullptr, res->findExact("only.txt"));
+  EXPECT_EQ(nullptr, res->find("away/far.txt")); // the player's folder's own link out is not followed either
+
+  {
+    ConsoleTest::Capture capture;
+    const char* out[] = {"out"};
+    res->setModPaths(1, out);
+    EXPECT_TRUE(capture.contains("setModPaths: 'out' leads outside the game's folder: nothing is read from there."));
+  }
+  EXPECT_STREQ(nullptr, res->getModPaths());
+  ResourceObject* loaded = res->load("media/in.txt");
+  ASSERT_NE(nullptr, loaded);
+  res->unlock(loaded);
+  res->purge();
+  EXPECT_NE(nullptr, res->find("media/in.txt"));
+}

@@ -318,12 +318,15 @@ TEST(GameFunctions, VersionAndJournalFunctions)
   GameInterface* previous = gGame;
   JournalGame game;
   game.previous = previous;
-  const std::string path = makeTempDir() + "/j.jrn";
-  const char* save[] = {"saveJournal", path.c_str()};
+  // The journal lies in the current folder: a journal is read, as other files, only where the game's are.
+  const std::string oldDirectory = Platform::getCurrentDirectory();
+  Platform::setCurrentDirectory(makeTempDir().c_str());
+  const char* save[] = {"saveJournal", "j.jrn"};
   Con::execute(2, save);
   EXPECT_TRUE(game.isJournalWriting());
-  const char* play[] = {"playJournal", path.c_str(), "1"};
+  const char* play[] = {"playJournal", "j.jrn", "1"};
   Con::execute(3, play);
+  Platform::setCurrentDirectory(oldDirectory.c_str());
   EXPECT_TRUE(game.isJournalReading());
   game.journalProcess(); // empty journal with the break flag: the game stops
   EXPECT_FALSE(game.isRunning());

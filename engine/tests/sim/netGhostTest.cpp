@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 /// A connection whose client end receives ghosts and whose server end sends them; its sends can be cut.
 class GhostPairConnection : public NetConnection
@@ -762,6 +763,50 @@ TEST_F(NetDownloadTest, ScriptsAndEscapingNamesAreRefusedOnBothSides)
   }
   settle();
   EXPECT_TRUE(client->errors.empty());
+}
+
+// With the game folder named, a name whose real path leaves it (a linked file, a linked folder) is refused on both
+// sides as other refused names are, and the connection stays up; a link that stays inside the folder is served.
+TEST_F(NetDownloadTest, NamesThroughLinksThatLeadOutAreRefused)
+{
+  TempDir outside;
+  outside.writeFile("secret.png", "SECRET");
+  dir.makeDirs("art");
+  ASSERT_EQ(0, ::symlink((outside / "secret.png").c_str(), (dir / "art/link.png").c_str()));
+  ASSERT_EQ(0, ::symlink(outside.path().c_str(), (dir / "outdir").c_str()));
+  ResManager::get()->setWriteablePath(dir.path().c_str());
+
+  for (const char* name : {"art/link.png", "outdir/secret.png"}) {
+    {
+      ConsoleCapture capture;
+      char names[1][256];
+      std::snprintf(names[0], sizeof(names[0]), "%s", name);
+      server->onFileRequest(1, names);
+      EXPECT_TRUE(capture.contains(std::string("'") + name + "' is not a file a client may fetch.")) << name;
+      EXPECT_FALSE(capture.contains("Sending file")) << name;
+    }
+    settle();
+    ConsoleCapture capture;
+    client->addMissingFile(name);
+    client->requestNextMissingFile();
+    EXPECT_TRUE(capture.contains(std::string("'") + name + "' is not a file a server may send.")) << name;
+    EXPECT_EQ(client->getMissingFileCount(), 0u) << name;
+  }
+
+  // Asked for first, as a client asks for what it misses; the file and the link inside come before the answer.
+  ConsoleCapture capture;
+  client->addMissingFile("indir/inside.png");
+  client->requestNextMissingFile();
+  dir.writeFile("media/inside.png", "INSIDE");
+  ASSERT_EQ(0, ::symlink("media", (dir / "indir").c_str()));
+  ResManager::get()->addPath(dir.path().c_str());
+  settle();
+  EXPECT_TRUE(capture.contains("Sending file 'indir/inside.png'."));
+  EXPECT_EQ(client->getDownloadedFileCount(), 1u);
+  EXPECT_EQ(readFile("media/inside.png"), "INSIDE");
+  EXPECT_EQ(readFile("outdir/secret.png"), "SECRET"); // the file outside is untouched
+  EXPECT_TRUE(client->errors.empty());
+  EXPECT_TRUE(server->errors.empty());
 }
 
 TEST_F(NetDownloadTest, SizesAndChunksNobodyAskedForEndTheConnection)
