@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/lexer.h"
 #include "console/stringStack.h"
-#include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/stream.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFiles.h"
@@ -665,9 +665,14 @@ bool CodeBlock::compile(const char* compiledPath, StringTableEntry scriptName, c
   U32 size = 0;
   if (!compileToBuffer(scriptName, text, data, size))
     return false;
-  FileStream file;
-  bool ok = file.open(compiledPath, FileStream::Write) && file.write(size, data);
-  file.close();
+  ReplacingFileStream file;
+  bool ok = file.open(compiledPath, ReplacingFileStream::Replace,
+                      ReplacingFileStream::NoSync | ReplacingFileStream::ExistingFolder |
+                        ReplacingFileStream::Unlisted);
+  if (ok) {
+    file.write(size, data);
+    ok = file.commit();
+  }
   delete[] data;
   return ok;
 }

@@ -17,6 +17,7 @@
 #include "console/consoleTypes.h"
 #include "core/dataChunker.h"
 #include "core/findMatch.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 
 namespace {
@@ -1082,22 +1083,16 @@ void VariableDictionary::exportVariables(const char* varString, const char* file
   std::sort(sortList.begin(), sortList.end(),
             [](const Entry* a, const Entry* b) { return strcasecmp(a->name, b->name) < 0; });
 
-  FILE* file = nullptr;
+  // A file gets the whole list or stays as it was: a cut list would leave a script that no longer runs.
+  ReplacingFileStream file;
   const char* cat = "";
-  char full[1024];
   if (fileName) {
-    if (!ResManager::mayWriteFile(fileName, full, sizeof(full))) {
-      Con::errorf(ConsoleLogEntry::General, "Unable to open file '%s for writing.", fileName);
+    if (!file.open(fileName, append ? ReplacingFileStream::Append : ReplacingFileStream::Replace,
+                   ReplacingFileStream::ExistingFolder)) {
+      if (!file.wasRefused())
+        Con::errorf(ConsoleLogEntry::General, "Unable to open file '%s for writing.", fileName);
       return;
     }
-    fileName = full;
-    file = std::fopen(fileName, append ? "r+b" : "wb");
-    if (!file && append) file = std::fopen(fileName, "wb");
-    if (!file) {
-      Con::errorf(ConsoleLogEntry::General, "Unable to open file '%s for writing.", fileName);
-      return;
-    }
-    if (append) std::fseek(file, 0, SEEK_END);
     cat = "\r\n";
   }
 
@@ -1126,12 +1121,13 @@ void VariableDictionary::exportVariables(const char* varString, const char* file
       line += ";";
     }
     line += cat;
-    if (file)
-      std::fwrite(line.data(), 1, line.size(), file);
+    if (file.isOpen())
+      file.write(U32(line.size()), line.data());
     else
       Con::printf("%s", line.c_str());
   }
-  if (file) std::fclose(file);
+  if (file.isOpen())
+    file.commit();
 }
 
 // ---- EvalState -------------------------------------------------------------------------------------------------

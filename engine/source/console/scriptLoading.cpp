@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 #include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "platform/gameInterface.h"
 #include "platform/platformAssert.h"
@@ -238,15 +239,15 @@ static bool execScript(const char* fileName, bool noCalls, bool journalScript)
         return false;
       }
       // Keep the compiled file for next time when the install may be written; run the fresh code either way.
-      FileStream out;
+      // It is made again from the source whenever it is lost, so the disk is not waited for. When it cannot be
+      // written, an older compiled file stays, older than its source, which goes before it from then on.
+      ReplacingFileStream out;
       char full[1024];
       if (ResManager::mayWriteFile(dsoPath.c_str(), full, sizeof(full)) &&
-          res->openFileForWrite(out, dsoPath.c_str(), FileStream::Write))
+          out.open(full, ReplacingFileStream::Replace, ReplacingFileStream::NoSync))
       {
-        const bool written = out.write(size, data);
-        out.close();
-        if (!written)
-          Platform::fileDelete(dsoPath.c_str());
+        out.write(size, data);
+        out.commit();
       }
       Con::printf("Loading compiled script %s.", scriptName);
       CodeBlock* block = new CodeBlock;
@@ -331,9 +332,12 @@ ConsoleFunction(compile, bool, 2, 2, "( fileName )")
   U32 size = 0;
   if (!CodeBlock::compileToBuffer(StringTable::insert(path.c_str(), true), text.c_str(), data, size))
     return false;
-  FileStream out;
-  bool ok = res->openFileForWrite(out, dsoPath.c_str(), FileStream::Write) && out.write(size, data);
-  out.close();
+  ReplacingFileStream out;
+  bool ok = out.open(dsoPath.c_str(), ReplacingFileStream::Replace, ReplacingFileStream::NoSync);
+  if (ok) {
+    out.write(size, data);
+    ok = out.commit();
+  }
   delete[] data;
   return ok;
 }
@@ -401,13 +405,8 @@ ConsoleFunction(export, void, 2, 4, "( wildCard [ , fileName [ , append ] ] )")
       return;
     }
     Platform::createPath(path);
+    // (the written file is made known to the resource manager, so that exec can run it)
     gEvalState.globalVars.exportVariables(argv[1], path, append);
-    // the resource manager learns the file, so that exec can run it
-    if (ResManager* res = ResManager::get()) {
-      FileStream known;
-      if (res->openFileForWrite(known, path, FileStream::ReadWrite))
-        known.close();
-    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "console/simFieldDictionary.h"
 #include "core/fileObject.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "platform/platformFiles.h"
@@ -303,15 +304,8 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
 
   // The new file is written beside the old one and then takes its place, so a failed write leaves the old
   // file whole.
-  if (!Platform::createPath(fileName))
-    return false;
-  const std::string tempName = std::string(fileName) + ".saving";
-  if (resources && !resources->isValidWriteFileName(tempName.c_str())) {
-    ResManager::refuseWrite(tempName.c_str());
-    return false;
-  }
-  FileStream stream;
-  if (!stream.open(tempName.c_str(), FileStream::Write))
+  ReplacingFileStream stream;
+  if (!stream.open(fileName))
     return false;
 
   Con::setVariable("$DocRoot", pathPrefix(fileName, false).c_str());
@@ -336,20 +330,7 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
 
   Con::setVariable("$DocRoot", "");
   Con::setVariable("$ModRoot", "");
-
-  const bool written = stream.flush() && stream.getStatus() == Stream::Ok;
-  stream.close();
-  if (!written || !Platform::fileReplace(tempName.c_str(), fileName)) {
-    Platform::fileDelete(tempName.c_str());
-    return false;
-  }
-  // Let the resource manager know the file (a new one, or one whose size changed).
-  if (resources) {
-    FileStream known;
-    if (resources->openFileForWrite(known, fileName, FileStream::ReadWrite))
-      known.close();
-  }
-  return true;
+  return stream.commit();
 }
 
 //---------------------------------------------------------------------------------------------------------------
@@ -572,13 +553,14 @@ SimObject* Sim::restoreObjectStream(Stream* stream)
 
 bool Sim::saveObject(SimObject* object, const char* fileName)
 {
-  ResManager* resources = ResManager::get();
-  FileStream stream;
-  if (!object || !resources || !resources->openFileForWrite(stream, fileName, FileStream::Write))
+  ReplacingFileStream stream;
+  if (!object || !ResManager::get() || !stream.open(fileName))
     return false;
-  const bool written = writeClassNameAndObject(object, &stream);
-  stream.close();
-  return written;
+  if (!writeClassNameAndObject(object, &stream)) {
+    stream.discard();
+    return false;
+  }
+  return stream.commit();
 }
 
 SimObject* Sim::loadObject(const char* fileName)

@@ -6,6 +6,7 @@
 #include "core/crc.h"
 #include "core/fileObject.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -322,17 +323,20 @@ bool ChunkFile::save(const char* path)
   if (!root || !checkTree(root, 0, count))
     return false;
 
-  FileStream stream;
+  // The new file takes the old one's place only once all of it is written.
+  ReplacingFileStream stream;
   ResManager* resources = ResManager::get();
-  if (!resources || !resources->openFileForWrite(stream, path, FileStream::Write)) {
-    if (!resources || !resources->lastWriteRefused())
+  if (!resources || !stream.open(path)) {
+    if (!stream.wasRefused())
       Con::errorf("ChunkFile::save - cannot open '%s' for write.", path);
     return false;
   }
   SaveState state;
   state.out = &stream;
-  const bool ok = stream.write(U32(Magic)) && stream.write(U32(FileVersion)) && saveInner(state, root);
-  stream.close();
+  const bool written = stream.write(U32(Magic)) && stream.write(U32(FileVersion)) && saveInner(state, root);
+  if (!written)
+    stream.discard();
+  const bool ok = written && stream.commit();
   if (!ok)
     Con::errorf("ChunkFile::save - could not write '%s'.", path);
 

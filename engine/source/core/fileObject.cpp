@@ -21,7 +21,8 @@ FileObject::~FileObject()
 
 void FileObject::close()
 {
-  mStream.close();
+  if (mStream.isOpen())
+    mStream.commit();
   delete[] mFileBuffer;
   mFileBuffer = nullptr;
   mBufferSize = 0;
@@ -78,14 +79,9 @@ bool FileObject::openForWrite(const char* fileName, bool append)
   close();
   if (!path[0])
     return false;
-  ResManager* resources = ResManager::get();
-  if (!resources)
+  if (!ResManager::get())
     return false;
-  if (!resources->openFileForWrite(mStream, path, append ? FileStream::WriteAppend : FileStream::Write))
-    return false;
-  if (append)
-    mStream.setPosition(mStream.getStreamSize());
-  return true;
+  return mStream.open(path, append ? ReplacingFileStream::Append : ReplacingFileStream::Replace);
 }
 
 bool FileObject::isEOF() const

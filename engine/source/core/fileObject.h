@@ -1,10 +1,11 @@
 // FileObject: a script's line reader and writer. Reading takes the whole file into memory; writing goes to a
-// file under the user's preferences path.
+// file under the user's preferences path, which takes the old file's place when it is closed, and only when all
+// of it was written: a write that fails (a full disk) leaves the old file as it was and is reported at the close.
 #pragma once
 
 #include "console/simBase.h"
 #include "core/fileObjectPaths.h"
-#include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 
 class FileObject : public SimObject
 {
@@ -30,12 +31,13 @@ public:
   /// An object's text form, after `prepend` (or a line end when there is none). (Writing itself to a stream stays.)
   using SimObject::writeObject;
   void writeObject(SimObject* object, const U8* prepend = nullptr);
+  /// Ends reading or writing; a written file takes its name now (one console error when it could not be written).
   void close();
 
 private:
   U8* mFileBuffer = nullptr;
   U32 mBufferSize = 0;
   U32 mCurPos = 0;
-  FileStream mStream;
+  ReplacingFileStream mStream;
 };
 

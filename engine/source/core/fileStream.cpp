@@ -48,6 +48,7 @@ bool FileStream::open(const char* path, AccessMode mode)
   case WriteAppend:
     m_capabilities = StreamWrite | StreamPosition;
     break;
+  case CreateNew:
   case ReadWrite:
     m_capabilities = StreamRead | StreamWrite | StreamPosition;
     break;
@@ -55,16 +56,38 @@ bool FileStream::open(const char* path, AccessMode mode)
   return true;
 }
 
-void FileStream::close()
+bool FileStream::close()
 {
   if (getStatus() == Closed)
-    return;
-  if (m_dirty)
-    flush();
-  m_file.close();
+    return true;
+  const bool flushed = !m_dirty || flush();
+  const bool closed = m_file.close() == File::Closed;
   m_capabilities = 0;
   setStatus(Closed);
   clearBuffer();
+  return flushed && closed;
+}
+
+bool FileStream::sync()
+{
+  if (getStatus() == Closed || !flush())
+    return false;
+  const File::Status s = m_file.sync();
+  return s == File::Ok || s == File::EOS;
+}
+
+bool FileStream::setSize(U32 size)
+{
+  if (getStatus() == Closed)
+    return false;
+  const U32 position = getPosition();
+  clearBuffer();
+  const File::Status s = m_file.setSize(size);
+  if (s != File::Ok && s != File::EOS)
+    return false;
+  m_file.setPosition(S32(position < size ? position : size), true);
+  copyFileStatus();
+  return true;
 }
 
 bool FileStream::flush()

@@ -17,6 +17,7 @@ public:
     Write = File::Write,
     ReadWrite = File::ReadWrite,
     WriteAppend = File::WriteAppend,
+    CreateNew = File::CreateNew,
   };
   enum : U32
   {
@@ -28,10 +29,17 @@ public:
   ~FileStream() override;
 
   bool open(const char* path, AccessMode mode);
-  /// Writes back a dirty buffer and closes the file; nothing when already closed.
-  void close();
+  /// Writes back a dirty buffer and closes the file; nothing when already closed. False when the buffered bytes
+  /// could not be written or the system could not keep what was written.
+  bool close();
   /// Writes the buffered bytes not yet in the file.
   bool flush();
+  /// Writes the buffered bytes and waits until everything written is on the disk.
+  bool sync();
+  /// Cuts the file to size bytes; bytes buffered and not yet written are dropped.
+  bool setSize(U32 size);
+  /// The system's words for the last failure of the file ("" when none).
+  const char* getErrorText() const { return m_file.getErrorText(); }
 
   using Stream::read;
   using Stream::write;

@@ -32,23 +32,26 @@ bool FileStreamObject::open(const char* fileName, FileStream::AccessMode mode)
   close();
   if (!path[0])
     return false;
-  ResManager* resources = ResManager::get();
-  if (mode == FileStream::Read || !resources) {
+  if (mode == FileStream::Read) {
     if (!mFileStream.open(path, mode))
       return false;
-  } else if (!resources->openFileForWrite(mFileStream, path, mode)) {
-    return false;
+    mStream = &mFileStream;
+    return true;
   }
-  // Nothing below positions an appending file at its end: without this the new text would overwrite the old.
-  if (mode == FileStream::WriteAppend)
-    mFileStream.setPosition(mFileStream.getStreamSize());
-  mStream = &mFileStream;
+  const ReplacingFileStream::Mode writing = mode == FileStream::WriteAppend ? ReplacingFileStream::Append
+                                            : mode == FileStream::ReadWrite ? ReplacingFileStream::Update
+                                                                            : ReplacingFileStream::Replace;
+  if (!mWriter.open(path, writing))
+    return false;
+  mStream = &mWriter;
   return true;
 }
 
 void FileStreamObject::close()
 {
   mFileStream.close();
+  if (mWriter.isOpen())
+    mWriter.commit();
   mStream = nullptr;
 }
 

@@ -1075,6 +1075,16 @@ bool ResManager::openFileForWrite(FileStream& stream, const char* fileName, File
     return false;
   if (!stream.open(canonical, mode))
     return false;
+  noteWrittenFile(canonical);
+  return true;
+}
+
+void ResManager::noteWrittenFile(const char* fileName)
+{
+  char canonical[1024];
+  canonicalPath(fileName, canonical, sizeof(canonical));
+  if (!canonical[0] || !std::strchr(canonical, '/'))
+    return;
   StringTableEntry path, name;
   getPaths(canonical, path, name);
   ResourceObject* object = createResource(path, name);
@@ -1082,7 +1092,6 @@ bool ResManager::openFileForWrite(FileStream& stream, const char* fileName, File
   object->fileOffset = 0;
   object->fileSize = 0;
   object->compressedFileSize = 0;
-  return true;
 }
 
 // ---- handles -----------------------------------------------------------------------------------------------------

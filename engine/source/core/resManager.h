@@ -170,6 +170,8 @@ public:
   bool openFileForWrite(FileStream& stream, const char* fileName, FileStream::AccessMode mode = FileStream::Write);
   /// Whether the last openFileForWrite failed because the rules refused its name (its error is printed already).
   bool lastWriteRefused() const { return mLastWriteRefused; }
+  /// Registers a file just written (a full name the rules allowed), so that it is found by its name from now on.
+  void noteWrittenFile(const char* fileName);
 
   ResourceObject* getResourceList() { return mResourceList; }
 

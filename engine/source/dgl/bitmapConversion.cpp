@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
 
@@ -23,24 +24,18 @@ std::string replacePngSuffix(const char* name, const char* suffix)
   return result + suffix;
 }
 
-/// Files are written where the resource manager allows writing (anywhere when it has no such rule).
-bool openForWrite(FileStream& stream, const char* name)
-{
-  if (ResManager* manager = ResManager::get())
-    return manager->openFileForWrite(stream, name);
-  return stream.open(name, FileStream::Write);
-}
-
 /// Writes the bitmap as PNG when the name still names a PNG, else as JPEG. -1 on failure, 0 on success.
 S32 writeConverted(const GBitmap& bitmap, const std::string& name, const char* what)
 {
-  FileStream stream;
-  if (!openForWrite(stream, name.c_str())) {
+  // Written where the resource manager allows writing (anywhere when it has no such rule); an old file is
+  // replaced only once all of the new one is written.
+  ReplacingFileStream stream;
+  if (!stream.open(name.c_str())) {
     Con::printf("Error: unable to open file: %s for writing\n", name.c_str());
     return -1;
   }
   const bool asPng = name.find(".png") != std::string::npos;
-  if (!(asPng ? bitmap.writePNG(stream) : bitmap.writeJPEG(stream))) {
+  if (!(asPng ? bitmap.writePNG(stream) : bitmap.writeJPEG(stream)) || !stream.commit()) {
     Con::printf("Error: couldn't write %s as a %s\n", what, asPng ? "png" : "jpg");
     return -1;
   }

@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/findMatch.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "core/unicode.h"
 #include "dgl/gFont.h"
@@ -212,15 +213,16 @@ ConsoleFunction(writeFontCache, void, 1, 1, "() - Write every cached font to its
     }
     const char* path = font->getCachePath() ? font->getCachePath() : file.c_str();
     Con::printf("      o Writing '%s' to disk...", path);
-    FileStream stream;
-    if (!ResManager::get()->openFileForWrite(stream, path))
+    // A cache file is made again whenever it is lost: the disk is not waited for.
+    ReplacingFileStream stream;
+    if (!stream.open(path, ReplacingFileStream::Replace, ReplacingFileStream::NoSync))
     {
-      if (!ResManager::get()->lastWriteRefused())
+      if (!stream.wasRefused())
         Con::errorf("      o Could not open '%s' for write!", path);
       continue;
     }
     font->write(stream);
-    stream.close();
+    stream.commit();
   }
 }
 
@@ -264,15 +266,15 @@ ConsoleFunction(duplicateCachedFont, void, 4, 4,
     return;
   }
   Con::printf("      o Writing duplicate font '%s' to disk...", copyName);
-  FileStream stream;
-  if (!ResManager::get()->openFileForWrite(stream, copyName))
+  ReplacingFileStream stream;
+  if (!stream.open(copyName, ReplacingFileStream::Replace, ReplacingFileStream::NoSync))
   {
-    if (!ResManager::get()->lastWriteRefused())
+    if (!stream.wasRefused())
       Con::errorf("      o Could not open '%s' for write!", copyName);
     return;
   }
   font->write(stream);
-  stream.close();
+  stream.commit();
 }
 
 ConsoleFunctionGroupEnd(FontCache);

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/frameAllocator.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
@@ -137,11 +138,12 @@ GFont::~GFont()
 {
   if (mDirty && mCachePath && ResManager::get())
   {
-    FileStream stream;
-    if (ResManager::get()->openFileForWrite(stream, mCachePath))
+    // A cache file is made again whenever it is lost: the disk is not waited for.
+    ReplacingFileStream stream;
+    if (stream.open(mCachePath, ReplacingFileStream::Replace, ReplacingFileStream::NoSync))
     {
       write(stream);
-      stream.close();
+      stream.commit();
     }
     else
       Con::warnf("GFont - could not write the font cache '%s'.", mCachePath);

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFontSheets.h"
 #include "math/mPoint.h"
@@ -86,15 +87,14 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
     x += 2 * pad + S64(info.width) + kern;
   }
 
-  FileStream stream;
-  if (!ResManager::get() || !ResManager::get()->openFileForWrite(stream, fileName))
+  ReplacingFileStream stream;
+  if (!ResManager::get() || !stream.open(fileName))
   {
-    if (!ResManager::get() || !ResManager::get()->lastWriteRefused())
+    if (!stream.wasRefused())
       Con::errorf("GFont::exportStrip - failed to open '%s' for writing.", fileName);
     return false;
   }
-  const bool written = strip.writePNG(stream);
-  stream.close();
+  const bool written = strip.writePNG(stream) ? stream.commit() : (stream.discard(), false);
   if (!written)
     Con::errorf("GFont::exportStrip - failed to write '%s'.", fileName);
   return written;

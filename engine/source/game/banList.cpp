@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/scriptText.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "platform/platformFiles.h"
 
@@ -121,13 +122,11 @@ bool BanList::exportToFile(const char* fileName)
     ResManager::refuseWrite(fileName);
     return false;
   }
-  ResManager* resources = ResManager::get();
-  FileStream stream;
-  if (!resources || !resources->openFileForWrite(stream, path, FileStream::Write))
+  ReplacingFileStream stream;
+  if (!ResManager::get() || !stream.open(path))
     return false;
   writeScript(stream);
-  stream.close();
-  return true;
+  return stream.commit();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -111,6 +111,7 @@ void DemoGame::mainLoop()
 void DemoGame::shutdown()
 {
   shutdownGame();
+  endJournal();
   shutdownLibraries();
 }
 

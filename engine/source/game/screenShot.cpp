@@ -5,6 +5,7 @@
 // keeps there, which under some X servers is black.
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
 #include "gui/core/guiCanvas.h"
@@ -22,12 +23,9 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
     return;
   }
   // Scripts write only where the resource manager lets them (the project's folder); the folders of the path are
-  // made as needed.
-  FileStream stream;
-  ResManager* resources = ResManager::get();
-  const bool opened = resources ? resources->openFileForWrite(stream, argv[1], FileStream::Write)
-                                : stream.open(argv[1], FileStream::Write);
-  if (!opened)
+  // made as needed. The picture takes the old file's place only once all of it is written.
+  ReplacingFileStream stream;
+  if (!stream.open(argv[1]))
   {
     Con::printf("Failed to open file '%s'.", argv[1]);
     return;
@@ -38,7 +36,6 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
   if (!Canvas)
   {
     Con::errorf("screenShot - the canvas was deleted while its frame was drawn.");
-    stream.close();
     return;
   }
   const S32 width = Canvas->getExtent().x;
@@ -46,7 +43,6 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
   if (width <= 0 || height <= 0)
   {
     Con::errorf("screenShot - the canvas has no size.");
-    stream.close();
     return;
   }
 
@@ -66,9 +62,9 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
   for (S32 y = 0; y < height; ++y)
     std::memcpy(bitmap.getAddress(0, U32(height - 1 - y)), &pixels[size_t(y) * rowBytes], rowBytes);
 
-  if (std::strcmp(argv[2], "JPEG") == 0)
-    bitmap.writeJPEG(stream);
+  const bool encoded = std::strcmp(argv[2], "JPEG") == 0 ? bitmap.writeJPEG(stream) : bitmap.writePNG(stream);
+  if (encoded || stream.hasFailed())
+    stream.commit(); // (a failed write is reported there)
   else
-    bitmap.writePNG(stream);
-  stream.close();
+    Con::errorf("screenShot - the picture could not be encoded; '%s' is left as it was.", argv[1]);
 }

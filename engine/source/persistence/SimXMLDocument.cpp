@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "core/fileObject.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "platform/platformFiles.h"
 
@@ -108,16 +109,15 @@ bool SimXMLDocument::saveFile(const char* fileName)
   FileObjectPaths::writePath(fileName, path, sizeof(path));
   if (!path[0])
     return false;
-  ResManager* resources = ResManager::get();
-  FileStream stream;
-  if (!resources || !resources->openFileForWrite(stream, path, FileStream::Write)) {
-    if (!resources || !resources->lastWriteRefused())
+  // The new document takes the old one's place only when all of it was written.
+  ReplacingFileStream stream;
+  if (!ResManager::get() || !stream.open(path)) {
+    if (!stream.wasRefused())
       Con::errorf("Unable to open file '%s for writing.", path);
     return false;
   }
   XmlDocumentIO::saveFile(*mDocument, stream);
-  stream.close();
-  return true;
+  return stream.commit();
 }
 
 void SimXMLDocument::parse(const char* text)

@@ -17,6 +17,8 @@ GameInterface::GameInterface()
 
 GameInterface::~GameInterface()
 {
+  // A recording still under way ends here at the latest (the game's shutdown ends it first).
+  endJournal();
   freeQueue(mQueues[0]);
   freeQueue(mQueues[1]);
   for (Event* e : mRecycled)
@@ -176,8 +178,7 @@ void GameInterface::processEvents()
     if (mJournalMode == JournalSave && mRunning)
     {
       MutexGuard lock(mQueueMutex);
-      mJournal.write(e->size, e);
-      mJournal.flush();
+      checkRecording(mRecording.write(e->size, e) && mRecording.flush());
     }
     processEvent(e);
     if (isRecycled(e->size))
@@ -266,15 +267,51 @@ U32 GameInterface::getPendingEventCount()
 void GameInterface::saveJournal(const char* path)
 {
   MutexGuard lock(mQueueMutex);
+  // A recording under way is finished first; a journal being played is let go.
+  if (mRecording.isOpen())
+    mRecording.commit();
+  mJournal.close();
   mJournalMode = JournalSave;
-  if (!path || !mJournal.open(path, FileStream::Write))
+  // A journal is a diagnostic that a later run can make again: the disk is not waited for at its end.
+  if (!path || !mRecording.open(path, ReplacingFileStream::Replace,
+                                   ReplacingFileStream::NoSync | ReplacingFileStream::ExistingFolder |
+                                     ReplacingFileStream::Unlisted))
     Con::errorf("Journal: unable to open \"%s\" for writing.", path ? path : "");
+}
+
+void GameInterface::endJournal()
+{
+  MutexGuard lock(mQueueMutex);
+  if (mRecording.isOpen())
+    mRecording.commit();
+  if (mJournalMode == JournalSave)
+    mJournalMode = JournalOff;
+}
+
+Stream& GameInterface::getJournalStream()
+{
+  if (mJournalMode == JournalSave)
+    return mRecording;
+  return mJournal;
+}
+
+bool GameInterface::checkRecording(bool written)
+{
+  if (written || !mRecording.isOpen())
+    return written;
+  // The recording cannot go on: it is dropped with its error, and an older journal of the name stays.
+  Con::errorf("Journal: the recording stopped.");
+  mRecording.commit();
+  mJournalMode = JournalOff;
+  return false;
 }
 
 void GameInterface::playJournal(const char* path, bool doBreak, const char* name)
 {
   {
     MutexGuard lock(mQueueMutex);
+    if (mRecording.isOpen())
+      mRecording.commit();
     mJournalMode = JournalPlay;
     mJournalBreak = doBreak;
     mJournalPath = path ? path : "";
@@ -354,7 +391,7 @@ bool GameInterface::journalWrite(U32 value)
 {
   const U8 bytes[4] = {U8(value), U8(value >> 8), U8(value >> 16), U8(value >> 24)};
   MutexGuard lock(mQueueMutex);
-  return mJournal.write(4, bytes) && mJournal.flush();
+  return checkRecording(mRecording.write(4, bytes) && mRecording.flush());
 }
 
 bool GameInterface::journalReadBytes(U32 count, void* bytes)
@@ -365,5 +402,5 @@ bool GameInterface::journalReadBytes(U32 count, void* bytes)
 bool GameInterface::journalWriteBytes(U32 count, const void* bytes)
 {
   MutexGuard lock(mQueueMutex);
-  return mJournal.write(count, bytes) && mJournal.flush();
+  return checkRecording(mRecording.write(count, bytes) && mRecording.flush());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/tVector.h"
 #include "platform/event.h"
 #include "platform/threads/mutex.h"
@@ -89,8 +90,12 @@ public:
   bool journalWrite(U32 value);
   bool journalReadBytes(U32 count, void* bytes);
   bool journalWriteBytes(U32 count, const void* bytes);
-  /// The journal itself, for values written as the streams write them (strings, for one).
-  FileStream& getJournalStream() { return mJournal; }
+  /// The journal itself, for values written as the streams write them (strings, for one): the recording while
+  /// one is made, else the journal being played.
+  Stream& getJournalStream();
+  /// Ends a recording: the journal takes its name only now, so a recording that fails (a full disk) leaves an
+  /// older journal of that name as it was. The game's shutdown calls it, and the destructor at the latest.
+  void endJournal();
 
   /// Number of records waiting in the current queue (for tests and diagnostics).
   U32 getPendingEventCount();
@@ -107,6 +112,8 @@ private:
   static bool isRecycled(U32 size) { return size > RecycledRecordFloor && size <= PacketRecordCapacity; }
   /// Gives back the dispatched records of mSpent under one lock.
   void releaseSpent();
+  /// After a journal write: a failed one ends the recording, with its error.
+  bool checkRecording(bool written);
 
   // A fast socket's receive records, about a packet each, come and go by the thousand each pass; below the
   // floor the allocator's own caches serve, so only these are kept for reuse, up to a bound.
@@ -126,8 +133,9 @@ private:
   Vector<Event*>* mDispatching = nullptr; ///< the queue processEvents is dispatching (null when none)
   U32 mDispatchIndex = 0;                 ///< its record being dispatched
   Mutex mQueueMutex; ///< guards the current-queue index, both queues and the journal writes
-  FileStream mJournal; ///< closed until a journal is started
+  FileStream mJournal;            ///< the journal being played (closed when none)
   std::string mJournalPath; ///< the journal being played back, as named, for the lines that say how playback ends
+  ReplacingFileStream mRecording; ///< the journal being recorded (closed when none)
 };
 
 /// The global game object (set by the constructor of the most recent GameInterface). Game::activate and

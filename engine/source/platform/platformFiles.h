@@ -30,6 +30,8 @@ public:
     Write = 1,       ///< Create or truncate, write only.
     ReadWrite = 2,   ///< Open or create, read and write.
     WriteAppend = 3, ///< Open or create, write only; the caller seeks to the end.
+    CreateNew = 4,   ///< Create a new file, read and write. A regular file of that name is removed first (a file
+                     ///< left by a run that died); anything else there (a link, a folder) refuses the open.
   };
 
   enum Capability
@@ -51,12 +53,20 @@ public:
   Status write(U32 count, const char* source, U32* bytesWritten = nullptr);
   /// Moves from the start (absolute) or from the current offset; EOS at or past the end, else Ok.
   Status setPosition(S32 position, bool absolute = true);
+  /// Cuts the file to size bytes (or lengthens it with zeros), also after a failed write; the position stays.
+  Status setSize(U32 size);
+  /// Waits until the bytes written so far are on the disk.
+  Status sync();
   U32 getPosition() const;
   /// The size in bytes (low 32 bits); 0 unless the status is Ok or EOS.
   U32 getSize() const;
+  /// Closes the file. The status becomes Closed either way; the result is IOError when the system reported that
+  /// written bytes could not be kept (some file systems only tell at the close).
   Status close();
 
   Status getStatus() const { return m_status; }
+  /// The system's words for the last failure ("File too large", "No space left on device"), "" when none.
+  const char* getErrorText() const;
   bool hasCapability(Capability capability) const { return (m_capabilities & capability) != 0; }
 
 private:
@@ -64,6 +74,7 @@ private:
   Status setStatusFromErrno();
 
   int m_handle = -1;
+  int m_error = 0; ///< the system's error number of the last failure
   Status m_status = Closed;
   U32 m_capabilities = 0;
 };
@@ -115,7 +126,9 @@ bool createPath(const char* path);
 /// Deletes a regular file, or removes an empty directory.
 bool fileDelete(const char* path);
 bool fileRename(const char* from, const char* to);
-/// Moves a file over another in one step, replacing it; when the move fails the old file is left as it was.
+/// Moves a file over another in one step, replacing it; when the move fails the old file is left as it was. The
+/// new file takes the permission bits of the one it replaces; where `to` is a symbolic link, the file it leads to
+/// is replaced and the link stays.
 bool fileReplace(const char* from, const char* to);
 /// Where a full path really leads: the host's spelling of it with every symbolic link on the way followed, for the
 /// deepest part that exists; the parts that do not exist yet are appended as given. False (and "") when the path

@@ -3,7 +3,7 @@
 
 
 #include "console/console.h"
-#include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"
@@ -243,7 +243,7 @@ namespace {
 struct DumpTarget {
   Profiler::LineSink sink;
   void* context;
-  FileStream* file;
+  ReplacingFileStream* file;
 };
 
 void emitLine(void* ctx, const char* line)
@@ -303,11 +303,13 @@ void Profiler::dump()
   });
 
   DumpTarget target = {mSink ? mSink : printLine, mSinkContext, nullptr};
-  FileStream stream;
+  ReplacingFileStream stream;
   if (mDumpToFile) {
     target.sink = nullptr;
     // A file that does not open receives nothing; the statistics are cleared all the same.
-    if (mDumpFileName[0] && stream.open(mDumpFileName, FileStream::Write))
+    if (mDumpFileName[0] && stream.open(mDumpFileName, ReplacingFileStream::Replace,
+                                                 ReplacingFileStream::NoSync | ReplacingFileStream::ExistingFolder |
+                                                     ReplacingFileStream::Unlisted))
       target.file = &stream;
   } else {
     emitLine(&target, "Profiler Data Dump:");
@@ -331,7 +333,7 @@ void Profiler::dump()
   dumpNode(mRoot, grandTotal, "", emitLine, &target);
 
   if (target.file)
-    stream.close();
+    stream.commit();
   mDumpToConsole = false;
   mDumpToFile = false;
   mDumpFileName[0] = '\0';

@@ -3,6 +3,7 @@
 #include "platformPOSIX/posixPath.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@ File::~File()
 
 File::Status File::setStatusFromErrno()
 {
+  m_error = errno;
   switch (errno) {
   case ENOENT:  // not found
   case ENOTDIR:
@@ -61,6 +63,10 @@ File::Status File::open(const char* path, AccessMode mode)
     flags |= O_WRONLY | O_CREAT;
     caps = FileWrite;
     break;
+  case CreateNew:
+    flags |= O_RDWR | O_CREAT | O_EXCL;
+    caps = FileRead | FileWrite;
+    break;
   default:
     return setStatus(IllegalCall);
   }
@@ -70,6 +76,17 @@ File::Status File::open(const char* path, AccessMode mode)
   do
     fd = ::open(hostPath.c_str(), flags, 0666);
   while (fd < 0 && errno == EINTR);
+  if (fd < 0 && mode == CreateNew && errno == EEXIST) {
+    // A regular file of the name is one a run that died left behind; a link or anything else stays untouched.
+    struct stat existing;
+    if (::lstat(hostPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && ::unlink(hostPath.c_str()) == 0) {
+      do
+        fd = ::open(hostPath.c_str(), flags, 0666);
+      while (fd < 0 && errno == EINTR);
+    } else {
+      errno = EEXIST;
+    }
+  }
   if (fd < 0)
     return setStatusFromErrno();
 
@@ -159,6 +176,34 @@ File::Status File::setPosition(S32 position, bool absolute)
   return setStatus(where >= st.st_size ? EOS : Ok);
 }
 
+File::Status File::setSize(U32 size)
+{
+  // Allowed after a failed write too: cutting a file back is how a failed append is undone.
+  if (m_handle < 0 || !(m_capabilities & FileWrite))
+    return IllegalCall;
+  int result;
+  do
+    result = ::ftruncate(m_handle, off_t(size));
+  while (result != 0 && errno == EINTR);
+  return result == 0 ? Ok : setStatusFromErrno();
+}
+
+File::Status File::sync()
+{
+  if (m_status != Ok && m_status != EOS)
+    return m_status;
+  int result;
+  do
+    result = ::fsync(m_handle);
+  while (result != 0 && errno == EINTR);
+  return result == 0 ? m_status : setStatusFromErrno();
+}
+
+const char* File::getErrorText() const
+{
+  return m_error ? std::strerror(m_error) : "";
+}
+
 U32 File::getPosition() const
 {
   if (m_handle < 0)
@@ -179,10 +224,16 @@ U32 File::getSize() const
 
 File::Status File::close()
 {
+  bool kept = true;
   if (m_handle >= 0) {
-    ::close(m_handle);
+    // The descriptor is gone whatever close says, EINTR included: it is never closed twice.
+    if (::close(m_handle) != 0 && errno != EINTR) {
+      m_error = errno;
+      kept = false;
+    }
     m_handle = -1;
   }
   m_capabilities = 0;
-  return setStatus(Closed);
+  setStatus(Closed);
+  return kept ? Closed : IOError;
 }

@@ -371,7 +371,18 @@ bool fileReplace(const char* from, const char* to)
   if (!from || !*from || !to || !*to)
     return false;
   const std::string hostFrom = PosixPath::resolve(from);
-  const std::string hostTo = PosixPath::resolve(to);
+  std::string hostTo = PosixPath::resolve(to);
+  struct stat st;
+  if (::lstat(hostTo.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // The file the link leads to is replaced (made, for a link that leads to no file yet); the link stays.
+    char real[4096];
+    if (hostTo[0] != '/' || !resolveRealPath(hostTo.c_str(), real, sizeof(real)))
+      return false;
+    hostTo = real;
+  }
+  // The new file keeps what the old one allowed (a file a player made private stays private).
+  if (::stat(hostTo.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::chmod(hostFrom.c_str(), st.st_mode & 07777);
   return ::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
 }
 

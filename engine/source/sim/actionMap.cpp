@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/scriptText.h"
-#include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
 
@@ -631,21 +631,17 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
   const char* target = plainName ? name : "%map";
   // The file goes through the resource manager so that it lands only inside the writable paths; without a
   // resource manager (tools, tests) there are no such paths to respect.
-  FileStream stream;
+  // The file gets the whole map or stays as it was: a cut map would be a script that no longer runs.
+  ReplacingFileStream stream;
   const bool toFile = fileName != nullptr;
   if (toFile)
   {
-    const FileStream::AccessMode mode = append ? FileStream::WriteAppend : FileStream::Write;
-    const bool opened = ResManager::get() ? ResManager::get()->openFileForWrite(stream, fileName, mode)
-                                          : stream.open(fileName, mode);
-    if (!opened)
+    if (!stream.open(fileName, append ? ReplacingFileStream::Append : ReplacingFileStream::Replace))
     {
-      if (!ResManager::get() || !ResManager::get()->lastWriteRefused())
+      if (!stream.wasRefused())
         Con::errorf("Unable to open file '%s' for writing.", fileName);
       return;
     }
-    if (append)
-      stream.setPosition(stream.getStreamSize());
     auto put = [&stream](const std::string& text) { stream.write(U32(text.size()), text.data()); };
     if (!append)
       put("// Vorant Input Map File\n");
@@ -728,7 +724,7 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
     }
   }
   if (toFile)
-    stream.close();
+    stream.commit();
 }
 
 // ---- dispatch ----

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "core/bitStream.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "platform/platformFiles.h"
 #include "sim/fileDownloadEvents.h"
@@ -204,14 +205,16 @@ void NetConnection::receiveFileChunk(const U8* data, U32 length)
   }
 
   Con::printf("Saving file %s.", name);
-  FileStream stream;
-  ResManager* resources = ResManager::get();
-  if (!isDownloadableFileName(name) || !resources || !resources->openFileForWrite(stream, name)) {
+  ReplacingFileStream stream;
+  if (!isDownloadableFileName(name) || !ResManager::get() || !stream.open(name)) {
     setLastError("Couldn't open file downloaded by server.");
     return;
   }
   stream.write(mCurrentFileBufferSize, mCurrentFileBuffer);
-  stream.close();
+  if (!stream.commit()) {
+    setLastError("Couldn't save file downloaded by server.");
+    return;
+  }
   std::free(mMissingFileList[0]);
   mMissingFileList.pop_front();
   mNumDownloadedFiles++;

@@ -229,7 +229,7 @@ TEST_F(ZipTest, WrittenArchivesPassTheZipToolAndReadBack)
     EXPECT_EQ(nullptr, archive.findFileInfo("five.txt"));
   }
   // Nothing is left beside the archive.
-  EXPECT_FALSE(Platform::isFile((archivePath + ".new").c_str()));
+  EXPECT_FALSE(Platform::isFile((archivePath + ".saving").c_str()));
   ResManager::destroy();
 }
 

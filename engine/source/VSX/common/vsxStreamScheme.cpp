@@ -1,7 +1,7 @@
 // Shared pieces of the 2D scene streams: the process-wide save key, string and size helpers, the memory stream.
 #include "VSX/common/vsxStreamScheme.h"
 
-#include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 
 #include <cstring>
@@ -83,14 +83,14 @@ bool vsxCanWriteStreamFile(const char* path)
 bool vsxWriteStreamFile(const char* path, const std::vector<U8>& bytes, bool& opened)
 {
   opened = false;
-  ResManager* resources = ResManager::get();
-  FileStream file;
-  if (!resources || !resources->openFileForWrite(file, path))
+  // The new file takes the old one's place only once all of it is written: a failed save keeps the old file.
+  ReplacingFileStream file;
+  if (!ResManager::get() || !file.open(path))
     return false;
   opened = true;
-  const bool written = (bytes.empty() || file.write(U32(bytes.size()), bytes.data())) && file.flush();
-  file.close();
-  return written;
+  if (!bytes.empty())
+    file.write(U32(bytes.size()), bytes.data());
+  return file.commit();
 }
 
 // ---- memory stream -----------------------------------------------------------------------------------------------

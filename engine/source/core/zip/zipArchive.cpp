@@ -1,6 +1,7 @@
 #include "core/zip/zipArchive.h"
 
 #include "console/console.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "core/resizeStream.h"
 #include "core/zip/zipStreams.h"
@@ -556,27 +557,23 @@ bool ZipArchive::closeArchive()
   {
     if (mFilename)
     {
-      // Write the new archive beside the old one and rename it into place: at every moment the name holds
-      // either the old archive or the complete new one.
-      char newName[1100];
-      std::snprintf(newName, sizeof(newName), "%s.new", mFilename);
-      FileStream output;
-      char full[1024];
-      const bool allowed = ResManager::mayWriteFile(newName, full, sizeof(full));
-      if (!allowed)
-        ResManager::refuseWrite(newName);
-      ok = allowed && Platform::createPath(newName) && output.open(newName, FileStream::Write) &&
-           writeArchiveFile(&output);
-      output.close();
-      if (ok)
+      // Write the new archive beside the old one and rename it into place once all of it is written: at every
+      // moment the name holds either the old archive or the complete new one.
+      // (The resource manager learns of the archive at its next scan, as of any archive.)
+      ReplacingFileStream output;
+      ok = output.open(mFilename, ReplacingFileStream::Replace, ReplacingFileStream::Unlisted);
+      if (ok && writeArchiveFile(&output))
       {
         delete mDiskStream;
         mDiskStream = nullptr;
         mStream = nullptr;
-        ok = std::rename(newName, mFilename) == 0;
+        ok = output.commit();
       }
-      if (!ok && allowed)
-        std::remove(newName);
+      else
+      {
+        output.discard();
+        ok = false;
+      }
     }
     else if (mStream && mMode == Write)
       ok = writeArchiveFile(mStream);
@@ -1160,8 +1157,9 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* fileName, bool* 
                 isLink(*record) ? "the entry is a link" : "the entry's name leads out of the destination folder");
     return false;
   }
-  FileStream destination;
-  if (!ResManager::get() || !ResManager::get()->openFileForWrite(destination, fileName, FileStream::Write))
+  // An old file of the name stays until the whole entry is out and its check sum matches.
+  ReplacingFileStream destination;
+  if (!ResManager::get() || !destination.open(fileName))
     return false;
   Stream* source = openFile(pathInZip, Read);
   if (!source)
@@ -1179,8 +1177,12 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* fileName, bool* 
     ok = false;
   }
   closeFile(source);
-  destination.close();
-  return ok;
+  if (!ok)
+  {
+    destination.discard();
+    return false;
+  }
+  return destination.commit();
 }
 
 bool ZipArchive::addFile(const char* fileName, const char* pathInZip, bool replace)

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/fileObjectPaths.h"
 #include "core/fileStream.h"
+#include "core/replacingFileStream.h"
 #include "core/resManager.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/editor/guiEditGeometry.h"
@@ -437,13 +438,10 @@ void GuiEditCtrl::saveSelection(const char* fileName)
   FileObjectPaths::writePath(fileName, path, sizeof(path));
   if (!path[0])
     return;
-  FileStream stream;
-  ResManager* resources = ResManager::get();
-  const bool opened = resources ? resources->openFileForWrite(stream, path, FileStream::Write)
-                                : stream.open(path, FileStream::Write);
-  if (!opened)
+  ReplacingFileStream stream;
+  if (!stream.open(path))
   {
-    if (!resources || !resources->lastWriteRefused())
+    if (!stream.wasRefused())
       Con::errorf("GuiEditCtrl::saveSelection - unable to open file '%s' for writing.", path);
     return;
   }
@@ -458,7 +456,7 @@ void GuiEditCtrl::saveSelection(const char* fileName)
   for (GuiControl* control : selection)
     clipboard->addObject(control);
   clipboard->write(stream, 0, 0);
-  stream.close();
+  stream.commit();
   clipboard->deleteObject();
 }
 
