@@ -113,7 +113,8 @@ U32 dglDrawTextN(GFont* font, const Point2I& at, const UTF16* text, U32 n, const
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
   GlyphBatch batch(font);
-  S32 pen = 0;
+  // Wide enough that no line of text, however long, wraps it: each step is a glyph's checked metrics.
+  S64 pen = 0;
   const F32 baseline = F32(font->getBaseline());
   for (U32 i = 0; i < n && text[i]; ++i)
   {
@@ -142,7 +143,7 @@ U32 dglDrawTextN(GFont* font, const Point2I& at, const UTF16* text, U32 n, const
     }
     if (c == Tab)
     {
-      pen += 3 * font->getCharInfo(u' ').xIncrement;
+      pen += 3 * S64(font->getCharInfo(u' ').xIncrement);
       continue;
     }
     if (!font->isValidChar(c))
@@ -151,7 +152,7 @@ U32 dglDrawTextN(GFont* font, const Point2I& at, const UTF16* text, U32 n, const
     const PlatformFont::CharInfo info = font->getCharInfo(c);
     if (info.bitmapIndex == PlatformFont::CharInfo::NoBitmap)
     {
-      pen += info.xIncrement + info.xOrigin;
+      pen += S64(info.xIncrement) + info.xOrigin;
       continue;
     }
     if (S32(info.bitmapIndex) != batch.sheet())
@@ -194,7 +195,7 @@ U32 dglDrawTextN(GFont* font, const Point2I& at, const UTF16* text, U32 n, const
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_BLEND);
   glDisable(GL_TEXTURE_2D);
-  return pen > 0 ? U32(pen) : 0;
+  return pen > 0 ? U32(std::min<S64>(pen, S64(0xFFFFFFFFu))) : 0;
 }
 
 U32 dglDrawTextN(GFont* font, const Point2I& at, const UTF8* text, U32 n, const ColorI* colorTable,

@@ -28,6 +28,10 @@ public:
     CodePointCount = 65536,         ///< UTF-16 code units that can be mapped
     MapScratchSize = 512 * 1024,    ///< largest compressed code-point map a cache file may hold
     MaxCharSet = 18,                ///< character sets are numbered 0 (ansi) to MaxCharSet
+    /// Largest size, height, baseline, ascent or descent, and largest glyph origin or advance either way, that a
+    /// cache file may give, in pixels: twice the largest font the rasteriser makes. Text positions add these up
+    /// character by character and must not overflow.
+    MaxMetric = 4096,
   };
 
   /// The font of a face and size, shared through the resource manager under its cache path

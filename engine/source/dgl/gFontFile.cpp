@@ -5,8 +5,9 @@
 //   U32 first and last mapped code point (0x7FFFFFFF and 0 when nothing is mapped) and, when last >= first,
 //   U32 length L and L bytes of zlib data holding the map entries first..last as big-endian S32.
 //
-// Cache files come from outside (preferences folders, mods, zips): every count, index and length is checked
-// before use and a file that breaks any rule is refused whole, with a console error.
+// Cache files come from outside (preferences folders, mods, zips): every count, index, length and metric is
+// checked before use and a file that breaks any rule is refused whole, with a console error (the font is then
+// made anew from the system's face).
 #include "dgl/gFont.h"
 
 #include "console/console.h"
@@ -78,6 +79,8 @@ bool GFont::read(Stream& stream)
     return refuse("the file ends inside its header.");
   if (charset > MaxCharSet)
     return refuse("unknown character set.");
+  if (size > MaxMetric || height > MaxMetric || baseline > MaxMetric || ascent > MaxMetric || descent > MaxMetric)
+    return refuse("the font's size or height lies outside the range of any font.");
   // At most one record per code point.
   if (glyphCount > CodePointCount)
     return refuse("too many glyph records.");
@@ -130,11 +133,14 @@ bool GFont::read(Stream& stream)
       curY > S32(SheetSize))
     return refuse("the packing position lies outside the sheets.");
 
-  // Every record that names a sheet must lie inside it.
+  // Every record that names a sheet must lie inside it, and every offset and advance must be one a font can have.
+  const auto outside = [](S32 value) { return value < -S32(MaxMetric) || value > S32(MaxMetric); };
   for (const PlatformFont::CharInfo& info : records)
   {
     if (info.width > SheetSize || info.height > SheetSize)
       return refuse("a glyph is larger than a sheet.");
+    if (outside(info.xOrigin) || outside(info.yOrigin) || outside(info.xIncrement))
+      return refuse("a glyph's origin or advance lies outside the range of any font.");
     if (info.bitmapIndex == PlatformFont::CharInfo::NoBitmap)
       continue;
     if (info.bitmapIndex >= sheetCount)

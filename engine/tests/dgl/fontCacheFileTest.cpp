@@ -240,6 +240,20 @@ TEST_F(FontCacheTest, DamagedCacheFilesAreRefusedWhole)
      "lies outside its sheet"},
     {"glyph larger than a sheet", [&](std::string& b) { put32(b, f.recordsAt + 10, 0x40000000); },
      "larger than a sheet"},
+    // Metrics no font has: text positions add them up and overflowed.
+    {"blank advancing 0x7FFFFFFF", [&](std::string& b) { put32(b, f.recordsAt + recordSize + 26, 0x7FFFFFFF); },
+     "origin or advance lies outside"},
+    {"advance far backwards", [&](std::string& b) { put32(b, f.recordsAt + 26, U32(-4097)); },
+     "origin or advance lies outside"},
+    {"origin far to the left", [&](std::string& b) { put32(b, f.recordsAt + 18, 0x80000000u); },
+     "origin or advance lies outside"},
+    {"origin far above", [&](std::string& b) { put32(b, f.recordsAt + 2 * recordSize + 22, 4097); },
+     "origin or advance lies outside"},
+    {"size beyond any font", [&](std::string& b) { put32(b, f.charsetAt - 4, 4097); }, "size or height"},
+    {"height 0x7FFFFFFF", [&](std::string& b) { put32(b, f.charsetAt + 4, 0x7FFFFFFF); }, "size or height"},
+    {"baseline beyond any font", [&](std::string& b) { put32(b, f.charsetAt + 8, 0xFFFFFFFF); }, "size or height"},
+    {"ascent beyond any font", [&](std::string& b) { put32(b, f.charsetAt + 12, 5000); }, "size or height"},
+    {"descent beyond any font", [&](std::string& b) { put32(b, f.charsetAt + 16, 5000); }, "size or height"},
     {"sheet count beyond the file", [&](std::string& b) { put32(b, f.sheetCountAt, 3); }, "GFont::read"},
     {"sheet that is no PNG", [&](std::string& b) { b[f.sheetsAt + 1] = 'X'; }, "sheet image could not be read"},
     {"packing sheet beyond the sheets", [&](std::string& b) { put32(b, f.packingAt + 8, 2); },
@@ -298,6 +312,18 @@ TEST_F(FontCacheTest, DamagedCacheFilesAreRefusedWhole)
     // Nothing of the refused file is kept.
     EXPECT_EQ(font.getSheetCount(), 0u);
     EXPECT_EQ(font.getMappedCount(), 0u);
+  }
+
+  // The largest metrics a font may have still read.
+  {
+    std::string bytes = f.file.data;
+    for (const size_t at : {f.charsetAt - 4, f.charsetAt + 4, f.charsetAt + 8, f.charsetAt + 12, f.charsetAt + 16})
+      put32(bytes, at, GFont::MaxMetric);
+    put32(bytes, f.recordsAt + recordSize + 26, GFont::MaxMetric);
+    put32(bytes, f.recordsAt + 18, U32(-S32(GFont::MaxMetric)));
+    GFont font;
+    EXPECT_TRUE(readFrom(font, bytes));
+    EXPECT_EQ(font.getCharInfo(u' ').xIncrement, S32(GFont::MaxMetric));
   }
 
   // Cut off anywhere, the file is refused.
