@@ -23,8 +23,10 @@
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
 #include "core/stringTable.h"
+#include "platform/platformStack.h"
 #include "sim/netStringTable.h"
 
+#include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,13 +69,29 @@ void writeArgumentsForNative(U32 numberArgs, U32 argc, const char** argv, Con::N
 enum {
   IntStackSize = 1024,
   FloatStackSize = 1024,
-  /// Nested script activations (script calls, evaluations, callbacks). Deeper runs are refused with an error,
-  /// which also keeps the native stack well inside its limits.
+  /// Nested script activations (script calls, evaluations, callbacks). Deeper runs are refused with an error.
   MaxExecDepth = 900,
   FieldIndexSize = 256,
   FieldValueSize = 1024,
   DocClassNameSize = 128,
 };
+
+/// Native stack a run of a block leaves free for what it calls before the next run checks again: native functions
+/// and, for a file that runs itself, the reading, parsing and compiling of that file. A run that would start with
+/// less left is refused with the depth error, so any stack size ends a runaway recursion with that error rather
+/// than a crash. A run of a file takes about 13 KB of stack (17 KB with the sanitizers, whose frames are larger);
+/// what is kept back is many times that, and at most a quarter of a small stack.
+#if defined(__SANITIZE_ADDRESS__) || defined(VORANT_FUZZ)
+constexpr U64 kNativeStackReserve = 2u << 20;
+#else
+constexpr U64 kNativeStackReserve = 512u << 10;
+#endif
+
+bool nativeStackLow()
+{
+  static const U64 reserve = std::min<U64>(kNativeStackReserve, Platform::getStackSize() / 4);
+  return Platform::getStackRoomLeft() < reserve;
+}
 
 S64 gIntStack[IntStackSize];
 F64 gFloatStack[FloatStackSize];
@@ -1662,7 +1680,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
   // Local copies: the compiler cannot tell that the stack writes below leave the block's members alone.
   CodeWord* const codeWords = code;
   const U32 codeEnd = codeSize;
-  if (gExecDepth >= MaxExecDepth) {
+  if (gExecDepth >= MaxExecDepth || nativeStackLow()) {
     Con::errorf(ConsoleLogEntry::Script, "%s: script calls nested too deeply; unwinding.", getFileLine(ip));
     gUnwinding = true;
     if (!argv) {
