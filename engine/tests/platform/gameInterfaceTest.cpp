@@ -428,10 +428,15 @@ TEST(Journal, AJournalThatDoesNotOpenSaysSo)
 {
   ConsoleTest::ensureConsole();
   ConsoleTest::Capture capture;
+  // A name below a plain file: no folder can be made there, not even by root, so the journal can neither be read
+  // nor written (a name below a missing folder at the top of the disk would be made by a run as root).
+  const std::string plainFile = tempPath("plain");
+  std::ofstream(plainFile) << "x";
+  const std::string missing = plainFile + "/none.jrn";
   RecordingGame game;
-  game.playJournal("/nonexistent-dir/none.jrn", false);
+  game.playJournal(missing.c_str(), false);
   // Nothing to play back: the run ends with a failure status rather than going on live.
-  EXPECT_TRUE(capture.contains("Journal: unable to open \"/nonexistent-dir/none.jrn\" for reading: there is nothing "
+  EXPECT_TRUE(capture.contains("Journal: unable to open \"" + missing + "\" for reading: there is nothing "
                                "to play back, the run ends."));
   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
   EXPECT_EQ(game.getExitCode(), 1);
@@ -439,7 +444,7 @@ TEST(Journal, AJournalThatDoesNotOpenSaysSo)
   game.journalProcess();
   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
 
-  game.saveJournal("/nonexistent-dir/none.jrn");
+  game.saveJournal(missing.c_str());
   EXPECT_TRUE(capture.contains("for writing."));
   EXPECT_FALSE(game.journalWrite(1));
 }
