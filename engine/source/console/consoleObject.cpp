@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "console/consoleInternal.h"
 #include "console/simFieldDictionary.h"
@@ -117,10 +119,25 @@ AbstractClassRep::~AbstractClassRep()
   }
 }
 
+namespace {
+
+// Classes by name, for making objects by class name without a walk over every class. A name registered twice
+// finds the class registered last, as a walk from the head of the class list does. Made on first use: classes
+// register while the program's statics are made.
+std::unordered_map<std::string_view, AbstractClassRep*>& classesByName()
+{
+  static std::unordered_map<std::string_view, AbstractClassRep*> byName;
+  return byName;
+}
+
+} // namespace
+
 void AbstractClassRep::registerClassRep(AbstractClassRep* rep)
 {
   rep->nextClass = classLinkList;
   classLinkList = rep;
+  if (rep->mClassName)
+    classesByName().insert_or_assign(std::string_view(rep->mClassName), rep);
 }
 
 void AbstractClassRep::init() const
@@ -139,9 +156,9 @@ const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry name
 AbstractClassRep* AbstractClassRep::findClassRep(const char* className)
 {
   if (!className) return nullptr;
-  for (AbstractClassRep* walk = classLinkList; walk; walk = walk->nextClass)
-    if (!std::strcmp(walk->getClassName(), className)) return walk;
-  return nullptr;
+  const auto& byName = classesByName();
+  const auto found = byName.find(std::string_view(className));
+  return found == byName.end() ? nullptr : found->second;
 }
 
 bool AbstractClassRep::isSubclassOf(const AbstractClassRep* rep, const AbstractClassRep* base)

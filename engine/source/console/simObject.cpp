@@ -389,6 +389,17 @@ void SimObject::linkNamespaces()
   if (mNameSpace)
     unlinkNamespaces();
 
+  // An object with no class, superclass or name of its own to link takes its class's namespace, which the class
+  // found when the classes were set up: the same one a look-up by the class's name gives.
+  if (!((mNSLinkMask & LinkSuperClass) && !isEmpty(mSuperClassName)) &&
+      !((mNSLinkMask & LinkClass) && !isEmpty(mClassName)) && isEmpty(mObjectName) &&
+      AbstractClassRep::isInitialized()) {
+    if (const AbstractClassRep* rep = getClassRep(); rep && rep->getNameSpace()) {
+      mNameSpace = rep->getNameSpace();
+      return;
+    }
+  }
+
   StringTableEntry parent = StringTable::insert(getClassName());
   if ((mNSLinkMask & LinkSuperClass) && !isEmpty(mSuperClassName)) {
     if (Con::linkNamespaces(parent, mSuperClassName))

@@ -18,6 +18,14 @@ bool byAscendingId(const SimObject* a, const SimObject* b)
   return a->getId() < b->getId();
 }
 
+/// Puts members in the order of their ids. Members are most often added as they are made, so the list is
+/// usually in that order already, which one look over it finds.
+void sortByAscendingId(SimObjectList& list)
+{
+  if (!std::is_sorted(list.begin(), list.end(), byAscendingId))
+    std::sort(list.begin(), list.end(), byAscendingId);
+}
+
 /// Holds a lock for a scope: waits for it, or only tries when `block` is false (and then may hold nothing).
 class SetLock
 {
@@ -241,7 +249,7 @@ void SimSet::onRemove()
 {
   {
     SetLock lock(mMutex, false);
-    std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
+    sortByAscendingId(mObjectList);
     for (U32 i = mObjectList.size(); i-- > 0;)
       clearNotify(mObjectList[i]);
   }
@@ -319,7 +327,7 @@ SimGroup::~SimGroup()
     SetLock lock(mMutex, true);
     for (SimObject* member : mObjectList)
       mNameDictionary->remove(member);
-    std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
+    sortByAscendingId(mObjectList);
     // Take each member off the list before destroying it, so that a destructor that deletes a sibling finds a
     // list without the member being destroyed, and the sibling leaves the list before it is freed.
     gGroupDestroyDepth++;
@@ -411,7 +419,7 @@ void SimGroup::removeObject(SimObject* object)
 void SimGroup::unregisterMembers()
 {
   SetLock lock(mMutex, true);
-  std::sort(mObjectList.begin(), mObjectList.end(), byAscendingId);
+  sortByAscendingId(mObjectList);
   // Walk a copy: a member's onRemove may delete a sibling, which then leaves the group (and may be freed). Every
   // member that leaves is noted, so each member of the copy is checked at a constant cost before it is touched.
   const SimObjectList snapshot = mObjectList;
