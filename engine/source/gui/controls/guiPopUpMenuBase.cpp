@@ -650,33 +650,9 @@ bool GuiPopUpMenuBase::buildList(GuiPopUpTextListBase* list, GuiPopUpBackgroundB
   // Each part's "onAdd" may delete that part, another one or this control: the parts that are left then go.
   SimObjectPtr<GuiControl> self(this);
   SimObjectPtr<GuiCanvas> canvas(root);
-  GuiControl* parts[3] = {list, scroll, background};
-  SimObjectPtr<GuiControl> alive[3] = {list, scroll, background};
-  U32 registered = 0;
-  bool failed = false;
-  while (registered < 3 && self && canvas && alive[registered])
-  {
-    if (!parts[registered]->registerObject())
-    {
-      // a registration that fails leaves the part unregistered, for this code to delete
-      delete parts[registered];
-      failed = true;
-      break;
-    }
-    ++registered;
-  }
-  if (failed || registered < 3 || !self || !canvas || !alive[0] || !alive[1] || !alive[2])
-  {
-    for (U32 i = 0; i < 3; ++i)
-      if (i < registered)
-      {
-        if (alive[i])
-          alive[i]->deleteObject();
-      }
-      else if (!failed || i > registered)
-        delete parts[i];
+  GuiControl* const parts[3] = {list, scroll, background};
+  if (!registerParts(parts, 3, this, root))
     return false;
-  }
   scroll->addObject(list);
   background->addObject(scroll);
   mTextList = list;

@@ -339,6 +339,38 @@ std::vector<SimObjectPtr<GuiControl>> GuiControl::getChildSnapshot()
   return children;
 }
 
+bool GuiControl::registerParts(GuiControl* const* parts, U32 count, SimObject* owner, GuiCanvas* canvas)
+{
+  SimObjectPtr<SimObject> self(owner);
+  SimObjectPtr<GuiCanvas> root(canvas);
+  std::vector<SimObjectPtr<GuiControl>> alive(parts, parts + count);
+  const auto allAlive = [&] { return std::all_of(alive.begin(), alive.end(), [](const auto& p) { return bool(p); }); };
+  U32 registered = 0;
+  bool failed = false;
+  while (registered < count && self && root && alive[registered])
+  {
+    if (!parts[registered]->registerObject())
+    {
+      // a registration that fails leaves the part unregistered, for this code to delete
+      delete parts[registered];
+      failed = true;
+      break;
+    }
+    ++registered;
+  }
+  if (!failed && registered == count && self && root && allAlive())
+    return true;
+  for (U32 i = 0; i < count; ++i)
+    if (i < registered)
+    {
+      if (alive[i])
+        alive[i]->deleteObject();
+    }
+    else if (!failed || i > registered)
+      delete parts[i];
+  return false;
+}
+
 bool GuiControl::controlIsChild(GuiControl* child)
 {
   for (GuiControl* control = child; control; control = control->getParent())

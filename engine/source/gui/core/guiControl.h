@@ -146,6 +146,10 @@ public:
   /// The children as self-clearing references: walks that run handlers or scripts go over such a copy, so that a
   /// child deleted on the way is skipped instead of reached after it is gone.
   std::vector<SimObjectPtr<GuiControl>> getChildSnapshot();
+  /// Registers the parts a control makes for itself (an open list's background, frame and list), in order. Each
+  /// part's "onAdd" may delete a part, `owner` or `canvas`, and a registration may fail: then the parts that are
+  /// registered and left are deleted, those never registered destroyed, and the answer is false.
+  static bool registerParts(GuiControl* const* parts, U32 count, SimObject* owner, GuiCanvas* canvas);
 
   // ---- state ----
   bool isVisible() const { return mVisible; }

@@ -667,33 +667,10 @@ bool GuiMenuBar::pushDropDown(GuiMenuBackgroundCtrl* background, GuiControl* fra
   GuiCanvas* root = getRoot();
   SimObjectPtr<GuiMenuBar> self(this);
   SimObjectPtr<GuiCanvas> canvas(root);
-  GuiControl* parts[3] = {list, background, frame};
-  SimObjectPtr<GuiControl> alive[3] = {list, background, frame};
-  U32 registered = 0;
-  bool failed = false;
-  while (root && registered < 3 && self && canvas && alive[registered])
-  {
-    if (!parts[registered]->registerObject())
-    {
-      // a registration that fails leaves the part unregistered, for this code to delete
-      delete parts[registered];
-      failed = true;
-      break;
-    }
-    ++registered;
-  }
-  if (failed || registered < 3 || !self || !canvas || !alive[0] || !alive[1] || !alive[2])
-  {
-    for (U32 i = 0; i < 3; ++i)
-      if (i < registered)
-      {
-        if (alive[i])
-          alive[i]->deleteObject();
-      }
-      else if (!failed || i > registered)
-        delete parts[i];
+  SimObjectPtr<GuiControl> alive[2] = {list, background};
+  GuiControl* const parts[3] = {list, background, frame};
+  if (!registerParts(parts, 3, this, root))
     return false;
-  }
   background->addObject(frame);
   frame->addObject(list);
   root->pushDialog(background, mLayer + 1);

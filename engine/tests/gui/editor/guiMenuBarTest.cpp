@@ -1,7 +1,7 @@
 // The menu bar: building it from script (lookups by id and name, the messages for digit texts and missing menus,
 // check groups, hidden menus), and its drop-down lists driven through the canvas: titles opening lists one layer
-// above the bar, keys and clicks choosing or not, sliding to another title, submenus, accelerators, hovering, and
-// callbacks that delete the bar.
+// above the bar, keys and clicks choosing or not, sliding to another title, submenus, accelerators, hovering,
+// callbacks that delete the bar, and drop-down parts that delete in their onAdd.
 #include "gui/guiTestSupport.h"
 
 #include "console/simTestSupport.h"
@@ -435,6 +435,67 @@ TEST_F(GuiMenuBarTest, CallbacksMayDeleteTheBar)
   click(300, 300);
   settle();
   EXPECT_EQ(canvas->size(), 1u);
+}
+
+// A part of a drop-down whose onAdd deletes that part, the bar or the bar's parent: the drop-down is not shown, the
+// parts left go with nothing leaked, and the canvas goes on taking clicks.
+TEST_F(GuiMenuBarTest, DropDownPartsMayDeleteInTheirOnAdd)
+{
+  script("function partAdded(%this, %class)"
+         "{ if (%class !$= $partClass || $partVictim $= \"\") return; %victim = $partVictim; $partVictim = \"\";"
+         "  $heard = $heard @ \"added \"; if (%victim $= \"self\") %this.delete(); else %victim.delete(); }"
+         "function GuiMenuTextListCtrl::onAdd(%this) { partAdded(%this, GuiMenuTextListCtrl); }"
+         "function GuiMenuBackgroundCtrl::onAdd(%this) { partAdded(%this, GuiMenuBackgroundCtrl); }"
+         "function GuiSubmenuBackgroundCtrl::onAdd(%this) { partAdded(%this, GuiSubmenuBackgroundCtrl); }");
+  struct Case
+  {
+    const char* part;
+    const char* victim; // "self", or the name of the object to delete
+    bool submenu;       // the part is made for the submenu of Edit's "Recent" row
+  } cases[] = {
+    {"GuiMenuTextListCtrl", "self", false},       {"GuiMenuTextListCtrl", "Bar", false},
+    {"GuiMenuTextListCtrl", "Content", false},    {"GuiMenuBackgroundCtrl", "self", false},
+    {"GuiMenuBackgroundCtrl", "Bar", false},      {"GuiMenuBackgroundCtrl", "Content", false},
+    {"GuiMenuTextListCtrl", "self", true},        {"GuiMenuTextListCtrl", "Bar", true},
+    {"GuiSubmenuBackgroundCtrl", "self", true},   {"GuiSubmenuBackgroundCtrl", "Bar", true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.part) + (c.submenu ? " of the submenu" : "") + " deleting " + c.victim);
+    if (!find("Content"))
+    {
+      script("new GuiControl(Content) { extent = \"320 320\"; };");
+      canvas->setContent(find("Content"));
+    }
+    if (!find("Bar"))
+    {
+      script("Content.add(new GuiMenuBar(Bar) { profile = MenuProfile; extent = \"320 20\"; });"
+             "Bar.addMenu(Edit, 2); Bar.addMenuItem(Edit, Cut, 20); Bar.addMenuItem(Edit, Recent, 21);"
+             "Bar.setMenuItemSubmenuState(Edit, Recent, true); Bar.addSubmenuItem(Edit, Recent, First, 30);");
+      bar = find<GuiMenuBar>("Bar");
+      canvas->preRender();
+    }
+    Con::setVariable("$partClass", c.part);
+    Con::setVariable("$partVictim", c.submenu ? "" : c.victim);
+    openByClick("Edit");
+    if (c.submenu)
+    {
+      ASSERT_NE(bar->getOpenList(), nullptr);
+      Con::setVariable("$partVictim", c.victim);
+      const Point2I at = rowCentre(bar->getOpenList(), 1);
+      moveTo(at.x, at.y);
+    }
+    EXPECT_NE(heard().find("added"), std::string::npos);
+    const bool barLeft = find("Bar") != nullptr;
+    EXPECT_EQ(barLeft, std::string(c.victim) == "self");
+    // A menu whose drop-down failed is not open; a submenu's leaves its menu open (a later hover tries again).
+    if (barLeft) {
+      EXPECT_EQ(bar->getOpenList() != nullptr, c.submenu);
+    }
+    click(300, 300);
+    settle();
+    EXPECT_EQ(canvas->size(), find("Content") ? 1u : 0u) << "no drop-down layer is left";
+  }
 }
 
 // The drop-down classes made on their own, without a bar, take input without harm.
