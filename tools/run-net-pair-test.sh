@@ -2,7 +2,8 @@
 # Runs a two-program network test: tools/run-net-pair-test.sh <vorant> <folder with server.cs and client.cs>
 # The server runs first, in a scratch project of its own, and opens its datagram port on 127.0.0.1 (setNetPort(0)
 # picks a free port). Once it prints "UDP initialized on port N", the client starts in another scratch project
-# whose port.cs sets $serverPort to N. Both must exit 0 and end with "N passed, 0 failed"; every
+# whose port.cs sets $serverPort to N. The .cs files beside the test folders (scripts that several pairs share) lie
+# beside each side's main.cs, for it to exec. Both must exit 0 and end with "N passed, 0 failed"; every
 # "// console: <text>" line of server.cs or client.cs must be printed, in order, by that program, and every
 # "// console-match: <extended regex>" line stands in the same order for a printed line the regex matches
 # (for lines that hold a port or an id). A folder's server.status names the server's exit status when it is not 0
@@ -26,6 +27,9 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_
 
 for side in server client; do
   mkdir -p "$work/$side/harness"
+  for shared in "$folder"/../*.cs; do
+    if [ -f "$shared" ]; then cp "$shared" "$work/$side/"; fi
+  done
   cp -r "$folder/." "$work/$side/"
   cp "$folder/$side.cs" "$work/$side/main.cs"
   # Each program rests a millisecond between main-loop passes, as a game may set in its preferences, instead of

@@ -2,36 +2,24 @@
 // it shuts down as quit() does, so onExit runs and the server hears it leave at once (server.cs).
 exec("harness/check.cs");
 exec("port.cs");
+exec("quitSignalStopped.cs");
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(0);
 
 function GameConnection::onConnectionAccepted(%this)
 {
-   $accepted++;
    $Pref::timeManagerProcessInterval = 30000;
-   check("the stop is sent", shellExecute("/bin/sh", "-c \"kill -TERM $PPID\""), true);
-}
-
-function onExecuteDone(%success)
-{
+   stopOnArrival("the stop is sent", "kill -TERM $PPID");
 }
 
 function onExit()
 {
-   echo("The client runs onExit.");
-   check("it was in", $accepted, 1);
-   finishChecks();
-}
-
-function giveUp()
-{
-   check("the server let the client in and SIGTERM ended it", false, true);
-   quit();
+   checkOnExit("client", "it was in");
 }
 
 $connection = new GameConnection();
 $connection.setConnectArgs("player");
 $connection.connect("127.0.0.1:" @ $serverPort);
-schedule(30000, 0, giveUp);
+failUnlessStoppedWithin(30000, "the server let the client in and SIGTERM ended it");
 // console: The client runs onExit.
 // console: 2 passed, 0 failed

@@ -2,38 +2,20 @@
 // passes and is sent SIGTERM by a child process. It shuts down as quit() does: onExit runs, and the client is
 // told at once (client.cs).
 exec("harness/check.cs");
-$Pref::Net::BindAddress = "127.0.0.1";
-setNetPort(0);
-allowConnections(true);
-
-function GameConnection::onConnectRequest(%this, %address, %name)
-{
-   return "";
-}
+exec("quitSignalStopped.cs");
+serveEveryone();
 
 function GameConnection::onConnect(%this, %name)
 {
-   $connects++;
    $Pref::timeManagerProcessInterval = 30000;
-   check("the stop is sent", shellExecute("/bin/sh", "-c \"kill -TERM $PPID\""), true);
-}
-
-function onExecuteDone(%success)
-{
+   stopOnArrival("the stop is sent", "kill -TERM $PPID");
 }
 
 function onExit()
 {
-   echo("The server runs onExit.");
-   check("its one client was in", $connects, 1);
-   finishChecks();
+   checkOnExit("server", "its one client was in");
 }
 
-function giveUp()
-{
-   check("the client came and SIGTERM ended the server", false, true);
-   quit();
-}
-schedule(60000, 0, giveUp);
+failUnlessStoppedWithin(60000, "the client came and SIGTERM ended the server");
 // console: The server runs onExit.
 // console: 2 passed, 0 failed

@@ -4,30 +4,17 @@
 // sends the goodbyes of the connections still open, so the client hears of the end at once (client.cs) instead of
 // keeping the dead connection until it times out.
 exec("harness/check.cs");
-$Pref::Net::BindAddress = "127.0.0.1";
-setNetPort(0);
-allowConnections(true);
-
-function GameConnection::onConnectRequest(%this, %address, %name)
-{
-   return "";
-}
+exec("quitSignalStopped.cs");
+serveEveryone();
 
 function GameConnection::onConnect(%this, %name)
 {
-   $connects++;
-   check("the stops are sent", shellExecute("/bin/sh", "-c \"kill -TERM $PPID; sleep 0.3; kill -TERM $PPID\""), true);
-}
-
-function onExecuteDone(%success)
-{
+   stopOnArrival("the stops are sent", "kill -TERM $PPID; sleep 0.3; kill -TERM $PPID");
 }
 
 function onExit()
 {
-   echo("The server runs onExit.");
-   check("its one client was in", $connects, 1);
-   finishChecks();
+   checkOnExit("server", "its one client was in");
    // Far longer than the second signal takes to come; a stuck onExit ends the same way.
    %start = getRealTime();
    while (getRealTime() - %start < 5000)
@@ -35,11 +22,6 @@ function onExit()
    echo("The server's onExit ended.");
 }
 
-function giveUp()
-{
-   check("the client came and SIGTERM ended the server", false, true);
-   quit();
-}
-schedule(60000, 0, giveUp);
+failUnlessStoppedWithin(60000, "the client came and SIGTERM ended the server");
 // console: The server runs onExit.
 // console: 2 passed, 0 failed
