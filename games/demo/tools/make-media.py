@@ -343,6 +343,48 @@ def content(data):
     return header + zlib.decompress(packed)
 
 
+def write_or_check(files, out, check):
+    """Writes every file of files (its name below out: a function giving its bytes) below out; with check, writes
+    nothing and gives the names whose file below out differs from what is made (a picture by its pixels) or cannot
+    be read."""
+    differ = []
+    for name, make in sorted(files.items()):
+        data = make()
+        path = os.path.join(out, name)
+        if check:
+            try:
+                with open(path, "rb") as f:
+                    if content(f.read()) != content(data):
+                        differ.append(name)
+            except (OSError, ValueError, zlib.error):
+                differ.append(name)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        print("wrote %s (%d bytes)" % (path, len(data)))
+    return differ
+
+
+def pictures(drawings):
+    """The files of pictures, from their drawing functions: a name -> a function giving the PNG's bytes."""
+    return {name: (lambda draw=draw: picture(draw)) for name, draw in drawings.items()}
+
+
+def draw_pictures(argv, drawings, default_out, tool):
+    """The main program of a tool that draws pictures (drawings: a file name below the output folder -> its drawing
+    function): argv is [OUTDIR] [--check], default_out the folder written without OUTDIR, tool the name its check
+    message gives. Returns the exit status: 1 when --check finds a file that differs from what is drawn."""
+    check = "--check" in argv
+    args = [a for a in argv if a != "--check"]
+    out = args[0] if args else default_out
+    differ = write_or_check(pictures(drawings), out, check)
+    if differ:
+        print("%s: these differ from what is drawn (run the script): %s" % (tool, ", ".join(differ)))
+        return 1
+    return 0
+
+
 def find_trophy_tool(tool, here):
     """The program that writes the trophy's shape: the one given, else built in a configured build folder."""
     if tool:
@@ -381,22 +423,7 @@ def main(argv):
     out = args[0] if args else here
     files = dict(FILES)
     files["art/trophy.dts"] = lambda: trophy_shape(find_trophy_tool(tool, here))
-    differ = []
-    for name, make in sorted(files.items()):
-        data = make()
-        path = os.path.join(out, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if content(f.read()) != content(data):
-                        differ.append(name)
-            except (OSError, ValueError, zlib.error):
-                differ.append(name)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-        print("wrote %s (%d bytes)" % (path, len(data)))
+    differ = write_or_check(files, out, check)
     if check:
         if differ:
             print("not what make-media.py draws: " + ", ".join(differ))

@@ -8,8 +8,8 @@
 
 A bitmap array is one picture cut into rectangles: the colour of its top-left pixel is the separator, and every
 block of other pixels between separator lines is one rectangle. Rectangles are numbered row by row, left to right;
-each row begins at the left edge (column 0), under a separator line. The pictures are written with the demo's PNG
-writer (games/demo/tools/make-media.py), from fixed formulas only.
+each row begins at the left edge (column 0), under a separator line. The pictures are written and checked by the
+demo's writer (games/demo/tools/make-media.py), from fixed formulas only.
 """
 import importlib.util
 import os
@@ -152,29 +152,7 @@ FILES = {
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
-    out = args[0] if args else os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
-    differ = []
-    for name, draw in sorted(FILES.items()):
-        data = media.picture(draw)
-        path = os.path.join(out, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if media.content(f.read()) != media.content(data):
-                        differ.append(name)
-            except (OSError, ValueError):
-                differ.append(name)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-        print("wrote %s (%d bytes)" % (path, len(data)))
-    if differ:
-        print("make-gui-art.py: these differ from what is drawn (run the script): " + ", ".join(differ))
-        return 1
-    return 0
+    return media.draw_pictures(argv, FILES, os.path.dirname(os.path.dirname(os.path.dirname(HERE))), "make-gui-art.py")
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@
     python3 games/platformer/tools/make-art.py OUTDIR     writes them below OUTDIR instead (art/ in it)
     python3 games/platformer/tools/make-art.py --check    exits 1 when a committed file differs from what is drawn
 
-The pictures are written with the demo's PNG writer (games/demo/tools/make-media.py), from fixed formulas only; the
-hero and the spark are the demo's critter and spark.
+The pictures are written and checked by the demo's writer (games/demo/tools/make-media.py), from fixed formulas only;
+the hero and the spark are the demo's critter and spark.
 """
 import importlib.util
 import os
@@ -52,29 +52,7 @@ FILES = {
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
-    out = args[0] if args else os.path.dirname(HERE)
-    differ = []
-    for name, draw in sorted(FILES.items()):
-        data = media.picture(draw)
-        path = os.path.join(out, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if media.content(f.read()) != media.content(data):
-                        differ.append(name)
-            except (OSError, ValueError):
-                differ.append(name)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-        print("wrote %s (%d bytes)" % (path, len(data)))
-    if differ:
-        print("make-art.py: these differ from what is drawn (run the script): " + ", ".join(differ))
-        return 1
-    return 0
+    return media.draw_pictures(argv, FILES, os.path.dirname(HERE), "make-art.py")
 
 
 if __name__ == "__main__":
