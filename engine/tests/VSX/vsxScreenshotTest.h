@@ -56,14 +56,7 @@ inline bool runEngine(const TempDir& project, std::string& output)
   const std::string command = "cd " + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
                               suppressions + " timeout -k 10 120 " + VORANT_BINARY + " -project " + project.path() +
                               " </dev/null 2>&1";
-  output.clear();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return false;
-  char line[512];
-  while (std::fgets(line, sizeof(line), pipe))
-    output += line;
-  return pclose(pipe) == 0;
+  return vsxScriptRun::runCommand(command, output) == 0;
 }
 
 /// Reads a screenshot back.

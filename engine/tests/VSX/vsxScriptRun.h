@@ -37,6 +37,20 @@ inline std::string readFile(const std::string& path)
   return text.str();
 }
 
+/// Runs a shell command and gathers what it printed; the command's status as pclose() gives it, -1 when it could
+/// not be started.
+inline int runCommand(const std::string& command, std::string& output)
+{
+  output.clear();
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return -1;
+  char line[1024];
+  while (std::fgets(line, sizeof(line), pipe))
+    output += line;
+  return pclose(pipe);
+}
+
 /// Writes a bitmap as a PNG file below the project.
 inline void writePng(const TempDir& project, const std::string& rel, const GBitmap& bitmap)
 {
@@ -69,14 +83,7 @@ inline bool runScript(const TempDir& project, const std::string& name, std::stri
   const std::string command = "LSAN_OPTIONS=suppressions=" + suppressions + " " + root +
                               "/tools/run-script-test.sh " + VORANT_BINARY + " " + project.path() +
                               " </dev/null 2>&1";
-  output.clear();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return false;
-  char line[1024];
-  while (std::fgets(line, sizeof(line), pipe))
-    output += line;
-  return pclose(pipe) == 0;
+  return runCommand(command, output) == 0;
 }
 
 /// Reads a PNG file.

@@ -7,10 +7,8 @@
 #include <utime.h>
 #include <vector>
 
-#include "../console/consoleTestSupport.h"
-#include "../platform/tempDir.h"
+#include "../core/resManagerTestSupport.h"
 #include "console/consoleTypes.h"
-#include "core/resManager.h"
 
 namespace {
 
@@ -30,23 +28,14 @@ void shiftTime(const std::string& path, long seconds)
   ASSERT_EQ(0, ::utime(path.c_str(), &times));
 }
 
-class ScriptFilesTest : public ::testing::Test
+class ScriptFilesTest : public ResManagerDirectoryTest
 {
 protected:
   void SetUp() override
   {
-    ConsoleTest::ensureConsole();
-    oldDirectory = Platform::getCurrentDirectory();
-    Platform::setCurrentDirectory(dir.path().c_str());
-    ResManager::create();
-    res = ResManager::get();
+    ResManagerDirectoryTest::SetUp();
     res->setWriteablePath(dir.path().c_str());
     Con::setBoolVariable("$Scripts::ignoreDSOs", false);
-  }
-  void TearDown() override
-  {
-    ResManager::destroy();
-    Platform::setCurrentDirectory(oldDirectory.c_str());
   }
   /// Writes a file and catalogues it as start-up does.
   void write(const std::string& rel, const std::string& text)
@@ -55,10 +44,6 @@ protected:
     res->addPath(dir.path().c_str());
   }
   bool exists(const std::string& rel) const { return Platform::isFile((dir / rel).c_str()); }
-
-  TempDir dir;
-  std::string oldDirectory;
-  ResManager* res = nullptr;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // symbolic links leading in and out of it, with the home folder beside it as on a player's machine. Every loader
 // that takes a file name must find what the game saved in the player's folder, and none may read through a link,
 // a resource path or a full name that leads outside the game's and the player's folders.
+#include "VSX/vsxScriptRun.h"
 #include "audio/audioTestSupport.h"
 #include "dgl/bitmapTestSupport.h"
 #include "dgl/gBitmap.h"
@@ -9,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -20,39 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readPathsSourceRoot()
-{
-  std::string root = VORANT_TEST_DATA_DIR;
-  const std::string dataSuffix = "/engine/tests/data";
-  root.resize(root.size() - dataSuffix.size());
-  return root;
-}
-
-std::string readPathsFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 /// Runs the game once ("make" or "read"); true when it exited 0 with no failed check.
 bool runReadPathsGame(const std::string& root, const std::string& run, std::string& output)
 {
-  const std::string source = readPathsSourceRoot();
+  const std::string source = vsxScriptRun::sourceRoot();
   const std::string command = "cd '" + root + "/game' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 HOME='" +
                               root + "/home' XDG_DATA_HOME='" + root + "/home/.local/share' LSAN_OPTIONS=suppressions=" +
                               source + "/tools/gl-driver-leaks.supp timeout -k 10 120 " + VORANT_BINARY +
                               " -project '" + root + "/game' main.cs " + run + " '" + root + "/outside' </dev/null 2>&1";
-  output.clear();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return false;
-  char line[1024];
-  while (std::fgets(line, sizeof(line), pipe))
-    output += line;
-  const int status = pclose(pipe);
-  return status == 0 && output.find(" passed, 0 failed") != std::string::npos;
+  return vsxScriptRun::runCommand(command, output) == 0 && output.find(" passed, 0 failed") != std::string::npos;
 }
 
 } // namespace
@@ -63,8 +37,9 @@ TEST(ReadPaths, LoadersFindThePlayersFilesAndNothingOutside)
   const std::string game = root / "game";
   const std::string outside = root / "outside";
   const std::string prefs = root / "home/.local/share/Corvanta/Vorantforge";
-  root.writeFile("game/main.cs", readPathsFile(readPathsSourceRoot() + "/engine/tests/core/scripts/readPaths.cs"));
-  root.writeFile("game/harness/check.cs", readPathsFile(readPathsSourceRoot() + "/engine/tests/scripts/harness/check.cs"));
+  const std::string source = vsxScriptRun::sourceRoot();
+  root.writeFile("game/main.cs", vsxScriptRun::readFile(source + "/engine/tests/core/scripts/readPaths.cs"));
+  root.writeFile("game/harness/check.cs", vsxScriptRun::readFile(source + "/engine/tests/scripts/harness/check.cs"));
   // The picture and the sound the game ships; everything else the game writes itself.
   GBitmap picture(8, 4, false, GBitmap::RGB);
   for (U32 i = 0; i < 8 * 4 * 3; i++)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
@@ -12,31 +13,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../console/consoleTestSupport.h"
-#include "../platform/tempDir.h"
 #include "core/replacingFileStream.h"
-#include "core/resManager.h"
+#include "resManagerTestSupport.h"
 
 namespace {
 
 /// A resource manager whose writable folder is "work" inside a private directory.
-class ReplacingFileStreamTest : public ::testing::Test
+class ReplacingFileStreamTest : public ResManagerDirectoryTest
 {
 protected:
   void SetUp() override
   {
-    ConsoleTest::ensureConsole();
-    oldDirectory = Platform::getCurrentDirectory();
-    Platform::setCurrentDirectory(dir.path().c_str());
-    ResManager::create();
-    res = ResManager::get();
+    ResManagerDirectoryTest::SetUp();
     dir.makeDirs("work");
     res->setWriteablePath(work("").c_str());
-  }
-  void TearDown() override
-  {
-    ResManager::destroy();
-    Platform::setCurrentDirectory(oldDirectory.c_str());
   }
   std::string work(const std::string& name) const { return dir / ("work/" + name); }
   static std::string readOnDisk(const std::string& path)
@@ -61,10 +51,26 @@ protected:
     }
     return "?";
   }
-
-  TempDir dir;
-  std::string oldDirectory;
-  ResManager* res = nullptr;
+  /// Runs body in a child process whose writes past 2 KB fail as on a full disk (a file-size limit, its signal
+  /// ignored, so write reports EFBIG as it would report ENOSPC or EDQUOT). The child's exit status is what body
+  /// gives; -1 when the child could not start or did not exit.
+  static int onFullDisk(const std::function<int()>& body)
+  {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+      return -1;
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {2048, 2048};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+      return -1;
+    return WEXITSTATUS(status);
+  }
 };
 
 } // namespace
@@ -119,8 +125,8 @@ TEST_F(ReplacingFileStreamTest, AppendAndUpdateKeepTheOldContent)
   EXPECT_EQ(readOnDisk(target), "aXcdefghi");
 }
 
-// With writes failing as on a full disk (a file-size limit, its signal ignored, so write reports EFBIG as it would
-// report ENOSPC or EDQUOT), every mode reports the failure and leaves the old file, or its absence, exactly so.
+// With writes failing as on a full disk, every mode reports the failure and leaves the old file, or its absence,
+// exactly so.
 TEST_F(ReplacingFileStreamTest, FailedWritesLeaveTheOldFileByteForByte)
 {
   const std::string old(100, 'o');
@@ -134,25 +140,16 @@ TEST_F(ReplacingFileStreamTest, FailedWritesLeaveTheOldFileByteForByte)
       const std::string target = work(std::string(modeName(mode)) + (hadFile ? "-old.txt" : "-new.txt"));
       if (hadFile)
         std::ofstream(target, std::ios::binary) << old;
-      std::fflush(nullptr);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {2048, 2048};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+      const int answer = onFullDisk([&] {
         ReplacingFileStream stream;
         if (!stream.open(target.c_str(), mode))
-          ::_exit(2);
+          return 2;
         stream.write(U32(big.size()), big.data());
         const bool committed = stream.commit();
         const bool toldWhy = std::strstr(stream.getFailure(), "too large") != nullptr;
-        ::_exit(!committed && stream.hasFailed() && toldWhy ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not open, 1: the commit did not report the failure";
+        return !committed && stream.hasFailed() && toldWhy ? 0 : 1;
+      });
+      EXPECT_EQ(answer, 0) << "-1: the child did not exit, 2: could not open, 1: the commit did not report the failure";
       if (hadFile)
         EXPECT_EQ(readOnDisk(target), old);
       else
@@ -163,26 +160,19 @@ TEST_F(ReplacingFileStreamTest, FailedWritesLeaveTheOldFileByteForByte)
   // The failure is said once, naming the file and why.
   ConsoleTest::Capture capture;
   const std::string target = work("said.txt");
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {2048, 2048};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  const std::string said = "Could not write '" + target + "': File too large. The file is left as it was.";
+  const int answer = onFullDisk([&] {
     int lines[2] = {0, 0};
     ReplacingFileStream stream;
     stream.open(target.c_str());
     stream.write(U32(big.size()), big.data());
     stream.commit();
     for (const ConsoleTest::Line& line : capture.get())
-      if (line.text.find("Could not write '" + target + "': File too large. The file is left as it was.") == 0)
+      if (line.text.find(said) == 0)
         lines[line.level == ConsoleLogEntry::Error]++;
-    ::_exit(lines[1] == 1 && lines[0] == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return lines[1] == 1 && lines[0] == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(answer, 0) << "-1: the child did not exit, 1: the failure was not said once as an error";
 }
 
 TEST_F(ReplacingFileStreamTest, WritesNeverCommittedChangeNothing)

@@ -5,11 +5,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "../console/consoleTestSupport.h"
-#include "../platform/tempDir.h"
 #include "core/findMatch.h"
-#include "core/resManager.h"
 #include "core/zip/zipArchive.h"
+#include "resManagerTestSupport.h"
 
 namespace {
 
@@ -35,30 +33,17 @@ ResourceInstance* createText(Stream& stream)
   return r;
 }
 
-/// A resource manager over a private directory that is also the current directory.
-class ResManagerTest : public ::testing::Test
+/// A resource manager over a private directory that is also the current directory, taking ".txt" files as text.
+class ResManagerTest : public ResManagerDirectoryTest
 {
 protected:
   void SetUp() override
   {
-    ConsoleTest::ensureConsole();
-    oldDirectory = Platform::getCurrentDirectory();
-    Platform::setCurrentDirectory(dir.path().c_str());
-    ResManager::create();
-    res = ResManager::get();
+    ResManagerDirectoryTest::SetUp();
     res->registerExtension(".txt", createText);
     gCreated = 0;
   }
-  void TearDown() override
-  {
-    ResManager::destroy();
-    Platform::setCurrentDirectory(oldDirectory.c_str());
-  }
   std::string full(const std::string& rel) const { return dir / rel; }
-
-  TempDir dir;
-  std::string oldDirectory;
-  ResManager* res = nullptr;
 };
 
 bool haveZip()

@@ -24,15 +24,12 @@ long long mainLoopWaitMsSince(MainLoopWaitClock::time_point start)
   return std::chrono::duration_cast<std::chrono::milliseconds>(MainLoopWaitClock::now() - start).count();
 }
 
-class MainLoopWaitTest : public ::testing::Test
+class MainLoopWaitTest : public NetTest::LoopbackTest
 {
 public:
   void SetUp() override
   {
-    ConsoleTest::ensureConsole();
-    Con::setStdoutEcho(false);
-    Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
-    Net::init();
+    LoopbackTest::SetUp();
     // Console input comes from a pipe of the test's own, empty until a case writes to it.
     ASSERT_EQ(::pipe(mInput), 0);
     StdinConsole::setInputDescriptor(mInput[0]);
@@ -46,8 +43,7 @@ public:
     StdinConsole::setInputDescriptor(-1);
     ::close(mInput[0]);
     ::close(mInput[1]);
-    Net::shutdown();
-    Con::setVariable("Pref::Net::BindAddress", "");
+    LoopbackTest::TearDown();
     Platform::clearQuitRequest();
   }
 

@@ -2,9 +2,6 @@
 // and refused when they do not fit.
 #include "netTestSupport.h"
 
-#include "console/console.h"
-#include "console/consoleTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,24 +11,17 @@
 
 namespace {
 
-class FarewellTest : public ::testing::Test
+class FarewellTest : public NetTest::LoopbackTest
 {
 protected:
   void SetUp() override
   {
-    ConsoleTest::ensureConsole();
-    Con::setStdoutEcho(false);
-    Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
-    Net::init();
+    LoopbackTest::SetUp();
     ASSERT_EQ(Net::getFarewellCount(), 0u);
-    mPeer = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(mPeer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(getsockname(mPeer, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ASSERT_TRUE(Net::stringToAddress(("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), &mPeerAddress));
+    U16 port = 0;
+    mPeer = NetTest::boundLoopbackSocket(SOCK_DGRAM, port);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(Net::stringToAddress(("127.0.0.1:" + std::to_string(port)).c_str(), &mPeerAddress));
     timeval timeout{0, 200000};
     setsockopt(mPeer, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
   }
@@ -42,8 +32,7 @@ protected:
     EXPECT_EQ(Net::getFarewellCount(), 0u);
     ::close(mPeer);
     Net::closePort();
-    Net::shutdown();
-    Con::setVariable("Pref::Net::BindAddress", "");
+    LoopbackTest::TearDown();
   }
 
   U32 add(const std::string& bytes, const NetAddress* to = nullptr)

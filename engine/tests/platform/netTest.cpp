@@ -42,22 +42,9 @@ bool waitForPosted()
 }
 
 // Every test binds on the loopback address only.
-class SocketTest : public ::testing::Test
+class SocketTest : public NetTest::LoopbackTest
 {
 protected:
-  void SetUp() override
-  {
-    ConsoleTest::ensureConsole();
-    Con::setStdoutEcho(false);
-    Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
-    Net::init();
-  }
-  void TearDown() override
-  {
-    Net::shutdown();
-    Con::setVariable("Pref::Net::BindAddress", "");
-  }
-
   // A listening engine socket and a connection to it, both reported.
   void connectPair(SocketLog& log, NetSocket& listener, NetSocket& client, NetSocket& server)
   {

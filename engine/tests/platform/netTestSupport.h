@@ -1,7 +1,10 @@
-// Shared pieces of the socket tests: a game object that logs socket records, a plain blocking client, and a
-// loop that runs the socket step until something has happened. Everything stays on 127.0.0.1.
+// Shared pieces of the socket tests: a fixture that starts the socket layer on the loopback address, a game object
+// that logs socket records, a plain blocking client, and a loop that runs the socket step until something has
+// happened. Everything stays on 127.0.0.1.
 #pragma once
 
+#include "console/console.h"
+#include "console/consoleTestSupport.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 
@@ -23,6 +26,24 @@
 #include <vector>
 
 namespace NetTest {
+
+/// The socket layer started for a test, binding on the loopback address only, and shut down after it.
+class LoopbackTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ConsoleTest::ensureConsole();
+    Con::setStdoutEcho(false);
+    Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
+    Net::init();
+  }
+  void TearDown() override
+  {
+    Net::shutdown();
+    Con::setVariable("Pref::Net::BindAddress", "");
+  }
+};
 
 /// A game object that keeps every socket record it is handed, in order.
 class SocketLog : public GameInterface
@@ -121,20 +142,28 @@ inline U16 portOf(NetSocket socket)
   return Net::getSocketAddress(socket, &address) ? address.port : 0;
 }
 
-/// A port on 127.0.0.1 that was free a moment ago (for interfaces that take a port number and give 0 a meaning
-/// of its own).
-inline U16 freeLoopbackPort()
+/// A plain socket of the given type (SOCK_STREAM, SOCK_DGRAM) bound to a free port of 127.0.0.1; port is that port,
+/// 0 when the socket could not be bound.
+inline int boundLoopbackSocket(int type, U16& port)
 {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
-  U16 port = 0;
+  port = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
     port = ntohs(address.sin_port);
-  ::close(fd);
+  return fd;
+}
+
+/// A port on 127.0.0.1 that was free a moment ago (for interfaces that take a port number and give 0 a meaning
+/// of its own).
+inline U16 freeLoopbackPort()
+{
+  U16 port = 0;
+  ::close(boundLoopbackSocket(SOCK_STREAM, port));
   return port;
 }
 
