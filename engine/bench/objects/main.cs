@@ -89,15 +89,15 @@ function case_quit(%n)
    echo("quitting at " @ getRealTime());
 }
 
-// A chain of n nested groups: made (ms), then deleted from the top (ms2).
-function case_groupChain(%n)
+// A chain of n nested objects of a class: made (ms), then deleted from the top (ms2).
+function chainOf(%class, %n)
 {
    %t = getRealTime();
-   %top = new SimGroup();
+   %top = new (%class)();
    %p = %top;
    for (%i = 0; %i < %n; %i++)
    {
-      %c = new SimGroup();
+      %c = new (%class)();
       %p.add(%c);
       %p = %c;
    }
@@ -107,22 +107,16 @@ function case_groupChain(%n)
    echo("ms2 " @ (getRealTime() - %t));
 }
 
+// A chain of nested groups.
+function case_groupChain(%n)
+{
+   chainOf("SimGroup", %n);
+}
+
 // The same with GUI controls.
 function case_guiChain(%n)
 {
-   %t = getRealTime();
-   %top = new GuiControl();
-   %p = %top;
-   for (%i = 0; %i < %n; %i++)
-   {
-      %c = new GuiControl();
-      %p.add(%c);
-      %p = %c;
-   }
-   echo("ms " @ (getRealTime() - %t));
-   %t = getRealTime();
-   %top.delete();
-   echo("ms2 " @ (getRealTime() - %t));
+   chainOf("GuiControl", %n);
 }
 
 // n named objects made (ms) and deleted in the order they were made (ms2).

@@ -256,24 +256,13 @@ function readSavedFiles()
 }
 
 // ---- the second run: nothing outside ------------------------------------------------------------------------------
-function errorCount()
-{
-   %f = new FileObject();
-   %count = 0;
-   if (%f.openForRead("rp-errors.log"))
-      while (!%f.isEOF())
-         if (%f.readLine() !$= "")
-            %count++;
-   %f.delete();
-   return %count;
-}
 // The log starts afresh at each attach.
 function refusedOnce(%label, %call)
 {
    RPErrors.attach();
    eval(%call);
    RPErrors.detach();
-   check(%label @ ": one error", errorCount(), 1);
+   check(%label @ ": one error", nonEmptyLines("rp-errors.log"), 1);
 }
 function addRoute(%label, %prefix, %allowed)
 {

@@ -5,19 +5,6 @@ exec("harness/check.cs");
 $Pref::timeManagerProcessInterval = 0;
 $phase = $Game::argv[$Game::argc - 1];
 
-function errorCount(%name)
-{
-   %f = new FileObject();
-   %count = 0;
-   if (%f.openForRead(%name))
-      while (!%f.isEOF())
-         if (%f.readLine() !$= "")
-            %count++;
-   %f.close();
-   %f.delete();
-   return %count;
-}
-
 function passes(%left)
 {
    if (%left > 0)
@@ -26,7 +13,7 @@ function passes(%left)
       return;
    }
    JournalErrors.detach();
-   %errors = errorCount("errors.log");
+   %errors = nonEmptyLines("errors.log");
    if ($phase $= "full")
       check("full: the recording stops with a console error", %errors > 0, 1);
    else

@@ -270,19 +270,6 @@ if ($small)
 }
 
 // ---- the table ----------------------------------------------------------------------------------------------------
-function errorCount(%name)
-{
-   %f = new FileObject();
-   %count = 0;
-   if (%f.openForRead(%name))
-      while (!%f.isEOF())
-         if (%f.readLine() !$= "")
-            %count++;
-   %f.close();
-   %f.delete();
-   return %count;
-}
-
 new ConsoleLogger(FDErrors, "errors.log");
 FDErrors.level = "error";
 FDErrors.detach();
@@ -293,7 +280,7 @@ for (%w = 0; %w < $writerCount; %w++)
    FDErrors.attach();
    %result = call($writers[%w], $writerFiles[%w]);
    FDErrors.detach();
-   %errors = errorCount("errors.log");
+   %errors = nonEmptyLines("errors.log");
    if ($full)
    {
       check(%case @ ": a console error", %errors > 0, 1);

@@ -51,18 +51,14 @@ function fixBehaviorOwner(%class)
 }
 function fixSpriteBehaviors() { fixBehaviorOwner("vsxStaticSprite"); }
 function fixComponentBehaviors() { fixBehaviorOwner("BehaviorComponent"); }
-function fixSpriteWithBehaviors()
+// The owner with its three behaviors added.
+function cbAddBehaviors()
 {
-   fixSpriteBehaviors();
    for (%k = 0; %k < getWordCount($cbBehaviors); %k++)
       $self.addBehavior(getWord($cbBehaviors, %k));
 }
-function fixComponentWithBehaviors()
-{
-   fixComponentBehaviors();
-   for (%k = 0; %k < getWordCount($cbBehaviors); %k++)
-      $self.addBehavior(getWord($cbBehaviors, %k));
-}
+function fixSpriteWithBehaviors() { fixSpriteBehaviors(); cbAddBehaviors(); }
+function fixComponentWithBehaviors() { fixComponentBehaviors(); cbAddBehaviors(); }
 
 function fixListener()
 {

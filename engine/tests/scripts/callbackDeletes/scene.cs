@@ -188,18 +188,14 @@ for (%c = 0; %c < getWordCount(%sceneClasses); %c++)
           "self parent scene");
    cbCase("onAddToScene", "fixSceneOnly", "%o = new " @ %class @ "() { class = $cbClass; }; $parent.add(%o);" @
           "$scene.addToScene(%o);", "self parent scene");
-   cbCase("onRemoveFromScene", "fixSceneOnly", "%o = new " @ %class @ "() { scenegraph = $scene; class = $cbClass; };" @
-          "$parent.add(%o); $scene.removeFromScene(%o);", "self parent scene");
-   cbCase("onRemoveFromScene", "fixSceneOnly", "%o = new " @ %class @ "() { scenegraph = $scene; class = $cbClass; };" @
-          "$parent.add(%o); $scene.clearScene(false);", "self parent scene");
-   cbCase("onRemoveFromScene", "fixSceneOnly", "%o = new " @ %class @ "() { scenegraph = $scene; class = $cbClass; };" @
-          "$parent.add(%o); $scene.delete();", "self parent");
-   cbCase("onRemove", "fixSceneOnly", "%o = new " @ %class @ "() { scenegraph = $scene; class = $cbClass; };" @
-          "$parent.add(%o); %o.delete();", "self parent scene");
-   cbCase("onRemove", "fixSceneOnly", "%o = new " @ %class @ "() { scenegraph = $scene; class = $cbClass; };" @
-          "$parent.add(%o); $scene.clearScene(true);", "self parent scene");
-   cbCase("onRemove", "fixSceneOnly", "%o = new " @ %class @ "() { scenegraph = $scene; class = $cbClass; };" @
-          "$parent.add(%o); $parent.delete();", "self scene");
+   // an object of the class in the scene and the group, for the trigger that follows
+   %made = "%o = new " @ %class @ "() { scenegraph = $scene; class = $cbClass; };$parent.add(%o); ";
+   cbCase("onRemoveFromScene", "fixSceneOnly", %made @ "$scene.removeFromScene(%o);", "self parent scene");
+   cbCase("onRemoveFromScene", "fixSceneOnly", %made @ "$scene.clearScene(false);", "self parent scene");
+   cbCase("onRemoveFromScene", "fixSceneOnly", %made @ "$scene.delete();", "self parent");
+   cbCase("onRemove", "fixSceneOnly", %made @ "%o.delete();", "self parent scene");
+   cbCase("onRemove", "fixSceneOnly", %made @ "$scene.clearScene(true);", "self parent scene");
+   cbCase("onRemove", "fixSceneOnly", %made @ "$parent.delete();", "self scene");
 }
 
 // copies: the new object's onAdd and onAddToScene
