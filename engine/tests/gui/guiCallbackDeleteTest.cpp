@@ -33,20 +33,42 @@ struct InputCase
   "new vsxSceneObject(Thing) { scenegraph = Scene; size = \"20 20\"; };"                                           \
   "Thing.setUseMouseEvents(true);"
 
+// A button.
+#define BUTTON "Content.add(new GuiButtonCtrl(Button) { class = Victim; extent = \"100 30\"; });"
+// A button that raises the mouse callbacks.
+#define HOVER_BUTTON \
+  "Content.add(new GuiButtonCtrl(Button) { class = Victim; extent = \"100 30\"; useMouseEvents = true; });"
+// A text list of two rows.
+#define TEXT_LIST \
+  "Content.add(new GuiTextListCtrl(List) { class = Victim; profile = FocusProfile; extent = \"100 60\"; });" \
+  "List.addRow(1, \"one\"); List.addRow(2, \"two\");"
+// A text field that takes the focus.
+#define TEXT_FIELD \
+  "Content.add(new GuiTextEditCtrl(Field) { class = Victim; profile = FocusProfile; extent = \"100 20\"; });"
+// A list box of two items.
+#define LIST_BOX \
+  "Content.add(new GuiListBoxCtrl(Box) { class = Victim; extent = \"100 60\"; });" \
+  "Box.addItem(\"one\"); Box.addItem(\"two\");"
+// A menu bar with one menu of two items.
+#define MENU_BAR \
+  "Content.add(new GuiMenuBar(Bar) { class = Victim; extent = \"320 20\"; });" \
+  "Bar.addMenu(\"File\", 1); Bar.addMenuItem(\"File\", \"Open\", 10); Bar.addMenuItem(\"File\", \"Save\", 11);"
+// A control that hands every mouse event to script.
+#define MOUSE_EVENTS "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });"
+// A drop target, and a control being dragged in a drag-and-drop control.
+#define DRAG_AND_DROP \
+  "Content.add(new GuiControl(Target) { class = Victim; position = \"150 0\"; extent = \"100 100\"; });" \
+  "$dragged = new GuiControl() { profile = GlassProfile; extent = \"10 10\"; };" \
+  "Content.add(new GuiDragAndDropControl(Drag) { extent = \"10 10\"; deleteOnMouseUp = true; });" \
+  "Drag.add($dragged);"
+
 const InputCase kCases[] = {
   // buttons
-  {"onClick", "Content.add(new GuiButtonCtrl(Button) { class = Victim; extent = \"100 30\"; });",
-   "move 10 10; down; up", "self parent content canvas"},
-  {"onAction", "Content.add(new GuiButtonCtrl(Button) { class = Victim; extent = \"100 30\"; });",
-   "move 10 10; down; up", "self parent content canvas"},
-  {"onRightClick", "Content.add(new GuiButtonCtrl(Button) { class = Victim; extent = \"100 30\"; });",
-   "move 10 10; rdown; rup", "self parent content canvas"},
-  {"onMouseEnter",
-   "Content.add(new GuiButtonCtrl(Button) { class = Victim; extent = \"100 30\"; useMouseEvents = true; });",
-   "move 200 200; move 10 10", "self parent content canvas"},
-  {"onMouseLeave",
-   "Content.add(new GuiButtonCtrl(Button) { class = Victim; extent = \"100 30\"; useMouseEvents = true; });",
-   "move 10 10; move 200 200", "self parent content canvas"},
+  {"onClick", BUTTON, "move 10 10; down; up", "self parent content canvas"},
+  {"onAction", BUTTON, "move 10 10; down; up", "self parent content canvas"},
+  {"onRightClick", BUTTON, "move 10 10; rdown; rup", "self parent content canvas"},
+  {"onMouseEnter", HOVER_BUTTON, "move 200 200; move 10 10", "self parent content canvas"},
+  {"onMouseLeave", HOVER_BUTTON, "move 10 10; move 200 200", "self parent content canvas"},
   {"command",
    "Content.add(new GuiButtonCtrl(Button) { extent = \"100 30\"; command = \"cbHit(command, $ThisControl);\"; });",
    "move 10 10; down; up", "self parent content canvas"},
@@ -65,15 +87,13 @@ const InputCase kCases[] = {
    "Content.add(new GuiSliderCtrl(Slider) { extent = \"200 30\"; command = \"cbHit(command, $ThisControl);\"; });",
    "move 5 15; down; move 60 15; up", "self parent content canvas"},
   // text fields: keys to the field with the focus
-  {"onReturn",
-   "Content.add(new GuiTextEditCtrl(Field) { class = Victim; profile = FocusProfile; extent = \"100 20\"; });",
-   "move 10 10; down; up; char a; key 3", "self parent content canvas"},
+  {"onReturn", TEXT_FIELD, "move 10 10; down; up; char a; key 3", "self parent content canvas"},
   {"onTabComplete",
    "Content.add(new GuiTextEditCtrl(Field) { class = Victim; profile = FocusProfile; extent = \"100 20\";"
    " tabComplete = true; });",
    "move 10 10; down; up; key 2", "self parent content canvas"},
   {"onValidate",
-   "Content.add(new GuiTextEditCtrl(Field) { class = Victim; profile = FocusProfile; extent = \"100 20\"; });"
+   TEXT_FIELD
    "Content.add(new GuiTextEditCtrl(Other) { profile = FocusProfile; position = \"0 100\"; extent = \"100 20\"; });",
    "move 10 10; down; up; char a; move 10 110; down; up", "self parent content canvas"},
   {"command",
@@ -85,26 +105,11 @@ const InputCase kCases[] = {
    " escapeCommand = \"cbHit(command, Field);\"; });",
    "move 10 10; down; up; key 9", "self parent content canvas"},
   // lists
-  {"onSelect",
-   "Content.add(new GuiTextListCtrl(List) { class = Victim; profile = FocusProfile; extent = \"100 60\"; });"
-   "List.addRow(1, \"one\"); List.addRow(2, \"two\");",
-   "move 10 3; down; up", "self parent content canvas"},
-  {"onDeleteKey",
-   "Content.add(new GuiTextListCtrl(List) { class = Victim; profile = FocusProfile; extent = \"100 60\"; });"
-   "List.addRow(1, \"one\"); List.addRow(2, \"two\"); List.setSelectedRow(0);",
-   "focus List; key 21", "self parent content canvas"},
-  {"onRightMouseDown",
-   "Content.add(new GuiTextListCtrl(List) { class = Victim; profile = FocusProfile; extent = \"100 60\"; });"
-   "List.addRow(1, \"one\"); List.addRow(2, \"two\");",
-   "move 10 3; rdown; rup", "self parent content canvas"},
-  {"onSelect",
-   "Content.add(new GuiListBoxCtrl(Box) { class = Victim; extent = \"100 60\"; });"
-   "Box.addItem(\"one\"); Box.addItem(\"two\");",
-   "move 10 3; down; up", "self parent content canvas"},
-  {"onDoubleClick",
-   "Content.add(new GuiListBoxCtrl(Box) { class = Victim; extent = \"100 60\"; });"
-   "Box.addItem(\"one\"); Box.addItem(\"two\");",
-   "move 10 3; down; up; down; up", "self parent content canvas"},
+  {"onSelect", TEXT_LIST, "move 10 3; down; up", "self parent content canvas"},
+  {"onDeleteKey", TEXT_LIST " List.setSelectedRow(0);", "focus List; key 21", "self parent content canvas"},
+  {"onRightMouseDown", TEXT_LIST, "move 10 3; rdown; rup", "self parent content canvas"},
+  {"onSelect", LIST_BOX, "move 10 3; down; up", "self parent content canvas"},
+  {"onDoubleClick", LIST_BOX, "move 10 3; down; up; down; up", "self parent content canvas"},
   // a pop-up menu opened by a click, an entry chosen by another
   {"onSelect",
    "Content.add(new GuiPopUpMenuCtrl(Menu) { class = Victim; extent = \"100 20\"; });"
@@ -115,47 +120,25 @@ const InputCase kCases[] = {
    "Content.add(new GuiMLTextCtrl(Text) { class = Victim; extent = \"200 40\"; text = \"<a:here>a link</a>\"; });",
    "move 8 6; down; up", "self parent content canvas"},
   // a menu bar: a title opened, an item chosen
-  {"onMenuSelect",
-   "Content.add(new GuiMenuBar(Bar) { class = Victim; extent = \"320 20\"; });"
-   "Bar.addMenu(\"File\", 1); Bar.addMenuItem(\"File\", \"Open\", 10); Bar.addMenuItem(\"File\", \"Save\", 11);",
-   "move 12 10; down; up; move 300 200; down; up", "self parent content canvas"},
-  {"onMenuItemSelect",
-   "Content.add(new GuiMenuBar(Bar) { class = Victim; extent = \"320 20\"; });"
-   "Bar.addMenu(\"File\", 1); Bar.addMenuItem(\"File\", \"Open\", 10); Bar.addMenuItem(\"File\", \"Save\", 11);",
-   "move 12 10; down; up; move 20 30; down; up", "self parent content canvas"},
+  {"onMenuSelect", MENU_BAR, "move 12 10; down; up; move 300 200; down; up", "self parent content canvas"},
+  {"onMenuItemSelect", MENU_BAR, "move 12 10; down; up; move 20 30; down; up", "self parent content canvas"},
   // the controls that hand every mouse event to script
-  {"onMouseDown", "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });",
-   "move 10 10; down; up", "self parent content canvas"},
-  {"onMouseUp", "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });",
-   "move 10 10; down; up", "self parent content canvas"},
-  {"onMouseDragged", "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });",
-   "move 10 10; down; move 20 20; up", "self parent content canvas"},
-  {"onMouseMove", "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });",
-   "move 10 10; move 20 20", "self parent content canvas"},
-  {"onMouseEnter", "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });",
-   "move 200 200; move 10 10", "self parent content canvas"},
-  {"onMouseLeave", "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });",
-   "move 10 10; move 200 200", "self parent content canvas"},
-  {"onRightMouseDown", "Content.add(new GuiMouseEventCtrl(Mouse) { class = Victim; extent = \"100 100\"; });",
-   "move 10 10; rdown; rup", "self parent content canvas"},
+  {"onMouseDown", MOUSE_EVENTS, "move 10 10; down; up", "self parent content canvas"},
+  {"onMouseUp", MOUSE_EVENTS, "move 10 10; down; up", "self parent content canvas"},
+  {"onMouseDragged", MOUSE_EVENTS, "move 10 10; down; move 20 20; up", "self parent content canvas"},
+  {"onMouseMove", MOUSE_EVENTS, "move 10 10; move 20 20", "self parent content canvas"},
+  {"onMouseEnter", MOUSE_EVENTS, "move 200 200; move 10 10", "self parent content canvas"},
+  {"onMouseLeave", MOUSE_EVENTS, "move 10 10; move 200 200", "self parent content canvas"},
+  {"onRightMouseDown", MOUSE_EVENTS, "move 10 10; rdown; rup", "self parent content canvas"},
   {"onInputEvent",
    "Content.add(new GuiInputCtrl(Input) { class = Victim; profile = FocusProfile; extent = \"10 10\"; });",
    "focus Input; key 33", "self parent content canvas"},
   {"click", "Content.add(new GuiFadeinBitmapCtrl(Fade) { class = Victim; extent = \"100 100\"; });",
    "move 10 10; down; up", "self parent content canvas"},
   // a drag and drop: the control under the dragged one hears it come, move, leave and drop
-  {"onControlDragEnter",
-   "Content.add(new GuiControl(Target) { class = Victim; position = \"150 0\"; extent = \"100 100\"; });"
-   "$dragged = new GuiControl() { profile = GlassProfile; extent = \"10 10\"; };"
-   "Content.add(new GuiDragAndDropControl(Drag) { extent = \"10 10\"; deleteOnMouseUp = true; });"
-   "Drag.add($dragged);",
+  {"onControlDragEnter", DRAG_AND_DROP,
    "move 5 5; down; move 160 20; move 170 20; up", "self parent content canvas arg"},
-  {"onControlDropped",
-   "Content.add(new GuiControl(Target) { class = Victim; position = \"150 0\"; extent = \"100 100\"; });"
-   "$dragged = new GuiControl() { profile = GlassProfile; extent = \"10 10\"; };"
-   "Content.add(new GuiDragAndDropControl(Drag) { extent = \"10 10\"; deleteOnMouseUp = true; });"
-   "Drag.add($dragged);",
-   "move 5 5; down; move 160 20; up", "self parent content canvas arg"},
+  {"onControlDropped", DRAG_AND_DROP, "move 5 5; down; move 160 20; up", "self parent content canvas arg"},
   // scene windows: the window's own mouse callbacks and those of the objects under the cursor
   {"Window::onMouseDown", SCENE_WINDOW "Window.setUseWindowMouseEvents(true);", "move 160 120; down; up",
    "self parent content canvas"},
@@ -313,5 +296,13 @@ INSTANTIATE_TEST_SUITE_P(EveryInputCallback, GuiCallbackDeleteTest, ::testing::V
                          });
 
 #undef SCENE_WINDOW
+#undef BUTTON
+#undef HOVER_BUTTON
+#undef TEXT_LIST
+#undef TEXT_FIELD
+#undef LIST_BOX
+#undef MENU_BAR
+#undef MOUSE_EVENTS
+#undef DRAG_AND_DROP
 
 } // namespace guiCallbackDelete
