@@ -381,9 +381,20 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "(strPath, intDepth)")
   std::string base = full;
   if (base.empty() || base.back() != '/')
     base += '/';
+  // Folder names are read like files: only inside the game's folders and the player's folder, and not through a
+  // link that leads out of them (a link to "/" is passed over, not walked).
+  Platform::ScanLimits limits;
+  ResManager* resources = ResManager::get();
+  if (resources && resources->hasWriteablePaths()) {
+    if (!resources->isValidReadFileName(base.c_str())) {
+      ResManager::refuseRead(argv[1]);
+      return "";
+    }
+    limits.realFolders = &resources->getReadFolders();
+  }
   const S32 depth = argc > 2 ? std::atoi(argv[2]) : 0;
   Vector<const char*> directories;
-  Platform::dumpDirectories(base.c_str(), directories, depth, true);
+  Platform::dumpDirectories(base.c_str(), directories, depth, true, &limits);
   std::string result;
   for (const char* d : directories)
   {

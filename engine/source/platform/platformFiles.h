@@ -150,8 +150,10 @@ bool isInsideRealFolders(const char* realPath, const Vector<const char*>& realFo
 /// Appends every regular file below path. depth -1 is unlimited, 0 the directory itself only. False when path is
 /// no directory, or when a quit request cut the scan short (what was found so far is appended).
 bool dumpPath(const char* path, Vector<FileInfo>& fileVector, S32 depth = -1, const ScanLimits* limits = nullptr);
-/// Appends path and the directories below it (interned). See the implementation for the naming rules.
-bool dumpDirectories(const char* path, Vector<const char*>& directoryVector, S32 depth = 0, bool noBasePath = false);
+/// Appends path and the directories below it (interned). See the implementation for the naming rules. Limits as
+/// for dumpPath: a link they do not allow is passed over, and a quit request ends the scan (false).
+bool dumpDirectories(const char* path, Vector<const char*>& directoryVector, S32 depth = 0, bool noBasePath = false,
+                     const ScanLimits* limits = nullptr);
 bool isExcludedDirectory(const char* name);
 void addExcludedDirectory(const char* name);
 void clearExcludedDirectories();

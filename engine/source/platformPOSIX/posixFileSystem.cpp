@@ -173,7 +173,8 @@ bool dumpPathRecurse(const char* passedPath, const std::string& hostDir, Vector<
 }
 
 void dumpDirectoriesRecurse(const std::string& base, const std::string& hostDir, const std::string& subPath, S32 level,
-                            Vector<const char*>& out, S32 depth, bool noBasePath, std::vector<DirId>& chain)
+                            Vector<const char*>& out, S32 depth, bool noBasePath, std::vector<DirId>& chain,
+                            const Platform::ScanLimits* limits)
 {
   if (!Platform::isExcludedDirectory(subPath.c_str())) {
     if (!noBasePath) {
@@ -196,9 +197,11 @@ void dumpDirectoriesRecurse(const std::string& base, const std::string& hostDir,
     return;
   const bool baseHasSlash = !base.empty() && base.back() == '/';
   for (const std::string& name : names) {
+    if (scanStopped(limits))
+      return;
     const std::string host = joinPath(hostDir, name);
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!scanEntry(host, limits, st) || !S_ISDIR(st.st_mode))
       continue;
     if (Platform::isExcludedDirectory(name.c_str()) || onChain(chain, st))
       continue;
@@ -208,7 +211,7 @@ void dumpDirectoriesRecurse(const std::string& base, const std::string& hostDir,
     else
       childSub = subPath + "/" + name;
     chain.push_back({st.st_dev, st.st_ino});
-    dumpDirectoriesRecurse(base, host, childSub, level + 1, out, depth, noBasePath, chain);
+    dumpDirectoriesRecurse(base, host, childSub, level + 1, out, depth, noBasePath, chain, limits);
     chain.pop_back();
   }
 }
@@ -466,7 +469,8 @@ bool dumpPath(const char* path, Vector<FileInfo>& fileVector, S32 depth, const S
   return dumpPathRecurse(path, host, fileVector, depth, chain, limits);
 }
 
-bool dumpDirectories(const char* path, Vector<const char*>& directoryVector, S32 depth, bool noBasePath)
+bool dumpDirectories(const char* path, Vector<const char*>& directoryVector, S32 depth, bool noBasePath,
+                     const ScanLimits* limits)
 {
   if (!path || !*path)
     return false;
@@ -476,9 +480,9 @@ bool dumpDirectories(const char* path, Vector<const char*>& directoryVector, S32
     return false;
   loadExcludedDirectories();
   std::vector<DirId> chain{{st.st_dev, st.st_ino}};
-  dumpDirectoriesRecurse(path, host, std::string(), -1, directoryVector, depth, noBasePath, chain);
+  dumpDirectoriesRecurse(path, host, std::string(), -1, directoryVector, depth, noBasePath, chain, limits);
   clearExcludedDirectories();
-  return true;
+  return !scanStopped(limits);
 }
 
 bool isExcludedDirectory(const char* name)

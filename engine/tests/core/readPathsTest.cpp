@@ -46,7 +46,7 @@ TEST(ReadPaths, LoadersFindThePlayersFilesAndNothingOutside)
     picture.getWritableBits()[i] = U8(i * 7);
   root.writeFile("game/media/picture.png", BitmapTest::writeWith([&](Stream& s) { return picture.writePNG(s); }));
   root.writeFile("game/media/beep.wav", AudioTest::wav16(AudioTest::sine(2205, 440, 0.5), 1, 22050));
-  root.makeDirs("outside");
+  root.makeDirs("outside/folder"); // a folder for the folder listings to find, were they to look outside
   root.makeDirs("home/.local/share/Corvanta/Vorantforge");
 
   std::string output;
@@ -74,5 +74,5 @@ TEST(ReadPaths, LoadersFindThePlayersFilesAndNothingOutside)
   // Nothing was written outside either: the refused loaders made no file there.
   for (const std::string& file : files)
     EXPECT_TRUE(fs::exists(outside + "/" + file)) << file;
-  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), std::ptrdiff_t(files.size()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), std::ptrdiff_t(files.size() + 1));
 }

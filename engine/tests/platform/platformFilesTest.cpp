@@ -272,6 +272,15 @@ TEST_F(PlatformFilesTest, DumpPathWithLimitsFollowsOnlyLinksThatStayInside)
     EXPECT_EQ(found, c.expected) << c.what;
   }
 
+  // A folder listing keeps to the same links: the linked folder that stays inside is listed, the ones leading out
+  // (and the whole disk) are not.
+  Platform::ScanLimits limits;
+  limits.realFolders = &folders;
+  Vector<const char*> directories;
+  ASSERT_TRUE(Platform::dumpDirectories((root + "/").c_str(), directories, -1, true, &limits));
+  const std::set<std::string> listed(directories.begin(), directories.end());
+  EXPECT_EQ(listed, (std::set<std::string>{"Images", "Sub", "Sub/deep", "pictures", "skipme"}));
+
   EXPECT_TRUE(Platform::isInsideRealFolders(real, folders));
   EXPECT_TRUE(Platform::isInsideRealFolders((std::string(real) + "/a/b").c_str(), folders));
   EXPECT_FALSE(Platform::isInsideRealFolders((std::string(real) + "x/a").c_str(), folders));

@@ -292,6 +292,24 @@ function readNothingOutside(%outside)
    check("nothing catalogued through a linked file", getFileCount("linked/*"), 0);
    check("a link that stays inside is catalogued", getFileCount("inlink/*") > 0, 1);
 
+   // Folder names are read as files are: the game's folder lists its own folders and a link that stays inside,
+   // never a link leading out, and a folder outside is refused with one error whichever way it is named.
+   %top = "\t" @ strlwr(getDirectoryList("", -1)) @ "\t"; // names are interned: the case may differ
+   check("getDirectoryList lists the game's folders", strstr(%top, "\tmedia\t") != -1, 1);
+   check("getDirectoryList lists a link that stays inside", strstr(%top, "\tinlink\t") != -1, 1);
+   check("getDirectoryList passes over a linked folder leading out", strstr(%top, "outlink"), -1);
+   check("getDirectoryList passes over a link to the whole disk", strstr(%top, "root"), -1);
+   new ConsoleLogger(RPErrors, "rp-errors.log");
+   RPErrors.level = "error";
+   RPErrors.detach();
+   refusedOnce("getDirectoryList through a link", "$ReadPaths::list = getDirectoryList(\"outlink\", -1);");
+   check("getDirectoryList through a link: nothing listed", $ReadPaths::list, "");
+   refusedOnce("getDirectoryList beside the game's folder", "$ReadPaths::list = getDirectoryList(\"../outside\", 0);");
+   check("getDirectoryList beside the game's folder: nothing listed", $ReadPaths::list, "");
+   refusedOnce("getDirectoryList of a full name", "$ReadPaths::list = getDirectoryList(\"" @ %outside @ "\", 0);");
+   check("getDirectoryList of a full name: nothing listed", $ReadPaths::list, "");
+   RPErrors.delete();
+
    $routeCount = 0;
    addRoute("the game's own file", "media/", 1);
    addRoute("a link that stays inside", "inlink/", 1);
