@@ -64,5 +64,14 @@ one() {
 export -f one
 export build runs seconds
 
+# The targets that save files wait for the disk at each save, as a game's saves do; a memory-backed folder keeps
+# that wait out of a short run. Used when the machine has one with room to spare, else the usual temporary folder.
+if [ -d /dev/shm ] && [ -w /dev/shm ] &&
+   [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -gt 524288 ] 2>/dev/null; then
+  TMPDIR=$(mktemp -d /dev/shm/vorant-fuzz.XXXXXX)
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
+
 printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'one "$@"' _ {} | tee "$build/logs/summary.txt"
 ! grep -q '^FAIL' "$build/logs/summary.txt"
