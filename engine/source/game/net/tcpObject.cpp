@@ -23,8 +23,16 @@ TCPObject* gTagTable[TagTableSize] = {};
 
 // The passes of the receive budget: 0 until the main loop's step first runs, and budgets apply from then on.
 U32 gReceivePass = 0;
-// The objects holding received bytes or notifications, in the order they began to hold.
+// The objects holding received bytes or notifications, in the order of their next turn.
 std::vector<SimObjectPtr<TCPObject>> gHoldingObjects;
+// What every connection together has spent of this pass's budget.
+U32 gPassLines = 0;
+U64 gPassMicroseconds = 0;
+
+bool passBudgetSpent()
+{
+  return gPassLines >= TCPObject::MaxLinesPerPassAll || gPassMicroseconds >= TCPObject::MaxReceiveMicrosecondsPerPassAll;
+}
 
 bool budgetsApply()
 {
@@ -208,22 +216,29 @@ U32 TCPObject::processReceive(const U8* bytes, U32 length, bool budgeted)
   const S32 tag = mTag;
   const U64 callStart = budgeted ? Platform::getMicroseconds() : 0;
   U32 offset = 0;
+  U32 done = length;
   while (offset < length) {
-    if (budgeted && !budgetLeft(callStart))
-      return offset;
+    if (budgeted && !budgetLeft(callStart)) {
+      done = offset;
+      break;
+    }
     const U32 used = onReceive(bytes + offset, length - offset);
     // A callback that deleted the object or let its socket go (disconnect, or connect and listen, which open
     // another) ended this stream: the rest of its bytes is no one's.
     if (!self || mTag != tag)
-      return length;
+      break;
     // A call that takes nothing would take nothing again: the rest is dropped rather than looped on.
     if (used == 0 || used > length - offset)
       break;
     offset += used;
   }
-  if (budgeted)
-    mMicrosecondsThisPass += Platform::getMicroseconds() - callStart;
-  return length;
+  if (budgeted) {
+    const U64 spent = Platform::getMicroseconds() - callStart;
+    gPassMicroseconds += spent;
+    if (self)
+      mMicrosecondsThisPass += spent;
+  }
+  return done;
 }
 
 bool TCPObject::budgetLeft(U64 callStart)
@@ -233,14 +248,11 @@ bool TCPObject::budgetLeft(U64 callStart)
     mLinesThisPass = 0;
     mMicrosecondsThisPass = 0;
   }
-  if (mLinesThisPass >= MaxLinesPerPass)
+  if (mLinesThisPass >= MaxLinesPerPass || passBudgetSpent())
     return false;
-  const U64 spent = mMicrosecondsThisPass + (Platform::getMicroseconds() - callStart);
-  if (spent < MaxReceiveMicrosecondsPerPass)
-    return true;
-  // Spent: the count ends here, and the next call of this pass finds nothing left at once.
-  mMicrosecondsThisPass = MaxReceiveMicrosecondsPerPass;
-  return false;
+  const U64 spent = Platform::getMicroseconds() - callStart;
+  return mMicrosecondsThisPass + spent < MaxReceiveMicrosecondsPerPass &&
+         gPassMicroseconds + spent < MaxReceiveMicrosecondsPerPassAll;
 }
 
 void TCPObject::receiveRecord(const U8* bytes, U32 length)
@@ -339,26 +351,31 @@ void TCPObject::processHeldReceives()
   ++gReceivePass;
   if (gReceivePass == 0)
     gReceivePass = 1; // 0 stays "never run"
+  gPassLines = 0;
+  gPassMicroseconds = 0;
   if (gHoldingObjects.empty())
     return;
-  // Each object in the order it began to hold; one that holds on after its turn keeps its place, and one that
-  // begins to hold meanwhile (its budget of this pass spent) follows.
+  // Each object in the order of its turn, until the pass's budget of all connections is spent.
   std::vector<SimObjectPtr<TCPObject>> turn;
   turn.swap(gHoldingObjects);
-  for (size_t i = 0; i < turn.size(); ++i) {
-    TCPObject* object = turn[i];
+  size_t reached = 0;
+  for (; reached < turn.size() && !passBudgetSpent(); ++reached) {
+    TCPObject* object = turn[reached];
     if (!object || !object->mHolding)
       continue;
     object->processHeld();
   }
-  // Those still holding, in their order, before any that began meanwhile.
+  // Those still holding: first the ones this pass did not reach, then any that began to hold meanwhile, then the
+  // ones that had their turn, each group in its order.
   std::vector<SimObjectPtr<TCPObject>> still;
-  for (size_t i = 0; i < turn.size(); ++i)
-    if (TCPObject* object = turn[i]; object && object->mHolding)
-      still.push_back(object);
-  for (size_t i = 0; i < gHoldingObjects.size(); ++i)
-    if (TCPObject* object = gHoldingObjects[i]; object && object->mHolding)
-      still.push_back(object);
+  const auto keepHolding = [&still](const std::vector<SimObjectPtr<TCPObject>>& from, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      if (TCPObject* object = from[i]; object && object->mHolding)
+        still.push_back(object);
+  };
+  keepHolding(turn, reached, turn.size());
+  keepHolding(gHoldingObjects, 0, gHoldingObjects.size());
+  keepHolding(turn, 0, reached);
   gHoldingObjects.swap(still);
   // The next pass comes at once, without the wait between passes.
   if (!gHoldingObjects.empty())
@@ -406,6 +423,7 @@ void TCPObject::deliverLine(const U8* bytes, U32 length, bool dropReturn)
   if (dropReturn && !line.empty() && line.back() == '\r')
     line.pop_back();
   ++mLinesThisPass;
+  ++gPassLines;
   onLine(line.c_str());
   // The object may be gone now; the spare storage is not its own.
   line.swap(gSpareLine);

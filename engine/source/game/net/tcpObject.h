@@ -42,6 +42,10 @@ public:
   /// million lines a second while each pass waits for it a few milliseconds at most.
   static constexpr U32 MaxLinesPerPass = 2000;
   static constexpr U32 MaxReceiveMicrosecondsPerPass = 4000;
+  /// The budget of all connections together in one pass, so that many peers flooding at once cost a pass no more
+  /// than two do. Connections that hold lines take turns: one that got its turn goes behind those that did not.
+  static constexpr U32 MaxLinesPerPassAll = 4000;
+  static constexpr U32 MaxReceiveMicrosecondsPerPassAll = 8000;
 
   TCPObject();
   ~TCPObject() override;

@@ -79,7 +79,7 @@ TEST_F(TCPObjectTest, AnOverlongLineArrivesInPiecesOfTheLimit)
   receive(std::string(limit, 'z'));
   receive("\n");
   EXPECT_EQ(std::string(Con::getVariable("$tcpLengths")),
-            " " + std::to_string(limit) + " 20 " + std::to_string(limit) + " 0");
+            std::string(" ") + std::to_string(limit) + " 20 " + std::to_string(limit) + " 0");
 }
 
 TEST_F(TCPObjectTest, ACallbackThatDeletesTheObjectStopsTheReceiveLoop)
@@ -162,14 +162,18 @@ protected:
   {
     std::string bytes;
     for (U32 i = 0; i < count; ++i)
-      bytes += "n" + std::to_string(i) + "\n";
+    {
+      bytes += 'n';
+      bytes += std::to_string(i);
+      bytes += '\n';
+    }
     return bytes;
   }
   /// The bytes as the socket layer posts them: records of at most a packet.
-  static void post(const std::string& bytes)
+  static void post(const std::string& bytes, S32 tag = Tag)
   {
     for (size_t at = 0; at < bytes.size(); at += 1400)
-      TCPObject::handleReceiveEvent(Tag, reinterpret_cast<const U8*>(bytes.data()) + at,
+      TCPObject::handleReceiveEvent(tag, reinterpret_cast<const U8*>(bytes.data()) + at,
                                     U32(std::min<size_t>(1400, bytes.size() - at)));
   }
   static U32 linesSoFar() { return U32(Con::getIntVariable("$floodLines")); }
@@ -230,6 +234,73 @@ TEST_F(TCPBudgetTest, SlowLinesAreBoundByTime)
   EXPECT_EQ(linesSoFar(), total);
   EXPECT_EQ(Con::getIntVariable("$floodBad"), 0);
   EXPECT_GT(passes, total / (TCPObject::MaxReceiveMicrosecondsPerPass / 250));
+}
+
+// Many connections flooding at once share one budget per pass and take turns: a pass hands on no more lines than
+// the budget of all connections, no connection waits more than a few passes for its turn, and every line of each
+// arrives in order.
+TEST_F(TCPBudgetTest, FloodingConnectionsShareAPassAndTakeTurns)
+{
+  constexpr U32 Count = 7;
+  constexpr U32 PerConnection = 3 * TCPObject::MaxLinesPerPass + 300;
+  std::vector<TCPObject*> objects;
+  for (U32 i = 0; i < Count; ++i) {
+    const std::string name = "Many" + std::to_string(i);
+    Con::evaluate(("$" + name + "Lines = 0; $" + name + "Bad = 0;"
+                   "function " + name + "::onLine(%this, %line) {"
+                   "  if (%line !$= (\"n\" @ $" + name + "Lines)) $" + name + "Bad++;"
+                   "  $" + name + "Lines++;"
+                   "}").c_str());
+    objects.push_back(static_cast<TCPObject*>(Sim::findObject(
+      Con::evaluate(("return new TCPObject(" + name + ", " + std::to_string(Tag + 1 + i) + ");").c_str()))));
+    ASSERT_NE(objects.back(), nullptr);
+  }
+  const auto linesOf = [](U32 i) { return U32(Con::getIntVariable(("$Many" + std::to_string(i) + "Lines").c_str())); };
+  const auto total = [&] {
+    U32 sum = 0;
+    for (U32 i = 0; i < Count; ++i)
+      sum += linesOf(i);
+    return sum;
+  };
+  // Each peer's bytes come as records of one pass.
+  for (U32 i = 0; i < Count; ++i)
+    post(numberedLines(PerConnection), S32(Tag + 1 + i));
+  EXPECT_LE(total(), TCPObject::MaxLinesPerPassAll);
+
+  std::vector<U32> idlePasses(Count, 0), longestIdle(Count, 0);
+  U32 passes = 0;
+  const auto anyHolding = [&] {
+    for (TCPObject* object : objects)
+      if (object->isHoldingReceived())
+        return true;
+    return false;
+  };
+  while (anyHolding() && passes < 1000) {
+    std::vector<U32> before(Count);
+    for (U32 i = 0; i < Count; ++i)
+      before[i] = linesOf(i);
+    const U32 totalBefore = total();
+    TCPObject::processHeldReceives();
+    ++passes;
+    EXPECT_LE(total() - totalBefore, TCPObject::MaxLinesPerPassAll);
+    for (U32 i = 0; i < Count; ++i) {
+      if (linesOf(i) > before[i] || !objects[i]->isHoldingReceived())
+        idlePasses[i] = 0;
+      else
+        longestIdle[i] = std::max(longestIdle[i], ++idlePasses[i]);
+    }
+  }
+  const U32 perPass = TCPObject::MaxLinesPerPassAll / TCPObject::MaxLinesPerPass;
+  for (U32 i = 0; i < Count; ++i) {
+    SCOPED_TRACE("connection " + std::to_string(i));
+    EXPECT_EQ(linesOf(i), PerConnection);
+    EXPECT_EQ(Con::getIntVariable(("$Many" + std::to_string(i) + "Bad").c_str()), 0);
+    EXPECT_LE(longestIdle[i], (Count + perPass - 1) / perPass - 1); // waits for the others of one round
+  }
+  // The whole of it, at the pass-wide rate.
+  EXPECT_LE(passes, (Count * PerConnection) / TCPObject::MaxLinesPerPassAll + Count);
+  for (TCPObject* object : objects)
+    object->deleteObject();
 }
 
 // A callback that lets the connection go while lines are held ends them: nothing more arrives, nothing is left
