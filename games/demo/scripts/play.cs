@@ -81,10 +81,6 @@ function demoSparks(%position)
    %em.setDataKeyValue(0, 2);
    %em.selectGraph("sizex_life");
    %em.addDataKey(1, 0.2);
-   %em.selectGraph("emissionforce_base");
-   %em.setDataKeyValue(0, 18);
-   %em.selectGraph("emissionforce_var");
-   %em.setDataKeyValue(0, 8);
    %em.selectGraph("visibility_life");
    %em.addDataKey(1, 0);
    %fx.setEffectLifeMode("KILL", 0.15);
