@@ -221,8 +221,11 @@ ConsoleFunction(writeFontCache, void, 1, 1, "() - Write every cached font to its
         Con::errorf("      o Could not open '%s' for write!", path);
       continue;
     }
-    font->write(stream);
-    stream.commit();
+    // A font that could not be written whole (the error is printed) leaves the old cache as it was.
+    if (font->write(stream))
+      stream.commit();
+    else
+      stream.discard();
   }
 }
 
@@ -273,8 +276,11 @@ ConsoleFunction(duplicateCachedFont, void, 4, 4,
       Con::errorf("      o Could not open '%s' for write!", copyName);
     return;
   }
-  font->write(stream);
-  stream.commit();
+  // A font that could not be written whole (the error is printed) leaves the old cache as it was.
+  if (font->write(stream))
+    stream.commit();
+  else
+    stream.discard();
 }
 
 ConsoleFunctionGroupEnd(FontCache);

@@ -142,8 +142,11 @@ GFont::~GFont()
     ReplacingFileStream stream;
     if (stream.open(mCachePath, ReplacingFileStream::Replace, ReplacingFileStream::NoSync))
     {
-      write(stream);
-      stream.commit();
+      // A font that could not be written whole (the error is printed) leaves the old cache as it was.
+      if (write(stream))
+        stream.commit();
+      else
+        stream.discard();
     }
     else
       Con::warnf("GFont - could not write the font cache '%s'.", mCachePath);

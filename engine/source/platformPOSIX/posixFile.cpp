@@ -41,6 +41,7 @@ File::Status File::setStatusFromErrno()
 File::Status File::open(const char* path, AccessMode mode)
 {
   close();
+  m_error = 0; // a reason from an earlier file is not this one's
   if (!path || !*path)
     return setStatus(IOError);
 
