@@ -348,6 +348,13 @@ void NetConnection::awaitFirstPacket(U32 now)
 {
   if (mHeardFromPeer)
     return; // a late copy of the connect request: the client has long been heard
+  if (mAwaitingFirstPacket) {
+    // A request that keeps coming is no lost accept but a peer holding its place: the wait ends as it would
+    // after a real client's last retry.
+    if (mAcceptRepeats >= NetInterface::ChallengeRetryCount)
+      return;
+    ++mAcceptRepeats;
+  }
   mAwaitingFirstPacket = true;
   mAcceptSendTime = now;
 }

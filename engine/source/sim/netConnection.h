@@ -121,7 +121,8 @@ public:
   /// server end has heard nothing from its client within FirstPacketTimeout of the accept.
   bool checkKeepAlive(U32 now);
   /// Server end: the accept went to the client at virtual time now (again, for a repeated request). Until the
-  /// first packet from the client arrives, the connection lasts FirstPacketTimeout from the latest accept.
+  /// first packet from the client arrives, the connection lasts FirstPacketTimeout from the latest accept; a
+  /// client repeats its request at most NetInterface::ChallengeRetryCount times, so later copies restart nothing.
   void awaitFirstPacket(U32 now);
   bool isAwaitingFirstPacket() const { return mAwaitingFirstPacket; }
   /// Clamps the rate preferences (written back) and takes this side's maximum rate from them.
@@ -346,6 +347,7 @@ protected:
   bool mHeardFromPeer = false;
   bool mAwaitingFirstPacket = false;
   U32 mAcceptSendTime = 0;
+  U32 mAcceptRepeats = 0; ///< accepts sent again for repeated requests, while awaiting the first packet
 
   PacketNotify* mNotifyQueueHead = nullptr;
   PacketNotify* mNotifyQueueTail = nullptr;

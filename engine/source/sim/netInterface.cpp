@@ -438,10 +438,11 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
 
   NetConnection* existing = NetConnection::findConnection(address);
   if (existing && existing->getHandshakeSequence() == sequence) {
-    // The client is there and has not had the accept: its first packet has another full wait to come in.
-    existing->awaitFirstPacket(Platform::getVirtualMilliseconds());
-    if (allowAnswerTo(address))
+    // The client is there and has not had the accept: sent again, its first packet has another wait to come in.
+    if (allowAnswerTo(address)) {
+      existing->awaitFirstPacket(Platform::getVirtualMilliseconds());
       sendConnectAccept(existing);
+    }
     return;
   }
   U32 digest[4];

@@ -283,6 +283,9 @@ TEST_F(NetHandshakeTest, AClientSilentAfterItsAcceptIsDroppedWithinTheFirstPacke
   const Case cases[] = {
       {"silent", {0}, {}, Wait, Wait + 1600},
       {"its accept lost, the request repeated", {0, 4000}, {}, 4000 + Wait, 4000 + Wait + 1600},
+      // A client asks again at most four times: copies that keep coming do not hold the place to the keep-alive.
+      {"the request repeated every 4 s", {0, 4000, 8000, 12000, 16000, 20000, 24000, 28000, 32000, 36000}, {},
+       16000 + Wait, 16000 + Wait + 1600},
       {"one acknowledgement", {0}, {1000}, 1000 + 72000, 1000 + 73600},
       {"acknowledged, then a late copy of the request", {0, 2000}, {1000}, 1000 + 72000, 1000 + 73600},
   };
