@@ -271,12 +271,16 @@ void GameInterface::saveJournal(const char* path)
   if (mRecording.isOpen())
     mRecording.commit();
   mJournal.close();
-  mJournalMode = JournalSave;
-  // A journal is a diagnostic that a later run can make again: the disk is not waited for at its end.
+  // A journal is a diagnostic that a later run can make again: the disk is not waited for at its end. A journal
+  // that cannot be opened records nothing, and the run goes on as one without a journal.
   if (!path || !mRecording.open(path, ReplacingFileStream::Replace,
                                    ReplacingFileStream::NoSync | ReplacingFileStream::ExistingFolder |
-                                     ReplacingFileStream::Unlisted))
+                                     ReplacingFileStream::Unlisted)) {
     Con::errorf("Journal: unable to open \"%s\" for writing.", path ? path : "");
+    mJournalMode = JournalOff;
+    return;
+  }
+  mJournalMode = JournalSave;
 }
 
 void GameInterface::endJournal()

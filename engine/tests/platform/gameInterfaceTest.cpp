@@ -444,8 +444,11 @@ TEST(Journal, AJournalThatDoesNotOpenSaysSo)
   game.journalProcess();
   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
 
+  // Nothing can be recorded: the run goes on as one without a journal (the network's budgets stay on).
   game.saveJournal(missing.c_str());
   EXPECT_TRUE(capture.contains("for writing."));
+  EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
+  EXPECT_FALSE(game.isJournalWriting());
   EXPECT_FALSE(game.journalWrite(1));
 }
 
