@@ -81,31 +81,13 @@ U64 bucketKey()
   return key;
 }
 
-// Lower-case ASCII letters, every other byte as it is.
-struct LowerTable
-{
-  U8 lower[256];
-  LowerTable()
-  {
-    for (U32 b = 0; b < 256; b++)
-      lower[b] = U8((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b);
-  }
-};
-
-const U8* lowerTable()
-{
-  static const LowerTable table;
-  return table.lower;
-}
-
 // FNV-1a over 64 bits from the key instead of its fixed start, then a full mix so that every bit of the state
 // reaches the low bits the bucket is taken from.
 U32 mixedHash(const U8* p, U32 n)
 {
-  const U8* lower = lowerTable();
   U64 h = bucketKey();
   for (; n && *p; p++, n--)
-    h = (h ^ lower[*p]) * 0x100000001B3ull;
+    h = (h ^ U8(lowerAscii(char(*p)))) * 0x100000001B3ull;
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
@@ -119,7 +101,6 @@ U32 mixedHash(const U8* p, U32 n)
 void StringTable::initHashTable()
 {
   (void)foldTable();
-  (void)lowerTable();
   (void)bucketKey();
 }
 

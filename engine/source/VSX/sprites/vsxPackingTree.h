@@ -10,8 +10,8 @@
 /// that holds it, in depth-first order (first child before second).
 ///
 /// Finding that leaf costs no walk over the whole tree: each node knows the widest and the tallest free leaf
-/// below it, so a subtree where nothing fits is passed over whole, and a rectangle no larger than the one placed
-/// just before it goes on from where that one went (every leaf before that point failed the smaller rectangle,
+/// below it, so a subtree where nothing fits is passed over whole, and a rectangle no smaller than the one placed
+/// just before it goes on from where that one went (every leaf before that point failed a rectangle no larger,
 /// and space is only ever taken); one no smaller than one that found no room finds none at once. A run of equal
 /// frames, as a CELL grid cuts, is placed (or refused, page after page) in time linear in the size of the tree, and
 /// no depth of the tree costs native stack.
