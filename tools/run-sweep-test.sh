@@ -12,8 +12,10 @@
 # (under SDL's offscreen driver in CI), so GUI methods reach what they draw.
 #
 # It passes when the engine exits 0 (no crash, no sanitizer report), its last "N passed, N failed" line reports
-# no failure (every call came back within a second), the process stayed under 1 GB (the sanitizer's own RSS limit
-# stops it otherwise: an address-space limit cannot be used with it) and the whole shard ends within its time-out.
+# no failure (every call came back within its limit: a second, ten under the sanitizers), the process stayed under
+# 1 GB (the sanitizer's own RSS limit stops it otherwise: an address-space limit cannot be used with it) and the
+# whole shard ends within its time-out: VORANT_SCRIPT_TIMEOUT seconds of processor time (240; 3000 for the long
+# sweep), or five times that of real time.
 # On failure the last calls begun are printed: the last one names the call that crashed or hung.
 set -uo pipefail
 vorant=$1 lister=$2 shard=$3 shards=$4
@@ -29,8 +31,16 @@ if ! "$lister" --interface "$work/project/interface.cs"; then
 fi
 long=0 rounds=1
 if [ "${VORANT_SWEEP:-}" = long ]; then long=1 rounds=${VORANT_SWEEP_ROUNDS:-2}; fi
+# The per-call limits are there to name a call that hangs, not to judge speed: an engine built with the
+# sanitizers runs many times slower, so they are ten times as long for it (VORANT_SWEEP_TIME_SCALE sets the factor).
+scale=${VORANT_SWEEP_TIME_SCALE:-}
+if [ -z "$scale" ]; then
+  scale=1
+  grep -q -a -m 1 __asan_init "$vorant" && scale=10
+fi
 cat > "$work/project/main.cs" <<EOF
 \$sweepShard = $shard;
+\$sweepTimeScale = $scale;
 \$sweepShards = $shards;
 \$sweepLong = $long;
 \$sweepRounds = $rounds;
@@ -46,21 +56,26 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=1024:quara
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/gl-driver-leaks.supp}
 timeout=${VORANT_SCRIPT_TIMEOUT:-$((long ? 3000 : 240))}
 out=$work/output.txt
-# The engine runs in the background; its peak resident memory (VmHWM) is read every half second, and it is
-# stopped at the time-out.
+# The engine runs in the background; its peak resident memory (VmHWM) and its processor time are read every half
+# second, and it is stopped at the time-out: its processor time, so that a busy machine does not stop a shard that
+# works, or five times that of real time, for a shard that hangs waiting.
 "$vorant" -project "$work/project" >"$out" 2>&1 </dev/null &
 pid=$!
-peak=0 waited=0 timedOut=0
+peak=0 timedOut=0 used=0 started=$SECONDS
+ticks=$(getconf CLK_TCK)
 while kill -0 $pid 2>/dev/null && ! grep -q '^State:[[:space:]]*Z' /proc/$pid/status 2>/dev/null; do
   hwm=$(sed -n 's/^VmHWM:[^0-9]*\([0-9]*\) kB/\1/p' /proc/$pid/status 2>/dev/null)
   [ -n "$hwm" ] && [ $((hwm / 1024)) -gt $peak ] && peak=$((hwm / 1024))
-  if [ $waited -ge $((timeout * 2)) ]; then
+  # user and system time, the 14th and 15th fields, counted after the program's name
+  stat=$(cat /proc/$pid/stat 2>/dev/null)
+  fields=(${stat##*) })
+  [ ${#fields[@]} -gt 12 ] && used=$(((fields[11] + fields[12]) / ticks))
+  if [ $used -ge $timeout ] || [ $((SECONDS - started)) -ge $((timeout * 5)) ]; then
     timedOut=1
     kill -TERM $pid 2>/dev/null; sleep 5; kill -KILL $pid 2>/dev/null
     break
   fi
   sleep 0.5
-  waited=$((waited + 1))
 done
 wait $pid
 rc=$?
@@ -70,7 +85,7 @@ grep -E '^(sweep: shard|sweep: skipped|sweep: left out|sweep: no object|FAIL )' 
 line=$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$out" | tail -n 1)
 echo "sweep: peak resident memory ${peak} MB"
 failed=""
-if [ $rc -eq 124 ]; then failed="no quit() within $timeout s"
+if [ $rc -eq 124 ]; then failed="no quit() within $timeout s of processor time (used $used s in $((SECONDS - started)) s)"
 elif [ $rc -ne 0 ]; then failed="engine exited with $rc"
 elif [ -z "$line" ]; then failed="no 'N passed, N failed' line"
 else case "$line" in *" 0 failed"*) ;; *) failed="$line" ;; esac

@@ -1,11 +1,12 @@
 // The interface sweep: every native function, every class, every method and every field the engine registers is
 // called or set with a table of hostile arguments, and each call must come back (no crash, no sanitizer report)
-// within a second. tools/run-sweep-test.sh lays out the run: interface.cs (the engine's own list of names,
+// within its limit. tools/run-sweep-test.sh lays out the run: interface.cs (the engine's own list of names,
 // written by vorant_reference --interface), then main.cs, which sets
 //    $sweepShard, $sweepShards   the slice of the list this run takes (unit i where i % shards == shard)
 //    $sweepLong                  0 in CI; 1 adds arguments, argument positions and field values
 //    $sweepRounds                how many times the slice is swept (1 in CI)
 //    $sweepCanvas                whether a canvas is opened first (GUI methods then run against a real window)
+//    $sweepTimeScale             the factor of every per-call limit (10 for a build with the sanitizers)
 // and execs this file. Every call is printed as "sweep: <name>(<arguments>)" before it starts, so a crash or a
 // hang names its call in the last lines of the output.
 exec("harness/check.cs");
@@ -44,18 +45,23 @@ $sweepAfter["profilerEnable"] = "profilerEnable(false);";
 $sweepAfter["setCompanyAndProduct"] = "setCompanyAndProduct($sweepCompany, $sweepProduct);";
 $sweepAfter["setModPaths"] = "setModPaths($sweepModPaths);";
 
-// Each call must come back within a second; a call over it is made once more, and fails when that one is over
-// too (a busy machine can hold up any one call). Calls that reopen the window rebuild its GL context and every
-// texture in it, which the sanitizer build on a software renderer takes longer for:
-$sweepLimit = 1000;
-$sweepLimitOf["toggleFullScreen"] = 5000;
-$sweepLimitOf["setScreenMode"] = 5000;
-$sweepLimitOf["setRes"] = 5000;
-$sweepLimitOf["setDisplayDevice"] = 5000;
-$sweepLimitOf["switchBitDepth"] = 5000;
-$sweepLimitOf["nextResolution"] = 5000;
-$sweepLimitOf["prevResolution"] = 5000;
-$sweepLimitOf["createCanvas"] = 5000;
+// Each call must come back within a second, a limit that names a call that hangs (or one that is stuck in work
+// growing out of all measure with its argument) and does not judge speed: a call over it is made once more, and
+// fails when that one is over too, since a busy machine can hold up any one call. Calls that reopen the window
+// rebuild its GL context and every texture in it, which takes longer on a software renderer. The limits are real
+// time, as a hang waits rather than computes, and $sweepTimeScale times as long in a build with the sanitizers,
+// which runs many times slower: on a machine loaded several times over its calls stay well inside them.
+if ($sweepTimeScale $= "")
+   $sweepTimeScale = 1;
+$sweepLimit = 1000 * $sweepTimeScale;
+$sweepLimitOf["toggleFullScreen"] = 5000 * $sweepTimeScale;
+$sweepLimitOf["setScreenMode"] = 5000 * $sweepTimeScale;
+$sweepLimitOf["setRes"] = 5000 * $sweepTimeScale;
+$sweepLimitOf["setDisplayDevice"] = 5000 * $sweepTimeScale;
+$sweepLimitOf["switchBitDepth"] = 5000 * $sweepTimeScale;
+$sweepLimitOf["nextResolution"] = 5000 * $sweepTimeScale;
+$sweepLimitOf["prevResolution"] = 5000 * $sweepTimeScale;
+$sweepLimitOf["createCanvas"] = 5000 * $sweepTimeScale;
 
 // Listening sockets (setNetPort, TCPObject::listen, the remote console and debugger) take the loopback address.
 $Pref::Net::BindAddress = "127.0.0.1";
