@@ -5,6 +5,8 @@
 # both runs printed the same lines byte for byte from the script's first line "fast/slow run starts" on (start-up
 # lines before it, such as the processor timing, may differ).
 set -uo pipefail
+# The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
+limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
 vorant=$1 target=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,7 +16,7 @@ for mode in fast slow; do
   mkdir -p "$work/$mode"
   cp -r "$target/." "$work/$mode/"
   if [ $mode = slow ]; then export VORANT_SLOW_PATHS=1; else unset VORANT_SLOW_PATHS; fi
-  timeout -k 10 "$limit" "$vorant" -project "$work/$mode" </dev/null >"$work/$mode.out" 2>&1
+  "$limited" "$limit" "$vorant" -project "$work/$mode" </dev/null >"$work/$mode.out" 2>&1
   rc=$?
   if [ $rc -ne 0 ]; then cat "$work/$mode.out"; echo "fast/slow test: the $mode run exited with $rc"; exit 1; fi
   if ! grep -qx "fast/slow run done" "$work/$mode.out"; then

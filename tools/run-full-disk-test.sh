@@ -11,6 +11,8 @@
 # for byte what "seed" left (log files aside), after "roomy" every output must have changed, and no run may leave
 # a temporary file ("*.saving") behind.
 set -uo pipefail
+# The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
+limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
 vorant=$1 target=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 work=$(mktemp -d)
@@ -29,7 +31,7 @@ run_phase() {
   local phase=$1 limit=$2 out="$work/$1.txt"
   # The engine's output goes through a pipe: a file would be held to the limit too.
   (cd "$game" && trap '' XFSZ && ulimit -f "$limit" &&
-    timeout -k 10 "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$game" main.cs "$phase" </dev/null 2>&1) | cat >"$out"
+    "$limited" "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$game" main.cs "$phase" </dev/null 2>&1) | cat >"$out"
   local rc=${PIPESTATUS[0]}
   sed "s/^/[$phase] /" "$out"
   local line

@@ -6,6 +6,8 @@
 # of playback-input.txt instead, which the playback must ignore. Passes when both runs exit 0 and print the same
 # lines from the script's line "== journal run ==" on, byte for byte.
 set -uo pipefail
+# The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
+limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
 vorant=$1 target=$2
 work=$(mktemp -d)
 # The player's folder lies outside the project, as on a player's machine: what the first run saves there, the
@@ -18,7 +20,7 @@ input=/dev/null
 [ -f "$work/input.txt" ] && input="$work/input.txt"
 
 limit=${VORANT_SCRIPT_TIMEOUT:-120}
-timeout -k 10 "$limit" "$vorant" -project "$work" <"$input" >"$work/recorded.out" 2>&1
+"$limited" "$limit" "$vorant" -project "$work" <"$input" >"$work/recorded.out" 2>&1
 rc=$?
 echo "== recorded run (exit $rc)"; cat "$work/recorded.out"
 if [ $rc -ne 0 ]; then echo "journal test: the recording run exited with $rc"; exit 1; fi
@@ -26,7 +28,7 @@ if [ ! -s "$work/run.jrn" ]; then echo "journal test: no journal was written"; e
 
 input=/dev/null
 [ -f "$work/playback-input.txt" ] && input="$work/playback-input.txt"
-timeout -k 10 "$limit" "$vorant" -project "$work" <"$input" >"$work/played.out" 2>&1
+"$limited" "$limit" "$vorant" -project "$work" <"$input" >"$work/played.out" 2>&1
 rc=$?
 echo "== played run (exit $rc)"; cat "$work/played.out"
 if [ $rc -ne 0 ]; then echo "journal test: the playback run exited with $rc"; exit 1; fi

@@ -14,6 +14,8 @@
 # With VORANT_NET_PAIR_RECORD naming a folder, the client talks to the server through tools/udpProxy.py, which
 # writes every datagram there (how the fuzz seeds of real connections are made: tools/record-net-seeds.sh).
 set -uo pipefail
+# The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
+limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
 source "$(dirname "$0")/waitForUdpPort.sh"
 vorant=$1 folder=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
@@ -39,28 +41,36 @@ for side in server client; do
   cp "$scripts/harness/check.cs" "$work/$side/harness/"
 done
 
-XDG_DATA_HOME="$work/server-home" timeout -k 10 "$limit" "$vorant" -project "$work/server" \
+XDG_DATA_HOME="$work/server-home" "$limited" "$limit" "$vorant" -project "$work/server" \
   >"$work/server.out" 2>&1 </dev/null &
 server_pid=$!
-port=$(wait_for_udp_port "$work/server.out" "$server_pid" 300)
+port=$(wait_for_udp_port "$work/server.out" "$server_pid" 1200)
 if [ -z "$port" ]; then
   cat "$work/server.out"; echo "net pair test: the server opened no port"; exit 1
 fi
 if [ -n "${VORANT_NET_PAIR_RECORD:-}" ]; then
   python3 "$(dirname "$0")/udpProxy.py" "$port" "$work/proxy-port" --record "$VORANT_NET_PAIR_RECORD" &
   proxy_pid=$!
-  for _ in $(seq 1 100); do [ -s "$work/proxy-port" ] && break; sleep 0.1; done
+  for _ in $(seq 1 1200); do
+    [ -s "$work/proxy-port" ] && break
+    kill -0 "$proxy_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   port=$(cat "$work/proxy-port")
 fi
 echo "\$serverPort = $port;" > "$work/client/port.cs"
 if [ -f "$folder/peer.py" ]; then
   python3 "$folder/peer.py" "$port" "$work/peer-port" >"$work/peer.out" 2>&1 &
   peer_pid=$!
-  for _ in $(seq 1 100); do [ -s "$work/peer-port" ] && break; sleep 0.1; done
+  for _ in $(seq 1 1200); do
+    [ -s "$work/peer-port" ] && break
+    kill -0 "$peer_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   if [ ! -s "$work/peer-port" ]; then cat "$work/peer.out"; echo "net pair test: the peer opened no port"; exit 1; fi
   echo "\$peerPort = $(cat "$work/peer-port");" >> "$work/client/port.cs"
 fi
-XDG_DATA_HOME="$work/client-home" timeout -k 10 "$limit" "$vorant" -project "$work/client" \
+XDG_DATA_HOME="$work/client-home" "$limited" "$limit" "$vorant" -project "$work/client" \
   >"$work/client.out" 2>&1 </dev/null
 client_rc=$?
 wait "$server_pid"
@@ -83,7 +93,11 @@ for side in server client; do
   want_rc=0
   [ $side = server ] && [ -f "$folder/server.status" ] && want_rc=$(cat "$folder/server.status")
   line=$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$work/$side.out" | tail -n 1)
-  if [ "$rc" -eq 124 ]; then echo "net pair test: $side did not quit within $limit s"; status=1; continue; fi
+  if [ "$rc" -eq 124 ]; then
+    echo "net pair test: $side did not quit within $limit s of processor time (or five times that of real time)"
+    status=1
+    continue
+  fi
   if [ "$rc" -ne "$want_rc" ]; then echo "net pair test: $side exited with $rc"; status=1; continue; fi
   case "$line" in *" 0 failed"*) ;; *) echo "net pair test: $side: ${line:-no result line}"; status=1; continue ;; esac
   missing=$(awk '

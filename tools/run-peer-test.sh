@@ -6,6 +6,8 @@
 # script sets $serverPort to N and the client runs as a script test (tools/run-script-test.sh) and decides the
 # result; the server is stopped after it.
 set -uo pipefail
+# The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
+limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
 vorant=$1 target=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/waitForUdpPort.sh"
@@ -16,7 +18,7 @@ trap cleanup EXIT
 cp -r "$target/server" "$work/server"
 cp -r "$target/client" "$work/client"
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1 XDG_DATA_HOME="$work/.server" \
-  timeout -k 5 120 "$vorant" -project "$work/server" > "$work/server.log" 2>&1 </dev/null &
+  "$limited" 120 "$vorant" -project "$work/server" > "$work/server.log" 2>&1 </dev/null &
 server_pid=$!
 # The server is waited for while it runs, a minute at most.
 port=$(wait_for_udp_port "$work/server.log" "$server_pid" 600)

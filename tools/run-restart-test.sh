@@ -6,6 +6,8 @@
 # runs must exit 0 and end with "N passed, 0 failed"; what the first run saved must lie in the home folder, and the
 # game's folder must hold the same files afterwards (compiled scripts aside).
 set -uo pipefail
+# The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
+limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
 vorant=$1 target=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 work=$(mktemp -d)
@@ -19,7 +21,7 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_
 export HOME="$home" XDG_DATA_HOME="$home/.local/share"
 limit=${VORANT_SCRIPT_TIMEOUT:-120}
 for run in first second; do
-  timeout -k 10 "$limit" "$vorant" -project "$game" "$run" </dev/null >"$work/$run.out" 2>&1
+  "$limited" "$limit" "$vorant" -project "$game" "$run" </dev/null >"$work/$run.out" 2>&1
   rc=$?
   echo "== $run run (exit $rc)"; cat "$work/$run.out"
   if [ $rc -ne 0 ]; then echo "restart test: the $run run exited with $rc"; exit 1; fi

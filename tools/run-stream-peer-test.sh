@@ -15,7 +15,8 @@ cp -r "$folder/." "$work/project/"
 cp "$folder/../streamTest.cs" "$work/project/"
 python3 "$folder/peer.py" "$work/port" >"$work/peer.out" 2>&1 &
 peer_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+# Python starting up on a loaded machine may take seconds: waited for while it runs, a minute at most.
+for _ in $(seq 1200); do [ -s "$work/port" ] && break; kill -0 "$peer_pid" 2>/dev/null || break; sleep 0.05; done
 if [ ! -s "$work/port" ]; then cat "$work/peer.out"; echo "stream peer test: the peer opened no port"; exit 1; fi
 echo "\$peerPort = $(cat "$work/port");" > "$work/project/port.cs"
 "$(dirname "$0")/run-script-test.sh" "$vorant" "$work/project" >"$work/engine.out" 2>&1

@@ -7,6 +7,8 @@
 # folder's full name as its last argument. The test passes when the script passes and, afterwards, nothing but the
 # three folders stands outside the game's and the player's folders, and the outside folder is empty.
 set -uo pipefail
+# The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
+limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
 vorant=$1 target=$2
 scripts=$(cd "$(dirname "$0")/../engine/tests/scripts" && pwd)
 outer=$(mktemp -d)
@@ -24,7 +26,7 @@ ln -s "$outside/dangling.txt" "$prefs/dangling.txt"
 ln -s "$outside/console.log" "$game/console.log"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null VORANT_HEADLESS=1
 export HOME="$home" XDG_DATA_HOME="$home/.local/share"
-(cd "$game" && timeout -k 10 "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$game" main.cs "$outside" \
+(cd "$game" && "$limited" "${VORANT_SCRIPT_TIMEOUT:-120}" "$vorant" -project "$game" main.cs "$outside" \
   </dev/null >"$work/out.txt" 2>&1)
 rc=$?
 cat "$work/out.txt"

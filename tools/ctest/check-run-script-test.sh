@@ -8,8 +8,11 @@ vorant=$1
 runner="$(cd "$(dirname "$0")/.." && pwd)/run-script-test.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The runner's limit, far beyond the seconds a failing start takes: a run that waits for it has not stopped at once.
-export VORANT_SCRIPT_TIMEOUT=100
+# The runner's limits, far beyond the seconds a failing start takes even on a busy machine: a waiting engine uses
+# little processor time, so it would be stopped by the real-time limit (three times 100 s here), and a run that took
+# half of that has waited for it rather than stopped at once.
+export VORANT_SCRIPT_TIMEOUT=100 VORANT_TIME_LIMIT_WALL_FACTOR=3
+waited=$((VORANT_SCRIPT_TIMEOUT * VORANT_TIME_LIMIT_WALL_FACTOR / 2))
 failures=0
 
 mkdir -p "$work/file" "$work/folder" "$work/helper"
@@ -36,7 +39,7 @@ for entry in "${cases[@]}"; do
     problem="exit status $rc, not $want_rc"
   elif ! grep -qxF -- "$want_line" <<<"$out"; then
     problem="no line \"$want_line\""
-  elif [ "$took" -ge $((VORANT_SCRIPT_TIMEOUT / 2)) ]; then
+  elif [ "$took" -ge "$waited" ]; then
     problem="took $took s: it waited for the time limit"
   fi
   if [ -n "$problem" ]; then
