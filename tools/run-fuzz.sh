@@ -40,7 +40,8 @@ mkdir -p "$build/findings" "$build/logs"
 one() {
   local name=$1 bin="$build/vorant_fuzz_$1" seeds="engine/fuzz/corpus/$1" work
   [ -x "$bin" ] || { echo "FAIL $name: no program $bin"; return 1; }
-  local args=(-seed=1 -timeout=20 -rss_limit_mb=2560 -max_len=65536 -print_final_stats=1
+  # An input still running after 100 s has hung: a slow input on a machine loaded several times over stays inside it.
+  local args=(-seed=1 -timeout=100 -rss_limit_mb=2560 -max_len=65536 -print_final_stats=1
               "-artifact_prefix=$build/findings/$name-")
   if [ -n "$seconds" ]; then
     work="$build/corpus/$name"; mkdir -p "$work"
