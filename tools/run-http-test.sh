@@ -10,7 +10,8 @@ work=$(mktemp -d)
 server_pid=""
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-python3 "$here/../engine/tests/game/net/httpFixtureServer.py" "$work/port" --lifetime 120 &
+# It outlives the slowest run of the test on a busy machine, and goes with this script.
+python3 "$here/../engine/tests/game/net/httpFixtureServer.py" "$work/port" --lifetime 900 &
 server_pid=$!
 # Python starting up on a loaded machine may take seconds: waited for while it runs, a minute at most.
 for _ in $(seq 1200); do [ -s "$work/port" ] && break; kill -0 "$server_pid" 2>/dev/null || break; sleep 0.05; done

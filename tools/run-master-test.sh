@@ -11,7 +11,8 @@ work=$(mktemp -d)
 master_pid=""
 cleanup() { [ -n "$master_pid" ] && kill "$master_pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-python3 "$here/../engine/tests/game/net/masterFixture.py" "$work/port" "$work/master.log" --lifetime 120 &
+# It outlives the slowest run of the test on a busy machine, and goes with this script.
+python3 "$here/../engine/tests/game/net/masterFixture.py" "$work/port" "$work/master.log" --lifetime 900 &
 master_pid=$!
 # Python starting up on a loaded machine may take seconds: waited for while it runs, a minute at most.
 for _ in $(seq 1200); do [ -s "$work/port" ] && break; kill -0 "$master_pid" 2>/dev/null || break; sleep 0.05; done

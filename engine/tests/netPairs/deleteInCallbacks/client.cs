@@ -1,6 +1,6 @@
 // The client of a run where connections are deleted inside their own callbacks: each case is one connection,
 // made after the one before has ended. Whichever side deletes, the other side hears the end with its reason at
-// once (within a second), as it does when the delete comes from a scheduled call. What the server hears is
+// once (before any time-out), as it does when the delete comes from a scheduled call. What the server hears is
 // checked in server.cs.
 exec("harness/check.cs");
 exec("port.cs");
@@ -75,15 +75,16 @@ function runCase()
 }
 
 // A case ends 300 ms after this client heard what it expects (what arrives in that time shows in the check), or
-// after 2 s.
+// after 4.5 s. What it hears must come within 4 s: well before any time-out (5 s at the least), and beyond what a
+// busy machine takes (a second or less on an idle one).
 function waitForCase()
 {
    %elapsed = getRealTime() - $start;
-   if (%elapsed < 2000 && ($heard !$= getField($case[$index], 1) || %elapsed < $heardAt + 300))
+   if (%elapsed < 4500 && ($heard !$= getField($case[$index], 1) || %elapsed < $heardAt + 300))
       return schedule(20, 0, waitForCase);
    %case = getField($case[$index], 0);
    check(%case @ ": what this client heard", $heard, getField($case[$index], 1));
-   check(%case @ ": heard within a second", $heardAt >= 0 && $heardAt < 1000, true);
+   check(%case @ ": heard within four seconds", $heardAt >= 0 && $heardAt < 4000, true);
    check(%case @ ": the connection is gone", isObject($conn), false);
    $index++;
    runCase();

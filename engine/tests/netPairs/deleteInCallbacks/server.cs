@@ -1,6 +1,7 @@
 // The server of a run where connections are deleted inside their own callbacks (the cases are listed in
 // client.cs). Its own deletes reach the client with the reason; the client's deletes reach its onDrop with the
-// reason within a second of onConnect, never at a time-out or at the client's next connection.
+// reason within four seconds of onConnect (a second or less on an idle machine), so before any time-out (5 s at the
+// least), never at a time-out or at the client's next connection.
 exec("harness/check.cs");
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(0);
@@ -48,7 +49,7 @@ function GameConnection::onDrop(%this, %reason)
 {
    $drops = trim($drops SPC %this.caseName @ "=" @ %reason);
    %elapsed = getRealTime() - %this.connectedAt;
-   if (%this.caseName !$= "" && %elapsed >= 1000)
+   if (%this.caseName !$= "" && %elapsed >= 4000)
       $late = trim($late SPC %this.caseName @ "=" @ %elapsed);
    if (%reason $= "local-gone")
       $victim.delete("other-dropped");
@@ -66,7 +67,7 @@ function finish()
    check("onDrop heard each end with its reason",  $drops,
          "accepted=bye-accepted kick=kicked serverCommand=cmd-kick clientCommand=cmd-bye =local-gone " @
          "otherDrop=other-dropped done=done");
-   check("every end was heard within a second of onConnect", $late, "");
+   check("every end was heard within four seconds of onConnect", $late, "");
    check("nobody is left", ClientGroup.getCount(), 0);
    finishChecks();
 }

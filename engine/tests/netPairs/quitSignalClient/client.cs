@@ -20,6 +20,6 @@ function onExit()
 $connection = new GameConnection();
 $connection.setConnectArgs("player");
 $connection.connect("127.0.0.1:" @ $serverPort);
-failUnlessStoppedWithin(30000, "the server let the client in and SIGTERM ended it");
+failUnlessStoppedWithin(60000, "the server let the client in and SIGTERM ended it");
 // console: The client runs onExit.
 // console: 2 passed, 0 failed

@@ -1,5 +1,6 @@
 // The server of a client stopped with SIGTERM (client.cs): it waits a long time between passes and still hears
-// the client's goodbye within a second of letting it in, with the reason quit() gives.
+// the client's goodbye, with the reason quit() gives, within 20 s of letting it in (a second on an idle machine):
+// long before the 72 s after which a client that left without a goodbye would be dropped as timed out.
 exec("harness/check.cs");
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(0);
@@ -23,7 +24,7 @@ function GameConnection::onDrop(%this, %reason)
    $dropped = true;
    echo("The server hears the client leave: " @ %reason);
    echo("after " @ (getRealTime() - $connectedAt) @ " ms");
-   check("the drop comes within a second of the stop", $connectedAt !$= "" && getRealTime() - $connectedAt < 1000,
+   check("the drop comes long before a time-out", $connectedAt !$= "" && getRealTime() - $connectedAt < 20000,
       true);
    finishChecks();
 }

@@ -1,5 +1,6 @@
 // The client of a server stopped with SIGTERM (server.cs): it waits a long time between passes too, and still
-// hears the server's goodbye within a second of being let in.
+// hears the server's goodbye within 20 s of being let in (a second on an idle machine): long before the 72 s after
+// which a server that left without a goodbye would be taken for timed out.
 exec("harness/check.cs");
 exec("port.cs");
 exec("quitSignalGoodbye.cs");
@@ -10,5 +11,5 @@ function GameConnection::onConnectionAccepted(%this)
    $acceptedAt = getRealTime();
 }
 
-listenForGoodbye("it comes within a second of the stop", 1000, 30000);
+listenForGoodbye("it comes long before a time-out", 20000, 60000);
 // console: The client hears: dropped

@@ -15,9 +15,9 @@ function GameConnection::onConnect(%this, %name)
 function onExit()
 {
    checkOnExit("server", "its one client was in");
-   // Far longer than the second signal takes to come; a stuck onExit ends the same way.
+   // Far longer than the second signal takes to come, on a busy machine too; a stuck onExit ends the same way.
    %start = getRealTime();
-   while (getRealTime() - %start < 5000)
+   while (getRealTime() - %start < 40000)
       %spins++;
    echo("The server's onExit ended.");
 }

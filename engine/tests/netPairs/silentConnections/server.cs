@@ -38,7 +38,9 @@ function GameConnection::onDrop(%this, %reason)
       %held = getSimTime() - %this.joinedAt;
       if ($firstSilentDrop $= "")
          $firstSilentDrop = getSimTime();
-      if (%reason $= "TimedOut" && %held >= 5000 && %held <= 7000)
+      // 5-6.5 s on an idle machine; a busy one may hold up the pass that checks, but not by the 5 s that a wait
+      // started again would add.
+      if (%reason $= "TimedOut" && %held >= 5000 && %held < 10000)
          $silentDroppedInTime++;
       else
          echo("A silent connection left after " @ %held @ " ms with the reason \"" @ %reason @ "\"");

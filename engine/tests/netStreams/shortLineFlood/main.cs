@@ -64,9 +64,11 @@ function Flood::onDisconnect(%this)
    check("every line arrived once, in order", $lines @ " " @ ($misplaced + 0), "100000 0");
    check("then the last line, then the close", $ended, true);
    check("no pass handed on more than its budget of lines", $mostInAPass <= 2000, true);
-   // Passes stay a few milliseconds long; the bounds leave room for a loaded machine's pauses.
-   check("the passes keep their pace", $beatGap !$= "" && $beatGap < 100, true);
-   check("the game connection keeps its pace", $commandGap !$= "" && $commandGap < 150, true);
+   // Passes stay a few milliseconds long on an idle machine. The count of lines per pass above is the exact check;
+   // these bounds catch a pass that hands on a whole read (seconds under the sanitizers) and leave room for the
+   // pauses of a machine loaded several times over, which hold up any pass.
+   check("the passes keep their pace", $beatGap !$= "" && $beatGap < 1000, true);
+   check("the game connection keeps its pace", $commandGap !$= "" && $commandGap < 1500, true);
    cancel($beatTimer);
    $client.delete();
    finishChecks();

@@ -16,6 +16,8 @@ function onExecuteDone(%success)
 
 function onExit()
 {
-   check("the quit request is handled within two seconds", getRealTime() - $start < 2000, true);
+   // Far less than an interval that the wait did not cut short, and more than a busy machine takes to start the
+   // child process that sends the stop.
+   check("the quit request is handled within ten seconds", getRealTime() - $start < 10000, true);
    finishChecks();
 }

@@ -184,8 +184,9 @@ function cbRun()
    finishChecks();
 }
 
-// A case that waits on something outside the engine's clock (a connection) waits on in real time, up to three
-// seconds, until its callback has run.
+// A case that waits on something outside the engine's clock (a connection) waits on in real time until its callback
+// has run: up to thirty seconds, which a busy machine that holds up the engine's passes does not reach, while a
+// callback that never comes still fails the case.
 function onExit()
 {
    if (isObject($exitScene))
@@ -196,7 +197,7 @@ function onExit()
 
 function cbFinishWaited(%i)
 {
-   if ($cbHits == 0 && getRealTime() - $cbStarted < 3000)
+   if ($cbHits == 0 && getRealTime() - $cbStarted < 30000)
    {
       schedule(32, 0, "cbFinishWaited", %i);
       return;

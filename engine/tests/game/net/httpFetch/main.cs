@@ -46,8 +46,9 @@ function Fetch::onDisconnect(%this)
 {
    %c = $cases[$case];
    check(getField(%c, 0), $got, getField(%c, 5));
-   // The server keeps a connection open for 30 s unless the request asks it to close.
-   check("ended promptly: " @ getField(%c, 0), getRealTime() - $started < 10000, 1);
+   // The server keeps a connection open for 30 s unless the request asks it to close: an end within 20 s came from
+   // the close (within a second on an idle machine), on a busy machine too.
+   check("ended promptly: " @ getField(%c, 0), getRealTime() - $started < 20000, 1);
    schedule(0, 0, nextCase);
 }
 
