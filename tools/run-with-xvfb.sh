@@ -18,7 +18,8 @@ mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$work/auth" 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 display=
-if ! read -r -t 20 display <"$work/display" || [ -z "$display" ]; then
+# Read as soon as the server is up: the limit is for a server that never comes, with room for a busy machine.
+if ! read -r -t 120 display <"$work/display" || [ -z "$display" ]; then
   echo "run-with-xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
 DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$@"

@@ -13,7 +13,7 @@ set(VORANT_SUITES_PER_CASE
 )
 
 execute_process(COMMAND "${VORANT_TESTS}" --gtest_list_tests
-  OUTPUT_VARIABLE listing ERROR_VARIABLE listingErrors RESULT_VARIABLE listingResult TIMEOUT 120)
+  OUTPUT_VARIABLE listing ERROR_VARIABLE listingErrors RESULT_VARIABLE listingResult TIMEOUT 600)
 if(NOT listingResult EQUAL 0)
   # Fails when run, with the program's own message.
   add_test(unitTests.listing "${VORANT_TESTS}" --gtest_list_tests)
@@ -73,8 +73,9 @@ foreach(suite IN LISTS suites)
       set(filter "${filter}-${negative}")
     endif()
     add_test("${suite}" "${VORANT_TESTS}" "--gtest_filter=${filter}")
-    # The longest suites start first; a suite may take as long as its cases took one by one.
-    math(EXPR timeout "300 + 60 * ${count}")
+    # The longest suites start first. The time-out only stops a suite that hangs: a case takes seconds under the
+    # sanitizers, and a machine loaded several times over stretches that several times.
+    math(EXPR timeout "600 + 120 * ${count}")
     set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${VORANT_TEST_ENVIRONMENT}" COST ${count}
       TIMEOUT ${timeout})
   endif()

@@ -49,13 +49,13 @@ inline std::string showScene(U32 width, U32 height, const std::string& camera, b
 }
 
 /// Runs the engine with the project's main.cs as the entry script and gathers what it printed; true when it quit
-/// cleanly. A script that never reaches quit() is stopped after two minutes.
+/// cleanly. A script that never reaches quit() is stopped after two minutes of processor time (or ten of real time).
 inline bool runEngine(const TempDir& project, std::string& output)
 {
   const std::string suppressions = vsxScriptRun::sourceRoot() + "/tools/gl-driver-leaks.supp";
   const std::string command = "cd " + project.path() + " && VORANT_HEADLESS=1 LSAN_OPTIONS=suppressions=" +
-                              suppressions + " timeout -k 10 120 " + VORANT_BINARY + " -project " + project.path() +
-                              " </dev/null 2>&1";
+                              suppressions + " " + vsxScriptRun::hangLimit(120) + VORANT_BINARY + " -project " +
+                              project.path() + " </dev/null 2>&1";
   return vsxScriptRun::runCommand(command, output) == 0;
 }
 

@@ -29,6 +29,14 @@ inline std::string sourceRoot()
   return root;
 }
 
+/// The start of a shell command that runs a program under the tests' hang detector: it is stopped once it has used
+/// `seconds` of processor time, or run five times that long (tools/run-with-time-limit.sh), and the command's status
+/// is then 124. A busy machine stretches a run's real time, not the processor time it needs.
+inline std::string hangLimit(int seconds)
+{
+  return sourceRoot() + "/tools/run-with-time-limit.sh " + std::to_string(seconds) + " ";
+}
+
 inline std::string readFile(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);

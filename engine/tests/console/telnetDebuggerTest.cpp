@@ -65,7 +65,7 @@ protected:
   // Runs the debugger's main-loop step until done() holds; false when it never did.
   static bool pump(const std::function<bool()>& done)
   {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       if (std::chrono::steady_clock::now() > giveUp)
         return false;

@@ -24,7 +24,7 @@ bool runReadPathsGame(const std::string& root, const std::string& run, std::stri
   const std::string source = vsxScriptRun::sourceRoot();
   const std::string command = "cd '" + root + "/game' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 HOME='" +
                               root + "/home' XDG_DATA_HOME='" + root + "/home/.local/share' LSAN_OPTIONS=suppressions=" +
-                              source + "/tools/gl-driver-leaks.supp timeout -k 10 120 " + VORANT_BINARY +
+                              source + "/tools/gl-driver-leaks.supp " + vsxScriptRun::hangLimit(120) + VORANT_BINARY +
                               " -project '" + root + "/game' main.cs " + run + " '" + root + "/outside' </dev/null 2>&1";
   return vsxScriptRun::runCommand(command, output) == 0 && output.find(" passed, 0 failed") != std::string::npos;
 }

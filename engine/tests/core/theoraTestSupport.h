@@ -66,7 +66,7 @@ struct TestClock
 
 /// Polls the condition until it holds or a generous real-time limit has passed; whether it held.
 template <class Condition>
-bool eventually(Condition condition, U32 limitMs = 20000)
+bool eventually(Condition condition, U32 limitMs = 60000)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   while (!condition())

@@ -4,6 +4,7 @@
 #include "game/gameStartup.h"
 #include "platform/platformFiles.h"
 #include "platform/timeManager.h"
+#include "VSX/vsxScriptRun.h"
 
 #include <gtest/gtest.h>
 
@@ -352,9 +353,9 @@ TEST(Program, NoEntryScriptOrProjectFailsAtOnceWithItsMessage)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // A hang would show as the time-out's exit status 124.
-    const std::string command = "cd " + c.where + " && VORANT_HEADLESS=1 timeout 20 " + VORANT_BINARY + c.args +
-                                " </dev/null 2>&1";
+    // A hang would show as the hang detector's exit status 124.
+    const std::string command = "cd " + c.where + " && VORANT_HEADLESS=1 " + vsxScriptRun::hangLimit(20) +
+                                VORANT_BINARY + c.args + " </dev/null 2>&1";
     int status = 0;
     const std::string out = startupTestRun(command, status);
     EXPECT_TRUE(WIFEXITED(status));
@@ -399,8 +400,9 @@ TEST(Program, AMissingFileIsSaidAndTheRunGoesOnAsItMay)
       main << c.script << "\n";
     }
     // The player's folder lies outside the game's, as on a player's machine; a hang shows as status 124.
-    const std::string command = "cd " + dir + " && XDG_DATA_HOME=" + dir + "-home VORANT_HEADLESS=1 timeout 30 " +
-                                VORANT_BINARY + " -project " + dir + c.args + " </dev/null 2>&1";
+    const std::string command = "cd " + dir + " && XDG_DATA_HOME=" + dir + "-home VORANT_HEADLESS=1 " +
+                                vsxScriptRun::hangLimit(30) + VORANT_BINARY + " -project " + dir + c.args +
+                                " </dev/null 2>&1";
     int status = 0;
     const std::string out = startupTestRun(command, status);
     ASSERT_TRUE(WIFEXITED(status)) << out;

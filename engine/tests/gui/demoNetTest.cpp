@@ -108,7 +108,8 @@ struct DemoPair
   {
     const std::string command = "cd '" + work.path() + "' && XDG_DATA_HOME='" + work.path() +
                                 "/guest-home' SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VORANT_HEADLESS=1 " +
-                                GLTest::engineLeakCheckSetting() + " timeout -k 10 60 " + std::string(VORANT_BINARY) +
+                                GLTest::engineLeakCheckSetting() + " " + vsxScriptRun::hangLimit(60) +
+                                std::string(VORANT_BINARY) +
                                 " -project guest " + guestArgs + " > guest.out 2>&1 </dev/null; echo guest exit $?";
     status.clear();
     if (FILE* pipe = popen(command.c_str(), "r"))

@@ -50,7 +50,7 @@ protected:
   // Advances the object system's clock (its events run) until done() holds; false when it never did.
   static bool waitFor(const std::function<bool()>& done)
   {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       if (std::chrono::steady_clock::now() > giveUp)
         return false;

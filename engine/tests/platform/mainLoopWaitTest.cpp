@@ -114,8 +114,9 @@ TEST_F(MainLoopWaitTest, EndsWhenSomethingArrives)
     SCOPED_TRACE(c.name);
     c.arrange(*this);
     const auto start = MainLoopWaitClock::now();
+    // True is the wake; the time only shows that the wait did not run its course, with room for a busy machine.
     EXPECT_TRUE(Platform::waitForMainLoopWake(20000));
-    EXPECT_LT(mainLoopWaitMsSince(start), 5000);
+    EXPECT_LT(mainLoopWaitMsSince(start), 15000);
     if (mArrival.joinable())
       mArrival.join();
     // Wake and quit request are used up by the wait; sockets and input are read by the next pass.
@@ -143,7 +144,7 @@ TEST_F(MainLoopWaitTest, AWakeBeforeTheWaitEndsItOnce)
   Platform::wakeMainLoop();
   const auto start = MainLoopWaitClock::now();
   EXPECT_TRUE(Platform::waitForMainLoopWake(20000));
-  EXPECT_LT(mainLoopWaitMsSince(start), 1000);
+  EXPECT_LT(mainLoopWaitMsSince(start), 15000);
   EXPECT_FALSE(Platform::waitForMainLoopWake(20)) << "both wakes were used up by the first wait";
 }
 

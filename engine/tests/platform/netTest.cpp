@@ -31,7 +31,7 @@ std::string text(const NetAddress& address)
 // Runs the socket step, without dispatching, until it has posted something.
 bool waitForPosted()
 {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < giveUp) {
     Net::processNotifications();
     if (gGame->getPendingEventCount() > 0)
@@ -259,7 +259,7 @@ TEST_F(SocketTest, OnePassReadsEverythingWaiting)
     bytes[i] = char('a' + (i * 7 + i / 1000) % 26);
   peer->setSendBuffer(2 << 20);
   ASSERT_TRUE(peer->send(bytes));
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (peer->unacknowledged() != 0 && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(peer->unacknowledged(), 0);
@@ -383,7 +383,7 @@ TEST_F(SocketTest, APausedConnectionIsReadOnlyOnceResumed)
 
   Net::setReceivePaused(server, true);
   ASSERT_TRUE(peer->send("held back"));
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (peer->unacknowledged() != 0 && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(peer->unacknowledged(), 0);

@@ -121,7 +121,7 @@ private:
 /// keeps a broken test from hanging; nothing is measured.
 inline bool pumpUntil(const std::function<bool()>& done, bool datagrams = false)
 {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > giveUp)
       return false;
