@@ -16,6 +16,8 @@ $layer.setTileFlip(0, 1, false, true);
 $layer.setActiveTile(2, 0, vsxTestTile);
 $layer.setTileCollisionActive(2, 0, true);
 $layer.setTileCollisionPolyPrimitive(2, 0, 3);
+// A new layer takes its map's draw layer (0, the front); the file keeps the one it is given.
+$layer.setLayer(5);
 
 function vsxTileLayer::onLayerSaved(%this)
 {
@@ -40,6 +42,7 @@ check("the collision polygon", getWord($copy.getTileCollision(2, 0), 0) SPC getW
       "1 3");
 check("a loaded layer's scripts run again", $copy.getTileScriptActioned(0, 1), 0);
 check("LayerFile names the loaded file", $copy.LayerFile, "tiles/level.tll");
+check("the loaded layer takes the file's draw layer", $copy.getLayer(), 5);
 
 // console: vsxTileMap::loadTileLayer() - Could not Open File 'tiles/missing.tll' for Tile-Layer Load.
 check("a path that names no file", $copy.loadTileLayer("tiles/missing.tll"), 0);
@@ -58,7 +61,9 @@ check("setting LayerFile loads the file into the scene's tile map",
 %loose = new vsxTileLayer();
 // console: Cannot load tile layer! Layer not in a valid tile map.
 check("a layer without a map cannot load", %loose.loadTileLayer("tiles/level.tll"), 0);
+// console: vsxTileLayer::saveTileLayer() - Cannot Save without a Tile Map!
 check("nor save", %loose.saveTileLayer("tiles/loose.tll"), 0);
+check("and writes no file", isFile("tiles/loose.tll"), 0);
 %loose.delete();
 
 // ---- maps -------------------------------------------------------------------------------------------------------

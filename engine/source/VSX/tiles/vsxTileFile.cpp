@@ -294,8 +294,11 @@ bool vsxTileLayer::loadStream(Stream& stream, vsxSceneGraph* sceneGraph, vsxLoad
 
 bool vsxTileLayer::saveTileLayer(const char* path)
 {
-  if (!mTileMap)
+  // A layer outside a tile map has no scene to save from: the refusal says why, as loading into one does.
+  if (!mTileMap) {
+    Con::warnf("vsxTileLayer::saveTileLayer() - Cannot Save without a Tile Map!");
     return false;
+  }
   vsxSceneGraph* graph = mTileMap->getSceneGraph();
   if (!graph) {
     Con::warnf("vsxTileLayer::saveTileLayer() - Cannot Save without SceneGraph!");
