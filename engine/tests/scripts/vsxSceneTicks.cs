@@ -39,7 +39,15 @@ function atTick10()
    Scene.setScenePause(true);
    $pausedAt = $mover.getPosition();
    $pausedTime = Scene.getSceneTime();
+   // The pause stops the scene's ticks, not the clock of the object system: timers and schedules run on.
+   $pausedTimer = new vsxSceneObject() { class = PauseCounter; count = 0; };
+   $pausedTimer.setTimerOn(30);
    schedule(96, 0, checkPausedScene);
+}
+
+function PauseCounter::onTimer(%this)
+{
+   %this.count++;
 }
 
 function checkPausedScene()
@@ -48,6 +56,9 @@ function checkPausedScene()
    check("a paused scene keeps its objects still", $mover.getPosition(), $pausedAt);
    check("a paused scene keeps its time", Scene.getSceneTime(), $pausedTime);
    check("no ticks counted while paused", $tick, 10);
+   // This function is itself a schedule that came due while the scene was paused.
+   check("an object's timer fires while its scene is paused", $pausedTimer.count, 3);
+   $pausedTimer.delete();
    Scene.setScenePause(false);
    startLifetimes();
 }
