@@ -209,7 +209,7 @@ bool listPacketStep()
 
 /// Sends or times out the first `count` entries of a list; returns how many timed out.
 template <class OnTimeout>
-void serviceList(std::vector<RequestEntry>& list, U32 count, U8 type, const char* sendFormat, OnTimeout onTimeout)
+void serviceList(RequestList& list, U32 count, U8 type, const char* sendFormat, OnTimeout onTimeout)
 {
   const U32 time = now();
   for (U32 i = 0; i < list.size() && i < count;) {
@@ -220,7 +220,7 @@ void serviceList(std::vector<RequestEntry>& list, U32 count, U8 type, const char
     }
     if (entry.triesLeft == 0) {
       const RequestEntry gone = entry;
-      list.erase(list.begin() + i);
+      list.eraseAt(i);
       onTimeout(gone);
       continue;
     }
@@ -255,9 +255,7 @@ bool pingStep()
       if (ServerInfo* info = gState.findServer(entry.address))
         info->status |= ServerInfo::Querying;
     // An entry whose server record went away has nothing to ask for.
-    gState.queryList.erase(std::remove_if(gState.queryList.begin(), gState.queryList.end(),
-                                          [](const RequestEntry& e) { return !gState.findServer(e.address); }),
-                           gState.queryList.end());
+    gState.queryList.removeIf([](const RequestEntry& e) { return !gState.findServer(e.address); });
     serviceList(gState.queryList, QueriesAtOnce, GameInfoRequest, "Querying Server %s (%u)...",
                 [](const RequestEntry& gone) {
                   Con::printf("Query to server %s timed out.", addressText(gone.address).c_str());
@@ -429,7 +427,7 @@ void querySingleServer(const NetAddress& address)
   status("start", "Refreshing server...", "0");
   gState.pingTotal = 0;
   gState.queryTotal = 0;
-  QueryState::remove(gState.pingList, address);
+  gState.pingList.remove(address);
   gState.addPing(address, PingTries);
   startPinging();
 }
@@ -440,7 +438,7 @@ void cancelQuery()
     return;
   Con::printf("Server query canceled.");
   gState.pendingListPackets.clear();
-  for (std::vector<RequestEntry>* list : {&gState.pingList, &gState.queryList})
+  for (RequestList* list : {&gState.pingList, &gState.queryList})
     for (const RequestEntry& entry : *list)
       if (ServerInfo* info = gState.findServer(entry.address))
         if (!(info->status & ServerInfo::Responded))
@@ -530,7 +528,7 @@ void handlePingResponse(const NetAddress& address, const Header& header, BitStre
 {
   if (!gState.querying || !gState.isCurrent(header.key))
     return;
-  RequestEntry* entry = QueryState::find(gState.pingList, address);
+  RequestEntry* entry = gState.pingList.find(address);
   if (!entry) {
     // Answers to a LAN broadcast come from addresses nobody asked: taken only while the broadcast is live, and
     // then pinged like any other candidate, with a key of their own.
@@ -554,7 +552,7 @@ void handlePingResponse(const NetAddress& address, const Header& header, BitStre
   const U32 sent = entry->lastSendTime;
   const U32 time = now();
   const U32 ping = time >= sent ? time - sent : 0;
-  QueryState::remove(gState.pingList, address);
+  gState.pingList.remove(address);
   entry = nullptr;
 
   const std::string versionLine = checkPingVersion(response, text.c_str());
@@ -581,12 +579,10 @@ void handlePingResponse(const NetAddress& address, const Header& header, BitStre
   record.version = response.version;
   if (record.name.empty())
     record.name = response.name;
-  RequestEntry query;
-  query.address = address;
+  gState.queryList.remove(address);
+  RequestEntry& query = gState.queryList.add(address);
   query.queryNumber = gState.getQueryNumber();
   query.triesLeft = PingTries;
-  QueryState::remove(gState.queryList, address);
-  gState.queryList.push_back(query);
   ++gState.queryTotal;
   reportPingProgress();
 }
@@ -595,13 +591,13 @@ void handleInfoResponse(const NetAddress& address, const Header& header, BitStre
 {
   if (!gState.querying || !gState.isCurrent(header.key))
     return;
-  RequestEntry* entry = QueryState::find(gState.queryList, address);
+  RequestEntry* entry = gState.queryList.find(address);
   if (!entry || entry->key != header.key || entry->lastSendTime == 0)
     return;
   InfoResponse response;
   if (!readInfoResponse(stream, response, (header.flags & NoStringCompression) != 0))
     return;
-  QueryState::remove(gState.queryList, address);
+  gState.queryList.remove(address);
   reportQueryProgress();
   ServerInfo* info = gState.findServer(address);
   if (!info)

@@ -404,12 +404,40 @@ TEST(ServerQueryState, QueriesKeysAndLists)
   state.removeServer(address(1, 28000));
   EXPECT_EQ(state.findServer(address(1, 28000)), nullptr);
 
+  // The lists' indexes follow every way an entry leaves: an address that left may come again.
+  state.pingList.remove(address(1, 28000));
+  EXPECT_FALSE(state.pingList.contains(address(1, 28000)));
+  EXPECT_EQ(state.pingList.find(address(1, 28000)), nullptr);
+  EXPECT_TRUE(state.addPing(address(1, 28000), 4));
+  state.pingList.eraseAt(0); // 28001, the oldest entry
+  state.pingList.removeIf([](const RequestEntry& e) { return e.address.port == 28000; });
+  EXPECT_TRUE(state.pingList.empty());
+  EXPECT_TRUE(state.addPing(address(1, 28001), 4));
+  EXPECT_TRUE(state.addPing(address(1, 28000), 4));
+  ASSERT_NE(state.pingList.find(address(1, 28000)), nullptr);
+  EXPECT_EQ(state.pingList.find(address(1, 28000))->triesLeft, 4u);
+  state.unmarkFinished(address(2, 28000));
+  EXPECT_TRUE(state.addPing(address(2, 28000), 4));
+
+  // Records keep their order (setServerInfo's indexes) and are found after one before them went.
+  for (U16 port = 1; port <= 4; ++port)
+    state.findOrCreateServer(address(3, port)).ping = port;
+  state.removeServer(address(3, 2));
+  ASSERT_EQ(state.getServers().size(), 3u);
+  EXPECT_EQ(state.getServers()[1].ping, 3u);
+  for (U16 port : {1, 3, 4}) {
+    ASSERT_NE(state.findServer(address(3, port)), nullptr);
+    EXPECT_EQ(state.findServer(address(3, port))->ping, port);
+  }
+  EXPECT_EQ(state.findServer(address(3, 2)), nullptr);
+
   // A new query forgets everything and no longer accepts the old query's keys.
   const U32 oldKey = state.nextKey();
   state.beginQuery();
   EXPECT_FALSE(state.isCurrent(oldKey));
   EXPECT_TRUE(state.pingList.empty());
   EXPECT_FALSE(state.isFinished(address(2, 28000)));
+  EXPECT_EQ(state.findServer(address(3, 1)), nullptr);
   EXPECT_EQ(state.pingTotal, 0u);
 }
 
