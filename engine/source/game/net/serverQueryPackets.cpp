@@ -270,7 +270,7 @@ bool readPingResponse(BitStream& stream, PingResponse& response, bool noCompress
   return stream.isValid();
 }
 
-void writeInfoResponse(BitStream& stream, const InfoResponse& response, bool noCompression)
+U32 writeInfoResponse(BitStream& stream, const InfoResponse& response, bool noCompression)
 {
   writeText(stream, response.gameType, noCompression);
   writeText(stream, response.missionType, noCompression);
@@ -281,7 +281,17 @@ void writeInfoResponse(BitStream& stream, const InfoResponse& response, bool noC
   stream.write(response.botCount);
   stream.write(response.cpuSpeed);
   writeText(stream, response.info, noCompression);
-  writeLongString(stream, response.statusText);
+  // Room for the status text: what the stream still takes after its U16 length.
+  const S32 roomBits = stream.getWritableBitCount() - 16;
+  size_t length = std::min<size_t>(response.statusText.size(), 65535);
+  if (roomBits >= 0 && length > size_t(roomBits / 8)) {
+    length = size_t(roomBits / 8);
+    // Not in the middle of a UTF-8 character: back up over its continuation bytes.
+    while (length > 0 && (U8(response.statusText[length]) & 0xC0) == 0x80)
+      --length;
+  }
+  writeLongString(stream, response.statusText.substr(0, length));
+  return U32(response.statusText.size() - length);
 }
 
 bool readInfoResponse(BitStream& stream, InfoResponse& response, bool noCompression)

@@ -167,7 +167,9 @@ bool readMasterInfoResponse(BitStream& stream, MasterInfoResponse& response);
 /// The strings of types 16 and 20 follow the request's NoStringCompression flag.
 void writePingResponse(BitStream& stream, const PingResponse& response, bool noCompression);
 bool readPingResponse(BitStream& stream, PingResponse& response, bool noCompression);
-void writeInfoResponse(BitStream& stream, const InfoResponse& response, bool noCompression);
+/// The status text, which goes last, is cut (at a character's start) to the room left in the stream: an answer
+/// must fit one datagram. Returns how many of its bytes were left out (0 when all went).
+U32 writeInfoResponse(BitStream& stream, const InfoResponse& response, bool noCompression);
 bool readInfoResponse(BitStream& stream, InfoResponse& response, bool noCompression);
 
 /// Whether a listed server address may be pinged: IPv4, a port, and not 0.0.0.0, a broadcast or a multicast

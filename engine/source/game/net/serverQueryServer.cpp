@@ -20,6 +20,11 @@ namespace {
 
 bool gAnswersAllowed = true;
 RateLimiter gLimiter;
+/// The console line about a master information request from a machine that is not a master: such a request gets
+/// no answer, and anyone can send them as fast as datagrams go, so the line is kept to a trickle (a few a
+/// second in all) instead of one per datagram.
+RateLimiter gStrangerNotices(1, 2, 5, 10);
+bool gToldStatusTextCut = false;
 std::vector<MasterServer> gMasters; ///< as read by the last heartbeat
 bool gMastersRead = false;
 U32 gHeartbeatSequence = 0;
@@ -97,6 +102,8 @@ void setAnswersAllowed(bool allowed)
 void resetServerForTests()
 {
   gLimiter.reset();
+  gStrangerNotices.reset();
+  gToldStatusTextCut = false;
   gMasters.clear();
   gMastersRead = false;
 }
@@ -138,10 +145,19 @@ void handleInfoRequest(const NetAddress& address, const Header& header)
   const U32 cpu = cpuSpeed();
   response.cpuSpeed = U16(cpu > 65535 ? 65535 : cpu);
   response.info = Con::getVariable("Pref::Server::Info");
-  response.statusText = Con::evaluate("onServerInfoQuery();");
+  // The status text is the game's answer to "onServerInfoQuery();", a function the game may leave out: then the
+  // text is empty, without the console error that calling a missing function prints.
+  if (Con::isFunction("onServerInfoQuery"))
+    response.statusText = Con::evaluate("onServerInfoQuery();");
   Datagram datagram;
   writeHeader(*datagram.stream, Header{GameInfoResponse, header.flags, header.key});
-  writeInfoResponse(*datagram.stream, response, (header.flags & NoStringCompression) != 0);
+  const U32 cut = writeInfoResponse(*datagram.stream, response, (header.flags & NoStringCompression) != 0);
+  if (cut && !gToldStatusTextCut) {
+    gToldStatusTextCut = true;
+    Con::warnf("Server query: the status text of onServerInfoQuery() is %u bytes; answers carry its first %u, "
+               "all that fits in one datagram beside the other information.",
+               U32(response.statusText.size()), U32(response.statusText.size()) - cut);
+  }
   sendDatagram(address, datagram);
 }
 
@@ -153,11 +169,16 @@ void handleMasterInfoRequest(const NetAddress& address, const Header& header)
   for (const MasterServer& master : masters())
     if (!std::memcmp(master.address.netNum, address.netNum, 4))
       fromMaster = true;
-  const std::string text = addressText(address);
-  Con::printf("Received info request from %s [%s].", fromMaster ? "a master server" : "a machine", text.c_str());
-  // About a kilobyte back for a few bytes in: only the listed masters get it.
-  if (!fromMaster || !gLimiter.allow(address, now()))
+  // About a kilobyte back for a few bytes in: only the listed masters get it, within the answer budget, and only
+  // a request that is answered is told on the console. Anyone else gets no answer, and a line now and then.
+  if (!fromMaster) {
+    if (gStrangerNotices.allow(address, now()))
+      Con::printf("Received info request from a machine [%s].", addressText(address).c_str());
     return;
+  }
+  if (!gLimiter.allow(address, now()))
+    return;
+  Con::printf("Received info request from a master server [%s].", addressText(address).c_str());
 
   MasterInfoResponse response;
   response.gameType = Con::getVariable("Server::GameType");

@@ -156,6 +156,60 @@ TEST(ServerQueryPackets, CompressedStringsGoBothWays)
   EXPECT_EQ(got.name, sent.name.substr(0, MaxServerNameLength));
 }
 
+TEST(ServerQueryPackets, AnInformationAnswerIsCutToOneDatagram)
+{
+  // The status text goes last and is cut to what the 1500 bytes leave, never in the middle of a character; the
+  // other strings are at most 255 bytes each, so the answer always fits.
+  const std::string longInfo(300, 'i');
+  const std::string accents = "\xc3\xa9"; // a two-byte character
+  struct Case
+  {
+    const char* name;
+    std::string status;
+    bool noCompression;
+  };
+  std::string manyAccents;
+  for (int i = 0; i < 1000; ++i)
+    manyAccents += accents;
+  const Case cases[] = {
+    {"a short status goes whole", "Playing", false},
+    {"a long status, compressed strings", std::string(3000, 's'), false},
+    {"a long status, plain strings", std::string(3000, 's'), true},
+    {"two-byte characters", manyAccents, true},
+    {"longer than a long string holds", std::string(70000, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    InfoResponse response;
+    response.gameType = std::string(255, 'g');
+    response.missionType = std::string(255, 'm');
+    response.missionName = std::string(255, 'n');
+    response.info = longInfo; // written cut to 255 by its string form
+    response.statusText = c.status;
+    std::vector<U8> buffer(BitStream::PacketSize);
+    BitStream writer(buffer.data(), S32(buffer.size()));
+    writeHeader(writer, Header{GameInfoResponse, U8(c.noCompression ? NoStringCompression : 0), 7});
+    const U32 cut = writeInfoResponse(writer, response, c.noCompression);
+    ASSERT_TRUE(writer.isValid()) << c.name;
+    EXPECT_LE(writer.getPosition(), U32(BitStream::PacketSize)) << c.name;
+
+    BitStream reader(buffer.data(), S32(writer.getPosition()));
+    Header header;
+    InfoResponse back;
+    ASSERT_TRUE(readHeader(reader, header) && readInfoResponse(reader, back, c.noCompression)) << c.name;
+    EXPECT_EQ(back.statusText.size() + cut, c.status.size()) << c.name;
+    EXPECT_EQ(c.status.compare(0, back.statusText.size(), back.statusText), 0) << c.name;
+    EXPECT_EQ(back.gameType, response.gameType) << c.name;
+    if (c.status.size() < 100)
+      EXPECT_EQ(cut, 0u) << c.name;
+    else {
+      EXPECT_GT(back.statusText.size(), 100u) << c.name << ": the room left is used";
+      EXPECT_GT(writer.getPosition(), U32(BitStream::PacketSize) - 2) << c.name;
+    }
+    if (c.status == manyAccents)
+      EXPECT_EQ(back.statusText.size() % 2, 0u) << "cut inside a character";
+  }
+}
+
 TEST(ServerQueryPackets, BrokenDatagramsReadAsInvalid)
 {
   struct Case

@@ -68,6 +68,7 @@ protected:
   }
   void TearDown() override
   {
+    Con::evaluate("deactivatePackage(ServerStatus);");
     cancelQuery();
     setSendFunction(nullptr);
     setClockFunction(nullptr);
@@ -106,6 +107,23 @@ protected:
     writeListResponse(stream, response);
     buffer.resize(stream.getPosition());
     return buffer;
+  }
+  /// What this program's server side answers to an information request.
+  static InfoResponse askForInformation()
+  {
+    std::vector<U8> request(6, 0);
+    request[0] = GameInfoRequest;
+    deliver(local(5000), request);
+    std::vector<Sent> sent = take();
+    EXPECT_EQ(sent.size(), 1u);
+    InfoResponse response;
+    if (sent.size() != 1)
+      return response;
+    EXPECT_LE(sent[0].bytes.size(), 1500u);
+    BitStream stream(sent[0].bytes.data(), S32(sent[0].bytes.size()));
+    Header header;
+    EXPECT_TRUE(readHeader(stream, header) && readInfoResponse(stream, response, false));
+    return response;
   }
   /// Hands every caught datagram addressed to this program's server side to it, as if sent from `from`, and
   /// every answer back to the client side as if sent by the server at `server`.
@@ -195,7 +213,8 @@ TEST_F(ServerQueryTest, ASingleServerIsPingedQueriedAndPublished)
                 "$Server::GameType = \"CTF\"; $Server::MissionType = \"DM\"; $Server::MissionName = \"arena.mis\";"
                 "$Server::PlayerCount = 3; $Pref::Server::MaxPlayers = 16; $Server::BotCount = 1;"
                 "$Pref::Server::Password = \"secret\"; $Pref::Server::Info = \"Welcome\";"
-                "function onServerInfoQuery() { return \"Playing\"; }");
+                "package ServerStatus { function onServerInfoQuery() { return \"Playing\"; } };"
+                "activatePackage(ServerStatus);");
   Con::evaluate("querySingleServer(\"127.0.0.1:6000\", 0);");
   advance(2);
   exchange(local(6000));
@@ -253,6 +272,57 @@ TEST_F(ServerQueryTest, GuidsGoToMastersOnly)
   MasterInfoResponse response;
   ASSERT_TRUE(readHeader(stream, header) && readMasterInfoResponse(stream, response));
   EXPECT_EQ(response.playerGuids, (std::vector<U32>{71, 93, 0}));
+}
+
+TEST_F(ServerQueryTest, TheStatusTextIsOptionalAndCutToOneDatagram)
+{
+  Con::evaluate("$Server::GameType = \"CTF\"; $Pref::Server::Info = \"Welcome\";");
+  {
+    // A game without onServerInfoQuery answers with an empty status and no console error.
+    ConsoleCapture capture;
+    EXPECT_EQ(askForInformation().statusText, "");
+    EXPECT_FALSE(capture.contains("onServerInfoQuery")) << "a missing optional callback is no error";
+  }
+  {
+    // A status text longer than a datagram holds goes as its first part, and the console says so once.
+    Con::evaluate("package ServerStatus { function onServerInfoQuery() {"
+                  "  %s = \"\"; for (%i = 0; %i < 300; %i++) %s = %s @ \"0123456789\"; return %s; } };"
+                  "activatePackage(ServerStatus);");
+    ConsoleCapture capture;
+    const InfoResponse first = askForInformation();
+    EXPECT_GT(first.statusText.size(), 1000u);
+    EXPECT_LT(first.statusText.size(), 1500u);
+    EXPECT_EQ(first.statusText.substr(0, 20), "01234567890123456789");
+    EXPECT_EQ(first.info, "Welcome");
+    askForInformation();
+    EXPECT_EQ(capture.count("the status text of onServerInfoQuery() is 3000 bytes"), 1u);
+  }
+}
+
+TEST_F(ServerQueryTest, MasterInformationRequestsAreToldOnlyWithinLimits)
+{
+  Con::setVariable("Pref::Master0", "1:127.0.0.1:3001");
+  std::vector<U8> request(6, 0);
+  request[0] = GameMasterInfoRequest;
+  ConsoleCapture capture;
+  // 2,000 requests in 2 s from 20 machines that are not masters: no answer, and only a few lines.
+  for (U32 i = 0; i < 2000; ++i) {
+    NetAddress machine = local(U16(7000 + i));
+    machine.netNum[2] = U8(1 + i % 20);
+    deliver(machine, request);
+    ++gClock;
+  }
+  EXPECT_TRUE(take().empty());
+  const size_t told = capture.count("Received info request from a machine [IP:127.0.");
+  EXPECT_GE(told, 1u);
+  EXPECT_LE(told, 10u + 5u * 2u + 1u); // a burst of 10, then 5 a second
+  // The master is answered within the answer budget, and each answer is told.
+  for (U32 i = 0; i < 100; ++i)
+    deliver(local(3001), request);
+  const size_t answers = take().size();
+  EXPECT_GT(answers, 0u);
+  EXPECT_LT(answers, 100u);
+  EXPECT_EQ(capture.count("Received info request from a master server [IP:127.0.0.1:3001]."), answers);
 }
 
 TEST_F(ServerQueryTest, AFloodGetsNoMoreAnswersThanTheBudget)
