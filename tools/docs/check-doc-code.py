@@ -14,9 +14,9 @@ Every fenced code block of docs/*.md (the generated docs/reference/ aside) and o
   SIDE -->" just above the block names: the server or client side of the network pair test of FOLDER
   (tools/run-net-pair-test.sh), its harness's own lines left out. The claim must match the whole run, line by
   line: a line "…" stands for any number of lines, "…" within a line for any text;
-- every other block is script. A page that starts with the line "<!-- doc-code: in FOLDER -->" keeps its script in
-  the .cs files of FOLDER, which tests of their own run (the guide's game, the network pair): each block must
-  appear there line for line (indentation and trailing blanks aside). Any other page's blocks run here, each as a
+- every other block is script. A page that starts with the line "<!-- doc-code: in FOLDER [FOLDER ...] -->" keeps its
+  script in the .cs files of those folders, which tests of their own run (the guide's game, the network pairs): each
+  block must appear in one of them line for line (indentation and trailing blanks aside). Any other page's blocks run here, each as a
   file of its own and in the page's order, in one headless engine started in a scratch project with its own home
   folder; a block must compile and run, and the run must print no error (a syntax error, an unknown command or
   object, a failed load).
@@ -35,7 +35,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FENCE = re.compile(r"^```(\w*)\s*$")
 PRINTS = re.compile(r"^\s*echo\(.*\);\s*// prints (.*)$")
-MARK = re.compile(r"^<!-- doc-code: in (\S+) -->\s*$")
+MARK = re.compile(r"^<!-- doc-code: in (\S+(?: \S+)*) -->\s*$")
 OUTPUT_SOURCE = re.compile(r"^<!-- doc-output: (.+?) -->\s*$")
 ELLIPSIS = "\u2026"
 ERRORS = ("parse error", "Syntax error", "Unknown command", "Unable to find", "Unknown object", "Failed to load",
@@ -64,10 +64,10 @@ def blocks(path, with_notes=False):
     return found if with_notes else [b[:3] for b in found]
 
 
-def page_folder(path):
+def page_folders(path):
     with open(path, encoding="utf-8") as f:
         m = MARK.match(f.readline())
-    return m.group(1) if m else None
+    return m.group(1).split() if m else []
 
 
 def normalised(text):
@@ -276,9 +276,9 @@ def run_scripts(vorant, page, script_blocks):
 
 def check_page(vorant, path):
     page = os.path.relpath(path, ROOT)
-    folder = page_folder(path)
+    folders = page_folders(path)
     kept = []
-    if folder:
+    for folder in folders:
         for name in sorted(os.listdir(os.path.join(ROOT, folder))):
             if name.endswith(".cs"):
                 with open(os.path.join(ROOT, folder, name), encoding="utf-8") as f:
@@ -299,9 +299,9 @@ def check_page(vorant, path):
             problems += ["%s:%d: %s" % (page, line, p) for p in check_shell(text)]
         elif kind != "cs":
             problems.append("%s:%d: unknown block kind %r (cs, sh, text or output)" % (page, line, kind))
-        elif folder:
+        elif folders:
             if not any(contains(k, normalised(text)) for k in kept):
-                problems.append("%s:%d: the block is not in the scripts of %s" % (page, line, folder))
+                problems.append("%s:%d: the block is not in the scripts of %s" % (page, line, " or ".join(folders)))
         else:
             scripts.append((line, text))
     work.cleanup()
