@@ -9,7 +9,9 @@
 # Each run must pass its own checks (what each writer reported) and print its "outputs:" line, the files it wrote
 # (relative to the game's or the player's folder, each after a tab). Besides, after "full" every file of both folders must be byte
 # for byte what "seed" left (log files aside), after "roomy" every output must have changed, and no run may leave
-# a temporary file ("*.saving") behind.
+# a temporary file ("*.saving") behind. Outputs that a run writes in place as it goes rather than replacing them
+# whole (a journal) are named again on an "inPlace:" line: after "full" each of them must hold no more than the
+# limit and be the start of what "roomy" writes, byte for byte.
 set -uo pipefail
 # The hang detector of every engine run: processor time, and a far wall-clock limit (run-with-time-limit.sh).
 limited="$(cd "$(dirname "$0")" && pwd)/run-with-time-limit.sh"
@@ -27,6 +29,7 @@ export HOME="$home" XDG_DATA_HOME="$home/.local/share"
 
 fail=0
 outputs=""
+inplace=""
 run_phase() {
   local phase=$1 limit=$2 out="$work/$1.txt"
   # The engine's output goes through a pipe: a file would be held to the limit too.
@@ -39,14 +42,26 @@ run_phase() {
   if [ $rc -ne 0 ]; then echo "full-disk test: the $phase run exited with $rc"; fail=1; fi
   case "$line" in *" 0 failed"*) ;; *) echo "full-disk test: $phase: ${line:-no result line}"; fail=1 ;; esac
   outputs=$(sed -n 's/^outputs:\t//p' "$out" | tail -n 1)
+  inplace=$(sed -n 's/^inPlace:\t//p' "$out" | tail -n 1)
   local left
   left=$(find "$game" "$prefs" -name '*.saving')
   if [ -n "$left" ]; then echo "full-disk test: $phase left temporary files: $left"; fail=1; fi
 }
 
-# The files of both folders but the logs, one per line, relative to the work folder.
+# The files of both folders but the logs and the files written in place, one per line, relative to the work folder.
 snapshot() {
-  (cd "$1" && find game home -type f ! -name '*.log' | sort)
+  local skip=() name
+  IFS=$'\t' read -r -a names <<<"$inplace"
+  for name in "${names[@]}"; do skip+=(! -path "*/$name"); done
+  (cd "$1" && find game home -type f ! -name '*.log' "${skip[@]}" | sort)
+}
+
+# Where a file written in place lies, relative to the work folder ("" when in neither folder).
+placed() {
+  local folder
+  for folder in game "home/.local/share/Corvanta/Vorantforge"; do
+    [ -f "$work/$folder/$1" ] && { echo "$folder/$1"; return; }
+  done
 }
 
 run_phase seed unlimited
@@ -55,6 +70,19 @@ mkdir -p "$seeded"
 if [ -z "$outputs" ]; then echo "full-disk test: the seed run named no outputs"; fail=1; fi
 
 run_phase full 2
+cut="$work/cut"
+mkdir -p "$cut"
+IFS=$'\t' read -r -a names <<<"$inplace"
+for name in "${names[@]}"; do
+  file=$(placed "$name")
+  if [ -z "$file" ]; then
+    echo "full-disk test: $name, written in place, is not there after the full disk"; fail=1
+  elif [ "$(wc -c <"$work/$file")" -gt 2048 ]; then
+    echo "full-disk test: $name holds more than the limit after the full disk"; fail=1
+  else
+    mkdir -p "$cut/$(dirname "$name")" && cp "$work/$file" "$cut/$name"
+  fi
+done
 if [ "$(snapshot "$work")" != "$(snapshot "$seeded")" ]; then
   echo "full-disk test: files appeared or went away on the full disk:"
   diff <(snapshot "$seeded") <(snapshot "$work")
@@ -80,6 +108,13 @@ for name in "${names[@]}"; do
     echo "full-disk test: output $name was not replaced by its larger version"; fail=1
   elif [ "$(wc -c <"$work/$file")" -le 2048 ]; then
     echo "full-disk test: output $name is no larger than the limit: the full run did not test it"; fail=1
+  fi
+done
+IFS=$'\t' read -r -a names <<<"$inplace"
+for name in "${names[@]}"; do
+  file=$(placed "$name")
+  if [ -f "$cut/$name" ] && [ -n "$file" ] && ! cmp -s -n "$(wc -c <"$cut/$name")" "$cut/$name" "$work/$file"; then
+    echo "full-disk test: $name after the full disk is not the start of what the roomy run wrote"; fail=1
   fi
 done
 exit $fail

@@ -34,8 +34,13 @@ ConsoleFunction(saveJournal, void, 2, 2, "(namedFile)")
   }
   // The journal's folders are made as for the game's other files.
   Platform::createPath(full);
-  if (gGame)
-    gGame->saveJournal(full);
+  if (!gGame)
+    return;
+  gGame->saveJournal(full, argv[1]);
+  // The journal is there under its name from now on, and a script finds it as it finds the game's other files.
+  if (gGame->isJournalWriting())
+    if (ResManager* resources = ResManager::get())
+      resources->noteWrittenFile(full);
 }
 
 ConsoleFunction(playJournal, void, 2, 3, "(namedFile, doBreak = false)")

@@ -175,10 +175,10 @@ void GameInterface::processEvents()
     mDispatchIndex = i;
     // The record goes to the journal as it is dispatched, not when it was posted, so a journal value that its
     // handler writes follows the record itself and playback reads it back in step.
-    if (mJournalMode == JournalSave && mRunning)
+    if (isJournalWriting() && mRunning)
     {
       MutexGuard lock(mQueueMutex);
-      checkRecording(mRecording.write(e->size, e) && mRecording.flush());
+      mRecording.write(e->size, e);
     }
     processEvent(e);
     if (isRecycled(e->size))
@@ -264,19 +264,18 @@ U32 GameInterface::getPendingEventCount()
 //-----------------------------------------------------------------------------
 // Journal
 
-void GameInterface::saveJournal(const char* path)
+void GameInterface::saveJournal(const char* path, const char* name)
 {
+  const char* shown = name ? name : path ? path : "";
   MutexGuard lock(mQueueMutex);
-  // A recording under way is finished first; a journal being played is let go.
-  if (mRecording.isOpen())
-    mRecording.commit();
+  // A recording under way ends first; a journal being played is let go.
+  mRecording.close();
   mJournal.close();
-  // A journal is a diagnostic that a later run can make again: the disk is not waited for at its end. A journal
-  // that cannot be opened records nothing, and the run goes on as one without a journal.
-  if (!path || !mRecording.open(path, ReplacingFileStream::Replace,
-                                   ReplacingFileStream::NoSync | ReplacingFileStream::ExistingFolder |
-                                     ReplacingFileStream::Unlisted)) {
-    Con::errorf("Journal: unable to open \"%s\" for writing.", path ? path : "");
+  // The journal is written under its own name from the first record on, so that a run that dies leaves it there
+  // to replay. One that cannot be made records nothing, and the run goes on as one without a journal.
+  if (!path || !mRecording.open(path, shown))
+  {
+    Con::errorf("Journal: unable to open \"%s\" for writing.", shown);
     mJournalMode = JournalOff;
     return;
   }
@@ -286,8 +285,7 @@ void GameInterface::saveJournal(const char* path)
 void GameInterface::endJournal()
 {
   MutexGuard lock(mQueueMutex);
-  if (mRecording.isOpen())
-    mRecording.commit();
+  mRecording.close();
   if (mJournalMode == JournalSave)
     mJournalMode = JournalOff;
 }
@@ -299,26 +297,14 @@ Stream& GameInterface::getJournalStream()
   return mJournal;
 }
 
-bool GameInterface::checkRecording(bool written)
-{
-  if (written || !mRecording.isOpen())
-    return written;
-  // The recording cannot go on: it is dropped with its error, and an older journal of the name stays.
-  Con::errorf("Journal: the recording stopped.");
-  mRecording.commit();
-  mJournalMode = JournalOff;
-  return false;
-}
-
 void GameInterface::playJournal(const char* path, bool doBreak, const char* name)
 {
   {
     MutexGuard lock(mQueueMutex);
-    if (mRecording.isOpen())
-      mRecording.commit();
+    mRecording.close();
     mJournalMode = JournalPlay;
     mJournalBreak = doBreak;
-    mJournalPath = path ? path : "";
+    mJournalName = name ? name : path ? path : "";
     if (path && mJournal.open(path, FileStream::Read))
       return;
     mJournalMode = JournalOff;
@@ -370,11 +356,13 @@ void GameInterface::journalProcess()
 
   // Exhausted or damaged: with the break flag the game stops; without it live events are accepted again. Either
   // way the run says so, or a session whose journal ran out early would look like one that ended as recorded.
+  // A record cut short is the end of a journal whose run died while writing it: the error says so, then playback
+  // ends as at the end of any journal.
   const char* next = mJournalBreak ? "the run ends" : "live input is taken from here on";
-  if (!reported && recordStart >= mJournal.getStreamSize())
-    Con::printf("Journal: playback of \"%s\" reached the end of the file; %s.", mJournalPath.c_str(), next);
-  else if (!reported)
-    Con::errorf("Journal: the last record of \"%s\" is cut short; %s.", mJournalPath.c_str(), next);
+  if (!reported && recordStart < mJournal.getStreamSize())
+    Con::errorf("Journal: the last record of \"%s\" is cut short; %s.", mJournalName.c_str(), next);
+  if (!reported)
+    Con::printf("Journal: playback of \"%s\" reached the end of the file; %s.", mJournalName.c_str(), next);
   mJournal.close();
   if (mJournalBreak)
     mRunning = false;
@@ -395,7 +383,7 @@ bool GameInterface::journalWrite(U32 value)
 {
   const U8 bytes[4] = {U8(value), U8(value >> 8), U8(value >> 16), U8(value >> 24)};
   MutexGuard lock(mQueueMutex);
-  return checkRecording(mRecording.write(4, bytes) && mRecording.flush());
+  return mJournalMode == JournalSave && mRecording.write(4, bytes);
 }
 
 bool GameInterface::journalReadBytes(U32 count, void* bytes)
@@ -406,5 +394,5 @@ bool GameInterface::journalReadBytes(U32 count, void* bytes)
 bool GameInterface::journalWriteBytes(U32 count, const void* bytes)
 {
   MutexGuard lock(mQueueMutex);
-  return checkRecording(mRecording.write(count, bytes) && mRecording.flush());
+  return mJournalMode == JournalSave && mRecording.write(count, bytes);
 }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/fileStream.h"
-#include "core/replacingFileStream.h"
 #include "core/tVector.h"
 #include "platform/event.h"
+#include "platform/journalRecorder.h"
 #include "platform/threads/mutex.h"
 #include "platform/types.h"
 
@@ -75,26 +75,31 @@ public:
   S32 getExitCode() const { return mExitCode; }
 
   // Journal.
-  /// Starts recording: every dispatched record, and the journal values written between them, go to the file.
-  void saveJournal(const char* path);
+  /// Starts recording: every dispatched record, and the journal values written between them, go to the file as
+  /// they come. name, when given, is how the journal was asked for, for the console lines.
+  void saveJournal(const char* path, const char* name = nullptr);
   /// Starts playback: one recorded record is dispatched per pass; live records other than quit are dropped.
-  /// name, when given, is how the journal was asked for, for the error when it does not open.
+  /// name, when given, is how the journal was asked for, for the lines that say how playback ends.
   void playJournal(const char* path, bool doBreak = false, const char* name = nullptr);
   /// The playback step of every pass.
   void journalProcess();
-  JournalMode getJournalMode() const { return mJournalMode; }
+  /// A recording whose write failed has ended: the mode is then off.
+  JournalMode getJournalMode() const
+  {
+    return mJournalMode == JournalSave && !mRecording.isOpen() ? JournalOff : mJournalMode;
+  }
   bool isJournalReading() const { return mJournalMode == JournalPlay; }
-  bool isJournalWriting() const { return mJournalMode == JournalSave; }
+  bool isJournalWriting() const { return mJournalMode == JournalSave && mRecording.isOpen(); }
 
   bool journalRead(U32* value);
   bool journalWrite(U32 value);
   bool journalReadBytes(U32 count, void* bytes);
   bool journalWriteBytes(U32 count, const void* bytes);
   /// The journal itself, for values written as the streams write them (strings, for one): the recording while
-  /// one is made, else the journal being played.
+  /// one is made (each write reaches the file at once and is checked), else the journal being played.
   Stream& getJournalStream();
-  /// Ends a recording: the journal takes its name only now, so a recording that fails (a full disk) leaves an
-  /// older journal of that name as it was. The game's shutdown calls it, and the destructor at the latest.
+  /// Ends a recording (everything recorded is in the file already). The game's shutdown calls it, and the
+  /// destructor at the latest.
   void endJournal();
 
   /// Number of records waiting in the current queue (for tests and diagnostics).
@@ -112,8 +117,6 @@ private:
   static bool isRecycled(U32 size) { return size > RecycledRecordFloor && size <= PacketRecordCapacity; }
   /// Gives back the dispatched records of mSpent under one lock.
   void releaseSpent();
-  /// After a journal write: a failed one ends the recording, with its error.
-  bool checkRecording(bool written);
 
   // A fast socket's receive records, about a packet each, come and go by the thousand each pass; below the
   // floor the allocator's own caches serve, so only these are kept for reuse, up to a bound.
@@ -133,9 +136,9 @@ private:
   Vector<Event*>* mDispatching = nullptr; ///< the queue processEvents is dispatching (null when none)
   U32 mDispatchIndex = 0;                 ///< its record being dispatched
   Mutex mQueueMutex; ///< guards the current-queue index, both queues and the journal writes
-  FileStream mJournal;            ///< the journal being played (closed when none)
-  std::string mJournalPath; ///< the journal being played back, as named, for the lines that say how playback ends
-  ReplacingFileStream mRecording; ///< the journal being recorded (closed when none)
+  FileStream mJournal;        ///< the journal being played (closed when none)
+  std::string mJournalName;   ///< the journal being played back, as named, for the lines that say how playback ends
+  JournalRecorder mRecording; ///< the journal being recorded (closed when none, or once a write failed)
 };
 
 /// The global game object (set by the constructor of the most recent GameInterface). Game::activate and

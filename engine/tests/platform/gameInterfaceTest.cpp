@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -34,6 +38,21 @@ void writeBytes(const std::string& path, const std::vector<U8>& bytes)
 {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+/// The names in a folder, sorted.
+std::vector<std::string> filesIn(const std::string& folder)
+{
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str()))
+  {
+    while (dirent* entry = readdir(dir))
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+        names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A game object that logs what it is handed. Its input handler journals a value, as the random seed or a
@@ -292,11 +311,12 @@ std::vector<std::string> recordRun(const std::string& path)
   return game.log;
 }
 
-// Plays a journal back, one record per pass, until playback ends.
-std::vector<std::string> playRun(const std::string& path, bool doBreak, bool* runningAfter = nullptr)
+// Plays a journal back, one record per pass, until playback ends. name is how the game names the journal.
+std::vector<std::string> playRun(const std::string& path, bool doBreak, bool* runningAfter = nullptr,
+                                 const char* name = nullptr)
 {
   RecordingGame game;
-  game.playJournal(path.c_str(), doBreak);
+  game.playJournal(path.c_str(), doBreak, name);
   for (int pass = 0; pass < 100 && game.isRunning() && game.isJournalReading(); ++pass)
   {
     game.journalProcess();
@@ -350,24 +370,26 @@ TEST(Journal, EndOfJournalWithAndWithoutBreak)
   recordRun(path);
   ConsoleTest::ensureConsole();
 
-  // The end is said either way, so that a session whose journal ran out early cannot pass for a whole one.
+  // The end is said either way, so that a session whose journal ran out early cannot pass for a whole one. The
+  // journal is named as the game named it, not by where it was found.
   {
     ConsoleTest::Capture capture;
     bool running = true;
-    playRun(path, true, &running);
+    playRun(path, true, &running, "journal/end.jrn");
     EXPECT_FALSE(running);
-    EXPECT_TRUE(capture.contains("Journal: playback of \"" + path + "\" reached the end of the file; the run ends."));
+    EXPECT_TRUE(capture.contains("Journal: playback of \"journal/end.jrn\" reached the end of the file; the run ends."));
+    EXPECT_FALSE(capture.contains(path));
   }
 
   ConsoleTest::Capture capture;
   RecordingGame game;
-  game.playJournal(path.c_str(), false);
+  game.playJournal(path.c_str(), false, "end.jrn");
   for (int i = 0; i < 5; ++i)
     game.journalProcess();
   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
   EXPECT_TRUE(game.isRunning());
-  EXPECT_TRUE(capture.contains("Journal: playback of \"" + path +
-                               "\" reached the end of the file; live input is taken from here on."));
+  EXPECT_TRUE(capture.contains("Journal: playback of \"end.jrn\" reached the end of the file; live input is taken "
+                               "from here on."));
   game.postEvent(key(5)); // live input is accepted again
   EXPECT_EQ(game.getPendingEventCount(), 1u);
 }
@@ -392,20 +414,27 @@ TEST(Journal, DamagedJournalsEndPlaybackWithoutDispatchingTheBadRecord)
   const std::vector<U8> bytes = fileBytes(good);
   const size_t firstRecord = 24 + 4; // the first input record and its journal value
 
+  // A journal that ends, whole or cut short (as a run that died while writing leaves it), says it reached the end
+  // of the file; one with a damaged record says why instead.
+  const char* const theEnd = "Journal: playback of \"damaged.jrn\" reached the end of the file; the run ends.";
+  const char* const cutShort = "Journal: the last record of \"damaged.jrn\" is cut short; the run ends.";
   struct Case
   {
     const char* name;
     std::vector<U8> tail; // bytes after the first record and its value
     const char* error;    // the console line that says why playback ended
+    bool reachesTheEnd;   // whether the end of the file is said as well
   } cases[] = {
-    {"size below the header", {3, 0, 2, 0}, "bad record size 2"},
-    {"size beyond the buffer", {3, 0, 0x09, 0x0C, 0, 0, 0, 0}, "bad record size 3081"},
-    {"largest size field", {5, 0, 0xFF, 0xFF}, "bad record size 65535"},
-    {"header cut short", {3, 0}, "is cut short; the run ends."},
-    {"body cut short", {3, 0, 8, 0, 33}, "is cut short; the run ends."},
-    {"nothing after the first record", {}, "reached the end of the file; the run ends."},
-    {"size that does not fit its type", {0, 0, 8, 0, 1, 2, 3, 4}, "malformed record of type 0"},
-    {"console line without its zero", {5, 0, 8, 0, 'a', 'b', 'c', 'd'}, "malformed record of type 5"},
+    {"size below the header", {3, 0, 2, 0}, "Journal: bad record size 2, playback ends.", false},
+    {"size beyond the buffer", {3, 0, 0x09, 0x0C, 0, 0, 0, 0}, "Journal: bad record size 3081, playback ends.", false},
+    {"largest size field", {5, 0, 0xFF, 0xFF}, "Journal: bad record size 65535, playback ends.", false},
+    {"header cut short", {3, 0}, cutShort, true},
+    {"body cut short", {3, 0, 8, 0, 33}, cutShort, true},
+    {"nothing after the first record", {}, theEnd, true},
+    {"size that does not fit its type", {0, 0, 8, 0, 1, 2, 3, 4}, "Journal: malformed record of type 0, playback ends.",
+     false},
+    {"console line without its zero", {5, 0, 8, 0, 'a', 'b', 'c', 'd'},
+     "Journal: malformed record of type 5, playback ends.", false},
   };
   ConsoleTest::ensureConsole();
   for (const Case& c : cases)
@@ -417,10 +446,11 @@ TEST(Journal, DamagedJournalsEndPlaybackWithoutDispatchingTheBadRecord)
 
     ConsoleTest::Capture capture;
     bool running = true;
-    const std::vector<std::string> log = playRun(path, true, &running);
+    const std::vector<std::string> log = playRun(path, true, &running, "damaged.jrn");
     EXPECT_EQ(log, (std::vector<std::string>{"input 10 value 71"})) << c.name;
     EXPECT_FALSE(running) << c.name;
     EXPECT_TRUE(capture.contains(c.error)) << c.name;
+    EXPECT_EQ(capture.contains(theEnd), c.reachesTheEnd) << c.name;
   }
 }
 
@@ -476,4 +506,68 @@ TEST(Journal, ValuesBlocksAndStringsRoundTrip)
   game.getJournalStream().readString(text);
   EXPECT_STREQ(text, "main.cs");
   EXPECT_FALSE(game.journalRead(&value)); // nothing left
+}
+
+// The journal is written under its own name as it is recorded: each record and value is in the file the moment it
+// is written and nothing waits under another name, so what a run that dies leaves behind plays back up to there.
+TEST(Journal, RecordsReachTheFileUnderItsNameAsTheyAreWritten)
+{
+  const std::string path = tempPath("run.jrn");
+  const std::string folder = path.substr(0, path.rfind('/'));
+  writeBytes(path, std::vector<U8>(100, 0xEE)); // a journal an earlier run left
+  RecordingGame game;
+  game.saveJournal(path.c_str(), "run.jrn");
+  EXPECT_TRUE(fileBytes(path).empty());
+  game.postEvent(key(10));
+  game.postEvent(tick(33));
+  game.processEvents();
+  const std::vector<U8> firstPass = fileBytes(path);
+  EXPECT_EQ(firstPass.size(), 24u + 4 + 8);
+  EXPECT_TRUE(game.journalWrite(5));
+  EXPECT_EQ(fileBytes(path).size(), firstPass.size() + 4);
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"run.jrn"});
+
+  // The run dies after its first pass: the journal it leaves plays back that pass.
+  const std::string left = tempPath("left.jrn");
+  writeBytes(left, firstPass);
+  EXPECT_EQ(playRun(left, false), (std::vector<std::string>{"input 10 value 71", "time 33"}));
+}
+
+// A write that fails (here at a file-size limit, as on a full disk or at a quota) ends the recording with one error
+// that names the journal as the game named it. The game runs on; the journal keeps the whole records and values
+// written before the failure, cut back to the last of them, and plays back up to there.
+TEST(Journal, AFailedWriteEndsTheRecordingWithOneError)
+{
+  ConsoleTest::ensureConsole();
+  const std::string path = tempPath("full.jrn");
+  RecordingGame game;
+  game.saveJournal(path.c_str(), "saves/full.jrn");
+
+  ConsoleTest::Capture capture;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 30; // the first input record and its value (28 bytes) fit, the time record behind them does not
+  void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  game.postEvent(key(10));
+  game.postEvent(tick(33));
+  game.postEvent(key(11));
+  game.processEvents();
+  const bool valueWritten = game.journalWrite(1);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+
+  EXPECT_EQ(game.log, (std::vector<std::string>{"input 10 value 71", "time 33", "input 11 value 78"}));
+  EXPECT_FALSE(valueWritten);
+  EXPECT_FALSE(game.isJournalWriting());
+  EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
+  const size_t errors =
+    std::count_if(capture.get().begin(), capture.get().end(), [](const ConsoleTest::Line& line) {
+      return line.text.find("Journal:") != std::string::npos;
+    });
+  EXPECT_EQ(errors, 1u);
+  EXPECT_TRUE(capture.contains("Journal: could not write \"saves/full.jrn\": File too large; the recording stops."));
+  EXPECT_EQ(fileBytes(path).size(), 24u + 4);
+  EXPECT_EQ(playRun(path, false), (std::vector<std::string>{"input 10 value 71"}));
 }
