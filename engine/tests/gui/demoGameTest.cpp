@@ -121,10 +121,11 @@ std::string folderListing(const std::string& folder)
 }
 
 // tools/run-demo.sh without a display, as a player runs it from the top of the repository (here a copy of the
-// script and the game): the recorded session plays back in a player's folder of its own, made in the temporary
-// folder and removed at the end. The player's own saves would each change the replay if it read them (another name,
-// a smaller window, a better score ahead of the recorded one); they stay byte for byte as they were, and the replay
-// prints its lines and ends on the reference picture all the same.
+// script and the game): the recorded session plays back on a copy of the game with a player's folder of its own,
+// both made in the temporary folder and removed at the end. The player's own saves would each change the replay if
+// it read them (another name, a smaller window, a better score ahead of the recorded one), and the session's quick
+// save (F5) would overwrite the player's; every file of the game's folder and of the player's folder stays byte for
+// byte as it was, and the replay prints its lines and ends on the reference picture all the same.
 TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
 {
   const std::string source = vsxScriptRun::sourceRoot();
@@ -135,14 +136,23 @@ TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
   home.writeFile(saves + "highscores.txt", "99\tAda\n");
   const std::string before = folderListing(home / ".local/share");
 
-  const std::string command =
-    "mkdir -p " + (repository / "tools") + " " + (repository / "games") + " && cp " + source + "/tools/run-demo.sh " +
-    (repository / "tools") + " && cp -R " + source + "/games/demo " + (repository / "games") + " && find " +
-    repository.path() + " -name '*.dso' -delete && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.path() +
-    "' XDG_DATA_HOME='" + (home / ".local/share") + "' TMPDIR='" + temporary.path() + "' VORANT=" + VORANT_BINARY +
-    " VORANT_HEADLESS=1 " + GLTest::engineLeakCheckSetting() + " " + (repository / "tools/run-demo.sh") +
-    " </dev/null 2>&1";
   int status = 0;
+  const std::string copied =
+    run("mkdir -p " + (repository / "tools") + " " + (repository / "games") + " && cp " + source +
+          "/tools/run-demo.sh " + (repository / "tools") + " && cp -R " + source + "/games/demo " +
+          (repository / "games") + " && find " + repository.path() + " -name '*.dso' -delete 2>&1",
+        status);
+  ASSERT_EQ(status, 0) << copied;
+  // What a player's game left in its folder: a quick save, the level it writes, a picture.
+  repository.writeFile("games/demo/saves/quick.scene", std::string("a player's quick save\0\x01\x02", 24));
+  repository.writeFile("games/demo/levels/garden.scene", "a level written by an earlier run");
+  repository.writeFile("games/demo/screenshots/last-frame.png", "a picture the player took");
+  const std::string gameBefore = folderListing(repository / "games/demo");
+
+  const std::string command =
+    "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.path() + "' XDG_DATA_HOME='" + (home / ".local/share") +
+    "' TMPDIR='" + temporary.path() + "' VORANT=" + VORANT_BINARY + " VORANT_HEADLESS=1 " +
+    GLTest::engineLeakCheckSetting() + " " + (repository / "tools/run-demo.sh") + " </dev/null 2>&1";
   const std::string output = run(command, status);
   if (output.find("o window could be opened") != std::string::npos)
     GLTEST_NEED("the demo could not open its window: " + output);
@@ -152,13 +162,14 @@ TEST(DemoGame, TheRecordedJournalPlaysBackToTheReferencePicture)
   for (const char* line : kDemoGame.absentLines)
     EXPECT_EQ(output.find(line), std::string::npos) << line << "\n" << output;
   EXPECT_NE(output.find("No display: the demo played its recorded session offscreen; its last frame is in " +
-                        repository.path() + "/games/demo/screenshots/last-frame.png"),
+                        repository.path() + "/build/demo/last-frame.png"),
             std::string::npos)
     << output;
 
   EXPECT_EQ(folderListing(home / ".local/share"), before) << "the player's own folder changed";
-  EXPECT_EQ(folderListing(temporary.path()), ".\n") << "the replay's player folder was left behind";
-  if (demoCompareWithReference(repository / "games/demo/screenshots/last-frame.png", "demo-reference.png", output))
+  EXPECT_EQ(folderListing(repository / "games/demo"), gameBefore) << "the game's folder changed";
+  EXPECT_EQ(folderListing(temporary.path()), ".\n") << "the replay's scratch folder was left behind";
+  if (demoCompareWithReference(repository / "build/demo/last-frame.png", "demo-reference.png", output))
     GTEST_SKIP() << "reference picture written";
 }
 
