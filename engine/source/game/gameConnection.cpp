@@ -316,6 +316,19 @@ void GameConnection::onPacketError(const char* error)
   deleteObject();
 }
 
+void GameConnection::onSendBoundPassed(const char* reason, const char* explanation)
+{
+  // The reason goes to the peer in the goodbye that the deletion after this sends.
+  setDisconnectReason(reason);
+  if (isConnectionToServer()) {
+    Con::printf("Connection to server dropped: %s.", explanation);
+    const char* argv[1] = {mDisconnectReason};
+    callScript("onConnectionDropped", 1, argv);
+  } else {
+    Con::printf("Client %d dropped: %s.", S32(getId()), explanation);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Packets: strings in one packet are compressed against the previous one, starting afresh in every packet.
 

@@ -41,6 +41,9 @@ public:
   void readPacket(BitStream* stream) override;
   void writePacket(BitStream* stream, PacketNotify* notify) override;
   void onPacketError(const char* error) override;
+  /// Dropped for what waits for the peer: both scripts hear the reason, the server's in "onDrop", the client's
+  /// in "onConnectionDropped" (its own end's, and the server's through the goodbye).
+  void onSendBoundPassed(const char* reason, const char* explanation) override;
 
   void setJoinPassword(const char* password);
   /// Up to 16 arguments; more are ignored.

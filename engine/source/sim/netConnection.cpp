@@ -21,6 +21,8 @@ NetConnection* NetConnection::sHashTable[NetConnection::AddressTableSize] = {};
 NetConnection* NetConnection::sLocalClientConnection = nullptr;
 U32 NetConnection::sServerPacketUpdateDelay = 32;
 char NetConnection::sLastError[NetConnection::LastErrorSize] = {};
+const char* const NetConnection::AckTimedOutReason = "AckTimedOut";
+const char* const NetConnection::SendQueueFullReason = "SendQueueFull";
 
 namespace {
 
@@ -73,6 +75,7 @@ NetConnection::NetConnection()
   // As if the last packet went out the longest delay ago: the first one may go at once, whatever the clock
   // reads (it may be about to wrap).
   mLastUpdateTime = mLastPingSendTime - MaxUpdateDelay;
+  mAckProgressTime = mLastPingSendTime;
   checkMaxRate();
 }
 
@@ -266,6 +269,9 @@ void NetConnection::trySendPacket(bool force)
   mLastUpdateTime = now;
 
   PacketNotify* notify = allocNotify();
+  // The wait for acknowledgements starts with the first packet in flight.
+  if (!mNotifyQueueHead)
+    mAckProgressTime = now;
   if (mNotifyQueueTail)
     mNotifyQueueTail->nextPacket = notify;
   else
@@ -338,8 +344,14 @@ void NetConnection::processRawPacket(BitStream* stream)
 
 void NetConnection::keepAlive()
 {
+  const U32 now = Platform::getVirtualMilliseconds();
+  // A peer heard again after a silence (its program paused, a link down both ways) gets the full AckStallTimeout
+  // from now on to answer what it missed: until it pings or is pinged it may not know of this side's packets.
+  if (!mHeardFromPeer || S32(now - mLastReceiveTime) >= S32(PeerSilenceTime))
+    mTalkStartTime = now;
+  mLastReceiveTime = now;
   mPingSendCount = 0;
-  mLastPingSendTime = Platform::getVirtualMilliseconds();
+  mLastPingSendTime = now;
   mHeardFromPeer = true;
   mAwaitingFirstPacket = false;
 }
@@ -441,6 +453,7 @@ void NetConnection::handleNotify(bool delivered)
   PacketNotify* notify = mNotifyQueueHead;
   if (!notify)
     return;
+  mAckProgressTime = Platform::getVirtualMilliseconds();
   mNotifyQueueHead = notify->nextPacket;
   if (!mNotifyQueueHead)
     mNotifyQueueTail = nullptr;
@@ -485,6 +498,29 @@ bool NetConnection::checkKeepAlive(U32 now)
   mPingSendCount++;
   sendPing();
   return false;
+}
+
+const char* NetConnection::checkSendBounds(U32 now, const char** explanation)
+{
+  static char text[160];
+  if (!isNetworkConnection())
+    return nullptr;
+  if (mSendQueueFull) {
+    std::snprintf(text, sizeof(text), "more than %u KB of events waited for the peer",
+                  U32(MaxQueuedEventBytes) / 1024);
+    *explanation = text;
+    return SendQueueFullReason;
+  }
+  // Only a peer that is talking now: a silent one is the keep-alive's to time out.
+  if (!mNotifyQueueHead || !mHeardFromPeer || S32(now - mLastReceiveTime) >= S32(PeerSilenceTime))
+    return nullptr;
+  const U32 since = S32(mTalkStartTime - mAckProgressTime) > 0 ? mTalkStartTime : mAckProgressTime;
+  if (S32(now - since) < S32(AckStallTimeout))
+    return nullptr;
+  std::snprintf(text, sizeof(text), "the peer went on sending for %u s without acknowledging any packet",
+                U32(AckStallTimeout) / 1000);
+  *explanation = text;
+  return AckTimedOutReason;
 }
 
 void NetConnection::setLastError(const char* format, ...)

@@ -56,6 +56,20 @@ public:
     /// only a program that finished the handshake to hold a place (or one whose network failed at that moment)
     /// stays silent this long; it would otherwise keep its place for the whole keep-alive time-out (72 s).
     FirstPacketTimeout = 5000,
+    /// ms a network peer may go on sending while it acknowledges none of this side's packets in flight before the
+    /// connection is dropped (a silent peer is left to the keep-alive time-out). An honest peer's every packet
+    /// acknowledges what reached it, so only a link that carries nothing one way for this long, or a peer that
+    /// withholds its acknowledgements, gets here; without the limit the second would make this side keep every
+    /// guaranteed event it posts, for as long as it likes.
+    AckStallTimeout = 20000,
+    /// ms without a packet after which a peer counts as silent rather than talking. Two ends whose packet windows
+    /// are both full hear from each other only through keep-alive pings, every 4.5 s or a little more: that is
+    /// still talking.
+    PeerSilenceTime = 10000,
+    /// Bytes of packed events that may wait for one network peer (not yet sent, or sent and not yet known
+    /// delivered). A post that would pass it is refused and the connection is dropped: this side posts more than
+    /// the link carries, or the peer does not take it.
+    MaxQueuedEventBytes = 256 * 1024,
     MaxSendDelayCredit = 1000,
     AddressTableSize = 127,
     RateBits = 10,
@@ -112,6 +126,9 @@ public:
   virtual void packetReceived(PacketNotify* notify);
   virtual void packetDropped(PacketNotify* notify);
   virtual void onPacketError(const char* /*error*/) {}
+  /// A bound on what waits for the peer was passed (checkSendBounds): the caller deletes the connection after
+  /// this. reason is the short text the peer hears, explanation a sentence for the console.
+  virtual void onSendBoundPassed(const char* /*reason*/, const char* /*explanation*/) {}
   virtual void handleDemoBlock(U32 type, U32 size, void* data);
 
   // ---- sending ----
@@ -125,6 +142,16 @@ public:
   /// client repeats its request at most NetInterface::ChallengeRetryCount times, so later copies restart nothing.
   void awaitFirstPacket(U32 now);
   bool isAwaitingFirstPacket() const { return mAwaitingFirstPacket; }
+  /// The reasons checkSendBounds gives.
+  static const char* const AckTimedOutReason;
+  static const char* const SendQueueFullReason;
+  /// The bounds on what a network connection keeps for its peer, at virtual time now: null while they hold, else
+  /// the reason (AckTimedOutReason when the peer has gone on sending for AckStallTimeout while acknowledging none
+  /// of the packets in flight, SendQueueFullReason once a post would have passed MaxQueuedEventBytes) and, in
+  /// explanation, a sentence for the console.
+  const char* checkSendBounds(U32 now, const char** explanation);
+  /// Bytes of packed events waiting for the peer (not yet sent, or sent and not yet known delivered).
+  U32 getQueuedEventBytes() const { return mQueuedEventBytes; }
   /// Clamps the rate preferences (written back) and takes this side's maximum rate from them.
   void checkMaxRate();
   void setSimulatedNetParams(F32 packetLoss, S32 latency)
@@ -348,6 +375,11 @@ protected:
   bool mAwaitingFirstPacket = false;
   U32 mAcceptSendTime = 0;
   U32 mAcceptRepeats = 0; ///< accepts sent again for repeated requests, while awaiting the first packet
+  U32 mLastReceiveTime = 0;  ///< when the peer's last packet was accepted
+  U32 mTalkStartTime = 0;    ///< when the peer began sending again after a silence of PeerSilenceTime or more
+  U32 mAckProgressTime = 0;  ///< when an acknowledgement last moved, or a packet went out with none in flight
+  U32 mQueuedEventBytes = 0; ///< packed bytes of the events in the send queues and packets in flight
+  bool mSendQueueFull = false; ///< a post was refused for passing MaxQueuedEventBytes
 
   PacketNotify* mNotifyQueueHead = nullptr;
   PacketNotify* mNotifyQueueTail = nullptr;

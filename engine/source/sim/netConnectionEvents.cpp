@@ -50,6 +50,7 @@ bool NetConnection::postNetEvent(NetEvent* event)
     return false;
   }
   // An event that cannot fit in a datagram would be cut off and corrupt the packets after it: refuse it here.
+  U32 packedBytes = 0;
   {
     U8 scratch[MaxPackedEventSize];
     BitStream probe(scratch, sizeof(scratch));
@@ -60,10 +61,24 @@ bool NetConnection::postNetEvent(NetEvent* event)
       event->releaseIfUnused();
       return false;
     }
+    packedBytes = probe.getPosition();
+  }
+  // What waits for a network peer is bounded: past the bound the connection is dropped at the next time-out
+  // check, and nothing more is queued for it meanwhile.
+  if (isNetworkConnection() && (mSendQueueFull || mQueuedEventBytes + packedBytes > MaxQueuedEventBytes)) {
+    if (!mSendQueueFull)
+      Con::errorf("NetConnection::postNetEvent - connection %d: more than %u KB of events wait for the peer; "
+                  "the connection is dropped.",
+                  S32(getId()), U32(MaxQueuedEventBytes) / 1024);
+    mSendQueueFull = true;
+    event->releaseIfUnused();
+    return false;
   }
 
   NetEventNote* note = NetEventNote::alloc();
   note->mEvent = event;
+  note->mPackedBytes = packedBytes;
+  mQueuedEventBytes += packedBytes;
   event->incRef();
   if (event->mGuaranteeType == NetEvent::GuaranteedOrdered) {
     note->mSeqCount = mNextSendEventSeq++;
@@ -223,6 +238,7 @@ void NetConnection::eventsDelivered(PacketNotify* notify)
   while (walk) {
     NetEventNote* next = walk->mNextEvent;
     if (walk->mSeqCount == -1) {
+      mQueuedEventBytes -= walk->mPackedBytes;
       walk->mEvent->notifyDelivered(this, true);
       releaseNote(walk);
     } else {
@@ -238,6 +254,7 @@ void NetConnection::eventsDelivered(PacketNotify* notify)
     mLastAckedEventSeq++;
     NetEventNote* note = mNotifyEventList;
     mNotifyEventList = note->mNextEvent;
+    mQueuedEventBytes -= note->mPackedBytes;
     note->mEvent->notifyDelivered(this, true);
     releaseNote(note);
   }
@@ -268,6 +285,7 @@ void NetConnection::eventsDropped(PacketNotify* notify)
         mUnorderedSendEventQueueTail = walk;
       break;
     default:
+      mQueuedEventBytes -= walk->mPackedBytes;
       walk->mEvent->notifyDelivered(this, false);
       releaseNote(walk);
       break;
@@ -281,6 +299,7 @@ void NetConnection::releaseEvents()
   NetEventNote* lists[3] = {mNotifyEventList, mUnorderedSendEventQueueHead, mSendEventQueueHead};
   mNotifyEventList = mUnorderedSendEventQueueHead = mUnorderedSendEventQueueTail = nullptr;
   mSendEventQueueHead = mSendEventQueueTail = nullptr;
+  mQueuedEventBytes = 0;
   for (NetEventNote* walk : lists) {
     while (walk) {
       NetEventNote* next = walk->mNextEvent;

@@ -64,6 +64,8 @@ struct NetEventNote
 {
   NetEvent* mEvent = nullptr;
   S32 mSeqCount = -1;
+  /// On the sending side: the event's packed size, counted against what may wait for the peer.
+  U32 mPackedBytes = 0;
   NetEventNote* mNextEvent = nullptr;
 
   static NetEventNote* alloc();

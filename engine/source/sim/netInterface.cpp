@@ -642,6 +642,13 @@ void NetInterface::checkTimeouts()
       connection->onTimedOut();
       if (!connections[i].isNull())
         connection->deleteObject();
+      continue;
+    }
+    const char* explanation = "";
+    if (const char* reason = connection ? connection->checkSendBounds(now, &explanation) : nullptr) {
+      connection->onSendBoundPassed(reason, explanation);
+      if (!connections[i].isNull())
+        connection->deleteObject();
     }
   }
 }

@@ -439,6 +439,70 @@ TEST_F(NetConnectionTest, UnderInjectedFaultsEveryGuaranteedEventArrivesOnceAndI
     ASSERT_EQ(unordered[i], i);
 }
 
+// Honest ends are never dropped by the bounds on what waits for a peer: ten minutes of a lossy, reordering, slow
+// link at the default rates, the server posting about what the link carries (eight small guaranteed messages
+// every 32 ms, 250 a second, and four times as many for a second each minute) and the client an ordered one
+// every 32 ms. Both ends count as network connections, so the keep-alive and the bounds apply at every time-out
+// pass.
+TEST_F(NetConnectionTest, HonestEndsOnALossyLinkAtTheDefaultRatesAreNeverDroppedByTheBounds)
+{
+  NetFaultInjector::Settings settings;
+  settings.seed = 4242;
+  settings.loss = 0.2f;
+  settings.duplicate = 0.05f;
+  settings.reorderWindow = 4;
+  settings.maxDelay = 150;
+  static U64 clockMicroseconds;
+  clockMicroseconds = Platform::getMicroseconds();
+  Platform::setMicrosecondClock([]() -> U64 { return clockMicroseconds; });
+  NetFaultInjector::enable(settings);
+  TestNetConnection::boundReasons().clear();
+  TestNetConnection* server;
+  TestNetConnection* client = connectPair(&server);
+  SimObjectPtr<TestNetConnection> clientEnd(client);
+  SimObjectPtr<TestNetConnection> serverEnd(server);
+  client->setTypeFlag(NetConnection::NetworkConnection);
+  server->setTypeFlag(NetConnection::NetworkConnection);
+  U32 posted[2] = {};
+  U32 mostWaiting = 0;
+  constexpr U32 Steps = 10 * 60 * 1000 / 32;
+  for (U32 step = 0; step < Steps && !clientEnd.isNull() && !serverEnd.isNull(); step++) {
+    const U32 count = step % 1875 < 31 ? 32 : 8;
+    for (U32 i = 0; i < count; i++)
+      server->postNetEvent(new TestNetMessage(posted[1]++ & 0x7FFF, NetEvent::Guaranteed));
+    client->postNetEvent(new TestNetMessage(0x8000 | (posted[0]++ & 0x7FFF)));
+    mostWaiting = std::max(mostWaiting, server->getQueuedEventBytes());
+    clockMicroseconds += 32000;
+    pumpNetwork(32);
+  }
+  NetFaultInjector::disable();
+  ASSERT_FALSE(clientEnd.isNull());
+  ASSERT_FALSE(serverEnd.isNull());
+  for (U32 i = 0; i < 400 && (server->getQueuedEventBytes() || client->getQueuedEventBytes()); i++) {
+    clockMicroseconds += 32000;
+    pumpNetwork(32);
+  }
+  Platform::setMicrosecondClock(nullptr);
+  EXPECT_TRUE(TestNetConnection::boundReasons().empty());
+  EXPECT_EQ(server->getQueuedEventBytes(), 0u);
+  EXPECT_EQ(client->getQueuedEventBytes(), 0u);
+  // Everything arrived: the client's messages in order, the server's each once.
+  U32 next = 0;
+  std::vector<U32> times(0x8000, 0);
+  for (const auto& entry : TestNetMessage::log()) {
+    if (entry.value >> 15)
+      ASSERT_EQ(entry.value & 0x7FFF, next++ & 0x7FFF);
+    else
+      times[entry.value]++;
+  }
+  EXPECT_EQ(next, posted[0]);
+  for (U32 value = 0; value < 0x8000; value++)
+    ASSERT_EQ(times[value], posted[1] / 0x8000 + (value < posted[1] % 0x8000 ? 1u : 0u)) << value;
+  // The server posted up to what the link carries: its backlog came and went, far from the bound.
+  EXPECT_GT(mostWaiting, 1000u);
+  EXPECT_LT(mostWaiting, U32(NetConnection::MaxQueuedEventBytes) / 4);
+}
+
 // What the fuzz target does, over its seed corpus and seeded random variations of it: nothing may crash, and the
 // endpoint keeps working afterwards.
 TEST_F(NetConnectionTest, ArbitraryDatagramsNeitherCrashNorStopTheConnection)

@@ -246,16 +246,19 @@ struct Stranger
     TestNetConnection().writeConnectRequest(&out);
     net->processDatagram(&address, request, out.getPosition());
   }
-  void acknowledge() const
+  /// An acknowledgement packet: of nothing, or of every data packet up to highest.
+  void acknowledge(U32 highest = 0) const
   {
-    U8 packet[4] = {};
+    U8 packet[8] = {};
     BitStream out(packet, sizeof(packet));
     out.writeFlag(true);
     out.writeInt(S32(sequence & 1), 1);
     out.writeInt(0, ConnectionProtocol::SequenceBits);
-    out.writeInt(0, ConnectionProtocol::SequenceBits);
+    out.writeInt(S32(highest & 511), ConnectionProtocol::SequenceBits);
     out.writeInt(ConnectionProtocol::AckPacket, 2);
-    out.writeInt(0, 3);
+    out.writeInt(highest ? 4 : 0, 3);
+    if (highest)
+      out.writeInt(-1, 32);
     NetInterface::get()->processDatagram(&address, packet, out.getPosition());
   }
   NetConnection* connection() const { return NetConnection::findConnection(&address); }
@@ -348,6 +351,110 @@ TEST_F(NetHandshakeTest, ASilentPeerIsDroppedAfterItsPingsGoUnanswered)
     EXPECT_GE(elapsed, c.goneFrom) << c.pass;
     EXPECT_LE(elapsed, c.goneBy) << c.pass;
   }
+}
+
+// A peer that goes on sending while it acknowledges none of the packets in flight is dropped AckStallTimeout after
+// the wait began, with "AckTimedOut"; one that acknowledges stays. A peer heard again after a silence (a paused
+// program) gets the whole time again from then on, to learn of what it missed. Times are ms after the request;
+// the stranger sends an acknowledgement every 100 ms outside its silence: of everything the server sent until
+// acknowledgeUntil, then of the same packets again and again.
+TEST_F(NetHandshakeTest, APeerThatTalksWithoutAcknowledgingIsDroppedAfterTheStallTime)
+{
+  struct Case
+  {
+    const char* name;
+    U32 acknowledgeUntil;
+    U32 silentFrom, silentTo;
+    U32 goneFrom, goneBy; ///< Never: still there after 80 s
+  };
+  constexpr U32 Stall = NetConnection::AckStallTimeout;
+  constexpr U32 Never = ~0u;
+  const Case cases[] = {
+      {"acknowledges nothing", 0, Never, Never, Stall, Stall + 1700},
+      {"acknowledges everything", Never, Never, Never, Never, Never},
+      {"stops acknowledging at 10 s", 10000, Never, Never, 10000 + Stall, 10000 + Stall + 1700},
+      {"acknowledges nothing, silent from 8 s to 28 s", 0, 8000, 28000, 28000 + Stall, 28000 + Stall + 1700},
+  };
+  U16 port = 9250;
+  for (const Case& c : cases) {
+    NetInterface::get()->resetForTests();
+    TestNetConnection::boundReasons().clear();
+    const Stranger stranger(port++);
+    stranger.requestConnection();
+    ASSERT_NE(stranger.connection(), nullptr) << c.name;
+    const NetConnection* end = stranger.connection();
+    U32 goneAt = Never;
+    U32 acknowledged = 0;
+    for (U32 elapsed = 0; elapsed <= 80000 && goneAt == Never; elapsed += 100) {
+      if (!stranger.connection()) {
+        goneAt = elapsed;
+        break;
+      }
+      if (elapsed < c.acknowledgeUntil)
+        acknowledged = end->getLastSendSequence();
+      if (elapsed < c.silentFrom || elapsed >= c.silentTo)
+        stranger.acknowledge(acknowledged);
+      pumpNetwork(100);
+    }
+    if (c.goneFrom == Never) {
+      EXPECT_EQ(goneAt, Never) << c.name;
+      EXPECT_TRUE(TestNetConnection::boundReasons().empty()) << c.name;
+      if (NetConnection* left = stranger.connection())
+        left->deleteObject();
+      continue;
+    }
+    EXPECT_GE(goneAt, c.goneFrom) << c.name;
+    EXPECT_LE(goneAt, c.goneBy) << c.name;
+    EXPECT_EQ(TestNetConnection::boundReasons(), std::vector<std::string>{"AckTimedOut"}) << c.name;
+  }
+}
+
+// What waits for a network peer is bounded: the post that would pass MaxQueuedEventBytes is refused (with one
+// error line), so is every later one, and the connection goes at the next time-out pass with "SendQueueFull".
+// The two ends of an in-process connection have no such bound.
+TEST_F(NetHandshakeTest, EventsWaitingForAPeerAreBoundedAndPassingTheBoundDropsTheConnection)
+{
+  constexpr U32 Padding = 1000;
+  constexpr U32 EventBytes = (16 + 2 + 8 * Padding + 7) / 8; // what TestNetMessage packs
+  constexpr U32 Posts = NetConnection::MaxQueuedEventBytes / EventBytes + 20;
+  auto postAll = [](NetConnection* connection) {
+    U32 accepted = 0;
+    for (U32 i = 0; i < Posts; i++) {
+      TestNetMessage* message = new TestNetMessage(i, i % 2 ? NetEvent::GuaranteedOrdered : NetEvent::Guaranteed);
+      message->mPadding = Padding;
+      accepted += connection->postNetEvent(message) ? 1 : 0;
+    }
+    return accepted;
+  };
+  TestNetMessage::resetCounters();
+  TestNetConnection::boundReasons().clear();
+  const Stranger stranger(9300);
+  stranger.requestConnection();
+  stranger.acknowledge();
+  NetConnection* end = stranger.connection();
+  ASSERT_NE(end, nullptr);
+  end->setSendingEvents(true);
+  {
+    ConsoleCapture capture;
+    EXPECT_EQ(postAll(end), NetConnection::MaxQueuedEventBytes / EventBytes);
+    EXPECT_EQ(end->getQueuedEventBytes(), NetConnection::MaxQueuedEventBytes / EventBytes * EventBytes);
+    EXPECT_EQ(TestNetMessage::destroyed(), Posts - NetConnection::MaxQueuedEventBytes / EventBytes);
+    EXPECT_EQ(std::count_if(capture.lines().begin(), capture.lines().end(),
+                            [](const std::string& line) { return line.find("more than 256 KB") != std::string::npos; }),
+              1);
+  }
+  pumpNetwork(1600);
+  EXPECT_EQ(stranger.connection(), nullptr);
+  EXPECT_EQ(TestNetConnection::boundReasons(), std::vector<std::string>{"SendQueueFull"});
+
+  TestNetConnection* client = make<TestNetConnection>();
+  ASSERT_EQ(callMethod(client, "connectLocal"), "");
+  NetConnection* server = client->getRemoteConnection();
+  server->setSendingEvents(true);
+  EXPECT_EQ(postAll(server), Posts);
+  client->deleteObject();
+  if (NetConnection* remaining = NetConnection::getLocalClientConnection())
+    remaining->deleteObject();
 }
 
 // A client acknowledges the accept before its own onConnectionEstablished runs (a script's onConnectionAccepted

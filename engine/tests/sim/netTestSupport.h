@@ -34,6 +34,13 @@ public:
     Parent::packetReceived(notify);
   }
   void onPacketError(const char* error) override { errors.push_back(error); }
+  /// The reasons of every connection of this class dropped by a bound on what waits for its peer.
+  void onSendBoundPassed(const char* reason, const char*) override { boundReasons().push_back(reason); }
+  static std::vector<std::string>& boundReasons()
+  {
+    static std::vector<std::string> reasons;
+    return reasons;
+  }
   /// While cut, every packet this end sends is lost.
   Net::Error sendPacket(BitStream* stream) override
   {

@@ -6,6 +6,8 @@
 //     the connection timed out);
 //   - every guaranteed event ran exactly once (at most once after a time-out), an unguaranteed one at most once;
 //   - every data packet its sender was told had arrived was handed up by the receiver;
+//   - neither end passed a bound on what waits for its peer (both are honest), and once everything was delivered
+//     nothing counts as waiting any more;
 //   - the run ended with everything delivered and acknowledged, or with a time-out: never with both ends alive
 //     and nothing moving. A schedule rules the link only until its heal step (a link that forever passes pings
 //     and acks but no data would keep both ends alive with nothing delivered, and no protocol can tell); after
@@ -397,6 +399,13 @@ public:
           end->sendPing();
         if (end->checkKeepAlive(now))
           return finish<Message>(Outcome::TimedOut);
+        // Both ends are honest: however the link treats them, neither may pass a bound on what waits for it.
+        const char* explanation = "";
+        if (const char* reason = end->checkSendBounds(now, &explanation)) {
+          problem(std::string(end->side == 0 ? "client" : "server") + " end dropped: " + reason + " (" +
+                  explanation + ")");
+          return finish<Message>(Outcome::TimedOut);
+        }
       }
       if (nextPost >= posts.size() && !mEnds[0]->eventsPending() && !mEnds[1]->eventsPending())
         return finish<Message>(Outcome::Delivered);
@@ -457,6 +466,9 @@ private:
         problem(from + "an unguaranteed event ran twice");
       for (const std::string& error : mEnds[side]->errors)
         problem(error);
+      // With everything delivered, nothing may still count against the bound on what waits for the peer.
+      if (everything && mEnds[side]->getQueuedEventBytes() != 0)
+        problem(from + std::to_string(mEnds[side]->getQueuedEventBytes()) + " bytes still count as waiting");
     }
     mOutcome = outcome;
     return outcome;
