@@ -303,9 +303,12 @@ void NetConnection::sendNextChunk()
   U8 chunk[FileChunkSize];
   const U32 length = std::min<U32>(FileChunkSize, mCurrentFileBufferSize - mCurrentFileBufferOffset);
   if (!mCurrentUpload->read(length, chunk)) {
-    // The file shrank under us: what was announced cannot be sent.
+    // The file shrank under us: what was announced cannot be sent. The client hears it as a file this server
+    // does not have (an empty chunk after the ones already sent), then asks for the rest of its list.
     Con::errorf("NetConnection::sendNextChunk - could not read the file being sent.");
     endUpload();
+    postNetEvent(new FileChunkEvent(nullptr, 0));
+    postConnectionMessage(SendNextDownloadRequest, 0, 0);
     return;
   }
   mCurrentFileBufferOffset += length;

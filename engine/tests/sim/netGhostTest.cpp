@@ -16,6 +16,7 @@
 
 #include "../platform/tempDir.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -827,6 +828,36 @@ TEST_F(NetDownloadTest, SizesAndChunksNobodyAskedForEndTheConnection)
   client->receiveFileChunk(bytes, 20);
   EXPECT_STREQ(NetConnection::getLastError(), "Invalid file chunk from server.");
   NetConnection::clearLastError();
+}
+
+// A file cut short on the server while it is sent ends like one the server does not have: after the chunks
+// already sent comes an empty one, the client drops the name and asks for the rest of its list (here a name the
+// server has not either), and the connection goes on working. The file is larger than the server's read buffer,
+// so the cut is seen.
+TEST_F(NetDownloadTest, AFileCutShortDuringItsUploadEndsAsOneTheServerDoesNotHave)
+{
+  client->addMissingFile("cut/long.png");
+  client->addMissingFile("cut/next.png");
+  ConsoleCapture capture;
+  client->requestNextMissingFile();
+  addFile("cut/long.png", std::string(63 * 400, 'x'));
+  settle(2);
+  ASSERT_TRUE(server->isUploading());
+  std::filesystem::resize_file(dir / "cut/long.png", 100);
+  settle(300);
+  EXPECT_TRUE(capture.contains("NetConnection::sendNextChunk - could not read the file being sent."));
+  EXPECT_FALSE(capture.contains("Saving file cut/long.png."));
+  EXPECT_EQ(std::count(capture.lines().begin(), capture.lines().end(),
+                       std::string("Sending request for file cut/next.png")),
+            2);
+  EXPECT_TRUE(capture.contains("No such file 'cut/next.png'."));
+  EXPECT_EQ(client->getMissingFileCount(), 0u);
+  EXPECT_FALSE(server->isUploading());
+  EXPECT_TRUE(client->errors.empty());
+  // Still a working connection: a file asked for afterwards arrives.
+  fetch("cut/after.png", "after");
+  EXPECT_TRUE(capture.contains("Saving file cut/after.png."));
+  EXPECT_EQ(client->getDownloadedFileCount(), 1u);
 }
 
 TEST_F(NetDownloadTest, ASecondRequestDuringAnUploadReplacesIt)
