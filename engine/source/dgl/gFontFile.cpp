@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,20 @@ U32 toBigEndian(S32 value)
 {
   const U32 v = U32(value);
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
+/// The number of distinct sheets that the records with bitmaps name.
+U32 countUsedSheets(const Vector<PlatformFont::CharInfo>& records)
+{
+  std::vector<bool> used(PlatformFont::CharInfo::NoBitmap, false);
+  U32 count = 0;
+  for (const PlatformFont::CharInfo& info : records)
+    if (info.bitmapIndex != PlatformFont::CharInfo::NoBitmap && !used[info.bitmapIndex])
+    {
+      used[info.bitmapIndex] = true;
+      ++count;
+    }
+  return count;
 }
 
 } // namespace
@@ -105,6 +120,12 @@ bool GFont::read(Stream& stream)
     return refuse("the file ends inside its glyph records.");
   if (sheetCount > CodePointCount + 1)
     return refuse("too many sheets.");
+  // Every sheet costs 64 KB once inflated, from a PNG of a few hundred bytes, so the count is held to what the
+  // glyph records can use before any sheet is read. Packing leaves a sheet without glyphs only in front of a
+  // glyph too tall (and wide) for the rest of a sheet, and as the sheet a new font starts with: a font has at
+  // most two sheets per sheet its glyphs use, and one more.
+  if (sheetCount > 2 * countUsedSheets(records) + 1)
+    return refuse("the file has more sheets than its glyphs use.");
 
   for (U32 i = 0; i < sheetCount; ++i)
   {

@@ -155,6 +155,23 @@ std::string writeOut(GFont& font)
   return std::string(buffer.data(), stream.getPosition());
 }
 
+/// The fixture's font before anything was mapped: no glyph records, the one sheet a new font starts with, and the
+/// range of an empty map.
+std::string nothingMapped(const Fixture& fixture)
+{
+  std::string bytes = fixture.file.data.substr(0, fixture.recordsAt);
+  put32(bytes, fixture.countAt, 0);
+  Bytes rest;
+  rest.u32(1);
+  rest.raw(sheetPNG(10));
+  rest.s32(0);
+  rest.s32(0);
+  rest.s32(0);
+  rest.u32(0x7FFFFFFF);
+  rest.u32(0);
+  return bytes + rest.data;
+}
+
 } // namespace
 
 TEST_F(FontCacheTest, CacheFileReadsFieldByFieldAndWritesBackByteForByte)
@@ -198,14 +215,10 @@ TEST_F(FontCacheTest, CacheFileReadsFieldByFieldAndWritesBackByteForByte)
 TEST_F(FontCacheTest, CacheFileWithNothingMappedHasNoMap)
 {
   Fixture fixture;
-  std::string bytes = fixture.file.data.substr(0, fixture.rangeAt);
-  put32(bytes, fixture.countAt, 0);
-  // Without records: drop them, and write the range of an empty map.
-  bytes = bytes.substr(0, fixture.recordsAt) + bytes.substr(fixture.sheetCountAt);
+  const std::string bytes = nothingMapped(fixture);
   Bytes tail;
   tail.u32(0x7FFFFFFF);
   tail.u32(0);
-  bytes += tail.data;
   GFont font;
   ASSERT_TRUE(readFrom(font, bytes));
   EXPECT_EQ(font.getMappedCount(), 0u);
@@ -255,6 +268,21 @@ TEST_F(FontCacheTest, DamagedCacheFilesAreRefusedWhole)
     {"ascent beyond any font", [&](std::string& b) { put32(b, f.charsetAt + 12, 5000); }, "size or height"},
     {"descent beyond any font", [&](std::string& b) { put32(b, f.charsetAt + 16, 5000); }, "size or height"},
     {"sheet count beyond the file", [&](std::string& b) { put32(b, f.sheetCountAt, 3); }, "GFont::read"},
+    // The glyphs use two sheets: five is the most a font of them can have. More is refused before any sheet is
+    // inflated (64 KB each), however few bytes the file spends on them.
+    {"one sheet more than the glyphs can use", [&](std::string& b) { put32(b, f.sheetCountAt, 6); },
+     "more sheets than its glyphs use"},
+    {"65000 sheets for two glyph sheets", [&](std::string& b) { put32(b, f.sheetCountAt, 65000); },
+     "more sheets than its glyphs use"},
+    {"sheets without any glyph that draws",
+     [&](std::string& b) {
+       for (size_t record : {size_t(0), size_t(2)})
+       {
+         b[f.recordsAt + record * recordSize] = char(0xFF);
+         b[f.recordsAt + record * recordSize + 1] = char(0xFF);
+       }
+     },
+     "more sheets than its glyphs use"},
     {"sheet that is no PNG", [&](std::string& b) { b[f.sheetsAt + 1] = 'X'; }, "sheet image could not be read"},
     {"packing sheet beyond the sheets", [&](std::string& b) { put32(b, f.packingAt + 8, 2); },
      "packing position"},
@@ -336,6 +364,35 @@ TEST_F(FontCacheTest, DamagedCacheFilesAreRefusedWhole)
   }
 }
 
+TEST_F(FontCacheTest, CacheAskingForMoreSheetsThanItsGlyphsUseIsMadeAnew)
+{
+  // Where the font's cache file would be: two glyph sheets and a count of 65000 (4 GB once inflated).
+  Fixture f;
+  std::string bytes = f.file.data;
+  put32(bytes, f.sheetCountAt, 65000);
+  const std::string path = GFont::getCachePathFor("Test Sans", 12, "cache");
+  mDir.makeDirs("data/Corvanta/Vorantforge/cache");
+  std::ofstream(path, std::ios::binary) << bytes;
+  restartResources();
+  {
+    ConsoleCapture capture;
+    Resource<GFont> font = GFont::create("Test Sans", 12, "cache");
+    ASSERT_TRUE(font.isValid());
+    EXPECT_TRUE(capture.contains("GFont::read - the file has more sheets than its glyphs use."));
+    EXPECT_TRUE(font->hasPlatformFont());
+    EXPECT_EQ(font->getSheetCount(), 1u);
+    EXPECT_EQ(font->getMappedCount(), 0u);
+    font->getStrWidth("Abc");
+  }
+  // The font made anew replaces the refused file, and the next run reads it.
+  restartResources();
+  ConsoleCapture capture;
+  Resource<GFont> font = GFont::create("Test Sans", 12, "cache");
+  ASSERT_TRUE(font.isValid());
+  EXPECT_FALSE(capture.contains("GFont::read"));
+  EXPECT_EQ(font->getMappedCount(), 3u);
+}
+
 TEST_F(FontCacheTest, SheetsOfAnotherSizeAreRefused)
 {
   Fixture f;
@@ -361,13 +418,7 @@ const std::string kUftCorpus =
 std::vector<std::pair<std::string, std::string>> uftSeeds()
 {
   Fixture f;
-  std::string empty = f.file.data.substr(0, f.recordsAt) + f.file.data.substr(f.sheetCountAt, f.rangeAt - f.sheetCountAt);
-  put32(empty, f.countAt, 0);
-  Bytes range;
-  range.u32(0x7FFFFFFF);
-  range.u32(0);
-  empty += range.data;
-  return {{"two-sheets.uft", f.file.data}, {"nothing-mapped.uft", empty}};
+  return {{"two-sheets.uft", f.file.data}, {"nothing-mapped.uft", nothingMapped(f)}};
 }
 
 } // namespace

@@ -96,6 +96,31 @@ TEST_F(FontCacheTest, TallAndOversizedGlyphsNeverOverlapOthers)
   EXPECT_TRUE(c.bitmapIndex != w.bitmapIndex || c.yOffset >= w.yOffset + w.height || c.xOffset >= w.width);
 }
 
+TEST_F(FontCacheTest, FontsOfSheetSizedGlyphsKeepTheirEmptySheetsAcrossRuns)
+{
+  // A glyph as wide and as tall as a sheet opens a new sheet for its row and another one for the row after it:
+  // each leaves a sheet without glyphs in front of its own, and the first one the font started with too.
+  FakeFont& face = fakeFace("huge");
+  face.height = 20;
+  face.rule = [](UTF16) { return box(256, 256, 256); };
+  {
+    Resource<GFont> font = GFont::create("Huge", 300, "cache");
+    ASSERT_TRUE(font.isValid());
+    for (UTF16 c = u'a'; c <= u'c'; ++c)
+      ASSERT_TRUE(font->loadCharInfo(c));
+    EXPECT_EQ(font->getCharInfo(u'a').bitmapIndex, 2);
+    EXPECT_EQ(font->getCharInfo(u'c').bitmapIndex, 6);
+    ASSERT_EQ(font->getSheetCount(), 7u);
+  }
+  restartResources();
+  ConsoleCapture capture;
+  Resource<GFont> font = GFont::create("Huge", 300, "cache");
+  ASSERT_TRUE(font.isValid());
+  EXPECT_FALSE(capture.contains("GFont::read"));
+  EXPECT_EQ(font->getSheetCount(), 7u);
+  EXPECT_EQ(font->getMappedCount(), 3u);
+}
+
 TEST_F(FontCacheTest, WidthsBreaksAndMissingCharacters)
 {
   FakeFont& face = fakeFace("metrics");
