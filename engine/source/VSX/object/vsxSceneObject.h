@@ -170,7 +170,7 @@ public:
   virtual void onScriptCollision(vsxCollisionStatus& status);
   virtual bool castCollision(F32 elapsed, vsxCollisionStatus& status);
   /// Whether castCollision would find a collision; which one is the earliest is not worked out.
-  /// keepPartners keeps its candidates for the next collision query (see mAheadPartners).
+  /// keepPartners keeps its candidates for the next collision query (see mAheadPartnersKept).
   bool hasCollisionAhead(F32 elapsed, bool keepPartners = false);
   virtual bool castCollisionList(F32 elapsed);
   virtual void interpolateTick(F32 delta);
@@ -635,12 +635,14 @@ protected:
 
   // The rest.
   SimObjectPtr<vsxSceneObjectDatablock> mConfigDatablock;
-  Vector<vsxSceneObject*> mPotentialCollisionList;
   Vector<vsxCollisionStatus> mCollisionStatusList;
-  /// The look-ahead's candidates and the box its query swept: the first collision query of the same tick is
-  /// answered from them when it can be (see updateLocalPhysics, which keeps them only in between).
-  Vector<vsxSceneObject*> mAheadPartners;
-  RectF mAheadSweptBox;
+  /// The collisions a step's tests collect are few; a status list holding more storage than this is freed once
+  /// the tests that filled it are done with it.
+  static constexpr U32 kKeptCollisionStatuses = 16;
+  /// Empties mCollisionStatusList after the tests that used it, freeing its storage when it grew past the few.
+  void releaseCollisionScratch();
+  /// The look-ahead kept its candidates (vsxAheadCandidates) for this object: the first collision query of the
+  /// same tick is answered from them when it can be (see updateLocalPhysics, which keeps them only in between).
   bool mAheadPartnersKept = false;
   bool mIsChild;
   bool mInOwnOnRemove = false; ///< onRemove is running: the removal callbacks still reach the script

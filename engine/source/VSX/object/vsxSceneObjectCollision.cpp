@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "platform/profiler.h"
 #include "VSX/common/vsxDebugStats.h"
+#include "VSX/object/vsxCollisionCandidates.h"
 #include "VSX/object/vsxEarliestCollision.h"
 #include "VSX/scene/vsxSceneGraph.h"
 
@@ -49,7 +50,7 @@ void vsxSceneObject::resolveCustomCollision(vsxCollisionStatus& status) { status
 
 namespace {
 
-/// Fills the object's potential-collision list from its scene's container; the number of partners. The box
+/// Fills a list of the object's potential partners from its scene's container; the number of partners. The box
 /// the query swept goes to swept. With earlier (candidates an earlier query found over earlierBox, nothing but
 /// the object changed since), the container may answer from those.
 U32 findPartners(vsxSceneObject* object, F32 elapsed, Vector<vsxSceneObject*>& partners, RectF& swept,
@@ -189,10 +190,12 @@ bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status,
   {
     PROFILE_HOT_SCOPE(VSX_vsxSceneObject_checkCollisionSend);
     RectF swept(0.0f, 0.0f, 0.0f, 0.0f);
-    const bool fromAhead = mAheadPartnersKept;
+    RectF aheadBox(0.0f, 0.0f, 0.0f, 0.0f);
+    const Vector<vsxSceneObject*>* ahead =
+        mAheadPartnersKept ? vsxAheadCandidates::find(this, getId(), aheadBox) : nullptr;
     mAheadPartnersKept = false;
-    if (findPartners(this, elapsed, mPotentialCollisionList, swept, fromAhead ? &mAheadPartners : nullptr,
-                     &mAheadSweptBox) == 0)
+    vsxCandidateList partners;
+    if (findPartners(this, elapsed, partners.get(), swept, ahead, &aheadBox) == 0)
       return false;
 
     mCollisionStatusList.clear();
@@ -200,13 +203,12 @@ bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status,
     status.sourceId = getId();
     status.sourcePhysics = &mPhysics;
     if (stats)
-      stats->potentialCollisions += mPotentialCollisionList.size();
-    testPartners(elapsed, status, false, earliestOnly ? Keep::FirstEarliest : Keep::All, mPotentialCollisionList,
+      stats->potentialCollisions += partners.get().size();
+    testPartners(elapsed, status, false, earliestOnly ? Keep::FirstEarliest : Keep::All, partners.get(),
                  mCollisionStatusList);
   }
 
   if (earliestOnly) {
-    mPotentialCollisionList.clear();
     if (mCollisionStatusList.empty())
       return false;
     // The earliest collision; among equal times the first found.
@@ -215,7 +217,7 @@ bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status,
       if (mCollisionStatusList[i].collisionTime < mCollisionStatusList[earliest].collisionTime)
         earliest = i;
     status = mCollisionStatusList[earliest];
-    mCollisionStatusList.clear();
+    releaseCollisionScratch();
 
     status.sourceSolve = !getIsRigidMounted() && !mPhysics.getImmovable();
     status.destinationSolve = destinationSolves(status);
@@ -224,7 +226,6 @@ bool vsxSceneObject::checkCollisionSend(F32 elapsed, vsxCollisionStatus& status,
     return true;
   }
 
-  mPotentialCollisionList.clear();
   if (!mCollisionStatusList.empty()) {
     // The list is handed over whole; it is this object's, so it goes out with a callback that deletes us.
     Vector<vsxCollisionStatus> found;
@@ -345,14 +346,25 @@ void vsxSceneObject::onScriptCollision(vsxCollisionStatus& status)
 
 // ---- looking ahead ---------------------------------------------------------------------------------------------
 
+void vsxSceneObject::releaseCollisionScratch()
+{
+  // Tests among many partners may have collected a collision with each (a custom hook's are all kept until the
+  // earliest is picked): storage no longer needed is freed rather than kept on every object of a crowd. The few
+  // a step usually holds keep their storage.
+  mCollisionStatusList.clear();
+  if (mCollisionStatusList.capacity() > kKeptCollisionStatuses)
+    mCollisionStatusList.compact();
+}
+
 bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
 {
   if (!mSceneGraph)
     return false;
   out.solved = false;
   RectF swept(0.0f, 0.0f, 0.0f, 0.0f);
+  vsxCandidateList partners;
   const bool found =
-      testAhead(this, mPhysics, elapsed, Keep::LastEarliest, mPotentialCollisionList, mCollisionStatusList, swept);
+      testAhead(this, mPhysics, elapsed, Keep::LastEarliest, partners.get(), mCollisionStatusList, swept);
   if (found) {
     // The earliest collision; among equal times the last found.
     U32 earliest = 0;
@@ -361,8 +373,7 @@ bool vsxSceneObject::castCollision(F32 elapsed, vsxCollisionStatus& out)
         earliest = i;
     out = mCollisionStatusList[earliest];
   }
-  mCollisionStatusList.clear();
-  mPotentialCollisionList.clear();
+  releaseCollisionScratch();
   return found;
 }
 
@@ -372,33 +383,30 @@ bool vsxSceneObject::hasCollisionAhead(F32 elapsed, bool keepPartners)
   if (!mSceneGraph)
     return false;
   RectF swept(0.0f, 0.0f, 0.0f, 0.0f);
-  const bool found =
-      testAhead(this, mPhysics, elapsed, Keep::Any, mPotentialCollisionList, mCollisionStatusList, swept);
-  mCollisionStatusList.clear();
+  vsxCandidateList partners;
+  const bool found = testAhead(this, mPhysics, elapsed, Keep::Any, partners.get(), mCollisionStatusList, swept);
+  releaseCollisionScratch();
   if (keepPartners) {
     // An empty list is kept too: the query found nothing in that box.
-    mAheadPartners.swap(mPotentialCollisionList);
-    mAheadSweptBox = swept;
+    vsxAheadCandidates::keep(this, getId(), partners.get(), swept);
     mAheadPartnersKept = true;
   }
-  mPotentialCollisionList.clear();
   return found;
 }
 
 bool vsxSceneObject::castCollisionList(F32 elapsed)
 {
   mCollisionStatusList.clear();
-  mPotentialCollisionList.clear();
-  if (findPartners(this, elapsed, mPotentialCollisionList) == 0)
+  vsxCandidateList partners;
+  if (findPartners(this, elapsed, partners.get()) == 0)
     return false;
 
   vsxCollisionStatus status;
   status.sourceObject = this;
   status.sourceId = getId();
   status.sourcePhysics = &mPhysics;
-  testPartners(elapsed, status, false, Keep::All, mPotentialCollisionList, mCollisionStatusList);
+  testPartners(elapsed, status, false, Keep::All, partners.get(), mCollisionStatusList);
   if (mCollisionStatusList.size() > 1)
     std::sort(mCollisionStatusList.begin(), mCollisionStatusList.end(), earlierCollision);
-  mPotentialCollisionList.clear();
   return !mCollisionStatusList.empty();
 }

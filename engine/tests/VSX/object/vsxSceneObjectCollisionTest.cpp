@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
 /// A scene object that records the native hooks.
@@ -405,6 +411,71 @@ TEST_F(vsxSceneObjectCollisionTest, OnCollisionArguments)
   const std::string text = Con::getVariable("$probe");
   EXPECT_EQ(std::count(text.begin(), text.end(), '.'), 7);
   EXPECT_NE(text.find("|2|-3"), std::string::npos);
+}
+
+/// A hooked object that only counts its collisions: a crowd's objects collide with each other N x N times.
+class CrowdObject : public HookedObject
+{
+public:
+  U32 collisions = 0;
+  void onCollision(vsxCollisionStatus*) override { collisions++; }
+};
+
+/// Bytes the process's allocator has handed out and not had back.
+std::size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(vsxSceneObjectCollisionTest, ACrowdOfOverlappingObjectsHoldsMemoryLinearInItsSize)
+{
+#if defined(VORANT_GLOBAL_ALLOCATOR) && !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the engine's heap keeps the pages it frees: the system allocator cannot tell what is held";
+#endif
+  // Every object of a crowd has every other as a candidate. Candidates kept on each object after its tests, and
+  // the storage of the collisions its tests collected, grow with the square of the crowd: 1,200 objects held
+  // over 20 MB so, and 150 MB with custom hooks that find every partner.
+  struct Case
+  {
+    const char* what;
+    S32 detection;
+    bool physics;
+  };
+  const Case cases[] = {
+    {"circles pushing apart", VSX_DETECTION_CIRCLE, true},
+    {"circles that only call back", VSX_DETECTION_CIRCLE, false},
+    {"custom hooks that find every partner", VSX_DETECTION_CUSTOM, true},
+  };
+  const U32 count = 1200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CrowdObject*> crowd;
+    for (U32 i = 0; i < count; i++) {
+      CrowdObject* object = circle<CrowdObject>(F32(i % 7) * 0.001f, F32(i % 11) * 0.001f, true, true);
+      object->setCollisionPhysics(c.physics, c.physics);
+      object->getParentPhysics().setCollisionDetection(c.detection);
+      object->getParentPhysics().setLinearVelocity(vsxVector(F32(i % 5) - 2.0f, F32(i % 3) - 1.0f));
+      object->detectAnything = true;
+      crowd.push_back(object);
+    }
+    const std::size_t before = heapInUse();
+    graph->processTick();
+    graph->processTick();
+    const std::size_t after = heapInUse();
+    // A few kilobytes an object at most (bins, scratch lists); the square is 1,200 x 1,200 x 8 bytes a candidate
+    // list and 100 bytes a kept collision.
+    EXPECT_LT(after > before ? after - before : 0, std::size_t(8) << 20);
+    U32 collided = 0;
+    for (CrowdObject* object : crowd)
+      collided += object->collisions ? 1 : 0;
+    EXPECT_GT(collided, count / 2);
+    for (CrowdObject* object : crowd)
+      object->deleteObject();
+  }
 }
 
 } // namespace
