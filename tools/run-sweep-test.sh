@@ -12,7 +12,7 @@
 # (under SDL's offscreen driver in CI), so GUI methods reach what they draw.
 #
 # It passes when the engine exits 0 (no crash, no sanitizer report), its last "N passed, N failed" line reports
-# no failure (every call came back within its limit: a second, ten under the sanitizers), the process stayed under
+# no failure (every call came back within its limit: a second, a minute under the sanitizers), the process stayed under
 # 1 GB (the sanitizer's own RSS limit stops it otherwise: an address-space limit cannot be used with it) and the
 # whole shard ends within its time-out: VORANT_SCRIPT_TIMEOUT seconds of processor time (240; 3000 for the long
 # sweep), or five times that of real time.
@@ -31,12 +31,14 @@ if ! "$lister" --interface "$work/project/interface.cs"; then
 fi
 long=0 rounds=1
 if [ "${VORANT_SWEEP:-}" = long ]; then long=1 rounds=${VORANT_SWEEP_ROUNDS:-2}; fi
-# The per-call limits are there to name a call that hangs, not to judge speed: an engine built with the
-# sanitizers runs many times slower, so they are ten times as long for it (VORANT_SWEEP_TIME_SCALE sets the factor).
+# The per-call limits are there to name a call that hangs, not to judge speed. An engine built with the sanitizers
+# runs some calls hundreds of times slower (a field set to 50,000 numbers: 3 ms in the release build, 11-13 s in
+# the sanitizer build on a machine loaded several times over), so its limits are sixty times as long
+# (VORANT_SWEEP_TIME_SCALE sets the factor).
 scale=${VORANT_SWEEP_TIME_SCALE:-}
 if [ -z "$scale" ]; then
   scale=1
-  grep -q -a -m 1 __asan_init "$vorant" && scale=10
+  grep -q -a -m 1 __asan_init "$vorant" && scale=60
 fi
 cat > "$work/project/main.cs" <<EOF
 \$sweepShard = $shard;
@@ -85,7 +87,8 @@ grep -E '^(sweep: shard|sweep: skipped|sweep: left out|sweep: no object|FAIL )' 
 line=$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$out" | tail -n 1)
 echo "sweep: peak resident memory ${peak} MB"
 failed=""
-if [ $rc -eq 124 ]; then failed="no quit() within $timeout s of processor time (used $used s in $((SECONDS - started)) s)"
+if [ $rc -eq 124 ]; then
+  failed="no quit() within $timeout s of processor time (used $used s in $((SECONDS - started)) s)"
 elif [ $rc -ne 0 ]; then failed="engine exited with $rc"
 elif [ -z "$line" ]; then failed="no 'N passed, N failed' line"
 else case "$line" in *" 0 failed"*) ;; *) failed="$line" ;; esac

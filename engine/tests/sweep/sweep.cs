@@ -6,7 +6,7 @@
 //    $sweepLong                  0 in CI; 1 adds arguments, argument positions and field values
 //    $sweepRounds                how many times the slice is swept (1 in CI)
 //    $sweepCanvas                whether a canvas is opened first (GUI methods then run against a real window)
-//    $sweepTimeScale             the factor of every per-call limit (10 for a build with the sanitizers)
+//    $sweepTimeScale             the factor of every per-call limit (60 for a build with the sanitizers)
 // and execs this file. Every call is printed as "sweep: <name>(<arguments>)" before it starts, so a crash or a
 // hang names its call in the last lines of the output.
 exec("harness/check.cs");
