@@ -532,9 +532,11 @@ void handlePingResponse(const NetAddress& address, const Header& header, BitStre
   if (!entry) {
     // Answers to a LAN broadcast come from addresses nobody asked: taken only while the broadcast is live, and
     // then pinged like any other candidate, with a key of their own.
-    const bool liveBroadcast = std::any_of(gState.pingList.begin(), gState.pingList.end(), [&](const RequestEntry& e) {
-      return e.broadcast && e.key == header.key;
-    });
+    // Only a LAN query has a broadcast entry: a master query's list, however long, is not walked for it.
+    const bool liveBroadcast =
+      gState.filterType == LanQuery &&
+      std::any_of(gState.pingList.begin(), gState.pingList.end(),
+                  [&](const RequestEntry& e) { return e.broadcast && e.key == header.key; });
     if (liveBroadcast && isUsableServerAddress(address))
       gState.addPing(address, PingTries);
     return;
