@@ -44,8 +44,8 @@ $server = new GameConnection();
 $server.connect("127.0.0.1:" @ $serverPort);
 function tooLate()
 {
-   check("the last command came within 58 s", "no", "yes");
+   check("the last command came within 100 s", "no", "yes");
    finishChecks();
 }
 
-schedule(58000, 0, tooLate);
+schedule(100000, 0, tooLate);

@@ -46,8 +46,9 @@ function serverCmdTick(%client, %n)
 
 function tooLate()
 {
-   check("the client left within 60 s", "no", "yes");
+   check("the client left within 105 s", "no", "yes");
    finishChecks();
 }
 
-schedule(60000, 0, tooLate);
+// Only a hang gets here: the run takes about 25 s, twice that on a busy machine under the sanitizers.
+schedule(105000, 0, tooLate);

@@ -19,9 +19,9 @@ $server = new GameConnection();
 $server.connect("127.0.0.1:" @ $serverPort);
 function tooLate()
 {
-   check("the connection was dropped within 30 s", "no", "yes");
+   check("the connection was dropped within 90 s", "no", "yes");
    finishChecks();
 }
 
-schedule(30000, 0, tooLate);
+schedule(90000, 0, tooLate);
 // console: Connection with server lost.

@@ -22,11 +22,11 @@ function GameConnection::onDrop(%this, %reason)
 
 function tooLate()
 {
-   check("the connection was dropped within 30 s", "no", "yes");
+   check("the connection was dropped within 90 s", "no", "yes");
    finishChecks();
 }
 
-schedule(30000, 0, tooLate);
+schedule(90000, 0, tooLate);
 // console-match: ^NetConnection::postNetEvent - connection [0-9]+: more than 256 KB of events wait for the peer; the connection is dropped\.$
 // console-match: ^Client [0-9]+ dropped: more than 256 KB of events waited for the peer\.$
 // console: Issuing Disconnect packet.
