@@ -3,8 +3,13 @@
 // the thread's processor time, so that a busy machine does not count the waits for a core.
 //   gas N   N circles of radius 1 bouncing without gravity or friction in a walled square
 //   pile N  N boxes of 2 x 2 settling in a 20-wide stack on a floor under gravity (friction, a rigid response)
+//   crowd N N circles of radius 1 all overlapping, within 0.01 of one spot in the middle of a walled square,
+//           pushing apart without gravity or friction: every body starts with every other as a partner
 // Beside the times, each engine's end state: the mean height of the moving bodies above the floor, how many are
-// still inside the walls, and the collisions (engine: handled) or contacts (Box2D) per step.
+// still inside the walls, and the collisions (engine: handled) or contacts (Box2D) per step. For the crowds, also
+// the heap each engine holds at the end of its run beyond what it held before the scene was made (glibc's count of
+// bytes in use): the engine keeps its candidates only while it tests them, Box2D keeps a contact for every pair
+// of bodies whose boxes overlap.
 // Usage: vorant_physics_bench [steps per round] [rounds] [part of a scene name]
 //        vorant_physics_bench --hash [steps]
 // (run by engine/bench/physics/run-physics-bench.sh). With --hash it times nothing: it steps the engine's scenes
@@ -19,7 +24,9 @@
 #include "math/mRandom.h"
 
 #include <box2d/box2d.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +127,25 @@ Scene makePile(U32 count)
   }
   (void)rows;
   return scene;
+}
+
+Scene makeCrowd(U32 count)
+{
+  Scene scene{count == 500 ? "crowd 500" : "crowd 2k", {}, false, false, 100.0f};
+  MRandomLCG random(777);
+  addWalls(scene, scene.side);
+  for (U32 i = 0; i < count; i++) {
+    const F32 x = 50.0f + random.randF(0.0f, 0.01f);
+    const F32 y = 50.0f + random.randF(0.0f, 0.01f);
+    scene.bodies.push_back({true, false, x, y, 2.0f, 2.0f, random.randF(-0.5f, 0.5f), random.randF(-0.5f, 0.5f)});
+  }
+  return scene;
+}
+
+/// Bytes of heap in use now (glibc's count).
+F64 heapInUse()
+{
+  return F64(mallinfo2().uordblks);
 }
 
 // ---- the engine ------------------------------------------------------------------------------------------------
@@ -253,6 +279,8 @@ struct Timing
   F64 msPerStep;
   Outcome outcome;
   F64 contactsPerStep;
+  /// Heap held at the end of the run beyond what was in use before the scene was made, in MB.
+  F64 heldMB;
 };
 
 /// Processor time of this thread in milliseconds: on a shared machine the wall clock also counts the time the
@@ -265,17 +293,19 @@ F64 threadMilliseconds()
 }
 
 /// Milliseconds per step over `steps` steps after a warm-up, and how the scene ended.
-template <class Run> Timing timeSteps(const Scene& scene, U32 steps, F32 binSize = 0.0f)
+template <class Run> Timing timeSteps(const Scene& scene, U32 steps, F32 binSize = 0.0f, U32 warmUp = 20)
 {
+  const F64 heapBefore = heapInUse();
   Run run(scene, binSize);
-  for (U32 i = 0; i < 20; i++)
+  for (U32 i = 0; i < warmUp; i++)
     run.step();
   const U64 before = run.collisions();
   const F64 start = threadMilliseconds();
   for (U32 i = 0; i < steps; i++)
     run.step();
   const F64 end = threadMilliseconds();
-  return {(end - start) / F64(steps), run.outcome(scene), F64(run.collisions() - before) / F64(steps)};
+  return {(end - start) / F64(steps), run.outcome(scene), F64(run.collisions() - before) / F64(steps),
+          (heapInUse() - heapBefore) / (1024.0 * 1024.0)};
 }
 
 /// The pile with every third body a circle and every third after it tested by circle then polygon.
@@ -304,7 +334,7 @@ U64 hashSteps(const Scene& scene, U32 steps, F32 binSize)
 
 int printHashes(U32 steps)
 {
-  const Scene scenes[] = {makeGas(1000), makeGas(4000), makePile(400), makeMixedPile(400)};
+  const Scene scenes[] = {makeGas(1000), makeGas(4000), makePile(400), makeMixedPile(400), makeCrowd(500)};
   for (const Scene& scene : scenes)
     std::printf("%-10s %u steps  default bins %016llx  bins 5 %016llx\n", scene.name, steps,
                 (unsigned long long)hashSteps(scene, steps, 0.0f), (unsigned long long)hashSteps(scene, steps, 5.0f));
@@ -335,7 +365,7 @@ int main(int argc, char** argv)
     return result;
   }
 
-  const Scene scenes[] = {makeGas(1000), makeGas(4000), makePile(400)};
+  const Scene scenes[] = {makeGas(1000), makeGas(4000), makePile(400), makeCrowd(500), makeCrowd(2000)};
   // The engine runs each scene twice: with the scene's default container bins, and with bins of 5 units (a few
   // times the bodies' size), the setting a game gives its scene through the scene datablock.
   std::printf("%-10s %12s %12s %10s %8s %8s   %-28s %-28s\n", "scene", "engine ms", "bins 5 ms", "box2d ms", "ratio",
@@ -344,11 +374,15 @@ int main(int argc, char** argv)
     if (!std::strstr(scene.name, only))
       continue;
     // The shortest of several rounds, the engines taking turns, so that a busy machine hurts all alike.
-    Timing engine{1e30, {}, 0}, tuned{1e30, {}, 0}, box2d{1e30, {}, 0};
+    // A crowd is timed from its first step, while its bodies still overlap, over a tenth of the steps.
+    const bool crowd = std::strncmp(scene.name, "crowd", 5) == 0;
+    const U32 timed = crowd ? std::max<U32>(1, steps / 10) : steps;
+    const U32 warmUp = crowd ? 0 : 20;
+    Timing engine{1e30, {}, 0, 0}, tuned{1e30, {}, 0, 0}, box2d{1e30, {}, 0, 0};
     for (U32 r = 0; r < rounds; r++) {
-      const Timing e = timeSteps<EngineRun>(scene, steps);
-      const Timing t = timeSteps<EngineRun>(scene, steps, 5.0f);
-      const Timing b = timeSteps<Box2DRun>(scene, steps);
+      const Timing e = timeSteps<EngineRun>(scene, timed, 0.0f, warmUp);
+      const Timing t = timeSteps<EngineRun>(scene, timed, 5.0f, warmUp);
+      const Timing b = timeSteps<Box2DRun>(scene, timed, 0.0f, warmUp);
       engine = e.msPerStep < engine.msPerStep ? e : engine;
       tuned = t.msPerStep < tuned.msPerStep ? t : tuned;
       box2d = b.msPerStep < box2d.msPerStep ? b : box2d;
@@ -357,6 +391,9 @@ int main(int argc, char** argv)
                 engine.msPerStep, tuned.msPerStep, box2d.msPerStep, engine.msPerStep / box2d.msPerStep,
                 tuned.msPerStep / box2d.msPerStep, engine.outcome.meanHeight, engine.outcome.inside,
                 engine.contactsPerStep, box2d.outcome.meanHeight, box2d.outcome.inside, box2d.contactsPerStep);
+    if (crowd)
+      std::printf("%-10s heap held at the end: engine %.1f MB, bins 5 %.1f MB, box2d %.1f MB (%u steps)\n", "",
+                  engine.heldMB, tuned.heldMB, box2d.heldMB, timed);
   }
   Sim::shutdown();
   Con::shutdown();
