@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's allocator counts what it has handed out itself (its runtime has this under either compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -424,7 +425,7 @@ public:
 /// Bytes the process's allocator has handed out and not had back.
 std::size_t heapInUse()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;
@@ -433,7 +434,7 @@ std::size_t heapInUse()
 
 TEST_F(vsxSceneObjectCollisionTest, ACrowdOfOverlappingObjectsHoldsMemoryLinearInItsSize)
 {
-#if defined(VORANT_GLOBAL_ALLOCATOR) && !defined(__SANITIZE_ADDRESS__)
+#if defined(VORANT_GLOBAL_ALLOCATOR) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the engine's heap keeps the pages it frees: the system allocator cannot tell what is held";
 #endif
   // Every object of a crowd has every other as a candidate. Candidates kept on each object after its tests, and
