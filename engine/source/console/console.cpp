@@ -343,6 +343,7 @@ S32 getLogMode() { return gLogMode; }
 void setLogMode(S32 newMode)
 {
   bool refused = false;
+  std::string unopened, why;
   {
     std::lock_guard<std::recursive_mutex> lock(printMutex());
     if ((newMode & 3) == (gLogMode & 3)) return;
@@ -359,10 +360,16 @@ void setLogMode(S32 newMode)
     } else if ((newMode & 3) == 2) {
       if (gLogFile) std::fclose(gLogFile);
       gLogFile = gLogFilePath.empty() ? nullptr : std::fopen(gLogFilePath.c_str(), "wb");
+      if (!gLogFile && !gLogFilePath.empty()) {
+        unopened = gLogFilePath;
+        why = std::strerror(errno);
+      }
     }
     gLogMode = newMode;
   }
   if (refused) ResManager::refuseWrite(kLogFileName);
+  // said once the lock is let go, and with no log file open the line cannot come back here
+  if (!unopened.empty()) errorf("Could not write '%s': %s. Nothing is logged to it.", unopened.c_str(), why.c_str());
 }
 
 void log(const char* line)

@@ -38,6 +38,10 @@ public:
   bool sync();
   /// Cuts the file to size bytes; bytes buffered and not yet written are dropped.
   bool setSize(U32 size);
+  /// The file's whole size on the disk (4 GiB and more included), without what is still buffered.
+  U64 getWholeFileSize() const { return m_file.getWholeSize(); }
+  /// Whether the last open failed because something already stood at the name (CreateNew).
+  bool nameWasTaken() const { return m_file.nameWasTaken(); }
   /// The system's words for the last failure of the file ("" when none).
   const char* getErrorText() const { return m_file.getErrorText(); }
 

@@ -1,22 +1,31 @@
 // ReplacingFileStream: writes a file so that a failure at any point leaves the previous file exactly as it was.
 //
-// The new content goes to a temporary file beside the target ("<name>.saving", made afresh, never followed
-// through a link). Every write, the flush and the close are checked; commit() renames the temporary file over
-// the target only when all of them went well. On any failure (a full disk, an exhausted quota, a file-size limit,
-// an I/O error) the temporary file is removed, the old file stays whole and commit() says so with one console
-// error. A stream destroyed or discarded before its commit changes nothing.
+// The new content goes to a temporary file beside the target, "<name>.<tag>.saving": the tag is this writer's
+// own, the name is made afresh (never a link, never one that is there already) and the file is held while the
+// writer has it, so no other writer, in this run or another, can take or remove it. A temporary file that a run
+// which died left beside the target is removed by the next writer of that target; one that a live writer holds
+// stays. Long names are cut in the temporary name so that it fits wherever the name itself fits.
+//
+// Every write, the flush and the close are checked; commit() renames the temporary file over the target only
+// when all of them went well. On any failure (a full disk, an exhausted quota, a file-size limit, an I/O error)
+// the temporary file is removed, the old file stays whole and the failure is said with one console error that
+// names the file and the reason. A stream destroyed or discarded before its commit changes nothing.
 //
 // Appending keeps the target itself open and, on failure, cuts it back to the length it had (or removes it when
-// the append made it). Updating copies the old file into the temporary one first, so a reader-writer can change
-// it in place and still commit or drop the change as a whole.
+// the append made it); a move back into what the file held before carries the append over to a temporary copy,
+// so that the change can still be dropped as a whole. Updating copies the old file into the temporary one first,
+// so a reader-writer can change it in place and still commit or drop the change as a whole. Stream positions are
+// 32-bit: a file of 4 GiB or more is refused for appending and updating rather than cut, and a write that would
+// take a file there fails.
 //
-// The target's name and the temporary name both pass the resource manager's write rules: a name the rules refuse
-// is refused with their one console error. A committed file is made known to the resource manager, so that it is
-// found by its name at once.
+// The target's name passes the resource manager's write rules: a name the rules refuse is refused with their one
+// console error, which says why. A committed file is made known to the resource manager, so that it is found by
+// its name at once.
 #pragma once
 
 #include "core/fileStream.h"
 
+#include <memory>
 #include <string>
 
 class ReplacingFileStream : public Stream
@@ -33,7 +42,7 @@ public:
     /// Skip waiting for the disk before the rename: for files the engine can make again (compiled scripts,
     /// font caches), where the wait costs more than a lost file.
     NoSync = 1 << 0,
-    /// No console error from commit(): the caller reports the failure in its own words.
+    /// No console error from open() or commit(): the caller reports the failure in its own words.
     Quiet = 1 << 1,
     /// No missing folder of the name is made: the open fails instead.
     ExistingFolder = 1 << 2,
@@ -46,9 +55,8 @@ public:
   ~ReplacingFileStream() override;
 
   /// Starts writing fileName (made a full name; its missing folders are made unless ExistingFolder says not to).
-  /// False when the name is refused
-  /// (wasRefused(): the rules' error is printed) or the temporary file cannot be made (nothing is printed: the
-  /// caller says it could not open the file, as it always has).
+  /// False when the name is refused (wasRefused(): the rules' error is printed) or the file cannot be written
+  /// (the console error names the file and the reason; getFailure() holds the reason).
   bool open(const char* fileName, Mode mode = Replace, U32 flags = 0);
   /// Finishes the file: true when every byte is in place under the target's name. False when anything failed or
   /// nothing was open; the old file is then as it was before open(). The stream is closed either way.
@@ -80,12 +88,17 @@ public:
 
 private:
   void fail(const char* why);
-  bool copyOldContent();
+  bool openFailed(const char* why);
+  bool createTemporary(FileStream& file);
+  void removeDeadTemporaries() const;
+  bool copyWhole(FileStream& from, FileStream& to);
+  bool moveAppendToTemporary();
   void dropTemporary();
+  bool usesTemporary() const { return !mTemporary.empty(); }
 
-  FileStream mFile;
+  std::unique_ptr<FileStream> mFile; ///< the temporary file, or the target itself while appending
   std::string mTarget;    ///< the full name being written
-  std::string mTemporary; ///< the temporary file beside it ("" when appending)
+  std::string mTemporary; ///< the temporary file beside it ("" while appending to the target itself)
   std::string mFailure;
   Mode mMode = Replace;
   U32 mFlags = 0;

@@ -10,6 +10,9 @@
 #include "core/tVector.h"
 #include "platform/types.h"
 
+#include <string>
+#include <vector>
+
 /// An open file of the host system, unbuffered. Streams sit on top of it.
 class File
 {
@@ -30,8 +33,9 @@ public:
     Write = 1,       ///< Create or truncate, write only.
     ReadWrite = 2,   ///< Open or create, read and write.
     WriteAppend = 3, ///< Open or create, write only; the caller seeks to the end.
-    CreateNew = 4,   ///< Create a new file, read and write. A regular file of that name is removed first (a file
-                     ///< left by a run that died); anything else there (a link, a folder) refuses the open.
+    CreateNew = 4,   ///< Create a new file, read and write, that is this File's alone: the open fails when anything
+                     ///< stands at the name (nameWasTaken() then says so), and the file stays held while it is
+                     ///< open, so that removeUnheldFile() of another writer or run leaves it alone.
   };
 
   enum Capability
@@ -60,6 +64,10 @@ public:
   U32 getPosition() const;
   /// The size in bytes (low 32 bits); 0 unless the status is Ok or EOS.
   U32 getSize() const;
+  /// The whole size in bytes, 4 GiB and more included; 0 unless the status is Ok or EOS.
+  U64 getWholeSize() const;
+  /// Whether the last open failed because something already stood at the name (CreateNew).
+  bool nameWasTaken() const;
   /// Closes the file. The status becomes Closed either way; the result is IOError when the system reported that
   /// written bytes could not be kept (some file systems only tell at the close).
   Status close();
@@ -130,6 +138,12 @@ bool fileRename(const char* from, const char* to);
 /// new file takes the permission bits of the one it replaces; where `to` is a symbolic link, the file it leads to
 /// is replaced and the link stays.
 bool fileReplace(const char* from, const char* to);
+/// Removes a regular file that no open File holds (a CreateNew file is held while it is open, in this run or any
+/// other that is still alive). False when it is held, is gone, or is no regular file (a link, a folder).
+bool removeUnheldFile(const char* path);
+/// The names (not interned) of the regular files directly in directory whose names begin with prefix (compared
+/// with case). False when the directory cannot be listed.
+bool listFilesStartingWith(const char* directory, const char* prefix, std::vector<std::string>& names);
 /// Where a full path really leads: the host's spelling of it with every symbolic link on the way followed, for the
 /// deepest part that exists; the parts that do not exist yet are appended as given. False (and "") when the path
 /// cannot be followed: a link that leads nowhere, a loop, a part that is not a directory, or too long a result.

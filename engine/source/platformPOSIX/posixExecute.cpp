@@ -130,10 +130,11 @@ bool spawn(const std::vector<std::string>& args, bool searchPath, const char* di
   if (ok && directory)
     ok = posix_spawn_file_actions_addchdir_np(&actions, directory) == 0;
 
-  // The engine ignores SIGPIPE; the child starts with every signal as it should be.
+  // The engine ignores SIGPIPE and SIGXFSZ; the child starts with every signal as it should be.
   sigset_t defaults, empty;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   sigemptyset(&empty);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
   if (ownGroup)

@@ -5,8 +5,26 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+/// Takes the hold on a file just made with O_EXCL and checks that its name still leads to it: a remover that
+/// caught it between the two steps (it holds the file, or has unlinked it) makes the name count as taken.
+bool holdNewFile(int fd, const std::string& hostPath)
+{
+  int result;
+  do
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (result != 0 && errno == EINTR);
+  if (result != 0)
+    return false;
+  struct stat mine, named;
+  return ::fstat(fd, &mine) == 0 && ::lstat(hostPath.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+         mine.st_ino == named.st_ino;
+}
+} // namespace
 
 File::File() = default;
 
@@ -77,17 +95,6 @@ File::Status File::open(const char* path, AccessMode mode)
   do
     fd = ::open(hostPath.c_str(), flags, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0 && mode == CreateNew && errno == EEXIST) {
-    // A regular file of the name is one a run that died left behind; a link or anything else stays untouched.
-    struct stat existing;
-    if (::lstat(hostPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && ::unlink(hostPath.c_str()) == 0) {
-      do
-        fd = ::open(hostPath.c_str(), flags, 0666);
-      while (fd < 0 && errno == EINTR);
-    } else {
-      errno = EEXIST;
-    }
-  }
   if (fd < 0)
     return setStatusFromErrno();
 
@@ -95,6 +102,11 @@ File::Status File::open(const char* path, AccessMode mode)
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    return setStatus(IOError);
+  }
+  if (mode == CreateNew && !holdNewFile(fd, hostPath)) {
+    ::close(fd);
+    m_error = EEXIST;
     return setStatus(IOError);
   }
   const int fl = ::fcntl(fd, F_GETFL);
@@ -221,6 +233,21 @@ U32 File::getSize() const
   if (::fstat(m_handle, &st) != 0)
     return 0;
   return U32(U64(st.st_size));
+}
+
+U64 File::getWholeSize() const
+{
+  if (m_handle < 0 || (m_status != Ok && m_status != EOS))
+    return 0;
+  struct stat st;
+  if (::fstat(m_handle, &st) != 0)
+    return 0;
+  return U64(st.st_size);
+}
+
+bool File::nameWasTaken() const
+{
+  return m_error == EEXIST;
 }
 
 File::Status File::close()

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -350,6 +351,44 @@ bool fileDelete(const char* path)
   if (isFile(path))
     return ::unlink(host.c_str()) == 0;
   return ::rmdir(host.c_str()) == 0;
+}
+
+bool removeUnheldFile(const char* path)
+{
+  if (!path || !*path)
+    return false;
+  const std::string host = PosixPath::resolve(path);
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  // A writer holds its file while it is open (the hold dies with its process): only a file nobody holds goes, and
+  // only while this hold keeps a writer from taking it.
+  struct stat held, named;
+  bool removed = false;
+  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(host.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+    removed = ::unlink(host.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+bool listFilesStartingWith(const char* directory, const char* prefix, std::vector<std::string>& names)
+{
+  if (!directory || !*directory)
+    return false;
+  DIR* dir = ::opendir(PosixPath::resolve(directory).c_str());
+  if (!dir)
+    return false;
+  const size_t prefixLength = prefix ? std::strlen(prefix) : 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (prefixLength && std::strncmp(entry->d_name, prefix, prefixLength) != 0)
+      continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return true;
 }
 
 bool fileRename(const char* from, const char* to)

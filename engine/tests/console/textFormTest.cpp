@@ -3,11 +3,14 @@
 #include "console/simTestSupport.h"
 #include "core/memStream.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -161,13 +164,22 @@ TEST_F(TextFormTest, SaveReplacesTheBlockBetweenTheMarkersOnly)
                             "new ScriptObject(Keeper) {\r\n   canSaveDynamicFields = \"1\";\r\n};\r\n"
                             "//--- OBJECT WRITE END ---\r\n");
 
-  // When the new file cannot be written the old one stays as it was.
+  // When the new file cannot be written (here a file-size limit of 64 bytes, in a child process) the old one
+  // stays as it was.
   writeFile(path, "// precious\r\n");
-  const std::string blocker = path + ".saving";
-  ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
-  EXPECT_FALSE(object->save(path.c_str()));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(object->save(path.c_str()) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not report its failure";
   EXPECT_EQ(fileText(path), "// precious\r\n");
-  rmdir(blocker.c_str());
 
   std::remove(path.c_str());
   rmdir(dir);

@@ -82,6 +82,14 @@ check("appended size", %s.getStreamSize(), 4 + 6 + 4 + 13 + 11 + 5);
 check("old start kept", %s.readString(), "abc");
 %s.setPosition(4 + 6 + 4 + 13 + 11);
 check("appended string", %s.readString(), "tail");
+// moving back into what the file held while appending writes over it, once the stream is closed
+%s.close();
+%s.open("strings.bin", "WriteAppend");
+check("moving back while appending", %s.setPosition(0), 1);
+%s.writeString("xyz");
+%s.close();
+%s.open("strings.bin", "read");
+check("written over at the close", %s.readString() SPC %s.getStreamSize(), "xyz " @ (4 + 6 + 4 + 13 + 11 + 5));
 
 // copying between streams
 %t = new FileStreamObject();
