@@ -325,13 +325,23 @@ ConsoleFunction(compile, bool, 2, 2, "( fileName )")
     Con::errorf(ConsoleLogEntry::Script, "compile: invalid script file %s.", path.empty() ? argv[1] : path.c_str());
     return false;
   }
-  const std::string dsoPath =
-    std::string(res->buildPath(source->path, source->name)) + (isEditorScript(path.c_str()) ? ".edso" : ".dso");
-  Con::printf("Compiling %s...", path.c_str());
+  // The file named is the one read: the player's copy of the script when there is one.
+  const std::string onDisk = res->buildPath(source->path, source->name);
+  const std::string dsoPath = onDisk + (isEditorScript(path.c_str()) ? ".edso" : ".dso");
+  Con::printf("Compiling %s...", onDisk.c_str());
   U8* data = nullptr;
   U32 size = 0;
   if (!CodeBlock::compileToBuffer(StringTable::insert(path.c_str(), true), text.c_str(), data, size))
     return false;
+  // A script in the player's folder always runs from its text (exec uses no compiled file there): it is checked
+  // and gets no compiled file.
+  const char* playerFolder = getPrefsPath(nullptr);
+  const size_t folderLength = playerFolder ? std::strlen(playerFolder) : 0;
+  if (folderLength && strncasecmp(onDisk.c_str(), playerFolder, folderLength) == 0 && onDisk[folderLength] == '/')
+  {
+    delete[] data;
+    return true;
+  }
   ReplacingFileStream out;
   bool ok = out.open(dsoPath.c_str(), ReplacingFileStream::Replace, ReplacingFileStream::NoSync);
   if (ok) {

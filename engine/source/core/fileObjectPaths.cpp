@@ -83,10 +83,11 @@ const char* prefsForm(const char* expanded, char* buffer, U32 size, bool* report
   return buffer;
 }
 
-const char* refuseWrite(const char* fileName, char* buffer)
+const char* refuseWrite(const char* fileName, char* buffer,
+                        const char* why = "scripts write inside the preferences folder only")
 {
   // a name too long to be a path is shown cut
-  Con::errorf("Cannot write '%.256s': scripts write inside the preferences folder only.", fileName ? fileName : "");
+  Con::errorf("Cannot write '%.256s': %s.", fileName ? fileName : "", why);
   buffer[0] = 0;
   return buffer;
 }
@@ -94,8 +95,32 @@ const char* refuseWrite(const char* fileName, char* buffer)
 /// reported here.
 const char* refuseUnexpanded(const char* fileName, char* buffer)
 {
-  if (!fileName || !*fileName || std::strlen(fileName) >= kPathSize)
-    return refuseWrite(fileName, buffer);
+  if (!fileName || !*fileName)
+    return refuseWrite(fileName, buffer, "no file is named");
+  if (std::strlen(fileName) >= kPathSize)
+    return refuseWrite(fileName, buffer, "the name is too long");
+  buffer[0] = 0;
+  return buffer;
+}
+/// Whether a name has a ".." part (a backslash counts as "/").
+bool climbsOut(const char* name)
+{
+  for (const char* part = name; *part;) {
+    const size_t length = std::strcspn(part, "/\\");
+    if (length == 2 && part[0] == '.' && part[1] == '.')
+      return true;
+    part += length;
+    while (*part == '/' || *part == '\\')
+      ++part;
+  }
+  return false;
+}
+/// getPrefsPath refused the name with its own words ("cannot be relative"): a name refused for its ".." gets
+/// the writers' line that says so.
+const char* refusedAsRelative(const char* fileName, const char* expanded, char* buffer)
+{
+  if (climbsOut(expanded))
+    ResManager::refuseWrite(fileName);
   buffer[0] = 0;
   return buffer;
 }
@@ -133,7 +158,9 @@ const char* writePath(const char* fileName, char* buffer, U32 size)
     return refuseUnexpanded(fileName, buffer);
   bool reported = false;
   prefsForm(expanded, buffer, size, &reported);
-  return buffer[0] || reported ? buffer : refuseWrite(fileName, buffer);
+  if (reported)
+    return refusedAsRelative(fileName, expanded, buffer);
+  return buffer[0] ? buffer : refuseWrite(fileName, buffer);
 }
 
 const char* namedWritePath(const char* fileName, char* buffer, U32 size)
@@ -146,7 +173,9 @@ const char* namedWritePath(const char* fileName, char* buffer, U32 size)
     return refuseUnexpanded(fileName, buffer);
   bool reported = false;
   prefsForm(expanded, buffer, size, &reported);
-  if (buffer[0] || reported)
+  if (reported)
+    return refusedAsRelative(fileName, expanded, buffer);
+  if (buffer[0])
     return buffer;
   if (!Platform::isFullPath(expanded))
     return refuseWrite(fileName, buffer);

@@ -1037,10 +1037,33 @@ bool ResManager::isValidWriteFileName(const char* fileName)
   return inside && leadsInsideWriteableFolder(canonical, folders);
 }
 
+const char* ResManager::writeRefusalReason(const char* fileName)
+{
+  if (!fileName || !*fileName)
+    return "no file is named";
+  char canonical[1024];
+  canonicalPath(fileName, canonical, sizeof(canonical));
+  if (!canonical[0])
+    return "the name is too long";
+  // A ".." anywhere in the name as given: the name was refused because it climbs out.
+  for (const char* part = fileName; *part;) {
+    const size_t length = std::strcspn(part, "/\\");
+    if (length == 2 && part[0] == '.' && part[1] == '.')
+      return "a name may not climb out of its folder with \"..\"";
+    part += length;
+    while (*part == '/' || *part == '\\')
+      ++part;
+  }
+  const char* last = std::strrchr(canonical, '/');
+  if (last && !std::strchr(last + 1, '.'))
+    return "a file name needs an extension (a name without one is taken for a folder)";
+  return "files are written inside the game's folder and the player's folder only";
+}
+
 void ResManager::refuseWrite(const char* fileName)
 {
-  Con::errorf("Cannot write '%.256s': files are written inside the game's folder and the player's folder only.",
-              fileName ? fileName : "");
+  // a name too long to be a path is shown cut
+  Con::errorf("Cannot write '%.256s': %s.", fileName ? fileName : "", writeRefusalReason(fileName));
 }
 
 bool ResManager::mayWriteFile(const char* fileName, char* full, U32 fullSize)

@@ -163,8 +163,11 @@ public:
   /// name made a full path (into full), and whether the writable-path rules allow writing it. Without a resource
   /// manager there are no rules.
   static bool mayWriteFile(const char* fileName, char* full, U32 fullSize);
-  /// The one console error for a name the writable-path rules refuse.
+  /// The one console error for a name the writable-path rules refuse, with the reason they refuse it.
   static void refuseWrite(const char* fileName);
+  /// Why the rules refuse a name: it is too long, climbs out with "..", has no extension, or lies outside the
+  /// game's and the player's folders.
+  static const char* writeRefusalReason(const char* fileName);
   /// Opens a file for writing where the writable-path rules allow it (a refused name gets refuseWrite's error),
   /// creating its missing folders, and registers it.
   bool openFileForWrite(FileStream& stream, const char* fileName, FileStream::AccessMode mode = FileStream::Write);

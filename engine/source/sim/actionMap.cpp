@@ -638,8 +638,8 @@ void ActionMap::dumpActionMap(const char* fileName, bool append) const
   {
     if (!stream.open(fileName, append ? ReplacingFileStream::Append : ReplacingFileStream::Replace))
     {
-      if (!stream.wasRefused())
-        Con::errorf("Unable to open file '%s' for writing.", fileName);
+      // after the writer's own line, which says why
+      Con::errorf("Unable to open file '%s' for writing.", fileName);
       return;
     }
     auto put = [&stream](const std::string& text) { stream.write(U32(text.size()), text.data()); };

@@ -175,7 +175,14 @@ for (%w = 0; %w < $writerCount; %w++)
       }
       else
       {
-         check(%case @ ": one error", getField(%errors, 0) @ " " @ getField(%errors, 1), "1 " @ getField(%errors, 1));
+         // A name that the player's folder's own rule refuses for its ".." gets that rule's words first, then the
+         // writers' one error, which says why; a key map's save says its own line after that error.
+         %count = getField(%errors, 0);
+         if (strstr(getField(%errors, 1), "getPrefsPath - Filename (") == 0)
+            %count--;
+         if (strstr(getField(%errors, 1), " / Unable to open file '") > 0)
+            %count--;
+         check(%case @ ": one error", %count @ " " @ getField(%errors, 1), "1 " @ getField(%errors, 1));
          if (%result !$= "")
             check(%case @ ": fails", %result, 0);
       }
