@@ -104,7 +104,8 @@ S32 convertPngToJpeg(S32 argc, const char** argv)
 } // namespace
 
 ConsoleFunction(png2jpg, S32, 2, 3, "(string pngName, int quality = 90) Converts a PNG file to a JPEG file and, "
-                                    "for images with alpha, a \".alpha.jpg\" file that holds the alpha channel.")
+                                    "for images with alpha, a \".alpha.jpg\" file that holds the alpha channel. "
+                                    "Returns 0 when it wrote them, -1 when it could not.")
 {
   // The quality setting is shared by every JPEG write: the conversion leaves it as it found it.
   const U32 savedQuality = GBitmap::getJpegQuality();
