@@ -1054,6 +1054,14 @@ const char* ResManager::writeRefusalReason(const char* fileName)
     while (*part == '/' || *part == '\\')
       ++part;
   }
+  for (const char* part = canonical; *part;) {
+    const size_t length = std::strcspn(part, "/");
+    if (length > 255)
+      return "the name is longer than a folder takes (255 bytes)";
+    part += length;
+    while (*part == '/')
+      ++part;
+  }
   const char* last = std::strrchr(canonical, '/');
   if (last && !std::strchr(last + 1, '.'))
     return "a file name needs an extension (a name without one is taken for a folder)";

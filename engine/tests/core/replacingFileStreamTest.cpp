@@ -318,8 +318,8 @@ TEST_F(ReplacingFileStreamTest, NamesUpToTheLongestAFolderTakes)
   const std::string tooLong = work(std::string(252, 'a') + ".txt");
   ReplacingFileStream stream;
   EXPECT_FALSE(stream.open(tooLong.c_str()));
-  EXPECT_FALSE(stream.wasRefused());
-  EXPECT_TRUE(capture.contains("Could not write '" + tooLong + "': the name is longer than a folder takes (255 bytes)."));
+  EXPECT_EQ(capture.get().size(), 1u);
+  EXPECT_TRUE(capture.contains("'" + tooLong + "': the name is longer than a folder takes (255 bytes)."));
   EXPECT_TRUE(temporaries(tooLong).empty());
 }
 
