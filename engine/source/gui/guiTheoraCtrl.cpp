@@ -48,8 +48,11 @@ void GuiTheoraCtrl::stop()
 
 bool GuiTheoraCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   if (!mTheoraTexture.isReady())
     setFile(mFileName);
   return true;
@@ -57,7 +60,11 @@ bool GuiTheoraCtrl::onWake()
 
 void GuiTheoraCtrl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   stop();
 }
 

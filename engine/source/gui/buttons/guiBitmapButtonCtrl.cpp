@@ -53,8 +53,11 @@ void GuiBitmapButtonCtrl::setBitmap(const char* name)
 
 bool GuiBitmapButtonCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   setActive(true);
   setBitmap(mBitmapName);
   return true;

@@ -108,8 +108,11 @@ void GuiButtonBaseCtrl::setScriptValue(const char* value)
 
 bool GuiButtonBaseCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   if (mConsoleVariable && *mConsoleVariable)
     mStateOn = Con::getBoolVariable(mConsoleVariable, false);
   if (mButtonTextID && *mButtonTextID)

@@ -20,8 +20,11 @@ GuiButtonCtrl::GuiButtonCtrl()
 
 bool GuiButtonCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mHasBitmapArray = mProfile->constructBitmapArray() >= kFramePieces;
   return true;
 }

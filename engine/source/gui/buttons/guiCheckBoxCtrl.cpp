@@ -29,8 +29,11 @@ void GuiCheckBoxCtrl::initPersistFields()
 
 bool GuiCheckBoxCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mProfile->constructBitmapArray();
   return true;
 }

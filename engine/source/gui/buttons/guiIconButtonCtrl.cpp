@@ -63,8 +63,11 @@ void GuiIconButtonCtrl::setBitmap(const char* name)
 
 bool GuiIconButtonCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   setActive(true);
   setBitmap(mIconBitmapName);
   mProfile->constructBitmapArray();

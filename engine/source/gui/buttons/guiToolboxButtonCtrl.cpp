@@ -54,8 +54,11 @@ void GuiToolboxButtonCtrl::setHoverBitmap(const char* name)
 
 bool GuiToolboxButtonCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   setActive(true);
   setNormalBitmap(mNormalBitmapName);
   setLoweredBitmap(mLoweredBitmapName);

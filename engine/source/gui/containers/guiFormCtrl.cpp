@@ -137,8 +137,11 @@ void GuiFormCtrl::addObject(SimObject* object)
 
 bool GuiFormCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   GuiControlProfile* profile = mProfile;
   if (!profile)
     return true;
@@ -159,7 +162,11 @@ bool GuiFormCtrl::onWake()
 
 void GuiFormCtrl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   mFont = Resource<GFont>();
 }
 

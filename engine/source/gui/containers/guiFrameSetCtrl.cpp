@@ -123,8 +123,11 @@ void GuiFrameSetCtrl::removeObject(SimObject* object)
 
 bool GuiFrameSetCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   balanceFrames(false);
   return true;
 }

@@ -49,8 +49,11 @@ void GuiPaneControl::setCaptionID(S32 id)
 
 bool GuiPaneControl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   SimObjectPtr<GuiControl> self(this);
   mFont = mProfile->mFont;
   if (mCaptionID && *mCaptionID)
@@ -73,7 +76,11 @@ bool GuiPaneControl::onWake()
 
 void GuiPaneControl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   mFont = Resource<GFont>();
 }
 

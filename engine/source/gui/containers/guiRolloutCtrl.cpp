@@ -85,8 +85,11 @@ void GuiRolloutCtrl::readProfilePieces()
 
 bool GuiRolloutCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   // Read again: the profile may have come only now (the class's own or the default one) or been changed.
   readProfilePieces();
   calculateHeights();

@@ -74,8 +74,11 @@ void GuiScrollCtrl::initPersistFields()
 
 bool GuiScrollCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   GuiControlProfile* profile = mProfile;
   mTextureHandle = profile->mTextureHandle;
   if (!mTextureHandle.isNull())
@@ -102,7 +105,11 @@ bool GuiScrollCtrl::onWake()
 
 void GuiScrollCtrl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   mTextureHandle = TextureHandle();
   mBitmapBounds.clear();
 }

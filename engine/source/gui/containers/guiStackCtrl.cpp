@@ -155,8 +155,11 @@ void GuiStackControl::childResized(GuiControl*)
 
 bool GuiStackControl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   updateStack();
   return true;
 }

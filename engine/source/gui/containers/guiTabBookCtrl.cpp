@@ -310,12 +310,16 @@ void GuiTabBookCtrl::setUpdate()
 
 bool GuiTabBookCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mHasBitmapArray = mProfile->constructBitmapArray() > 0;
-  // The captions can be measured now that the profile's font is loaded.
+  // The captions can be measured now that the profile's font is loaded. (Resizing the pages runs their scripts.)
+  SimObjectPtr<GuiControl> self(this);
   resize(mBounds.point, mBounds.extent);
-  return mAwake;
+  return self && mAwake;
 }
 
 void GuiTabBookCtrl::onPreRender()

@@ -57,8 +57,11 @@ void GuiWindowCtrl::initPersistFields()
 
 bool GuiWindowCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   const S32 pieces = mProfile->constructBitmapArray();
   if (pieces < FramePieceCount)
   {

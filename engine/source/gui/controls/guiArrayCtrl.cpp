@@ -108,8 +108,11 @@ void GuiArrayCtrl::updateCell(Point2I cell)
 
 bool GuiArrayCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   if (mProfile)
     mFont = mProfile->mFont;
   return true;
@@ -117,7 +120,11 @@ bool GuiArrayCtrl::onWake()
 
 void GuiArrayCtrl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   mFont = Resource<GFont>();
 }
 

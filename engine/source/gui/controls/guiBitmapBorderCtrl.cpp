@@ -9,8 +9,11 @@ GuiBitmapBorderCtrl::~GuiBitmapBorderCtrl() = default;
 
 bool GuiBitmapBorderCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mTextureHandle = mProfile->mTextureHandle;
   if (mProfile->constructBitmapArray() < NumBitmaps)
   {

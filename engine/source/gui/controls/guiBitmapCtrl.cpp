@@ -61,8 +61,11 @@ void GuiBitmapCtrl::setValue(S32 x, S32 y)
 
 bool GuiBitmapCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   setActive(true);
   setBitmap(mBitmapName);
   return true;

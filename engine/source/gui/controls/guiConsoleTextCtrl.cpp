@@ -19,8 +19,11 @@ void GuiConsoleTextCtrl::initPersistFields()
 
 bool GuiConsoleTextCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   if (mProfile)
     mFont = mProfile->mFont;
   return true;
@@ -28,7 +31,11 @@ bool GuiConsoleTextCtrl::onWake()
 
 void GuiConsoleTextCtrl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   mFont = Resource<GFont>();
 }
 

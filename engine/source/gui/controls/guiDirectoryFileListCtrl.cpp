@@ -108,8 +108,11 @@ void GuiDirectoryFileListCtrl::update()
 
 bool GuiDirectoryFileListCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   setPath("/", "*.*");
   return true;
 }

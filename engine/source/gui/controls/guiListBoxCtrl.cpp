@@ -310,8 +310,11 @@ std::vector<S32> GuiListBoxCtrl::getSelectedIndices() const
 
 bool GuiListBoxCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   updateSize();
   return true;
 }

@@ -1120,8 +1120,11 @@ void GuiMLTextCtrl::inspectPostApply()
 
 bool GuiMLTextCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mDirty = true;
   return true;
 }

@@ -456,8 +456,11 @@ void GuiPopUpMenuBase::onRemove()
 
 bool GuiPopUpMenuBase::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   setBitmap(mBitmapName);
   if (GuiControlProfile* profile = mProfile)
   {
@@ -472,7 +475,11 @@ void GuiPopUpMenuBase::onSleep()
 {
   mTextureNormal = TextureHandle();
   mTextureDown = TextureHandle();
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   closePopUp();
 }
 

@@ -87,8 +87,11 @@ F32 GuiSliderCtrl::valueAt(const Point2I& local) const
 
 bool GuiSliderCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   GFont* font = mProfile->getFont();
   const S32 fontHeight = font ? S32(font->getHeight()) : 0;
   mDisplayValue = mBounds.extent.y >= fontHeight + mThumbBreadth - 4;

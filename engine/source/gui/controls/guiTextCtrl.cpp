@@ -84,8 +84,11 @@ void GuiTextCtrl::inspectPostApply()
 
 bool GuiTextCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   SimObjectPtr<GuiControl> self(this);
   mFont = mProfile->mFont;
 

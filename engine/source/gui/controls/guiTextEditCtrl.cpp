@@ -117,19 +117,26 @@ bool GuiTextEditCtrl::onAdd()
 
 bool GuiTextEditCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   if (smAwakeTextEdits == 0)
     Platform::enableIME();
   ++smAwakeTextEdits;
+  mCountedAwake = true;
   return true;
 }
 
 void GuiTextEditCtrl::onSleep()
 {
-  const bool wasAwake = mAwake;
+  // Only a field whose own wake counted it is counted off (a script may delete or put it to sleep before that),
+  // and the count is the class's: it goes down even when the field's "onSleep" deleted it.
+  const bool counted = mCountedAwake;
+  mCountedAwake = false;
   Parent::onSleep();
-  if (!wasAwake)
+  if (!counted)
     return;
   if (--smAwakeTextEdits <= 0)
   {

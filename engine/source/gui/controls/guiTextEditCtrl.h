@@ -146,6 +146,8 @@ private:
   /// The first unit of a character beyond the first plane, typed on its own and waiting for its second.
   UTF16 mPendingHighSurrogate = 0;
 
+  /// Whether this field's wake counted it among the awake ones.
+  bool mCountedAwake = false;
   /// Text edits awake anywhere: the first to wake turns text input on, the last to sleep turns it off.
   static S32 smAwakeTextEdits;
 };

@@ -109,8 +109,11 @@ void GuiTextListCtrl::onRemove()
 
 bool GuiTextListCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mWidestRow = -1;
   setSize(mSize);
   return true;

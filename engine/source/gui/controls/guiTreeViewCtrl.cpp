@@ -907,8 +907,11 @@ std::string GuiTreeViewCtrl::getSelectedItemList() const
 
 bool GuiTreeViewCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   if (!mProfile || mProfile->constructBitmapArray() <= 0)
   {
     Con::errorf("GuiTreeViewCtrl::onWake - the profile of %s (%d) has no bitmap array.", getName() ? getName() : "",
@@ -942,7 +945,11 @@ bool GuiTreeViewCtrl::onWake()
 
 void GuiTreeViewCtrl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   if (mDestroyOnSleep)
     destroyTree();
 }

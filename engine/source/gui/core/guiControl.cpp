@@ -120,12 +120,14 @@ GuiControl::GuiControl()
 
 GuiControl::~GuiControl()
 {
-  // A control deleted with its awake tree never went through onSleep: drop what waking took, silently.
+  // A control deleted with its awake tree never went through onSleep: drop what waking took, silently. (One deleted
+  // by its own "onSleep" has dropped it already.)
   if (mAwake)
   {
     mAwake = false;
     if (GuiControlProfile* profile = mProfile)
-      profile->decRefCount();
+      if (!mSleeping)
+        profile->decRefCount();
   }
   assignCountedProfile(mProfile, nullptr);
   assignCountedProfile(mTooltipProfile, nullptr);
@@ -395,6 +397,7 @@ void GuiControl::awaken()
   for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
     if (child && !child->isAwake())
       child->awaken();
+  // (the wake raises the script's "onWake", which may delete the control)
   if (self && !mAwake)
   {
     const bool woke = onWake();
@@ -403,10 +406,6 @@ void GuiControl::awaken()
       Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
       sFailedWakes.emplace_back(this);
     }
-    // The script hears of the wake once the control (of whatever class) has finished waking natively, so that a
-    // callback that deletes it leaves no native wake going on with freed memory.
-    else if (self && woke && mAwake)
-      callScript("onWake");
   }
   if (--sAwakenDepth == 0 && !sFailedWakes.empty())
   {
@@ -420,18 +419,14 @@ void GuiControl::awaken()
 
 void GuiControl::sleep()
 {
-  if (!mAwake)
+  if (!mAwake || mSleeping)
     return;
   SimObjectPtr<GuiControl> self(this);
   for (SimObjectPtr<GuiControl>& child : getChildSnapshot())
     if (child && child->isAwake())
       child->sleep();
-  if (!self || !mAwake)
-    return;
-  // As with the wake, the script hears of it after the native sleep of every class has run.
-  onSleep();
-  if (self && !mAwake)
-    callScript("onSleep");
+  if (self && mAwake && !mSleeping)
+    onSleep();
 }
 
 namespace {
@@ -516,23 +511,35 @@ bool GuiControl::onWake()
   }
 
   mAwake = true;
+  ++mWakeCount;
   if (GuiControl* parent = getParent())
     if (!dynamic_cast<GuiCanvas*>(parent))
       mLayer = parent->mLayer;
   if (!mFirstResponder)
     mFirstResponder = findFirstTabable();
   mProfile->incRefCount();
+  // The script hears of the wake before the wake of the control's own class. The callback may delete the control
+  // or put it back to sleep: nothing of it is touched after, and each class checks (WakeCheck) before its own wake.
+  callScript("onWake");
   return true;
 }
 
 void GuiControl::onSleep()
 {
-  if (!mAwake)
+  if (!mAwake || mSleeping)
     return;
   if (GuiControlProfile* profile = mProfile)
     profile->decRefCount();
   clearFirstResponder();
   mouseUnlock();
+  // The script hears of the sleep while the control is still awake. The callback may delete it: classes whose own
+  // sleep follows the base's check that it is still there.
+  SimObjectPtr<GuiControl> self(this);
+  mSleeping = true;
+  callScript("onSleep");
+  if (!self)
+    return;
+  mSleeping = false;
   mAwake = false;
 }
 
@@ -545,8 +552,6 @@ void GuiControl::inspectPreApply()
     SimObjectPtr<GuiControl> self(this);
     onSleep();
     if (self)
-      callScript("onSleep");
-    if (self)
       mAwake = true;
   }
 }
@@ -557,8 +562,7 @@ void GuiControl::inspectPostApply()
   if (mAwake && !dynamic_cast<GuiCanvas*>(this))
   {
     mAwake = false;
-    if (onWake() && self && mAwake)
-      callScript("onWake");
+    onWake();
   }
   if (self && smEditorHooks)
     smEditorHooks->controlInspectPostApply(this);

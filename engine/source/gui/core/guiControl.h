@@ -227,6 +227,20 @@ public:
   void callScript(const char* callback);
 
 protected:
+  /// Taken by a class's onWake before it calls its parent class's. The script's "onWake", raised by the base wake
+  /// inside that call, may delete the control or put it to sleep (or to sleep and awake again, which ran the whole
+  /// wake anew): held() tells whether the wake it watched still stands, so that the class's own wake goes on.
+  class WakeCheck
+  {
+  public:
+    explicit WakeCheck(GuiControl* control) : mControl(control), mWakes(control->mWakeCount) {}
+    bool held() const { return mControl && mControl->mAwake && mControl->mWakeCount == mWakes + 1; }
+
+  private:
+    SimObjectPtr<GuiControl> mControl;
+    U32 mWakes;
+  };
+
   /// Takes the first key of the Accelerator field into the root's accelerator map.
   void registerOwnAccelerator();
   /// Whether the profile says this control takes part in tab order.
@@ -269,5 +283,9 @@ private:
   /// The profile name the Profile field was last given when no profile has that name; the name last warned of.
   StringTableEntry mMissingProfile = nullptr;
   StringTableEntry mWarnedProfile = nullptr;
-  bool wakeSelf();
+  /// Set while the base sleep raises the script's "onSleep": a sleep asked for from inside it (deleting the control
+  /// puts it to sleep as it leaves its parent) finds this one under way.
+  bool mSleeping = false;
+  /// Counts the wakes, so that a class's wake can tell its own from one the script ran inside it.
+  U32 mWakeCount = 0;
 };

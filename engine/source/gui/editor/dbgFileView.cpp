@@ -205,8 +205,11 @@ bool DbgFileView::findMouseOverVariable()
 
 bool DbgFileView::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mMouseOverVariable.clear();
   mbTextSelecting = false;
   adjustCellSize();

@@ -76,8 +76,11 @@ void GuiEditCtrl::onRemove()
 
 bool GuiEditCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   smAwakeEditor = this;
   smEditorHooks = this;
   SimObjectPtr<GuiEditCtrl> self(this);

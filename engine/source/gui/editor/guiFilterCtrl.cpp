@@ -82,8 +82,11 @@ F32 GuiFilterCtrl::getValue(F32 t) const
 
 bool GuiFilterCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   fitKnotCount();
   return true;
 }

@@ -101,8 +101,11 @@ void GuiGraphCtrl::setGraphType(S32 plotID, S32 graphType)
 
 bool GuiGraphCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   setActive(true);
   return true;
 }

@@ -286,8 +286,11 @@ void GuiMenuBar::setMenuMargins(S32 horizontal, S32 vertical, S32 bitmapToText)
 
 bool GuiMenuBar::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   GuiControlProfile* profile = mProfile;
   profile->constructBitmapArray();
   mBitmapWidth = mBitmapHeight = 0;

@@ -23,19 +23,27 @@ void GuiChunkedBitmapCtrl::initPersistFields()
 
 void GuiChunkedBitmapCtrl::setBitmap(const char* name)
 {
+  // The sleep and the wake raise the script's "onSleep" and "onWake", which may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   const bool awake = mAwake;
   if (awake)
     onSleep();
+  if (!self)
+    return;
   mBitmapName = StringTable::insert(name ? name : "");
   if (awake)
     onWake();
-  setUpdate();
+  if (self)
+    setUpdate();
 }
 
 bool GuiChunkedBitmapCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   const char* name = mBitmapName;
   if (mUseVariable)
     name = getVariable();

@@ -20,8 +20,11 @@ void GuiFadeinBitmapCtrl::initPersistFields()
 
 bool GuiFadeinBitmapCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mWakeTime = Platform::getRealMilliseconds();
   mDone = false;
   return true;

@@ -260,8 +260,11 @@ void GuiMessageVectorCtrl::parentResized(const Point2I& oldParentExtent, const P
 
 bool GuiMessageVectorCtrl::onWake()
 {
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   GuiControlProfile* profile = mProfile;
   return profile && profile->getFont();
 }

@@ -26,8 +26,11 @@ bool GuiInputCtrl::onWake()
     if (Sim::findObject("GuiInputCtrlProfile", profile))
       setControlProfile(profile);
   }
+  const WakeCheck wake(this);
   if (!Parent::onWake())
     return false;
+  if (!wake.held())
+    return true;
   mouseLock();
   setFirstResponder();
   return true;
@@ -35,7 +38,11 @@ bool GuiInputCtrl::onWake()
 
 void GuiInputCtrl::onSleep()
 {
+  // The script's "onSleep", raised by the base, may delete the control.
+  SimObjectPtr<GuiControl> self(this);
   Parent::onSleep();
+  if (!self)
+    return;
   mouseUnlock();
   clearFirstResponder();
 }
