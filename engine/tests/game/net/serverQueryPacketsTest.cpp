@@ -199,14 +199,15 @@ TEST(ServerQueryPackets, AnInformationAnswerIsCutToOneDatagram)
     EXPECT_EQ(back.statusText.size() + cut, c.status.size()) << c.name;
     EXPECT_EQ(c.status.compare(0, back.statusText.size(), back.statusText), 0) << c.name;
     EXPECT_EQ(back.gameType, response.gameType) << c.name;
-    if (c.status.size() < 100)
+    if (c.status.size() < 100) {
       EXPECT_EQ(cut, 0u) << c.name;
-    else {
+    } else {
       EXPECT_GT(back.statusText.size(), 100u) << c.name << ": the room left is used";
       EXPECT_GT(writer.getPosition(), U32(BitStream::PacketSize) - 2) << c.name;
     }
-    if (c.status == manyAccents)
+    if (c.status == manyAccents) {
       EXPECT_EQ(back.statusText.size() % 2, 0u) << "cut inside a character";
+    }
   }
 }
 
