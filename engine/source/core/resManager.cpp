@@ -1070,8 +1070,8 @@ const char* ResManager::writeRefusalReason(const char* fileName)
 
 void ResManager::refuseWrite(const char* fileName)
 {
-  // a name too long to be a path is shown cut
-  Con::errorf("Cannot write '%.256s': %s.", fileName ? fileName : "", writeRefusalReason(fileName));
+  // A name longer than any path the engine takes (1,024 bytes) is shown cut there.
+  Con::errorf("Cannot write '%.1024s': %s.", fileName ? fileName : "", writeRefusalReason(fileName));
 }
 
 bool ResManager::mayWriteFile(const char* fileName, char* full, U32 fullSize)

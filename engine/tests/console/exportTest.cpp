@@ -92,8 +92,10 @@ TEST_F(VariableExport, NoMatchCreatesNoFileAndBadPathReports)
   Capture cap;
   std::string bad = mDir + "/no/such/dir/file.cs";
   globals().exportVariables("$expBad::*", bad.c_str(), false);
-  ASSERT_EQ(cap.get().size(), 1u);
-  EXPECT_EQ(cap.get()[0].text, "Unable to open file '" + bad + " for writing.");
+  // The writer's own line says why; the export's line follows it.
+  ASSERT_EQ(cap.get().size(), 2u);
+  EXPECT_EQ(cap.get()[0].text, "Could not write '" + bad + "': No such file or directory. The file is left as it was.");
+  EXPECT_EQ(cap.get()[1].text, "Unable to open file '" + bad + " for writing.");
 }
 
 TEST_F(VariableExport, DeleteByPattern)

@@ -347,7 +347,10 @@ TEST_F(ReplacingFileStreamTest, AFailedOpenIsSaid)
     struct stat st;
     ASSERT_EQ(::stat(huge.c_str(), &st), 0);
     EXPECT_EQ(U64(st.st_size), 0x100000064ull);
-    EXPECT_EQ(readOnDisk(huge).substr(0, 4), "HEAD");
+    // Only its first bytes are read back: the whole file would be 4 GiB of memory.
+    char head[4] = {};
+    std::ifstream(huge, std::ios::binary).read(head, sizeof(head));
+    EXPECT_EQ(std::string(head, sizeof(head)), "HEAD");
     EXPECT_TRUE(temporaries(huge).empty());
   }
   ::unlink(huge.c_str());
