@@ -64,7 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A fuzzed link may rightly end in a time-out (silence for over a minute); a connection that stalled, alive
     // with the link healed and something undelivered, is among the run's problems.
     runner.run<ScheduleMessage>();
-    problems = runner.problems();
+    // So may a drop for acknowledgements that stopped coming: the input may lose everything one way for longer
+    // than a connection waits for them while the other way still carries packets. (The unit tests' schedules
+    // check that links of the kinds a player meets never reach that bound.)
+    for (const std::string& problem : runner.problems())
+      if (problem.find("end dropped: AckTimedOut") == std::string::npos)
+        problems.push_back(problem);
   }
   ScheduleMessage::log().clear();
   if (!problems.empty()) {
